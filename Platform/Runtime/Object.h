@@ -47,11 +47,21 @@ class Object {
   // The class name the runtime's TypeName gives.
   virtual std::string typeName() const { return "Object"; }
 
+  // Counts this object among its library's live objects until it ends, so that the
+  // library can answer whether it may be unloaded. Called by class factories.
+  void countIn(std::atomic<int32_t>* liveObjects) noexcept {
+    liveObjects->fetch_add(1);
+    liveObjects_ = liveObjects;
+  }
+
  protected:
-  virtual ~Object() = default;
+  virtual ~Object() {
+    if (liveObjects_) liveObjects_->fetch_sub(1);
+  }
 
  private:
   mutable std::atomic<int32_t> refs_{0};
+  std::atomic<int32_t>* liveObjects_ = nullptr;
 };
 
 // Intrusive smart pointer: holding a Ref is holding one reference.

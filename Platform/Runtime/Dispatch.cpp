@@ -1,0 +1,34 @@
+#include "Platform/Runtime/Dispatch.h"
+
+namespace rt {
+
+std::string memberKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+Variant callByName(Object* obj, const std::string& name, InvokeKind kind, std::vector<Variant> args) {
+  if (!obj) raise(err::ObjectNotSet);
+  int32_t id = obj->idOfName(name);
+  if (id == DISPID_UNKNOWN) raise(err::NoSuchMember);
+  return obj->invoke(id, kind, args);
+}
+
+Variant getProperty(Object* obj, const std::string& name, std::vector<Variant> index) {
+  return callByName(obj, name, InvokeKind::PropertyGet, std::move(index));
+}
+
+void setProperty(Object* obj, const std::string& name, const Variant& value, std::vector<Variant> index) {
+  index.push_back(value);
+  InvokeKind kind = value.isObject() ? InvokeKind::PropertyPutRef : InvokeKind::PropertyPut;
+  callByName(obj, name, kind, std::move(index));
+}
+
+Variant callMethod(Object* obj, const std::string& name, std::vector<Variant> args) {
+  return callByName(obj, name, InvokeKind::Method, std::move(args));
+}
+
+}  // namespace rt
