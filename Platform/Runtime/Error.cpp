@@ -52,6 +52,7 @@ std::string runtimeErrorText(int32_t number) {
       {err::AutomationError, "Automation error"},
       {err::WrongArgumentCount, "Wrong number of arguments or invalid property assignment"},
       {err::EntryPointNotFound, "Specified DLL function not found"},
+      {err::ObjectDisconnected, "The object invoked has disconnected from its clients."},
   };
   auto it = texts.find(number);
   return it != texts.end() ? it->second : "Application-defined or object-defined error";

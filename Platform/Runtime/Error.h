@@ -40,6 +40,8 @@ inline constexpr int32_t WrongArgumentCount = 450;  // "Wrong number of argument
 inline constexpr int32_t AutomationError = 440;     // "Automation error"
 inline constexpr int32_t FileNotFoundDll = 48;      // "Error in loading DLL"
 inline constexpr int32_t EntryPointNotFound = 453;  // "Specified DLL function not found"
+// A call into an object whose owning thread has ended.
+inline constexpr int32_t ObjectDisconnected = static_cast<int32_t>(0x80010108u);  // "The object invoked has disconnected from its clients."
 
 // Base of the automation error range on which components build their numbers.
 inline constexpr int32_t ObjectErrorBase = static_cast<int32_t>(0x80040000u);
