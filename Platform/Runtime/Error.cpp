@@ -44,6 +44,7 @@ std::string runtimeErrorText(int32_t number) {
       {err::PathFileAccess, "Path/File access error"},
       {err::PathNotFound, "Path not found"},
       {err::ObjectNotSet, "Object variable or With block variable not set"},
+      {err::InvalidPattern, "Invalid pattern string"},
       {err::InvalidUseOfNull, "Invalid use of Null"},
       {err::InvalidPropertyValue, "Invalid property value"},
       {err::InvalidPropertyArrayIndex, "Invalid property array index"},

@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/tests/RaisedError.h"
 
 namespace rt {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test::raisedError;
 
 TEST(TextTest, CutsCountCodePointsNotBytes) {
   const std::string s = "Zürich €5";  // ü two bytes, € three
@@ -37,16 +30,16 @@ TEST(TextTest, CutsCountCodePointsNotBytes) {
 }
 
 TEST(TextTest, InvalidArgumentsRaise5) {
-  EXPECT_EQ(errorOf([] { left("abc", -1); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { right("abc", -1); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { mid("abc", 0); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { mid("abc", 1, -1); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { inStr("abc", "b", 0); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { inStrRev("abc", "b", 0); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { space(-1); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { string(2, ""); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { chr(256); }), err::InvalidCall);
-  EXPECT_EQ(errorOf([] { asc(""); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { left("abc", -1); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { right("abc", -1); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { mid("abc", 0); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { mid("abc", 1, -1); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { inStr("abc", "b", 0); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { inStrRev("abc", "b", 0); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { space(-1); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { string(2, ""); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { chr(256); }), err::InvalidCall);
+  EXPECT_EQ(raisedError([] { asc(""); }), err::InvalidCall);
 }
 
 TEST(TextTest, SearchGivesCharacterPositions) {
