@@ -1,0 +1,41 @@
+// Fault injection for tests: failures of the disk that tests cannot produce
+// otherwise, since they run as root (permissions refuse root nothing).
+//
+// A fault applies to a path and everything below it. The file layer checks the
+// faults on every operation; code that does its own input and output (the xBase
+// engine) calls checkFault before it writes.
+#pragma once
+
+#include <string>
+
+namespace sys {
+
+enum class Fault {
+  RefuseDelete,    // deleting or moving away a file or folder fails with 75
+  DiskFull,        // writing, creating and copying fail with 61; free space is 0
+  ReadOnlyFolder,  // creating, writing, deleting and renaming entries fail with 75
+};
+
+void addFault(Fault fault, const std::string& path);
+void removeFault(Fault fault, const std::string& path);
+void clearFaults();
+
+// True when `fault` is set for `path` or one of the folders above it.
+bool faultActive(Fault fault, const std::string& path);
+// Raises the error of `fault` when it is active for `path`.
+void checkFault(Fault fault, const std::string& path);
+
+// A fault for the life of a test scope.
+class ScopedFault {
+ public:
+  ScopedFault(Fault fault, std::string path);
+  ~ScopedFault();
+  ScopedFault(const ScopedFault&) = delete;
+  ScopedFault& operator=(const ScopedFault&) = delete;
+
+ private:
+  Fault fault_;
+  std::string path_;
+};
+
+}  // namespace sys

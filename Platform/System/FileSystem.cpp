@@ -1,0 +1,390 @@
+#include "Platform/System/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+
+#include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/System/FileError.h"
+#include "Platform/System/Faults.h"
+#include "Platform/System/Path.h"
+
+namespace sys {
+
+namespace chr = std::chrono;
+
+namespace {
+
+constexpr const char* kAttributeName = "user.qor.attributes";
+constexpr uint32_t kStoredBits = attr::Hidden | attr::System | attr::Archive;
+
+// Closes a descriptor when the scope ends.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool lstatOf(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+
+WallTime wallTimeOf(const struct timespec& ts) {
+  return WallTime(chr::duration_cast<WallTime::duration>(chr::seconds(ts.tv_sec) + chr::nanoseconds(ts.tv_nsec)));
+}
+
+// Names in `folder`, as stored, in readdir order.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DirHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return names;
+  while (dirent* e = readdir(dir.get())) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  return names;
+}
+
+uint32_t storedBits(const std::string& path) {
+  char buf[32];
+  ssize_t n = lgetxattr(path.c_str(), kAttributeName, buf, sizeof buf - 1);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  return static_cast<uint32_t>(strtoul(buf, nullptr, 10)) & kStoredBits;
+}
+
+uint32_t attributesOf(const std::string& path, const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return attr::Link;
+  uint32_t a = storedBits(path);
+  if (S_ISDIR(st.st_mode)) a |= attr::Directory;
+  if (!(st.st_mode & S_IWUSR)) a |= attr::ReadOnly;
+  return a;
+}
+
+// lstat of a path that must exist; raises 53 (file) or 76 (folder) when not.
+struct stat existing(const std::string& path, FileTarget target) {
+  struct stat st {};
+  if (!lstatOf(path, st)) raiseFileError(errno, target);
+  return st;
+}
+
+void failIf(bool failed, FileTarget target) {
+  if (failed) raiseFileError(errno, target);
+}
+
+void writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, FileTarget::File);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// The checks shared by every operation that creates or replaces the file `p`.
+void checkWritable(const std::string& p) {
+  checkFault(Fault::ReadOnlyFolder, parentFolder(p));
+  checkFault(Fault::ReadOnlyFolder, p);
+  checkFault(Fault::DiskFull, p);
+  struct stat st {};
+  if (lstatOf(p, st) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) rt::raise(rt::err::PathFileAccess);
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || lstatOf(path, st)) return path;
+
+  std::string current = isAbsolute(path) ? "/" : "";
+  size_t pos = isAbsolute(path) ? 1 : 0;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(pos, next - pos);
+    std::string candidate = joinPath(current, part);
+    if (!part.empty() && part != "." && part != ".." && !lstatOf(candidate, st)) {
+      std::vector<std::string> names = namesIn(current);
+      std::sort(names.begin(), names.end());
+      auto match = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return rt::equalsNoCase(n, part); });
+      if (match == names.end()) return joinPath(current, path.substr(pos));  // nothing further to resolve
+      candidate = joinPath(current, *match);
+    }
+    current = candidate;
+    if (next == path.size()) break;
+    pos = next + 1;
+  }
+  return current;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(resolvePath(path).c_str(), &st) == 0;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(resolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+uint32_t attributes(const std::string& path) {
+  std::string p = resolvePath(path);
+  return attributesOf(p, existing(p, FileTarget::File));
+}
+
+void setAttributes(const std::string& path, uint32_t attributes) {
+  std::string p = resolvePath(path);
+  struct stat st = existing(p, FileTarget::File);
+  if (S_ISLNK(st.st_mode)) return;  // a link has no attributes of its own
+  checkFault(Fault::ReadOnlyFolder, p);
+  mode_t mode = st.st_mode & 07777;
+  mode = (attributes & attr::ReadOnly) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+  failIf(::chmod(p.c_str(), mode) != 0, FileTarget::File);
+  uint32_t bits = attributes & kStoredBits;
+  if (bits == 0) {
+    if (lremovexattr(p.c_str(), kAttributeName) != 0 && errno != ENODATA && errno != ENOTSUP)
+      raiseFileError(errno, FileTarget::File);
+    return;
+  }
+  std::string text = std::to_string(bits);
+  failIf(lsetxattr(p.c_str(), kAttributeName, text.data(), text.size(), 0) != 0, FileTarget::File);
+}
+
+int64_t fileSize(const std::string& path) {
+  struct stat st {};
+  std::string p = resolvePath(path);
+  failIf(::stat(p.c_str(), &st) != 0, FileTarget::File);
+  return static_cast<int64_t>(st.st_size);
+}
+
+WallTime lastWriteTime(const std::string& path) {
+  struct stat st {};
+  std::string p = resolvePath(path);
+  failIf(::stat(p.c_str(), &st) != 0, FileTarget::File);
+  return wallTimeOf(st.st_mtim);
+}
+
+void setLastWriteTime(const std::string& path, WallTime time) {
+  std::string p = resolvePath(path);
+  auto ns = chr::duration_cast<chr::nanoseconds>(time.time_since_epoch()).count();
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(ns / 1000000000);
+  times[1].tv_nsec = static_cast<long>(ns % 1000000000);
+  if (times[1].tv_nsec < 0) {
+    times[1].tv_nsec += 1000000000;
+    times[1].tv_sec -= 1;
+  }
+  failIf(::utimensat(AT_FDCWD, p.c_str(), times, 0) != 0, FileTarget::File);
+}
+
+std::vector<DirEntry> listFolder(const std::string& folder, const std::string& pattern) {
+  std::string p = resolvePath(folder);
+  struct stat st {};
+  if (::stat(p.empty() ? "." : p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) rt::raise(rt::err::PathNotFound);
+  std::vector<DirEntry> entries;
+  for (std::string& name : namesIn(p)) {
+    if (!matchesWildcard(pattern, name)) continue;
+    std::string full = joinPath(p, name);
+    if (!lstatOf(full, st)) continue;  // gone meanwhile
+    DirEntry e;
+    e.attributes = attributesOf(full, st);
+    e.size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    e.lastWrite = wallTimeOf(st.st_mtim);
+    e.name = std::move(name);
+    entries.push_back(std::move(e));
+  }
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
+    int c = rt::strComp(a.name, b.name, rt::CompareMode::Text);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+  return entries;
+}
+
+bool isLockedByOthers(const std::string& path) {
+  Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.fd < 0) return false;
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 0;
+  return ::fcntl(fd.fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
+}
+
+void deleteFile(const std::string& path) {
+  std::string p = resolvePath(path);
+  struct stat st = existing(p, FileTarget::File);
+  if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
+  checkFault(Fault::RefuseDelete, p);
+  checkFault(Fault::ReadOnlyFolder, parentFolder(p));
+  if (!S_ISLNK(st.st_mode) && (!(st.st_mode & S_IWUSR) || isLockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
+  failIf(::unlink(p.c_str()) != 0, FileTarget::File);
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+  std::string src = resolvePath(from);
+  std::string dst = resolvePath(to);
+  struct stat st {};
+  failIf(::stat(src.c_str(), &st) != 0, FileTarget::File);
+  if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
+  checkWritable(dst);
+
+  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  failIf(in.fd < 0, FileTarget::File);
+  Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
+  failIf(out.fd < 0, FileTarget::Folder);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    failIf(n < 0, FileTarget::File);
+    if (n == 0) break;
+    writeAll(out.fd, buf, static_cast<size_t>(n));
+  }
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::futimens(out.fd, times);
+  uint32_t bits = storedBits(src);
+  if (bits) {
+    std::string text = std::to_string(bits);
+    fsetxattr(out.fd, kAttributeName, text.data(), text.size(), 0);
+  }
+}
+
+void moveFile(const std::string& from, const std::string& to) {
+  std::string src = resolvePath(from);
+  std::string dst = resolvePath(to);
+  struct stat st = existing(src, FileTarget::File);
+  struct stat other {};
+  if (lstatOf(dst, other)) rt::raise(rt::err::FileExists);
+  checkFault(Fault::RefuseDelete, src);
+  checkFault(Fault::ReadOnlyFolder, parentFolder(src));
+  checkFault(Fault::ReadOnlyFolder, parentFolder(dst));
+  if (S_ISREG(st.st_mode) && isLockedByOthers(src)) rt::raise(rt::err::PathFileAccess);
+  if (::rename(src.c_str(), dst.c_str()) == 0) return;
+  if (errno != EXDEV || !S_ISREG(st.st_mode)) raiseFileError(errno, FileTarget::Folder);
+  // Another file system: copy, then delete the source.
+  copyFile(src, dst);
+  if (!(st.st_mode & S_IWUSR)) ::chmod(src.c_str(), st.st_mode | S_IWUSR);
+  failIf(::unlink(src.c_str()) != 0, FileTarget::File);
+}
+
+void createFolder(const std::string& path, bool privateMode) {
+  std::string p = resolvePath(path);
+  struct stat st {};
+  if (lstatOf(p, st)) rt::raise(rt::err::PathFileAccess);
+  checkFault(Fault::ReadOnlyFolder, parentFolder(p));
+  checkFault(Fault::DiskFull, p);
+  failIf(::mkdir(p.c_str(), privateMode ? 0700 : 0777) != 0, FileTarget::Folder);
+  if (privateMode) ::chmod(p.c_str(), 0700);  // whatever the umask left
+}
+
+void createFolders(const std::string& path, bool privateMode) {
+  std::string p = lexicallyNormal(resolvePath(path));
+  if (folderExists(p)) return;
+  std::string parent = parentFolder(p);
+  if (!parent.empty() && parent != p) createFolders(parent, privateMode);
+  createFolder(p, privateMode);
+}
+
+void removeFolder(const std::string& path) {
+  std::string p = resolvePath(path);
+  struct stat st = existing(p, FileTarget::Folder);
+  if (!S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) rt::raise(rt::err::PathFileAccess);
+  checkFault(Fault::RefuseDelete, p);
+  checkFault(Fault::ReadOnlyFolder, parentFolder(p));
+  failIf(::rmdir(p.c_str()) != 0, FileTarget::Folder);
+}
+
+std::string readFile(const std::string& path) {
+  Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  failIf(fd.fd < 0, FileTarget::File);
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    failIf(n < 0, FileTarget::File);
+    if (n == 0) return data;
+    data.append(buf, static_cast<size_t>(n));
+  }
+}
+
+namespace {
+void writeWithFlags(const std::string& path, const std::string& data, int flags) {
+  std::string p = resolvePath(path);
+  checkWritable(p);
+  Fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666));
+  failIf(fd.fd < 0, FileTarget::Folder);
+  writeAll(fd.fd, data.data(), data.size());
+}
+}  // namespace
+
+void writeFile(const std::string& path, const std::string& data) { writeWithFlags(path, data, O_TRUNC); }
+
+void appendFile(const std::string& path, const std::string& data) { writeWithFlags(path, data, O_APPEND); }
+
+int64_t freeSpace(const std::string& path) {
+  std::string p = resolvePath(path);
+  if (faultActive(Fault::DiskFull, p)) return 0;
+  // The nearest folder that exists stands for a path not yet created.
+  while (!p.empty() && !pathExists(p) && parentFolder(p) != p) p = parentFolder(p);
+  struct statvfs vfs {};
+  if (::statvfs(p.empty() ? "." : p.c_str(), &vfs) != 0) return 0;
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+std::string currentFolder() {
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) raiseFileError(errno, FileTarget::Folder);
+  return buf;
+}
+
+void setCurrentFolder(const std::string& path) {
+  failIf(::chdir(resolvePath(path).c_str()) != 0, FileTarget::Folder);
+}
+
+LockedFile::LockedFile(const std::string& path) : path_(resolvePath(path)) {
+  if (!pathExists(path_)) checkWritable(path_);
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  failIf(fd_ < 0, FileTarget::Folder);
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  if (::fcntl(fd_, F_OFD_SETLK, &lk) != 0) {
+    ::close(fd_);
+    rt::raise(rt::err::PermissionDenied);  // another writer holds it
+  }
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LockedFile::write(const std::string& data) { writeAll(fd_, data.data(), data.size()); }
+
+}  // namespace sys

@@ -1,0 +1,119 @@
+// Files and folders as the components expect them of the original platform.
+//
+// - Letter case: a path whose exact name does not exist resolves to the entry
+//   whose name differs only in letter case (the hub and the capture folders are
+//   shared with machines that ignore case). Wildcard listings ignore case too.
+// - Attributes: read-only is the owner's write permission (cleared when set);
+//   hidden, system and archive, which Linux lacks, are kept in the extended
+//   attribute "user.qor.attributes" of the entry. The layer enforces read-only
+//   itself (deleting or overwriting such a file fails with 75), since the
+//   programs may run as root, whom permissions do not stop.
+// - A file that a writer holds open with a lock (LockedFile, the lock files of
+//   the hub, a table with locked records) cannot be deleted: 75.
+// - Symbolic links are never followed by the listing, the deletes or the folder
+//   removal: a link is reported with the Link attribute (never Directory) and is
+//   deleted as itself.
+// - Every failure raises rt::Error with the runtime's number (FileError.h); the
+//   faults of Faults.h are honoured by every operation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/System/Clock.h"
+
+namespace sys {
+
+// File attributes with the original's bit values.
+namespace attr {
+inline constexpr uint32_t Normal = 0;
+inline constexpr uint32_t ReadOnly = 1;
+inline constexpr uint32_t Hidden = 2;
+inline constexpr uint32_t System = 4;
+inline constexpr uint32_t Directory = 16;
+inline constexpr uint32_t Archive = 32;
+inline constexpr uint32_t Link = 1024;  // a symbolic link (never followed)
+}  // namespace attr
+
+struct DirEntry {
+  std::string name;  // the name as stored on disk
+  uint32_t attributes = 0;
+  int64_t size = 0;
+  WallTime lastWrite;
+  bool isFolder() const { return attributes & attr::Directory; }
+};
+
+// The path with every component that does not exist exactly replaced by the
+// existing entry whose name differs only in letter case; components that match
+// nothing are kept as given. Relative paths resolve against the current folder.
+std::string resolvePath(const std::string& path);
+
+// Existence tests never raise. A link counts as what it points to here.
+bool pathExists(const std::string& path);
+bool fileExists(const std::string& path);    // a file (not a folder)
+bool folderExists(const std::string& path);  // a folder
+
+// Attributes of an entry (the link itself for a link). Missing: 53.
+uint32_t attributes(const std::string& path);
+// Sets ReadOnly, Hidden, System and Archive; the other bits are ignored.
+void setAttributes(const std::string& path, uint32_t attributes);
+
+int64_t fileSize(const std::string& path);  // 53 when missing
+WallTime lastWriteTime(const std::string& path);
+void setLastWriteTime(const std::string& path, WallTime time);
+
+// The entries of `folder` whose names match `pattern` (wildcards, case ignored),
+// without "." and "..", sorted by name without regard to case. Missing folder: 76.
+std::vector<DirEntry> listFolder(const std::string& folder, const std::string& pattern = "*");
+
+// Deletes a file. Missing: 53; a folder, a read-only file or a file held with a
+// lock: 75. A link is deleted itself.
+void deleteFile(const std::string& path);
+// Copies a file over `to` (replaced when it exists, unless read-only: 75). The
+// copy gets the source's last-write time.
+void copyFile(const std::string& from, const std::string& to);
+// Moves (renames) a file or folder, across file systems too. `to` existing: 58.
+void moveFile(const std::string& from, const std::string& to);
+
+// Creates one folder (private to the user when `privateMode`). Exists: 75;
+// parent missing: 76.
+void createFolder(const std::string& path, bool privateMode = false);
+// Creates the folder and every missing folder above it; an existing folder is fine.
+void createFolders(const std::string& path, bool privateMode = false);
+// Removes an empty folder. Missing: 76; not empty, a link or a file: 75.
+void removeFolder(const std::string& path);
+
+// Whole-file reads and writes (bytes, unchanged). Writing replaces the file.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& data);
+void appendFile(const std::string& path, const std::string& data);
+
+// Free bytes for the user on the volume that holds `path` (0 when unknown).
+int64_t freeSpace(const std::string& path);
+
+// The process's current folder (the original's current directory).
+std::string currentFolder();
+void setCurrentFolder(const std::string& path);  // missing: 76
+
+// True when another open of the file holds a lock on any part of it.
+bool isLockedByOthers(const std::string& path);
+
+// A file held open with a lock on all of it, so that nobody deletes it while
+// this object lives (the lock files of the hub). Created when missing.
+class LockedFile {
+ public:
+  explicit LockedFile(const std::string& path);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  void write(const std::string& data);
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace sys

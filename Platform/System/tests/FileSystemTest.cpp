@@ -1,0 +1,177 @@
+#include "Platform/System/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/Faults.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+
+namespace sys {
+
+namespace {
+
+int32_t errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = createWorkingFolder("fs"); }
+  void TearDown() override {
+    clearFaults();
+    std::filesystem::remove_all(dir);
+  }
+  std::string at(const std::string& name) const { return joinPath(dir, name); }
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(FileSystemTest, NamesThatDifferOnlyInLetterCaseResolve) {
+  createFolders(at("WorkFlows/Docs"));
+  writeFile(at("WorkFlows/Docs/Page.TIF"), "x");
+  EXPECT_EQ(resolvePath(at("workflows/DOCS/page.tif")), at("WorkFlows/Docs/Page.TIF"));
+  EXPECT_EQ(resolvePath(at("workflows/new/a.txt")), at("WorkFlows/new/a.txt"));
+  EXPECT_TRUE(fileExists(at("WORKFLOWS/docs/PAGE.tif")));
+  EXPECT_TRUE(folderExists(at("workflows/docs")));
+  EXPECT_FALSE(fileExists(at("workflows/docs")));
+  // Writing through another spelling writes the existing file.
+  writeFile(at("WORKFLOWS/DOCS/PAGE.TIF"), "yz");
+  EXPECT_EQ(readFile(at("WorkFlows/Docs/Page.TIF")), "yz");
+  EXPECT_EQ(listFolder(at("workflows/docs")).size(), 1u);
+}
+
+TEST_F(FileSystemTest, ListingMatchesWithoutCaseAndReportsAttributesAndTimes) {
+  writeFile(at("b_STATE.DBF"), "12345");
+  writeFile(at("a_state.dbf"), "1");
+  writeFile(at("notes.txt"), "");
+  createFolder(at("C.DBF"));
+  setAttributes(at("a_state.dbf"), attr::Hidden | attr::ReadOnly);
+  WallTime stamp = VirtualClock::defaultStart();
+  setLastWriteTime(at("b_STATE.DBF"), stamp);
+
+  auto entries = listFolder(dir, "*.dbf");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "a_state.dbf");
+  EXPECT_EQ(entries[0].attributes, attr::Hidden | attr::ReadOnly);
+  EXPECT_EQ(entries[1].name, "b_STATE.DBF");
+  EXPECT_EQ(entries[1].attributes, attr::Normal);
+  EXPECT_EQ(entries[1].size, 5);
+  EXPECT_EQ(entries[1].lastWrite, stamp);
+  EXPECT_TRUE(entries[2].isFolder());
+  EXPECT_EQ(lastWriteTime(at("B_state.dbf")), stamp);
+  EXPECT_EQ(fileSize(at("b_state.dbf")), 5);
+  EXPECT_EQ(errorOf([&] { listFolder(at("missing")); }), rt::err::PathNotFound);
+}
+
+TEST_F(FileSystemTest, LinksAreNeverFollowed) {
+  std::string outside = createWorkingFolder("outside");
+  writeFile(joinPath(outside, "keep.txt"), "keep");
+  std::filesystem::create_directory_symlink(outside, at("link"));
+  auto entries = listFolder(dir);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].attributes, attr::Link);
+  EXPECT_EQ(errorOf([&] { removeFolder(at("link")); }), rt::err::PathFileAccess);
+  deleteFile(at("link"));
+  EXPECT_EQ(readFile(joinPath(outside, "keep.txt")), "keep");
+  std::filesystem::remove_all(outside);
+}
+
+TEST_F(FileSystemTest, DeleteRefusesReadOnlyLockedAndFaultedFiles) {
+  writeFile(at("ro.txt"), "");
+  setAttributes(at("ro.txt"), attr::ReadOnly);
+  EXPECT_EQ(errorOf([&] { deleteFile(at("ro.txt")); }), rt::err::PathFileAccess);
+  EXPECT_EQ(errorOf([&] { writeFile(at("ro.txt"), "x"); }), rt::err::PathFileAccess);
+  setAttributes(at("ro.txt"), attr::Normal);
+  deleteFile(at("ro.txt"));
+
+  {
+    LockedFile held(at("WF.LCK"));
+    EXPECT_TRUE(isLockedByOthers(at("wf.lck")));
+    EXPECT_EQ(errorOf([&] { deleteFile(at("wf.lck")); }), rt::err::PathFileAccess);
+    EXPECT_EQ(errorOf([&] { LockedFile second(at("WF.LCK")); }), rt::err::PermissionDenied);
+  }
+  EXPECT_FALSE(isLockedByOthers(at("WF.LCK")));
+  deleteFile(at("WF.LCK"));  // a lock file nobody holds is stale and goes
+
+  writeFile(at("keep.txt"), "");
+  ScopedFault refuse(Fault::RefuseDelete, at("keep.txt"));
+  EXPECT_EQ(errorOf([&] { deleteFile(at("keep.txt")); }), rt::err::PathFileAccess);
+  EXPECT_EQ(errorOf([&] { deleteFile(at("missing.txt")); }), rt::err::FileNotFound);
+}
+
+TEST_F(FileSystemTest, FaultsOfAFullDiskAndAReadOnlyFolder) {
+  createFolder(at("full"));
+  createFolder(at("ro"));
+  writeFile(at("ro/old.txt"), "old");
+  writeFile(at("src.txt"), "data");
+  ScopedFault full(Fault::DiskFull, at("full"));
+  ScopedFault readOnly(Fault::ReadOnlyFolder, at("ro"));
+  EXPECT_EQ(errorOf([&] { writeFile(at("full/a.txt"), "x"); }), rt::err::DiskFull);
+  EXPECT_EQ(errorOf([&] { copyFile(at("src.txt"), at("full/a.txt")); }), rt::err::DiskFull);
+  EXPECT_EQ(freeSpace(at("full")), 0);
+  EXPECT_GT(freeSpace(dir), 0);
+  EXPECT_EQ(errorOf([&] { writeFile(at("ro/new.txt"), "x"); }), rt::err::PathFileAccess);
+  EXPECT_EQ(errorOf([&] { deleteFile(at("ro/old.txt")); }), rt::err::PathFileAccess);
+  EXPECT_EQ(errorOf([&] { createFolder(at("ro/sub")); }), rt::err::PathFileAccess);
+  EXPECT_EQ(errorOf([&] { moveFile(at("src.txt"), at("ro/src.txt")); }), rt::err::PathFileAccess);
+}
+
+TEST_F(FileSystemTest, CopyMoveAndFoldersFollowTheOriginalsErrors) {
+  writeFile(at("a.txt"), "abc");
+  setAttributes(at("a.txt"), attr::Hidden);
+  copyFile(at("A.TXT"), at("b.txt"));
+  EXPECT_EQ(readFile(at("b.txt")), "abc");
+  EXPECT_EQ(attributes(at("b.txt")), attr::Hidden);
+  EXPECT_EQ(lastWriteTime(at("b.txt")), lastWriteTime(at("a.txt")));
+  EXPECT_EQ(errorOf([&] { moveFile(at("a.txt"), at("B.TXT")); }), rt::err::FileExists);
+  moveFile(at("a.txt"), at("c.txt"));
+  EXPECT_FALSE(fileExists(at("a.txt")));
+  EXPECT_EQ(errorOf([&] { moveFile(at("a.txt"), at("d.txt")); }), rt::err::FileNotFound);
+  EXPECT_EQ(errorOf([&] { copyFile(at("a.txt"), at("d.txt")); }), rt::err::FileNotFound);
+
+  createFolder(at("sub"));
+  EXPECT_EQ(errorOf([&] { createFolder(at("SUB")); }), rt::err::PathFileAccess);
+  EXPECT_EQ(errorOf([&] { createFolder(at("x/y")); }), rt::err::PathNotFound);
+  writeFile(at("sub/f"), "");
+  EXPECT_EQ(errorOf([&] { removeFolder(at("sub")); }), rt::err::PathFileAccess);
+  deleteFile(at("sub/f"));
+  removeFolder(at("Sub"));
+  EXPECT_EQ(errorOf([&] { removeFolder(at("sub")); }), rt::err::PathNotFound);
+  EXPECT_EQ(errorOf([&] { attributes(at("sub")); }), rt::err::FileNotFound);
+  createFolders(at("p/q/r"));
+  EXPECT_TRUE(folderExists(at("P/Q/R")));
+}
+
+TEST(FoldersTest, PrivateFoldersAreTheUsersOnly) {
+  for (const std::string& folder : {privateRoot(), tempFolder(), configFolder()}) {
+    EXPECT_TRUE(folderExists(folder)) << folder;
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << folder;
+  }
+  EXPECT_EQ(parentFolder(tempFolder()), systemFolder());
+  std::string a = createWorkingFolder("job");
+  std::string b = createWorkingFolder("job");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(parentFolder(a), tempFolder());
+  EXPECT_EQ(errorOf([] { createWorkingFolder("../x"); }), rt::err::BadFileName);
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+  // A root that anyone may enter is made private again.
+  std::string temp = tempFolder();
+  std::filesystem::permissions(temp, std::filesystem::perms::all);
+  tempFolder();
+  EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
+}  // namespace sys
