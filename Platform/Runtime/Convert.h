@@ -29,8 +29,8 @@ std::string CStr(const Variant& v);
 
 // Whole-number conversions round half to even (2.5 gives 2, 3.5 gives 4) and raise 6
 // outside the target range. Text is read as a number (leading and trailing blanks,
-// sign, thousands separators, decimal point, exponent, "&H"/"&O" prefixes); text that
-// is no number raises 13. True is -1, False 0, Empty 0.
+// sign, thousands separators, decimal point, exponent, "&H"/"&O" prefixes with Val's
+// 16/32-bit rule); text that is no number raises 13. True is -1, False 0, Empty 0.
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
 uint8_t CByte(const Variant& v);

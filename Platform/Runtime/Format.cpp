@@ -85,7 +85,7 @@ std::vector<DateToken> dateTokens(std::string_view p) {
       i += n;
     } else if (std::string_view("dmyhnsqwc").find(lower) != std::string_view::npos) {
       size_t n = 1;
-      while (i + n < p.size() && (p[i + n] == c || p[i + n] == c + 32 || p[i + n] == c - 32)) ++n;
+      while (i + n < p.size() && (p[i + n] | 0x20) == lower) ++n;
       tokens.push_back({lower, static_cast<int>(n), {}});
       i += n;
     } else if (c == '\\' && i + 1 < p.size()) {
