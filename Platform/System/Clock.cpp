@@ -1,10 +1,10 @@
 #include "Platform/System/Clock.h"
 
-#include <cmath>
 #include <ctime>
 #include <vector>
 
 #include "Platform/Runtime/Apartment.h"
+#include "Platform/Runtime/Convert.h"
 
 namespace sys {
 
@@ -136,30 +136,6 @@ ScopedClock::~ScopedClock() { setClock(std::move(previous_)); }
 
 // ---- Local time and the runtime's dates ----
 
-namespace {
-// Days from 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
-int64_t daysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-void civilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-constexpr int64_t kDaysFrom1899To1970 = 25569;
-}  // namespace
-
 LocalTime toLocal(WallTime t) {
   auto ms = chr::duration_cast<chr::milliseconds>(t.time_since_epoch()).count();
   int64_t secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
@@ -193,23 +169,12 @@ WallTime fromLocal(const LocalTime& l) {
 
 rt::DateValue toDate(WallTime t) {
   LocalTime l = toLocal(t);
-  double day = static_cast<double>(daysFromCivil(l.year, l.month, l.day) + kDaysFrom1899To1970);
-  double fraction = (l.hour * 3600.0 + l.minute * 60.0 + l.second + l.millisecond / 1000.0) / 86400.0;
-  // Before 1899-12-30 the day counts down while the time of day still counts up.
-  return rt::DateValue{day < 0 ? day - fraction : day + fraction};
+  return rt::dateOf(l.year, l.month, l.day, l.hour, l.minute, l.second);
 }
 
 WallTime fromDate(rt::DateValue d) {
-  double whole = std::trunc(d.days);
-  double fraction = std::fabs(d.days - whole);
-  LocalTime l;
-  civilFromDays(static_cast<int64_t>(whole) - kDaysFrom1899To1970, l.year, l.month, l.day);
-  int64_t ms = std::llround(fraction * 86400000.0);
-  l.hour = static_cast<int>(ms / 3600000);
-  l.minute = static_cast<int>(ms / 60000 % 60);
-  l.second = static_cast<int>(ms / 1000 % 60);
-  l.millisecond = static_cast<int>(ms % 1000);
-  return fromLocal(l);
+  rt::DateParts p = rt::partsOf(d);
+  return fromLocal(LocalTime{p.year, p.month, p.day, p.hour, p.minute, p.second, 0, p.weekday});
 }
 
 double secondsSinceMidnight(WallTime t) {

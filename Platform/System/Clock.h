@@ -105,7 +105,8 @@ struct LocalTime {
 LocalTime toLocal(WallTime t);
 WallTime fromLocal(const LocalTime& t);
 
-// The runtime's date (days since 1899-12-30, local time) of a wall time, and back.
+// The runtime's date (days since 1899-12-30, local time, whole seconds as the
+// original's Now gives) of a wall time, and back.
 rt::DateValue toDate(WallTime t);
 WallTime fromDate(rt::DateValue d);
 
