@@ -135,4 +135,11 @@ Ref<Object> CreateObject(const std::string& progId) {
   return object;
 }
 
+Ref<Object> GlobalObject(const std::string& progId) {
+  thread_local std::map<std::string, Ref<Object>> objects;
+  Ref<Object>& slot = objects[progId];
+  if (!slot) slot = CreateObject(progId);
+  return slot;
+}
+
 }  // namespace rt

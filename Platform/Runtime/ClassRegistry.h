@@ -36,6 +36,11 @@ std::optional<ClassEntry> findClass(const std::string& progId);
 // library that does not serve the class raise 429.
 Ref<Object> CreateObject(const std::string& progId);
 
+// The application object of a global class: created on first use, once for each
+// thread, and kept while the thread lives (clients call its members without
+// creating an instance).
+Ref<Object> GlobalObject(const std::string& progId);
+
 [[noreturn]] void CreateObjectFailed(const std::string& progId);
 
 template <class T>

@@ -1,0 +1,12 @@
+// Creators of the library's classes, for its class list and for classes of the
+// library that make each other.
+#pragma once
+
+#include "Platform/Runtime/Object.h"
+
+namespace qorlib {
+
+rt::Ref<rt::Object> newQORLog();
+rt::Ref<rt::Object> newQORLibrary();
+
+}  // namespace qorlib
