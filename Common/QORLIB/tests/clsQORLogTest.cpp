@@ -61,6 +61,12 @@ TEST_F(ClsQORLogTest, NestedEntryAndExitLinesAreIndentedByTheObjectsDepth) {
   EXPECT_EQ(captured(), lines({"-> A()", "   -> B()", "   <- B()", "<- A() returns: 5", "<- Z()", "v = "}));
 }
 
+TEST_F(ClsQORLogTest, LinesReachTheLibraryInTheAnsiCodePage) {
+  auto log = newLog();
+  log->StringLog("Caf\xC3\xA9 \xE2\x82\xAC \xE2\x86\x92");  // "Café € →"
+  EXPECT_EQ(captured(), "Caf\xE9 \x80 ?\r\n");
+}
+
 TEST_F(ClsQORLogTest, DepthIsClampedAtTwenty) {
   auto log = newLog();
   std::string expected;
