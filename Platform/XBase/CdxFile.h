@@ -1,0 +1,42 @@
+// Reading and writing whole .cdx files: the tag directory, each tag's header and
+// the keys of its B-tree in index order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/XBase/CdxFormat.h"
+
+namespace xb {
+
+// Reads `length` bytes at `offset` (fewer at the end of the source).
+using PageSource = std::function<std::string(uint64_t offset, size_t length)>;
+
+struct TagInfo {
+  std::string name;     // upper case, without padding
+  uint32_t offset = 0;  // of the tag's header
+  TagHeader header;
+};
+
+// The tags the directory lists, in directory (name) order. Raises BadIndex.
+std::vector<TagInfo> readDirectory(const PageSource& source, uint64_t fileSize);
+
+// Every key of a tag in stored (ascending) order. `trail` is the byte that
+// trailing-count compression stands for: ' ' for text keys, '\0' for others.
+std::vector<KeyEntry> readTagKeys(const PageSource& source, uint64_t fileSize, const TagHeader& header, char trail);
+
+// A tag as written: its header fields (root and counter are set by the writer)
+// and its keys in ascending order.
+struct TagContent {
+  std::string name;
+  TagHeader header;
+  char trail = ' ';
+  std::vector<KeyEntry> keys;
+};
+
+// The bytes of a complete .cdx file holding the tags, each header carrying `counter`.
+std::string buildCdx(const std::vector<TagContent>& tags, uint32_t counter);
+
+}  // namespace xb

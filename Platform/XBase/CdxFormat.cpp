@@ -1,0 +1,212 @@
+#include "Platform/XBase/CdxFormat.h"
+
+#include <algorithm>
+
+#include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+namespace {
+
+[[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
+
+int bitsFor(uint64_t n) {
+  int bits = 0;
+  while (n > 0) {
+    ++bits;
+    n >>= 1;
+  }
+  return bits;
+}
+
+size_t trailCount(const std::string& key, char trail) {
+  size_t n = 0;
+  while (n < key.size() && key[key.size() - 1 - n] == trail) ++n;
+  return n;
+}
+
+size_t sharedCount(const std::string& a, const std::string& b) {
+  size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+TagHeader parseTagHeader(std::string_view b) {
+  if (b.size() < cdx::kHeaderSize) bad("tag header beyond the end of the file");
+  TagHeader h;
+  h.root = le32(b.data());
+  h.freeList = le32(b.data() + 4);
+  h.counter = le32(b.data() + 8);
+  h.keyLength = le16(b.data() + 12);
+  h.options = static_cast<uint8_t>(b[14]);
+  if (h.keyLength == 0 || h.keyLength > cdx::kMaxKeyLength) bad("key length");
+  h.descending = le16(b.data() + 502) != 0;
+  const size_t forPos = le16(b.data() + 504), forLen = le16(b.data() + 506);
+  const size_t keyPos = le16(b.data() + 508), keyLen = le16(b.data() + 510);
+  const std::string_view pool = b.substr(512, 512);
+  auto text = [&](size_t pos, size_t len) {
+    if (pos >= pool.size() || len == 0) return std::string();
+    std::string_view s = pool.substr(pos, std::min(len, pool.size() - pos));
+    return std::string(s.substr(0, s.find('\0')));
+  };
+  h.keyExpr = text(keyPos, keyLen);
+  // Writers that leave the FOR position 0 put the FOR expression right after the key's.
+  h.forExpr = text(forPos == 0 && forLen > 1 ? keyLen : forPos, forLen);
+  if ((h.options & cdx::kOptFor) == 0 && !(h.options & cdx::kOptDirectory)) {
+    // No FOR flag: ignore whatever the pool holds after the key.
+    if (forLen <= 1) h.forExpr.clear();
+  }
+  return h;
+}
+
+std::string buildTagHeader(const TagHeader& h) {
+  std::string b(cdx::kHeaderSize, '\0');
+  putLe32(b.data(), h.root);
+  putLe32(b.data() + 4, h.freeList);
+  putLe32(b.data() + 8, h.counter);
+  putLe16(b.data() + 12, h.keyLength);
+  uint8_t options = h.options;
+  if (!h.forExpr.empty()) options |= cdx::kOptFor;
+  b[14] = static_cast<char>(options);
+  b[15] = static_cast<char>(cdx::kSignature);
+  putLe16(b.data() + 502, h.descending ? 1 : 0);
+  const size_t keyLen = h.keyExpr.empty() ? 0 : h.keyExpr.size() + 1;
+  const size_t forLen = h.forExpr.size() + 1;
+  if (keyLen + forLen > 512) fail(err::BadDefinition, "Index expressions too long");
+  putLe16(b.data() + 504, static_cast<uint16_t>(keyLen));
+  putLe16(b.data() + 506, static_cast<uint16_t>(forLen));
+  putLe16(b.data() + 508, 0);
+  putLe16(b.data() + 510, static_cast<uint16_t>(keyLen));
+  b.replace(512, h.keyExpr.size(), h.keyExpr);
+  b.replace(512 + keyLen, h.forExpr.size(), h.forExpr);
+  return b;
+}
+
+Node parseNode(std::string_view p, size_t keyLength, char trail) {
+  if (p.size() < cdx::kPageSize) bad("node beyond the end of the file");
+  Node n;
+  n.attributes = le16(p.data());
+  const size_t count = le16(p.data() + 2);
+  n.left = le32(p.data() + 4);
+  n.right = le32(p.data() + 8);
+  if (n.attributes > 3) bad("node attributes");
+  if (!n.isLeaf()) {
+    if (count * (keyLength + 8) > cdx::kInteriorSpace) bad("interior key count");
+    n.keys.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      const char* e = p.data() + cdx::kNodeHead + i * (keyLength + 8);
+      n.keys.push_back({std::string(e, keyLength), be32(e + keyLength)});
+      n.children.push_back(be32(e + keyLength + 4));
+    }
+    return n;
+  }
+  const uint32_t recMask = le32(p.data() + 14);
+  const int recBits = static_cast<uint8_t>(p[20]);
+  const int dupBits = static_cast<uint8_t>(p[21]);
+  const int trailBits = static_cast<uint8_t>(p[22]);
+  const int entryBytes = static_cast<uint8_t>(p[23]);
+  if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits + trailBits > entryBytes * 8 || recBits > 32 ||
+      dupBits > 16 || trailBits > 16)
+    bad("leaf bit layout");
+  if (count * static_cast<size_t>(entryBytes) > cdx::kLeafSpace) bad("leaf key count");
+  const uint64_t dupMask = (uint64_t{1} << dupBits) - 1, trailMask = (uint64_t{1} << trailBits) - 1;
+  size_t dataEnd = cdx::kPageSize;
+  const size_t entriesEnd = cdx::kLeafHead + count * static_cast<size_t>(entryBytes);
+  std::string prev;
+  n.keys.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t v = 0;
+    const auto* e = reinterpret_cast<const unsigned char*>(p.data() + cdx::kLeafHead + i * entryBytes);
+    for (int k = entryBytes - 1; k >= 0; --k) v = (v << 8) | e[k];
+    const uint32_t recNo = static_cast<uint32_t>(v) & recMask;
+    const size_t dup = static_cast<size_t>((v >> recBits) & dupMask);
+    const size_t trails = static_cast<size_t>((v >> (recBits + dupBits)) & trailMask);
+    if (dup + trails > keyLength || dup > prev.size()) bad("leaf key compression");
+    const size_t dataLen = keyLength - dup - trails;
+    if (dataLen > dataEnd - entriesEnd) bad("leaf key data");
+    dataEnd -= dataLen;
+    std::string key = prev.substr(0, dup);
+    key.append(p.data() + dataEnd, dataLen);
+    key.append(trails, trail);
+    n.keys.push_back({key, recNo});
+    prev = std::move(key);
+  }
+  return n;
+}
+
+int leafEntryBytes(uint32_t maxRecNo, size_t keyLength) {
+  const int countBits = bitsFor(keyLength);
+  const int recBits = std::max(bitsFor(maxRecNo), 8);
+  return std::max(3, (recBits + 2 * countBits + 7) / 8);
+}
+
+size_t leafCapacity(const std::vector<KeyEntry>& keys, size_t from, size_t keyLength, char trail, int entryBytes) {
+  size_t used = 0, n = 0;
+  const std::string* prev = nullptr;
+  for (size_t i = from; i < keys.size(); ++i) {
+    const std::string& key = keys[i].key;
+    const size_t trails = trailCount(key, trail);
+    const size_t dup = prev ? std::min(sharedCount(*prev, key), keyLength - trails) : 0;
+    const size_t need = static_cast<size_t>(entryBytes) + keyLength - dup - trails;
+    if (used + need > cdx::kLeafSpace) break;
+    used += need;
+    ++n;
+    prev = &key;
+  }
+  return n;
+}
+
+std::string buildLeaf(const std::vector<KeyEntry>& keys, size_t from, size_t count, const Node& links,
+                      size_t keyLength, char trail, int entryBytes) {
+  std::string p(cdx::kPageSize, '\0');
+  const int countBits = bitsFor(keyLength);
+  const int recBits = std::min(32, entryBytes * 8 - 2 * countBits);
+  putLe16(p.data(), links.attributes);
+  putLe16(p.data() + 2, static_cast<uint16_t>(count));
+  putLe32(p.data() + 4, links.left);
+  putLe32(p.data() + 8, links.right);
+  putLe32(p.data() + 14, recBits >= 32 ? 0xFFFFFFFFu : static_cast<uint32_t>((uint64_t{1} << recBits) - 1));
+  p[18] = static_cast<char>((1u << countBits) - 1);
+  p[19] = static_cast<char>((1u << countBits) - 1);
+  p[20] = static_cast<char>(recBits);
+  p[21] = static_cast<char>(countBits);
+  p[22] = static_cast<char>(countBits);
+  p[23] = static_cast<char>(entryBytes);
+  size_t dataEnd = cdx::kPageSize;
+  const std::string* prev = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    const KeyEntry& k = keys[from + i];
+    const size_t trails = trailCount(k.key, trail);
+    const size_t dup = prev ? std::min(sharedCount(*prev, k.key), keyLength - trails) : 0;
+    const size_t dataLen = keyLength - dup - trails;
+    const uint64_t v = static_cast<uint64_t>(k.recNo) | (static_cast<uint64_t>(dup) << recBits) |
+                       (static_cast<uint64_t>(trails) << (recBits + countBits));
+    for (int b = 0; b < entryBytes; ++b)
+      p[cdx::kLeafHead + i * entryBytes + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    dataEnd -= dataLen;
+    p.replace(dataEnd, dataLen, k.key, dup, dataLen);
+    prev = &k.key;
+  }
+  putLe16(p.data() + 12, static_cast<uint16_t>(dataEnd - cdx::kLeafHead - count * entryBytes));
+  return p;
+}
+
+std::string buildInterior(const Node& n, size_t keyLength) {
+  std::string p(cdx::kPageSize, '\0');
+  putLe16(p.data(), n.attributes);
+  putLe16(p.data() + 2, static_cast<uint16_t>(n.keys.size()));
+  putLe32(p.data() + 4, n.left);
+  putLe32(p.data() + 8, n.right);
+  for (size_t i = 0; i < n.keys.size(); ++i) {
+    char* e = p.data() + cdx::kNodeHead + i * (keyLength + 8);
+    std::copy(n.keys[i].key.begin(), n.keys[i].key.end(), e);
+    putBe32(e + keyLength, n.keys[i].recNo);
+    putBe32(e + keyLength + 4, n.children[i]);
+  }
+  return p;
+}
+
+}  // namespace xb

@@ -1,0 +1,86 @@
+// Layout of a .dbf data file: the 32-byte table header, one 32-byte descriptor
+// per field, a 0x0D terminator (and, in Visual FoxPro tables, a 263-byte
+// database back-link), then fixed-length records, each led by a deletion flag
+// (' ' or '*'), and a 0x1A end-of-file byte.
+//
+// This header only describes the format; parseHeader and buildHeader turn
+// bytes into a TableHeader and back. Nothing here touches a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb {
+
+namespace dbf {
+inline constexpr uint8_t kDBase3 = 0x03;        // dBase III / FoxPro 2 without memo
+inline constexpr uint8_t kVisualFoxPro = 0x30;  // Visual FoxPro
+inline constexpr uint8_t kVisualFoxProAutoinc = 0x31;
+inline constexpr uint8_t kFoxPro2Memo = 0xF5;   // FoxPro 2 with an .fpt memo file
+
+inline constexpr size_t kHeaderSize = 32;
+inline constexpr size_t kDescriptorSize = 32;
+inline constexpr size_t kBacklinkSize = 263;    // Visual FoxPro only
+inline constexpr char kTerminator = 0x0D;
+inline constexpr char kEndOfFile = 0x1A;
+inline constexpr char kLive = ' ';
+inline constexpr char kDeleted = '*';
+
+// Table flags (header byte 28).
+inline constexpr uint8_t kFlagHasCdx = 0x01;
+inline constexpr uint8_t kFlagHasMemo = 0x02;
+// Code page mark (header byte 29) of Windows-1252.
+inline constexpr uint8_t kCodePage1252 = 0x03;
+
+inline constexpr size_t kMaxFields = 255;
+inline constexpr size_t kMaxRecordLength = 65500;
+}  // namespace dbf
+
+// A field as declared: name (at most 10 characters), type letter, width and decimals.
+// Types written: C (text), N (number), D (date), L (logical), M (memo). Also read:
+// F (as N), I (4-byte integer); other types read as raw text.
+struct FieldDef {
+  std::string name;
+  char type = 'C';
+  int length = 0;
+  int decimals = 0;
+  int offset = 0;  // position in the record, after the deletion flag (set by the layout)
+};
+
+struct TableHeader {
+  uint8_t version = dbf::kDBase3;
+  uint32_t recordCount = 0;
+  uint16_t headerLength = 0;
+  uint16_t recordLength = 0;
+  uint8_t flags = 0;
+  uint8_t codePage = dbf::kCodePage1252;
+  int year = 0, month = 0, day = 0;  // date of the last update
+  std::vector<FieldDef> fields;
+
+  bool isVisualFoxPro() const { return version == dbf::kVisualFoxPro || version == dbf::kVisualFoxProAutoinc; }
+  bool hasMemoFields() const;
+};
+
+// Checks a field list (names, types, widths), assigns offsets and returns the
+// record length. Raises BadDefinition for an invalid list.
+uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro);
+
+// Parses the header and field descriptors. `fileSize` bounds the record count
+// a damaged header may claim. Raises BadTable on any inconsistency.
+TableHeader parseHeader(std::string_view bytes, uint64_t fileSize);
+
+// Number of header bytes parseHeader needs to see: the 32-byte header first, then
+// the length its bytes 8-9 give.
+inline constexpr size_t kMinHeaderRead = dbf::kHeaderSize;
+
+// The bytes of a header (header, descriptors, terminator, back-link), length headerLength.
+std::string buildHeader(const TableHeader& header);
+
+// Offset of record n (1-based) in the file.
+inline uint64_t recordOffset(const TableHeader& h, uint32_t n) {
+  return static_cast<uint64_t>(h.headerLength) + static_cast<uint64_t>(n - 1) * h.recordLength;
+}
+
+}  // namespace xb

@@ -1,0 +1,157 @@
+// Evaluation of compiled expressions over one record.
+#include <cmath>
+
+#include "Platform/XBase/ExprNode.h"
+#include "Platform/XBase/Expression.h"
+#include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+int compareExactOff(std::string_view a, std::string_view b) {
+  if (a.size() >= b.size() && a.compare(0, b.size(), b) == 0) return 0;
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    const auto cb = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  // Equal once padded, yet b is longer than a: b has trailing blanks that a lacks.
+  return -1;
+}
+
+namespace {
+
+using Kind = Value::Kind;
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+std::string ltrim(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return s.substr(i);
+}
+
+size_t count(double n) { return n <= 0 || std::isnan(n) ? 0 : n > 1e6 ? 1000000 : static_cast<size_t>(n); }
+
+Value eval(const ExprNode& n, const RecordView& r);
+
+bool compare(const std::string& op, const Value& a, const Value& b) {
+  int c = 0;
+  switch (a.kind) {
+    case Kind::Text:
+      if (op == "$") return b.text.find(a.text) != std::string::npos;
+      if (op == "==") return a.text == b.text;
+      c = compareExactOff(a.text, b.text);
+      break;
+    case Kind::Logical: c = a.logical == b.logical ? 0 : 1; break;
+    default: c = a.number < b.number ? -1 : a.number > b.number ? 1 : 0; break;
+  }
+  if (op == "=" || op == "==") return c == 0;
+  if (op == "<>" || op == "#" || op == "!=") return c != 0;
+  if (op == "<") return c < 0;
+  if (op == ">") return c > 0;
+  if (op == "<=") return c <= 0;
+  return c >= 0;  // >=
+}
+
+Value arith(const ExprNode& n, const Value& a, const Value& b) {
+  const std::string& op = n.name;
+  if (a.kind == Kind::Text) {
+    // "-" moves the left text's trailing blanks to the end of the result.
+    if (op == "+") return Value::ofText(a.text + b.text);
+    std::string left = rtrim(a.text);
+    return Value::ofText(left + b.text + std::string(a.text.size() - left.size(), ' '));
+  }
+  double v = 0;
+  if (op == "+") v = a.number + b.number;
+  else if (op == "-") v = a.number - b.number;
+  else if (op == "*") v = a.number * b.number;
+  else if (op == "/") {
+    if (b.number == 0) fail(err::BadExpression, "Division by zero in expression");
+    v = a.number / b.number;
+  } else {
+    if (b.number == 0) fail(err::BadExpression, "Division by zero in expression");
+    v = std::fmod(a.number, b.number);
+  }
+  return n.kind == Kind::Date ? Value::ofDate(v) : Value::ofNumber(v);
+}
+
+bool isEmpty(const Value& v) {
+  switch (v.kind) {
+    case Kind::Text: return v.text.find_first_not_of(" \t\r\n") == std::string::npos;
+    case Kind::Logical: return !v.logical;
+    default: return v.number == 0;
+  }
+}
+
+Value call(const ExprNode& n, const RecordView& r) {
+  const std::string& f = n.name;
+  if (f == "DELETED") return Value::ofLogical(r.deleted());
+  if (f == "RECNO") return Value::ofNumber(r.recNo());
+  std::vector<Value> a;
+  for (const auto& arg : n.args) a.push_back(eval(*arg, r));
+  if (f == "EMPTY") return Value::ofLogical(isEmpty(a[0]));
+  if (f == "UPPER") return Value::ofText(upperAnsi(a[0].text));
+  if (f == "LOWER") return Value::ofText(lowerAnsi(a[0].text));
+  if (f == "TRIM" || f == "RTRIM") return Value::ofText(rtrim(a[0].text));
+  if (f == "LTRIM") return Value::ofText(ltrim(a[0].text));
+  if (f == "ALLTRIM") return Value::ofText(ltrim(rtrim(a[0].text)));
+  if (f == "LEFT") return Value::ofText(a[0].text.substr(0, count(a[1].number)));
+  if (f == "RIGHT") {
+    const size_t k = std::min(count(a[1].number), a[0].text.size());
+    return Value::ofText(a[0].text.substr(a[0].text.size() - k));
+  }
+  if (f == "SUBSTR") {
+    const size_t start = count(a[1].number);
+    if (start < 1 || start > a[0].text.size()) return Value::ofText("");
+    return Value::ofText(a[0].text.substr(start - 1, a.size() > 2 ? count(a[2].number) : std::string::npos));
+  }
+  if (f == "STR") {
+    const int width = a.size() > 1 ? static_cast<int>(std::min<size_t>(count(a[1].number), 40)) : 10;
+    const int decimals = a.size() > 2 ? static_cast<int>(std::min<size_t>(count(a[2].number), 18)) : 0;
+    if (width == 0) return Value::ofText("");
+    return Value::ofText(formatNumber(a[0].number, width, decimals).value_or(std::string(width, '*')));
+  }
+  if (f == "VAL") return Value::ofNumber(parseNumber(a[0].text));
+  return Value::ofText(dtos(a[0].number));  // DTOS
+}
+
+Value eval(const ExprNode& n, const RecordView& r) {
+  switch (n.op) {
+    case ExprNode::Op::Literal: return n.literal;
+    case ExprNode::Op::Field: return r.field(n.field);
+    case ExprNode::Op::Not: return Value::ofLogical(!eval(*n.args[0], r).logical);
+    case ExprNode::Op::And: return Value::ofLogical(eval(*n.args[0], r).logical && eval(*n.args[1], r).logical);
+    case ExprNode::Op::Or: return Value::ofLogical(eval(*n.args[0], r).logical || eval(*n.args[1], r).logical);
+    case ExprNode::Op::Compare: return Value::ofLogical(compare(n.name, eval(*n.args[0], r), eval(*n.args[1], r)));
+    case ExprNode::Op::Arith: return arith(n, eval(*n.args[0], r), eval(*n.args[1], r));
+    case ExprNode::Op::Negate: return Value::ofNumber(-eval(*n.args[0], r).number);
+    case ExprNode::Op::Call: return call(n, r);
+  }
+  return Value{};
+}
+
+}  // namespace
+
+Expression::Expression() = default;
+Expression::~Expression() = default;
+Expression::Expression(Expression&&) noexcept = default;
+Expression& Expression::operator=(Expression&&) noexcept = default;
+
+Value Expression::evaluate(const RecordView& record) const {
+  if (!root_) fail(err::BadExpression, "Empty expression");
+  return eval(*root_, record);
+}
+
+bool Expression::test(const RecordView& record) const {
+  const Value v = evaluate(record);
+  if (v.kind != Kind::Logical) fail(err::BadExpression, "Condition is not logical: " + text_);
+  return v.logical;
+}
+
+Value::Kind Expression::kind() const { return root_ ? root_->kind : Kind::Logical; }
+
+}  // namespace xb

@@ -1,0 +1,99 @@
+#include "Platform/XBase/ExprLexer.h"
+
+#include <cctype>
+
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+[[noreturn]] void syntax(size_t pos, const std::string& what) {
+  fail(err::BadExpression, "Expression syntax error at " + std::to_string(pos + 1) + ": " + what);
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s) {
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    Token t;
+    t.position = i;
+    if (c == '\'' || c == '"' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      const size_t end = s.find(close, i + 1);
+      if (end == std::string_view::npos) syntax(i, "unclosed text");
+      t.kind = Token::Kind::Text;
+      t.text = std::string(s.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      const size_t start = i;
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      t.kind = Token::Kind::Number;
+      t.text = std::string(s.substr(start, i - start));
+    } else if (c == '.') {
+      const size_t end = s.find('.', i + 1);
+      if (end == std::string_view::npos) syntax(i, "stray '.'");
+      const std::string word = upper(s.substr(i + 1, end - i - 1));
+      if (word == "AND") t.kind = Token::Kind::And;
+      else if (word == "OR") t.kind = Token::Kind::Or;
+      else if (word == "NOT") t.kind = Token::Kind::Not;
+      else if (word == "T" || word == "Y") t.kind = Token::Kind::True;
+      else if (word == "F" || word == "N") t.kind = Token::Kind::False;
+      else syntax(i, "unknown ." + word + ".");
+      i = end + 1;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      const size_t start = i;
+      while (i < s.size() && isNameChar(s[i])) ++i;
+      // An alias prefix ("ALIAS->FIELD" or "ALIAS.FIELD") names the one table in play.
+      if (i + 1 < s.size() && s[i] == '-' && s[i + 1] == '>') {
+        i += 2;
+        const size_t field = i;
+        while (i < s.size() && isNameChar(s[i])) ++i;
+        t.text = upper(s.substr(field, i - field));
+      } else {
+        t.text = upper(s.substr(start, i - start));
+      }
+      if (t.text.empty()) syntax(start, "name expected");
+      t.kind = Token::Kind::Name;
+    } else if (c == '(' || c == ')' || c == ',') {
+      t.kind = c == '(' ? Token::Kind::LParen : c == ')' ? Token::Kind::RParen : Token::Kind::Comma;
+      t.text = std::string(1, c);
+      ++i;
+    } else {
+      static constexpr std::string_view two[] = {"<>", "<=", ">=", "==", "!=", "**"};
+      t.kind = Token::Kind::Op;
+      for (std::string_view op : two)
+        if (s.substr(i, 2) == op) t.text = std::string(op);
+      if (t.text.empty()) {
+        if (std::string_view("=<>#+-*/$!^%").find(c) == std::string_view::npos)
+          syntax(i, std::string("unexpected '") + c + "'");
+        t.text = std::string(1, c);
+      }
+      if (t.text == "!") t.kind = Token::Kind::Not;
+      i += t.text.size();
+    }
+    out.push_back(std::move(t));
+  }
+  Token end;
+  end.position = s.size();
+  out.push_back(end);
+  return out;
+}
+
+}  // namespace xb

@@ -1,0 +1,128 @@
+#include "Platform/XBase/FieldCodec.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Platform/XBase/ByteOrder.h"
+
+namespace xb {
+
+std::optional<std::string> formatNumber(double value, int width, int decimals) {
+  if (!std::isfinite(value) || width < 1 || width > 40 || decimals < 0 || decimals > 18) return std::nullopt;
+  const double scale = std::pow(10.0, decimals);
+  double rounded = std::round(value * scale) / scale;
+  if (rounded == 0) rounded = 0;  // no "-0"
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, rounded);
+  std::string s(buf);
+  if (static_cast<int>(s.size()) > width) return std::nullopt;
+  return s;
+}
+
+double parseNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::string digits;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  bool dot = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') digits += c;
+    else if (c == '.' && !dot) {
+      dot = true;
+      digits += c;
+    } else break;
+  }
+  if (digits.empty() || digits == "-" || digits == "+" || digits == "." ) return 0;
+  return std::strtod(digits.c_str(), nullptr);
+}
+
+double julianOf(int y, int m, int d) {
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return 0;
+  const int a = (14 - m) / 12;
+  const long yy = y + 4800 - a;
+  const long mm = m + 12 * a - 3;
+  return static_cast<double>(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+}
+
+void dateOf(double julian, int& year, int& month, int& day) {
+  const long j = static_cast<long>(julian);
+  const long a = j + 32044;
+  const long b = (4 * a + 3) / 146097;
+  const long c = a - 146097 * b / 4;
+  const long d = (4 * c + 3) / 1461;
+  const long e = c - 1461 * d / 4;
+  const long m = (5 * e + 2) / 153;
+  day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+  month = static_cast<int>(m + 3 - 12 * (m / 10));
+  year = static_cast<int>(100 * b + d - 4800 + m / 10);
+}
+
+std::string dtos(double julian) {
+  if (julian <= 0) return std::string(8, ' ');
+  int y = 0, m = 0, d = 0;
+  dateOf(julian, y, m, d);
+  if (y < 1 || y > 9999) return std::string(8, ' ');
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+  return buf;
+}
+
+double julianOfDtos(std::string_view s) {
+  if (s.size() < 8) return 0;
+  for (size_t i = 0; i < 8; ++i)
+    if (s[i] < '0' || s[i] > '9') return 0;
+  auto num = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) v = v * 10 + (s[i] - '0');
+    return v;
+  };
+  const int y = num(0, 4), m = num(4, 2), d = num(6, 2);
+  const double j = julianOf(y, m, d);
+  if (j == 0) return 0;
+  int y2 = 0, m2 = 0, d2 = 0;
+  dateOf(j, y2, m2, d2);
+  return (y2 == y && m2 == m && d2 == d) ? j : 0;  // 31 February is no date
+}
+
+Value decodeField(const FieldDef& f, std::string_view raw) {
+  switch (f.type) {
+    case 'N':
+    case 'F': return Value::ofNumber(parseNumber(raw));
+    case 'I': return Value::ofNumber(raw.size() >= 4 ? static_cast<int32_t>(le32(raw.data())) : 0);
+    case 'D': return Value::ofDate(julianOfDtos(raw));
+    case 'L': {
+      const char c = raw.empty() ? ' ' : raw[0];
+      return Value::ofLogical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
+    }
+    case 'M':
+      if (f.length == 4) return Value::ofNumber(raw.size() >= 4 ? le32(raw.data()) : 0);
+      return Value::ofNumber(parseNumber(raw));
+    default: return Value::ofText(std::string(raw));
+  }
+}
+
+std::string upperAnsi(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) c = static_cast<char>(b - 0x20);
+    else if (b == 0x9A || b == 0x9C || b == 0x9E) c = static_cast<char>(b - 0x10);  // š œ ž
+    else if (b == 0xFF) c = static_cast<char>(0x9F);                              // ÿ
+  }
+  return out;
+}
+
+std::string lowerAnsi(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) c = static_cast<char>(b + 0x20);
+    else if (b == 0x8A || b == 0x8C || b == 0x8E) c = static_cast<char>(b + 0x10);
+    else if (b == 0x9F) c = static_cast<char>(0xFF);
+  }
+  return out;
+}
+
+}  // namespace xb

@@ -1,0 +1,145 @@
+#include "Platform/XBase/FileIo.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+void raiseFileError(int e, const std::string& path) {
+  int32_t number = rt::err::PathFileAccess;
+  if (e == ENOENT || e == ENOTDIR) number = rt::err::FileNotFound;
+  else if (e == EACCES || e == EPERM || e == EROFS) number = rt::err::PermissionDenied;
+  else if (e == ENOSPC || e == EDQUOT) number = rt::err::DiskFull;
+  rt::raise(number, kSource, rt::runtimeErrorText(number) + ": " + path);
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    writable_ = other.writable_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+void File::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+File File::openShared(const std::string& path) {
+  File f;
+  f.path_ = resolveCase(path);
+  f.fd_ = ::open(f.path_.c_str(), O_RDWR | O_CLOEXEC);
+  f.writable_ = true;
+  if (f.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    f.fd_ = ::open(f.path_.c_str(), O_RDONLY | O_CLOEXEC);
+    f.writable_ = false;
+  }
+  if (f.fd_ < 0) raiseFileError(errno, path);
+  struct stat st {};
+  if (::fstat(f.fd_, &st) == 0 && S_ISDIR(st.st_mode)) raiseFileError(EISDIR, path);
+  return f;
+}
+
+File File::create(const std::string& path) {
+  File f;
+  f.path_ = path;
+  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (f.fd_ < 0) raiseFileError(errno, path);
+  f.writable_ = true;
+  return f;
+}
+
+uint64_t File::size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) raiseFileError(errno, path_);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+std::string File::readAt(uint64_t offset, size_t n) const {
+  std::string out(n, '\0');
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, out.data() + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, path_);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  out.resize(got);
+  return out;
+}
+
+void File::writeAt(uint64_t offset, std::string_view bytes) {
+  if (!writable_) fail(err::ReadOnly, "Table opened for reading only: " + path_);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t r = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, path_);
+    }
+    done += static_cast<size_t>(r);
+  }
+}
+
+void File::truncate(uint64_t length) {
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) raiseFileError(errno, path_);
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string resolveCase(const std::string& path) {
+  if (fileExists(path)) return path;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return path;
+  std::string found = path;
+  while (dirent* e = ::readdir(d)) {
+    if (rt::equalsNoCase(e->d_name, name)) {
+      found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string companionPath(const std::string& path, const std::string& ext) {
+  const size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  std::string wanted = ext;
+  // Keep the letter case of the table's extension: "a.dbf" goes with "a.cdx".
+  const std::string own = path.substr(dot);
+  const bool lower = own.size() > 1 && std::islower(static_cast<unsigned char>(own[1]));
+  if (lower) wanted = rt::lcase(ext);
+  return resolveCase(path.substr(0, dot) + wanted);
+}
+
+}  // namespace xb

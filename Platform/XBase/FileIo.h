@@ -1,0 +1,59 @@
+// The engine's file handle: positioned reads and writes on one open file
+// description, with file-system failures raised as the runtime's errors
+// (53 file not found, 70 permission denied, 61 disk full, 75 any other).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xb {
+
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // Opens an existing file shared, for reading and writing when the file allows it,
+  // else for reading only. Raises 53 when it does not exist, 70 when it cannot be read.
+  static File openShared(const std::string& path);
+  // Creates a new file (replacing an old one) for reading and writing.
+  static File create(const std::string& path);
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool writable() const { return writable_; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+  uint64_t size() const;
+  // Reads up to n bytes at offset; fewer at the end of the file.
+  std::string readAt(uint64_t offset, size_t n) const;
+  void writeAt(uint64_t offset, std::string_view bytes);
+  void truncate(uint64_t length);
+  void close();
+
+ private:
+  int fd_ = -1;
+  bool writable_ = false;
+  std::string path_;
+};
+
+// The path of an existing file whose name differs from `path` only in letter case
+// (tables are shared with systems whose file names ignore case); `path` itself
+// when it exists or no such file is found.
+std::string resolveCase(const std::string& path);
+
+// `path` with its extension replaced by `ext` (".CDX"), resolved as resolveCase does;
+// the extension keeps the letter case of the table's own extension when no file exists.
+std::string companionPath(const std::string& path, const std::string& ext);
+
+bool fileExists(const std::string& path);
+
+// Raises the runtime error for errno `e` on `path`.
+[[noreturn]] void raiseFileError(int e, const std::string& path);
+
+}  // namespace xb

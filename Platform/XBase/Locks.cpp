@@ -1,0 +1,48 @@
+#include "Platform/XBase/Locks.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+namespace {
+
+bool setLock(int fd, short type, uint64_t start, uint64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;  // required for open-file-description locks
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return false;
+    fail(err::LockRefused, "Lock failed");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool tryLockRange(int fd, uint64_t start, uint64_t length, bool writable) {
+  return setLock(fd, writable ? F_WRLCK : F_RDLCK, start, length);
+}
+
+bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy) {
+  const int attempts = policy.attempts < 1 ? 1 : policy.attempts;
+  for (int attempt = 1;; ++attempt) {
+    if (tryLockRange(fd, start, length, writable)) return true;
+    if (attempt >= attempts) return false;
+    if (policy.pause) policy.pause(attempt);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void unlockRange(int fd, uint64_t start, uint64_t length) { setLock(fd, F_UNLCK, start, length); }
+
+}  // namespace xb

@@ -1,0 +1,478 @@
+// Opening and creating tables, moving between records, reading and writing
+// fields, memos and locks. The index side of writes is in TableIndex.cpp.
+#include "Platform/XBase/Table.h"
+
+#include <cmath>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "Platform/Runtime/Text.h"
+#include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/TableView.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+namespace {
+
+std::string rtrimmed(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
+  return std::string(s.substr(0, end));
+}
+
+std::string trimmed(std::string_view s) {
+  std::string r = rtrimmed(s);
+  const size_t start = r.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : r.substr(start);
+}
+
+// Fields stored as binary numbers are blank when zero; every other field is blank with blanks.
+bool binaryField(const FieldDef& f) {
+  return f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
+         (f.type == 'M' && f.length == 4);
+}
+
+std::string blankRecordOf(const TableHeader& h) {
+  std::string r(h.recordLength, ' ');
+  for (const FieldDef& f : h.fields)
+    if (binaryField(f)) r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), f.length, '\0');
+  return r;
+}
+
+void stampDate(std::string& header3) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&now, &tm);
+  header3[0] = static_cast<char>(tm.tm_year);
+  header3[1] = static_cast<char>(tm.tm_mon + 1);
+  header3[2] = static_cast<char>(tm.tm_mday);
+}
+
+}  // namespace
+
+std::unique_ptr<Table> Table::open(const std::string& path, const OpenOptions& options) {
+  std::unique_ptr<Table> t(new Table);
+  t->options_ = options;
+  t->dbf_ = File::openShared(path);
+  const uint64_t size = t->dbf_.size();
+  const std::string head = t->dbf_.readAt(0, dbf::kHeaderSize);
+  if (head.size() < dbf::kHeaderSize) fail(err::BadTable, "Not a table: " + path);
+  t->header_ = parseHeader(t->dbf_.readAt(0, le16(head.data() + 8)), size);
+  t->blankRecord_ = blankRecordOf(t->header_);
+
+  if (t->header_.hasMemoFields()) {
+    const std::string fptPath = companionPath(t->dbf_.path(), ".FPT");
+    if (!fileExists(fptPath)) fail(err::BadMemo, "Memo file missing: " + fptPath);
+    t->fpt_ = File::openShared(fptPath);
+    parseMemoHeader(t->fpt_->readAt(0, fpt::kHeaderSize));
+  }
+  t->cdxPath_ = companionPath(t->dbf_.path(), ".CDX");
+  if (fileExists(t->cdxPath_)) {
+    t->cdx_ = File::openShared(t->cdxPath_);
+    t->loadTags();
+  }
+  return t;
+}
+
+std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldDef> fields,
+                                     const CreateOptions& options) {
+  TableHeader h;
+  const bool vfp = options.format == TableFormat::VisualFoxPro;
+  h.recordLength = layoutFields(fields, vfp);
+  h.fields = std::move(fields);
+  const bool memo = h.hasMemoFields();
+  h.version = vfp ? dbf::kVisualFoxPro : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
+  h.flags = memo ? dbf::kFlagHasMemo : 0;
+  h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + h.fields.size() * dbf::kDescriptorSize + 1 +
+                                         (vfp ? dbf::kBacklinkSize : 0));
+  std::string bytes = buildHeader(h);
+  std::string date = bytes.substr(1, 3);
+  stampDate(date);
+  bytes.replace(1, 3, date);
+  bytes += dbf::kEndOfFile;
+
+  // A stale index or memo file of an earlier table of that name would not match.
+  for (const char* ext : {".CDX", ".FPT"}) {
+    const std::string old = companionPath(path, ext);
+    if (fileExists(old)) ::unlink(old.c_str());
+  }
+  {
+    File f = File::create(path);
+    f.writeAt(0, bytes);
+  }
+  if (memo) {
+    MemoHeader mh;
+    mh.blockSize = options.memoBlockSize == 0 ? fpt::kDefaultBlockSize : options.memoBlockSize;
+    mh.nextFree = static_cast<uint32_t>((fpt::kHeaderSize + mh.blockSize - 1) / mh.blockSize);
+    File f = File::create(companionPath(path, ".FPT"));
+    f.writeAt(0, buildMemoHeader(mh));
+  }
+  return open(path, options.open);
+}
+
+Table::~Table() {
+  try {
+    flush();
+  } catch (...) {
+    // A destructor must not throw; close() is the way to see a failed write.
+  }
+  if (dbf_.isOpen() && (tableLocked_ || !lockedRecords_.empty())) {
+    try {
+      unlockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength);
+    } catch (...) {
+    }
+  }
+}
+
+void Table::close() {
+  flush();
+  unlock();
+  dbf_.close();
+  if (cdx_) cdx_->close();
+  if (fpt_) fpt_->close();
+  cdx_.reset();
+  fpt_.reset();
+  recNo_ = 0;
+}
+
+int Table::fieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < header_.fields.size(); ++i)
+    if (rt::equalsNoCase(header_.fields[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+int Table::require(std::string_view name) const {
+  const int i = fieldIndex(name);
+  if (i < 0) fail(err::NoSuchField, "No field \"" + std::string(name) + "\"");
+  return i;
+}
+
+void Table::requireRecord() const {
+  if (recNo_ == 0) fail(err::NoRecord, "No current record");
+}
+
+uint32_t Table::recCount() const {
+  const std::string b = dbf_.readAt(4, 4);
+  if (b.size() < 4) return 0;
+  const uint64_t size = dbf_.size();
+  const uint64_t room = size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+  const uint32_t claimed = le32(b.data());
+  return claimed > room ? static_cast<uint32_t>(room) : claimed;
+}
+
+std::string Table::readRecord(uint32_t n) const {
+  return dbf_.readAt(recordOffset(header_, n), header_.recordLength);
+}
+
+bool Table::go(uint32_t n) {
+  flush();
+  recNo_ = 0;
+  if (n < 1) return false;
+  // Tables only grow while shared, so a record below the count last seen exists.
+  if (n > header_.recordCount) header_.recordCount = recCount();
+  if (n > header_.recordCount) return false;
+  std::string r = readRecord(n);
+  if (r.size() < header_.recordLength) return false;
+  record_ = std::move(r);
+  recNo_ = n;
+  if (selected_ >= 0) {
+    orderPos_ = order_.size();
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (order_[i].recNo == n) orderPos_ = i;
+  }
+  return true;
+}
+
+bool Table::settle() {
+  // Moves to the order entry at orderPos_, passing over entries that name no record.
+  while (orderPos_ < order_.size()) {
+    const size_t pos = orderPos_;
+    if (go(order_[pos].recNo)) {
+      orderPos_ = pos;
+      return true;
+    }
+    orderPos_ = pos + 1;
+  }
+  recNo_ = 0;
+  return false;
+}
+
+bool Table::top() {
+  flush();
+  if (selected_ < 0) return go(1);
+  loadOrder();
+  orderPos_ = 0;
+  return settle();
+}
+
+bool Table::skip() {
+  flush();
+  if (recNo_ == 0) return false;
+  if (selected_ < 0) return go(recNo_ + 1);
+  ++orderPos_;
+  return settle();
+}
+
+bool Table::deleted() const {
+  requireRecord();
+  return record_[0] == dbf::kDeleted;
+}
+
+std::string Table::rawField(int field) const {
+  requireRecord();
+  if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  return record_.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+}
+
+std::string Table::getText(int field) const {
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  switch (f.type) {
+    case 'N': case 'F': case 'D': return trimmed(raw);
+    case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
+    case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
+    case 'M': return rt::fromAnsi(rtrimmed(readMemo(raw)));
+    default: return rt::fromAnsi(rtrimmed(raw));
+  }
+}
+
+double Table::getNumber(int field) const {
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const Value v = decodeField(f, raw);
+  if (f.type == 'C' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
+  return v.number;
+}
+
+int64_t Table::getInteger(int field) const {
+  const double d = std::trunc(getNumber(field));
+  if (!(d >= -9.2e18 && d <= 9.2e18)) rt::raise(rt::err::Overflow, kSource);
+  return static_cast<int64_t>(d);
+}
+
+bool Table::getLogical(int field) const {
+  const Value v = decodeField(header_.fields[static_cast<size_t>(field)], rawField(field));
+  return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
+}
+
+std::string Table::getDate(int field) const {
+  return std::string(rtrimmed(dtos(julianOfDtos(rawField(field)))));
+}
+
+void Table::markChanged() {
+  requireRecord();
+  if (!appending_ && options_.lockEnforce && !holdsLock(recNo_))
+    fail(err::NotLocked, "Record " + std::to_string(recNo_) + " is not locked");
+  if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
+  changed_ = true;
+}
+
+void Table::putRaw(int field, std::string_view bytes) {
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  std::string b(bytes.substr(0, static_cast<size_t>(f.length)));
+  b.resize(static_cast<size_t>(f.length), ' ');
+  record_.replace(static_cast<size_t>(f.offset), b.size(), b);
+}
+
+void Table::setText(int field, std::string_view utf8) {
+  rawField(field);
+  markChanged();
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  switch (f.type) {
+    case 'N': case 'F': case 'I':
+      if (trimmed(utf8).empty() && f.type != 'I') putRaw(field, "");
+      else setNumber(field, parseNumber(utf8));
+      return;
+    case 'D': setDate(field, trimmed(utf8)); return;
+    case 'L': {
+      const char c = utf8.empty() ? ' ' : utf8[0];
+      putRaw(field, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? "T" : c == ' ' ? " " : "F");
+      return;
+    }
+    case 'M': {
+      const uint32_t block = writeMemo(rt::toAnsi(utf8));
+      if (f.length == 4) {
+        std::string b(4, '\0');
+        putLe32(b.data(), block);
+        putRaw(field, b);
+      } else {
+        putRaw(field, block == 0 ? std::string() : *formatNumber(block, f.length, 0));
+      }
+      return;
+    }
+    default: putRaw(field, rt::toAnsi(utf8));
+  }
+}
+
+void Table::setNumber(int field, double value) {
+  rawField(field);
+  markChanged();
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'I') {
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) fail(err::BadValue, "Value does not fit field " + f.name);
+    std::string b(4, '\0');
+    putLe32(b.data(), static_cast<uint32_t>(static_cast<int32_t>(value)));
+    putRaw(field, b);
+    return;
+  }
+  if (f.type != 'N' && f.type != 'F') fail(err::BadValue, "Field " + f.name + " does not hold a number");
+  const auto text = formatNumber(value, f.length, f.decimals);
+  if (!text) fail(err::BadValue, "Value does not fit field " + f.name);
+  putRaw(field, *text);
+}
+
+void Table::setLogical(int field, bool value) {
+  rawField(field);
+  markChanged();
+  if (header_.fields[static_cast<size_t>(field)].type != 'L') fail(err::BadValue, "Not a logical field");
+  putRaw(field, value ? "T" : "F");
+}
+
+void Table::setDate(int field, std::string_view d) {
+  rawField(field);
+  markChanged();
+  if (header_.fields[static_cast<size_t>(field)].type != 'D') fail(err::BadValue, "Not a date field");
+  if (!d.empty() && julianOfDtos(d) == 0) fail(err::BadValue, "Invalid date \"" + std::string(d) + "\"");
+  putRaw(field, d);
+}
+
+void Table::blank() {
+  markChanged();
+  const char flag = record_[0];
+  record_ = blankRecord_;
+  record_[0] = flag;
+}
+
+void Table::setDeleted(bool deleted) {
+  markChanged();
+  record_[0] = deleted ? dbf::kDeleted : dbf::kLive;
+}
+
+void Table::append() {
+  flush();
+  if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
+  record_ = blankRecord_;
+  header_.recordCount = recCount();
+  recNo_ = header_.recordCount + 1;
+  appending_ = true;
+  changed_ = true;
+}
+
+void Table::flush() {
+  if (!changed_ || !dbf_.isOpen()) return;
+  if (appending_) commitAppend();
+  else commitChange();
+}
+
+void Table::commitChange() {
+  const uint32_t n = recNo_;
+  const bool took = !holdsLock(n);
+  if (took) {
+    if (options_.lockEnforce) fail(err::NotLocked, "Record " + std::to_string(n) + " is not locked");
+    if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry))
+      fail(err::LockRefused, "Record " + std::to_string(n) + " is locked by another user");
+  }
+  try {
+    const std::string old = readRecord(n);
+    dbf_.writeAt(recordOffset(header_, n), record_);
+    updateIndex(n, &old, record_);
+  } catch (...) {
+    if (took) unlockRange(dbf_.fd(), lockpos::record(n), 1);
+    throw;
+  }
+  if (took) unlockRange(dbf_.fd(), lockpos::record(n), 1);
+  changed_ = false;
+}
+
+void Table::commitAppend() {
+  // The header lock makes appends of several writers take distinct record numbers.
+  const bool took = !tableLocked_;
+  if (took && !lockRange(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry))
+    fail(err::LockRefused, "The table is locked by another user");
+  try {
+    const uint32_t n = recCount() + 1;
+    dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    std::string head = dbf_.readAt(1, 7);
+    head.resize(7, '\0');
+    std::string date = head.substr(0, 3);
+    stampDate(date);
+    head.replace(0, 3, date);
+    putLe32(head.data() + 3, n);
+    dbf_.writeAt(1, head);
+    header_.recordCount = n;
+    recNo_ = n;
+    appending_ = false;
+    changed_ = false;
+    updateIndex(n, nullptr, record_);
+  } catch (...) {
+    if (took) unlockRange(dbf_.fd(), lockpos::kHeader, 1);
+    throw;
+  }
+  if (took) unlockRange(dbf_.fd(), lockpos::kHeader, 1);
+}
+
+bool Table::lockRecord(uint32_t n) {
+  if (holdsLock(n)) return true;
+  if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry)) return false;
+  lockedRecords_.insert(n);
+  return true;
+}
+
+bool Table::lockAll() {
+  if (tableLocked_) return true;
+  if (!lockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength, dbf_.writable(), options_.lockRetry))
+    return false;
+  tableLocked_ = true;
+  return true;
+}
+
+void Table::unlock() {
+  flush();
+  if (tableLocked_ || !lockedRecords_.empty()) unlockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength);
+  tableLocked_ = false;
+  lockedRecords_.clear();
+}
+
+// Memo field bytes hold a block number: four binary bytes in Visual FoxPro
+// tables, else digits padded with blanks.
+std::string Table::readMemo(std::string_view raw) const {
+  const uint32_t block = raw.size() == 4 ? le32(raw.data()) : static_cast<uint32_t>(parseNumber(raw));
+  if (block == 0 || !fpt_) return {};
+  const MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
+  const uint64_t at = uint64_t{block} * h.blockSize;
+  const uint64_t size = fpt_->size();
+  if (at + fpt::kBlockHeaderSize > size) fail(err::BadMemo, "Memo block beyond the end of the file");
+  const uint32_t length = memoLength(fpt_->readAt(at, fpt::kBlockHeaderSize), size - at - fpt::kBlockHeaderSize);
+  return fpt_->readAt(at + fpt::kBlockHeaderSize, length);
+}
+
+uint32_t Table::writeMemo(std::string_view ansi) {
+  if (ansi.empty()) return 0;
+  if (!fpt_) fail(err::BadMemo, "Table has no memo file");
+  if (!lockRange(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry))
+    fail(err::LockRefused, "The memo file is locked by another user");
+  try {
+    MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
+    const uint32_t block = h.nextFree;
+    const std::string bytes = buildMemoBlocks(ansi, h.blockSize);
+    fpt_->writeAt(uint64_t{block} * h.blockSize, bytes);
+    h.nextFree = block + static_cast<uint32_t>(bytes.size() / h.blockSize);
+    fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
+    unlockRange(fpt_->fd(), lockpos::kHeader, 1);
+    return block;
+  } catch (...) {
+    unlockRange(fpt_->fd(), lockpos::kHeader, 1);
+    throw;
+  }
+}
+
+Value Table::evaluate(const Expression& e) const {
+  requireRecord();
+  return e.evaluate(TableView(*this, record_, recNo_));
+}
+
+}  // namespace xb

@@ -1,0 +1,213 @@
+// An open xBase table: its .dbf data file with the production .cdx index and the
+// .fpt memo file beside it.
+//
+// Tables are opened shared: other opens, in this process or others, may read and
+// write at the same time. Every read goes to the file, so rows that others write
+// are seen; every write of a record keeps every tag of the production index up to
+// date, so that another engine reading the index finds it consistent. Text crosses
+// the API as UTF-8 and is stored as Windows-1252.
+//
+// A Table is used by one thread at a time; each thread opens its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/XBase/CdxFile.h"
+#include "Platform/XBase/DbfFormat.h"
+#include "Platform/XBase/Expression.h"
+#include "Platform/XBase/FileIo.h"
+#include "Platform/XBase/FptFormat.h"
+#include "Platform/XBase/Locks.h"
+
+namespace xb {
+
+struct OpenOptions {
+  RetryPolicy lockRetry;     // record, table, append, index and memo locks
+  bool lockEnforce = false;  // true: changing a record needs its lock (or the table's) held;
+                             // false: a write takes the record's lock for its own duration
+};
+
+enum class TableFormat {
+  FoxPro2,       // 0x03, or 0xF5 with memo fields (10-character memo block numbers)
+  VisualFoxPro,  // 0x30 (4-byte memo block numbers)
+};
+
+struct CreateOptions {
+  TableFormat format = TableFormat::FoxPro2;
+  uint16_t memoBlockSize = fpt::kDefaultBlockSize;
+  OpenOptions open;
+};
+
+struct TagDef {
+  std::string name;    // at most 10 characters
+  std::string key;     // key expression
+  std::string filter;  // FOR expression; empty: every record
+  bool unique = false;
+};
+
+// A bound tag; a tag name that the index lacks binds as none, which means record order.
+struct TagRef {
+  int index = -1;
+  explicit operator bool() const { return index >= 0; }
+};
+
+class Table {
+ public:
+  // Opens an existing table with its production index and memo file. Raises 53
+  // when the table does not exist, 70 without read permission, BadTable,
+  // BadIndex or BadMemo for damaged files.
+  static std::unique_ptr<Table> open(const std::string& path, const OpenOptions& options = {});
+  // Creates (replaces) a table with the fields, an empty memo file when a field is
+  // a memo, and no index; tags are added with createTag.
+  static std::unique_ptr<Table> create(const std::string& path, std::vector<FieldDef> fields,
+                                       const CreateOptions& options = {});
+
+  ~Table();  // flushes a pending change, releases the locks; never throws
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Writes a pending change and closes the files. Raises when the write fails.
+  void close();
+
+  const std::string& path() const { return dbf_.path(); }
+  uint8_t version() const { return header_.version; }
+  const std::vector<FieldDef>& fields() const { return header_.fields; }
+  // Index of a field by name without regard to case; -1 when there is none.
+  int fieldIndex(std::string_view name) const;
+
+  // Number of records, blank and deleted ones included, as the file says now.
+  uint32_t recCount() const;
+  // Current record number; 0 when there is no current record.
+  uint32_t recNo() const { return recNo_; }
+  bool eof() const { return recNo_ == 0; }
+  bool deleted() const;
+
+  // Moves to record n; false (and no current record) when it cannot be read.
+  // A pending change is written first.
+  bool go(uint32_t n);
+  // To the first / next record in the selected order (record order without a tag,
+  // else the tag's key order, which holds only the records its filter admits).
+  // True while on a record, false at the end.
+  bool top();
+  bool skip();
+
+  // Tags of the production index.
+  std::vector<std::string> tagNames() const;
+  TagRef tag(std::string_view name) const;
+  void selectTag(TagRef tag);
+  TagRef selectedTag() const { return TagRef{selected_}; }
+  const TagDef& tagDef(TagRef tag) const;
+  // Adds (or replaces) a tag of the production index, creating the index when
+  // the table has none, and builds it from the records.
+  void createTag(const TagDef& def);
+  // Keys of a tag as the index file holds them now, in index order.
+  std::vector<KeyEntry> tagKeys(TagRef tag) const;
+
+  // Field values of the current record, by index or by name (raises NoSuchField,
+  // NoRecord). Texts lose their trailing blanks; numbers of blank fields are 0.
+  std::string getText(int field) const;
+  int64_t getInteger(int field) const;
+  double getNumber(int field) const;
+  bool getLogical(int field) const;
+  std::string getDate(int field) const;  // "YYYYMMDD", "" when blank
+  std::string getText(std::string_view name) const { return getText(require(name)); }
+  int64_t getInteger(std::string_view name) const { return getInteger(require(name)); }
+  double getNumber(std::string_view name) const { return getNumber(require(name)); }
+  bool getLogical(std::string_view name) const { return getLogical(require(name)); }
+  std::string getDate(std::string_view name) const { return getDate(require(name)); }
+
+  // Changes to the current record; written by flush (or the next move). Text longer
+  // than a character field is cut; a number that does not fit raises BadValue.
+  void setText(int field, std::string_view utf8);
+  void setNumber(int field, double value);
+  void setLogical(int field, bool value);
+  void setDate(int field, std::string_view yyyymmdd);  // "" blanks the date
+  void setText(std::string_view name, std::string_view utf8) { setText(require(name), utf8); }
+  void setNumber(std::string_view name, double value) { setNumber(require(name), value); }
+  void setLogical(std::string_view name, bool value) { setLogical(require(name), value); }
+  void setDate(std::string_view name, std::string_view d) { setDate(require(name), d); }
+
+  // Blanks every field of the current record (the record stays, not deleted).
+  void blank();
+  // Marks the current record deleted or live.
+  void setDeleted(bool deleted);
+  // Starts a new blank record at the end; it becomes the current record and is
+  // written (with its index keys) by flush or the next move.
+  void append();
+  // Writes the current record when changed, with its index keys. Raises NotLocked
+  // (lock enforcement) or LockRefused, and file errors.
+  void flush();
+
+  // Locks: granted within the retry bound, or false. Held by this open until unlock.
+  bool lockRecord(uint32_t n);
+  bool lockAll();
+  // Releases every lock of this open.
+  void unlock();
+  bool holdsLock(uint32_t n) const { return tableLocked_ || lockedRecords_.count(n) != 0; }
+
+  // Evaluates an expression compiled for this table on the current record.
+  Value evaluate(const Expression& e) const;
+  Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields); }
+
+ private:
+  struct TagState {
+    TagDef def;
+    Expression key;
+    std::optional<Expression> filter;
+    Value::Kind kind = Value::Kind::Text;
+    size_t keyLength = 0;
+    bool descending = false;
+  };
+  friend class TableView;
+
+  Table() = default;
+  int require(std::string_view name) const;
+  void requireRecord() const;
+  std::string rawField(int field) const;
+  void putRaw(int field, std::string_view bytes);
+  void markChanged();
+  std::string readRecord(uint32_t n) const;
+  std::string readMemo(std::string_view raw) const;
+  uint32_t writeMemo(std::string_view ansi);
+  void loadTags();
+  TagState bindTag(const std::string& name, const TagHeader& header) const;
+  void loadOrder();
+  bool settle();
+  void commitAppend();
+  void commitChange();
+  void updateIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord);
+  std::optional<std::string> keyOf(const TagState& tag, const std::string& record, uint32_t n) const;
+  std::vector<TagContent> readAllTags(uint32_t& counter) const;
+  void writeIndex(const std::vector<TagContent>& tags, uint32_t counter);
+  void rebuildTag(TagContent& content, const TagState& tag) const;
+  PageSource cdxSource() const;
+
+  File dbf_;
+  std::optional<File> cdx_;
+  std::optional<File> fpt_;
+  std::string cdxPath_;
+  TableHeader header_;
+  OpenOptions options_;
+  std::string blankRecord_;
+
+  std::string record_;  // the current record's bytes
+  uint32_t recNo_ = 0;
+  bool changed_ = false;
+  bool appending_ = false;
+
+  std::vector<TagState> tags_;
+  int selected_ = -1;
+  std::vector<KeyEntry> order_;  // the selected tag's keys, read at top()
+  size_t orderPos_ = 0;
+
+  std::set<uint32_t> lockedRecords_;
+  bool tableLocked_ = false;
+};
+
+}  // namespace xb

@@ -1,0 +1,245 @@
+// The production index of a table: binding its tags, reading a tag's order,
+// creating tags, and keeping every tag up to date when a record is written.
+//
+// A write re-reads the index under the index file's lock, moves the record's
+// keys and writes the index back whole. Reading afresh under the lock means
+// that keys other writers added since this table was opened are kept.
+#include <algorithm>
+#include <cctype>
+
+#include "Platform/Runtime/Text.h"
+#include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/IndexKey.h"
+#include "Platform/XBase/Table.h"
+#include "Platform/XBase/TableView.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+Value TableView::field(int index) const {
+  const FieldDef& f = table_.header_.fields[static_cast<size_t>(index)];
+  const std::string_view raw =
+      std::string_view(record_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+  if (f.type == 'M') return Value::ofText(table_.readMemo(raw));
+  return decodeField(f, raw);
+}
+
+namespace {
+
+// Holds the index file's update lock for one scope.
+class IndexLock {
+ public:
+  IndexLock(const File& f, const RetryPolicy& retry) : f_(f) {
+    if (!lockRange(f_.fd(), lockpos::kHeader, 1, f_.writable(), retry))
+      fail(err::LockRefused, "The index is locked by another user");
+  }
+  ~IndexLock() {
+    try {
+      unlockRange(f_.fd(), lockpos::kHeader, 1);
+    } catch (...) {
+    }
+  }
+  IndexLock(const IndexLock&) = delete;
+  IndexLock& operator=(const IndexLock&) = delete;
+
+ private:
+  const File& f_;
+};
+
+std::string tagName(const std::string& name) {
+  if (name.empty() || name.size() > cdx::kTagNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
+    fail(err::BadDefinition, "Invalid tag name \"" + name + "\"");
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+      fail(err::BadDefinition, "Invalid tag name \"" + name + "\"");
+  return rt::ucase(name);
+}
+
+}  // namespace
+
+PageSource Table::cdxSource() const {
+  const File* f = &*cdx_;
+  return [f](uint64_t offset, size_t length) { return f->readAt(offset, length); };
+}
+
+Table::TagState Table::bindTag(const std::string& name, const TagHeader& header) const {
+  // Expressions are stored in the table's code page, like its texts.
+  TagState s;
+  s.def = TagDef{name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique()};
+  s.key = Expression::compile(s.def.key, header_.fields);
+  if (!s.def.filter.empty()) {
+    s.filter = Expression::compile(s.def.filter, header_.fields);
+    if (s.filter->kind() != Value::Kind::Logical) fail(err::BadIndex, "Filter of tag " + name + " is not logical");
+  }
+  s.kind = s.key.kind();
+  s.keyLength = header.keyLength;
+  s.descending = header.descending;
+  if (s.kind == Value::Kind::Logical && s.keyLength != 1) fail(err::BadIndex, "Key length of tag " + name);
+  if ((s.kind == Value::Kind::Number || s.kind == Value::Kind::Date) && s.keyLength != 8)
+    fail(err::BadIndex, "Key length of tag " + name);
+  return s;
+}
+
+void Table::loadTags() {
+  const std::string selected = selected_ >= 0 ? tags_[static_cast<size_t>(selected_)].def.name : std::string();
+  tags_.clear();
+  selected_ = -1;
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) tags_.push_back(bindTag(info.name, info.header));
+  if (!selected.empty()) selected_ = tag(selected).index;
+}
+
+std::vector<std::string> Table::tagNames() const {
+  std::vector<std::string> names;
+  for (const TagState& t : tags_) names.push_back(t.def.name);
+  return names;
+}
+
+TagRef Table::tag(std::string_view name) const {
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (rt::equalsNoCase(tags_[i].def.name, name)) return TagRef{static_cast<int>(i)};
+  return TagRef{};
+}
+
+void Table::selectTag(TagRef t) {
+  selected_ = t.index >= 0 && static_cast<size_t>(t.index) < tags_.size() ? t.index : -1;
+  order_.clear();
+  orderPos_ = 0;
+}
+
+const TagDef& Table::tagDef(TagRef t) const {
+  if (t.index < 0 || static_cast<size_t>(t.index) >= tags_.size()) fail(err::BadDefinition, "No such tag");
+  return tags_[static_cast<size_t>(t.index)].def;
+}
+
+std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
+  tagDef(t);  // raises for a tag that is not bound
+  const TagState& state = tags_[static_cast<size_t>(t.index)];
+  // The tag's root moves when any writer rewrites the index: find it afresh.
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size()))
+    if (info.name == state.def.name)
+      return readTagKeys(cdxSource(), cdx_->size(), info.header, trailByteFor(state.kind));
+  return {};
+}
+
+void Table::loadOrder() {
+  order_ = tagKeys(TagRef{selected_});
+  if (tags_[static_cast<size_t>(selected_)].descending) std::reverse(order_.begin(), order_.end());
+}
+
+std::optional<std::string> Table::keyOf(const TagState& tag, const std::string& record, uint32_t n) const {
+  const TableView view(*this, record, n);
+  if (tag.filter && !tag.filter->test(view)) return std::nullopt;
+  return indexKey(tag.key.evaluate(view), tag.keyLength);
+}
+
+std::vector<TagContent> Table::readAllTags(uint32_t& counter) const {
+  std::vector<TagContent> out;
+  counter = 0;
+  if (cdx_->size() == 0) return out;
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
+    const TagState state = bindTag(info.name, info.header);
+    TagContent c{info.name, info.header, trailByteFor(state.kind), {}};
+    c.keys = readTagKeys(cdxSource(), cdx_->size(), info.header, c.trail);
+    counter = std::max(counter, info.header.counter);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+void Table::rebuildTag(TagContent& content, const TagState& tag) const {
+  content.keys.clear();
+  const uint32_t count = recCount();
+  for (uint32_t n = 1; n <= count; ++n) {
+    const std::string record = readRecord(n);
+    if (record.size() < header_.recordLength) break;
+    if (auto key = keyOf(tag, record, n)) content.keys.push_back({std::move(*key), n});
+  }
+  std::sort(content.keys.begin(), content.keys.end(), keyLess);
+  if (tag.def.unique) {
+    // A unique tag keeps the first record of each key.
+    content.keys.erase(std::unique(content.keys.begin(), content.keys.end(),
+                                   [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
+                       content.keys.end());
+  }
+}
+
+void Table::writeIndex(const std::vector<TagContent>& tags, uint32_t counter) {
+  const std::string bytes = buildCdx(tags, counter);
+  cdx_->writeAt(0, bytes);
+  cdx_->truncate(bytes.size());
+}
+
+void Table::updateIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) {
+  if (!cdx_) return;
+  IndexLock lock(*cdx_, options_.lockRetry);
+  uint32_t counter = 0;
+  std::vector<TagContent> tags = readAllTags(counter);
+  bool changed = false;
+  for (TagContent& c : tags) {
+    const TagState state = bindTag(c.name, c.header);
+    if (state.def.unique) {
+      // Which record a unique key shows may pass to another record: rebuild.
+      rebuildTag(c, state);
+      changed = true;
+      continue;
+    }
+    const std::optional<std::string> newKey = keyOf(state, newRecord, n);
+    if (oldRecord) {
+      const std::optional<std::string> oldKey = keyOf(state, *oldRecord, n);
+      if (oldKey == newKey &&
+          (!newKey || std::binary_search(c.keys.begin(), c.keys.end(), KeyEntry{*newKey, n}, keyLess)))
+        continue;
+    }
+    // Every entry of the record goes, wherever it stands, so that an entry a
+    // damaged index held under a stale key cannot survive.
+    std::erase_if(c.keys, [n](const KeyEntry& k) { return k.recNo == n; });
+    if (newKey) {
+      const KeyEntry entry{*newKey, n};
+      c.keys.insert(std::lower_bound(c.keys.begin(), c.keys.end(), entry, keyLess), entry);
+    }
+    changed = true;
+  }
+  if (changed) writeIndex(tags, counter + 1);
+}
+
+void Table::createTag(const TagDef& def) {
+  flush();
+  TagDef d = def;
+  d.name = tagName(def.name);
+  TagState state;
+  state.def = d;
+  state.key = Expression::compile(d.key, header_.fields);
+  if (!d.filter.empty()) {
+    state.filter = Expression::compile(d.filter, header_.fields);
+    if (state.filter->kind() != Value::Kind::Logical) fail(err::BadExpression, "Filter is not logical: " + d.filter);
+  }
+  state.kind = state.key.kind();
+  const std::string blank = blankRecord_;
+  state.keyLength = keyLengthOf(state.key.evaluate(TableView(*this, blank, 0)));
+  if (state.keyLength == 0 || state.keyLength > cdx::kMaxKeyLength)
+    fail(err::BadDefinition, "Key of tag " + d.name + " must be 1 to 240 characters");
+
+  if (!cdx_) {
+    cdx_ = File::create(cdxPath_);
+    header_.flags |= dbf::kFlagHasCdx;
+    dbf_.writeAt(28, std::string(1, static_cast<char>(header_.flags)));
+  }
+  {
+    IndexLock lock(*cdx_, options_.lockRetry);
+    uint32_t counter = 0;
+    std::vector<TagContent> tags = readAllTags(counter);
+    std::erase_if(tags, [&](const TagContent& c) { return c.name == d.name; });
+    TagHeader h;
+    h.keyLength = static_cast<uint16_t>(state.keyLength);
+    h.keyExpr = rt::toAnsi(d.key);
+    h.forExpr = rt::toAnsi(d.filter);
+    if (d.unique) h.options |= cdx::kOptUnique;
+    TagContent content{d.name, h, trailByteFor(state.kind), {}};
+    rebuildTag(content, state);
+    tags.push_back(std::move(content));
+    writeIndex(tags, counter + 1);
+  }
+  loadTags();
+}
+
+}  // namespace xb

@@ -1,0 +1,226 @@
+// The production index: tag order with filters, keys kept up to date by appends,
+// changes and blanking, trees of several levels, and writers in two opens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/IndexKey.h"
+#include "Platform/XBase/Table.h"
+#include "Platform/XBase/XBaseError.h"
+#include "Platform/XBase/tests/TempDir.h"
+
+namespace xb {
+namespace {
+
+std::vector<FieldDef> activeDocFields() {
+  return {{"DOCNAME", 'C', 240}, {"WORKFLOW", 'C', 240}, {"MACHINE", 'C', 17}, {"SUBMITTED", 'N', 19, 8}};
+}
+
+TableFixture activeDoc() {
+  return TableFixture(activeDocFields())
+      .row({"OC3", "WF", "PC1", "45003.5"})
+      .row({"OC1", "WF", "PC1", "45001.25"})
+      .row({"OC0", "WF", "PC2", "0"})
+      .row({"OC2", "WF", "PC1", "45002"})
+      .blankRow()
+      .tag("SUBMITTAG", "SUBMITTED", "SUBMITTED > 0")
+      .tag("DOCTAG", "DOCNAME")
+      .tag("BLANK", "MACHINE", "MACHINE = '       '");
+}
+
+std::vector<uint32_t> walk(Table& t) {
+  std::vector<uint32_t> out;
+  for (bool on = t.top(); on; on = t.skip()) out.push_back(t.recNo());
+  return out;
+}
+
+std::vector<uint32_t> recNos(const std::vector<KeyEntry>& keys) {
+  std::vector<uint32_t> out;
+  for (const KeyEntry& k : keys) out.push_back(k.recNo);
+  return out;
+}
+
+// Every tag holds exactly the keys its expressions give for the records now.
+void expectConsistent(Table& t) {
+  t.selectTag(TagRef{});
+  for (const std::string& name : t.tagNames()) {
+    const TagRef ref = t.tag(name);
+    const TagDef& def = t.tagDef(ref);
+    const Expression key = t.compile(def.key);
+    std::optional<Expression> filter;
+    if (!def.filter.empty()) filter = t.compile(def.filter);
+    const std::vector<KeyEntry> stored = t.tagKeys(ref);
+    const size_t keyLength = stored.empty() ? 0 : stored.front().key.size();
+    std::vector<KeyEntry> expected;
+    for (bool on = t.top(); on; on = t.skip())
+      if (!filter || t.evaluate(*filter).logical)
+        expected.push_back({indexKey(t.evaluate(key), keyLength), t.recNo()});
+    std::sort(expected.begin(), expected.end(), keyLess);
+    EXPECT_EQ(recNos(stored), recNos(expected)) << "tag " << name;
+    EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end(), keyLess)) << "tag " << name;
+  }
+}
+
+class TableIndexTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+};
+
+TEST_F(TableIndexTest, TagOrderHonoursTheFilterAndRecordOrderDoesNot) {
+  auto t = activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  t->selectTag(t->tag("submittag"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 4, 1}));  // SUBMITTED 0 and the blank row are absent
+  t->selectTag(t->tag("DOCTAG"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{5, 3, 2, 4, 1}));  // blanks sort first
+  t->selectTag(t->tag("BLANK"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{5}));
+  // A missing tag binds as none and means record order.
+  EXPECT_FALSE(t->tag("NOSUCHTAG"));
+  t->selectTag(t->tag("NOSUCHTAG"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(TableIndexTest, BlankedRowLeavesFilteredTagAndEntersBlankTag) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  {
+    auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+    ASSERT_TRUE(t->go(4));
+    ASSERT_TRUE(t->lockRecord(4));
+    t->blank();
+    t->flush();
+    t->unlock();
+  }
+  auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+  EXPECT_EQ(recNos(t->tagKeys(t->tag("SUBMITTAG"))), (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(recNos(t->tagKeys(t->tag("BLANK"))), (std::vector<uint32_t>{4, 5}));
+  EXPECT_EQ(recNos(t->tagKeys(t->tag("DOCTAG"))), (std::vector<uint32_t>{4, 5, 3, 2, 1}));
+  expectConsistent(*t);
+}
+
+TEST_F(TableIndexTest, AppendsAndChangesMoveKeys) {
+  auto t = activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  t->append();
+  t->setText("DOCNAME", "OC9");
+  t->setText("MACHINE", "PC3");
+  t->setNumber("SUBMITTED", 45000);
+  t->flush();
+  EXPECT_EQ(t->recNo(), 6u);
+  ASSERT_TRUE(t->go(1));
+  t->setNumber("SUBMITTED", 1);  // moves to the front of SUBMITTAG
+  t->flush();
+  ASSERT_TRUE(t->go(2));
+  t->setText("WORKFLOW", "other");  // no key changes
+  t->flush();
+  t->selectTag(t->tag("SUBMITTAG"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{1, 6, 2, 4}));
+  expectConsistent(*t);
+}
+
+TEST_F(TableIndexTest, WritersInTwoOpensKeepEachOthersKeys) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  auto a = Table::open(dir_.file("ActiveDoc.DBF"));
+  auto b = Table::open(dir_.file("ActiveDoc.DBF"));
+  a->append();
+  a->setText("DOCNAME", "A");
+  a->flush();
+  b->append();
+  b->setText("DOCNAME", "B");
+  b->flush();
+  EXPECT_EQ(a->recNo(), 6u);
+  EXPECT_EQ(b->recNo(), 7u);
+  ASSERT_TRUE(a->go(2));
+  a->blank();
+  a->flush();
+  expectConsistent(*b);
+  b->selectTag(b->tag("DOCTAG"));
+  ASSERT_TRUE(b->top());
+  std::vector<std::string> names;
+  for (bool on = true; on; on = b->skip()) names.push_back(b->getText("DOCNAME"));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "", "A", "B", "OC0", "OC2", "OC3"}));
+}
+
+TEST_F(TableIndexTest, ManyRowsMakeInteriorLevels) {
+  TableFixture f(activeDocFields());
+  // Wide keys put two keys in an interior node, so 2,000 rows need several levels.
+  for (int i = 0; i < 2000; ++i) {
+    const int v = (i * 7919) % 2000;
+    f.row({"DOC" + std::to_string(v) + std::string(v % 50, 'x'), "WF", "PC", std::to_string(v - 1000) + ".5"});
+  }
+  f.tag("DOCTAG", "DOCNAME").tag("SUBMITTAG", "SUBMITTED", "SUBMITTED > 0").tag("NEG", "-SUBMITTED");
+  auto t = f.write(dir_.file("big.dbf"));
+  expectConsistent(*t);
+  t->selectTag(t->tag("SUBMITTAG"));
+  double last = 0;
+  size_t n = 0;
+  for (bool on = t->top(); on; on = t->skip(), ++n) {
+    EXPECT_GT(t->getNumber("SUBMITTED"), last);
+    last = t->getNumber("SUBMITTED");
+  }
+  EXPECT_EQ(n, 1000u);
+  // Numbers below zero order before those above it.
+  t->selectTag(t->tag("NEG"));
+  ASSERT_TRUE(t->top());
+  EXPECT_DOUBLE_EQ(t->getNumber("SUBMITTED"), 999.5);
+  ASSERT_TRUE(t->go(1500));
+  t->blank();
+  t->flush();
+  expectConsistent(*t);
+}
+
+TEST_F(TableIndexTest, KeysOfDatesLogicalsAndExpressions) {
+  auto t = TableFixture({{"NAME", 'C', 6}, {"DAY", 'D', 8}, {"OK", 'L', 1}})
+               .row({"beta", "20240301", "T"})
+               .row({"Alpha", "19991231", "F"})
+               .row({"gamma", "", "T"})
+               .tag("DAY", "DAY")
+               .tag("OK", "OK")
+               .tag("UNAME", "UPPER(NAME)")
+               .tag("MIXED", "DTOS(DAY) + NAME")
+               .write(dir_.file("t.dbf"));
+  t->selectTag(t->tag("DAY"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{3, 2, 1}));
+  t->selectTag(t->tag("OK"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 1, 3}));
+  t->selectTag(t->tag("UNAME"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 1, 3}));
+  t->selectTag(t->tag("MIXED"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{3, 2, 1}));
+  expectConsistent(*t);
+}
+
+TEST_F(TableIndexTest, UniqueTagKeepsFirstRecordOfEachKey) {
+  auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).row({"b"}).row({"a"}).write(dir_.file("u.dbf"));
+  t->createTag(TagDef{"UNAME", "NAME", "", true});
+  EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), (std::vector<uint32_t>{1, 2}));
+  ASSERT_TRUE(t->go(1));
+  t->setText("NAME", "c");
+  t->flush();
+  EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), (std::vector<uint32_t>{3, 2, 1}));
+}
+
+TEST_F(TableIndexTest, InvalidTagDefinitions) {
+  auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).write(dir_.file("t.dbf"));
+  const struct {
+    TagDef def;
+    int32_t error;
+  } cases[] = {
+      {{"TOOLONGNAME1", "NAME", ""}, err::BadDefinition},
+      {{"1ST", "NAME", ""}, err::BadDefinition},
+      {{"T", "NOFIELD", ""}, err::BadExpression},
+      {{"T", "NAME", "NAME"}, err::BadExpression},      // a filter that is not a condition
+      {{"T", "TRIM(NAME)", ""}, err::BadDefinition},   // empty on a blank record
+  };
+  for (const auto& c : cases) {
+    try {
+      t->createTag(c.def);
+      ADD_FAILURE() << c.def.name << " " << c.def.key;
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), c.error) << c.def.name << " " << c.def.key;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xb

@@ -1,0 +1,200 @@
+// Tables: create, append, read and write fields, blank, record order, the header
+// versions, Windows-1252 text and memo fields, failures of open.
+#include "Platform/XBase/Table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/XBaseError.h"
+#include "Platform/XBase/tests/TempDir.h"
+
+namespace xb {
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<FieldDef> logFields() {
+  return {{"DOCNAME", 'C', 240}, {"STATUS", 'N', 5}, {"SUBMITTED", 'N', 19, 8},
+          {"DONE", 'L', 1},      {"DAY", 'D', 8},    {"NOTES", 'M', 10}};
+}
+
+class TableTest : public ::testing::TestWithParam<TableFormat> {
+ protected:
+  test::TempDir dir_;
+};
+
+TEST_P(TableTest, RoundTripsEveryFieldType) {
+  {
+    TableFixture f(logFields());
+    f.format(GetParam())
+        .row({"Bericht für Müller €", "252", "45000.25", "T", "20240315", "first memo\nline two"})
+        .row({"OC42", "-7", "", "F", "", ""})
+        .write(dir_.file("log.dbf"));
+  }
+  auto t = Table::open(dir_.file("log.dbf"));
+  EXPECT_EQ(t->version(), GetParam() == TableFormat::VisualFoxPro ? 0x30 : 0xF5);
+  ASSERT_EQ(t->recCount(), 2u);
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getText("docname"), "Bericht für Müller €");
+  EXPECT_EQ(t->getInteger("Status"), 252);
+  EXPECT_DOUBLE_EQ(t->getNumber("SUBMITTED"), 45000.25);
+  EXPECT_EQ(t->getText("SUBMITTED"), "45000.25000000");
+  EXPECT_TRUE(t->getLogical("DONE"));
+  EXPECT_EQ(t->getDate("DAY"), "20240315");
+  EXPECT_EQ(t->getText("NOTES"), "first memo\nline two");
+  ASSERT_TRUE(t->go(2));
+  EXPECT_EQ(t->getInteger("STATUS"), -7);
+  EXPECT_EQ(t->getNumber("SUBMITTED"), 0);  // blank number
+  EXPECT_EQ(t->getText("SUBMITTED"), "");
+  EXPECT_EQ(t->getDate("DAY"), "");
+  EXPECT_EQ(t->getText("NOTES"), "");
+  EXPECT_FALSE(t->go(3));
+  EXPECT_FALSE(t->go(0));
+}
+
+TEST_P(TableTest, StoresTextAsWindows1252) {
+  TableFixture({{"NAME", 'C', 10}}).format(GetParam()).row({"Grüße €"}).write(dir_.file("t.dbf"));
+  const std::string bytes = fileBytes(dir_.file("t.dbf"));
+  EXPECT_NE(bytes.find("Gr\xFC\xDF" "e \x80"), std::string::npos);
+  auto t = Table::open(dir_.file("t.dbf"));
+  ASSERT_TRUE(t->top());
+  EXPECT_EQ(t->getText("NAME"), "Grüße €");
+}
+
+TEST_P(TableTest, MemoRewriteKeepsOtherMemos) {
+  auto t = TableFixture({{"ID", 'N', 3}, {"NOTES", 'M', 10}})
+               .format(GetParam())
+               .row({"1", std::string(300, 'a')})
+               .row({"2", "short"})
+               .write(dir_.file("m.dbf"));
+  ASSERT_TRUE(t->go(1));
+  t->setText("NOTES", "replaced");
+  t->flush();
+  ASSERT_TRUE(t->go(2));
+  EXPECT_EQ(t->getText("NOTES"), "short");
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getText("NOTES"), "replaced");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TableTest, ::testing::Values(TableFormat::FoxPro2, TableFormat::VisualFoxPro));
+
+class TableBasics : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+};
+
+TEST_F(TableBasics, BlankKeepsTheRowAndWalksInRecordOrder) {
+  auto t = TableFixture({{"NAME", 'C', 8}, {"N", 'N', 4}})
+               .row({"one", "1"})
+               .row({"two", "2"})
+               .row({"three", "3"})
+               .write(dir_.file("t.dbf"));
+  ASSERT_TRUE(t->go(2));
+  t->blank();
+  t->flush();
+  auto again = Table::open(dir_.file("t.dbf"));
+  EXPECT_EQ(again->recCount(), 3u);
+  std::vector<std::string> seen;
+  for (bool on = again->top(); on; on = again->skip()) seen.push_back(again->getText("NAME") + "/" + again->getText("N"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"one/1", "/", "three/3"}));
+  EXPECT_TRUE(again->eof());
+}
+
+TEST_F(TableBasics, SeesRowsAppendedByAnotherOpen) {
+  auto writer = TableFixture({{"NAME", 'C', 8}}).row({"a"}).write(dir_.file("t.dbf"));
+  auto reader = Table::open(dir_.file("t.dbf"));
+  EXPECT_EQ(reader->recCount(), 1u);
+  writer->append();
+  writer->setText("NAME", "b");
+  writer->flush();
+  EXPECT_EQ(reader->recCount(), 2u);
+  ASSERT_TRUE(reader->go(2));
+  EXPECT_EQ(reader->getText("NAME"), "b");
+  // The end-of-file byte follows the last record.
+  const std::string bytes = fileBytes(dir_.file("t.dbf"));
+  EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+TEST_F(TableBasics, ValueErrors) {
+  auto t = TableFixture({{"NAME", 'C', 4}, {"N", 'N', 5, 2}, {"D", 'D', 8}}).row({"x"}).write(dir_.file("t.dbf"));
+  ASSERT_TRUE(t->top());
+  t->setText("NAME", "toolong");
+  EXPECT_EQ(t->getText("NAME"), "tool");  // text is cut to the width
+  EXPECT_THROW(t->setNumber("N", 1000), rt::Error);
+  t->setNumber("N", 99.994);
+  EXPECT_EQ(t->getText("N"), "99.99");
+  EXPECT_THROW(t->setDate("D", "20240231"), rt::Error);
+  try {
+    t->getText("NOPE");
+    FAIL();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), err::NoSuchField);
+  }
+}
+
+TEST_F(TableBasics, OpenFailures) {
+  try {
+    Table::open(dir_.file("missing.dbf"));
+    FAIL();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), rt::err::FileNotFound);
+  }
+  std::ofstream(dir_.file("junk.dbf")) << "this is not a table at all, not even close to one";
+  try {
+    Table::open(dir_.file("junk.dbf"));
+    FAIL();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), err::BadTable);
+  }
+}
+
+TEST_F(TableBasics, FindsFilesWhoseNamesDifferInCase) {
+  TableFixture({{"NAME", 'C', 4}}).row({"x"}).tag("NAME", "NAME").write(dir_.file("ACTIVEDOC.DBF"));
+  auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+  EXPECT_TRUE(t->tag("name"));
+  EXPECT_EQ(t->recCount(), 1u);
+}
+
+TEST_F(TableBasics, ReadsDBase3Tables) {
+  // A dBase III table as another program writes it: header, two descriptors, one record.
+  std::string b(32, '\0');
+  b[0] = 0x03;
+  putLe32(&b[4], 1);
+  putLe16(&b[8], 32 + 2 * 32 + 1);
+  putLe16(&b[10], 1 + 5 + 3);
+  auto field = [](const char* name, char type, int len, int dec) {
+    std::string d(32, '\0');
+    d.replace(0, std::strlen(name), name);
+    d[11] = type;
+    d[16] = static_cast<char>(len);
+    d[17] = static_cast<char>(dec);
+    return d;
+  };
+  b += field("NAME", 'C', 5, 0) + field("QTY", 'N', 3, 0) + "\r" + " ab   12" + "\x1A";
+  std::ofstream(dir_.file("d3.dbf"), std::ios::binary) << b;
+  auto t = Table::open(dir_.file("d3.dbf"));
+  ASSERT_TRUE(t->top());
+  EXPECT_EQ(t->getText("NAME"), "ab");
+  EXPECT_EQ(t->getInteger("QTY"), 12);
+  EXPECT_TRUE(t->tagNames().empty());
+}
+
+TEST_F(TableBasics, ReadOnlyTableRefusesWrites) {
+  TableFixture({{"NAME", 'C', 4}}).row({"x"}).write(dir_.file("ro.dbf"));
+  ::chmod(dir_.file("ro.dbf").c_str(), 0444);
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+  auto t = Table::open(dir_.file("ro.dbf"));
+  ASSERT_TRUE(t->top());
+  EXPECT_THROW(t->blank(), rt::Error);
+}
+
+}  // namespace
+}  // namespace xb
