@@ -221,8 +221,8 @@ class Parser {
         }
         fail(err::BadExpression, "Unknown field \"" + tok.text + "\" in expression");
       default:
-        --i_;
-        error(tok.kind == Token::Kind::End ? "unexpected end" : "unexpected '" + tok.text + "'");
+        fail(err::BadExpression, "Expression error at " + std::to_string(tok.position + 1) + ": " +
+                                     (tok.kind == Token::Kind::End ? "unexpected end" : "unexpected '" + tok.text + "'"));
     }
   }
 
