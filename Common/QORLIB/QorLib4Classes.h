@@ -8,5 +8,6 @@ namespace qorlib {
 
 rt::Ref<rt::Object> newQORLog();
 rt::Ref<rt::Object> newQORLibrary();
+rt::Ref<rt::Object> newQORIni();
 
 }  // namespace qorlib

@@ -1,0 +1,358 @@
+// The utility members of the library's global object, reached as clients reach
+// it: the application object of its program identifier, through the registry.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "Common/QORLIB/clsQORLibrary.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Collection.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/DialogService.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/HelpService.h"
+#include "Platform/System/Path.h"
+
+namespace qorlib {
+namespace {
+
+rt::Ref<_clsQORLibrary> library() {
+  rt::Ref<_clsQORLibrary> lib = rt::queryInterface<_clsQORLibrary>(rt::GlobalObject(kProgIdQORLibrary));
+  if (!lib) throw std::logic_error("the library's global object has not the expected interface");
+  return lib;
+}
+
+int32_t errorNumberOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const rt::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(QORGetErrorMessage, GivesTheTextOfEachLibraryNumber) {
+  struct Case {
+    uint32_t number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, ""},
+      {0x80040000u, "An unknown error occurred."},
+      {5, "An unknown error occurred."},
+      {0x80040002u, "Invalid time format."},
+      {0x8004000Au, "The following Orvane Batch Fields are not currently being used"},
+      {0x8004000Bu, "QOR INTERNAL ERROR: You attempted to get or set the batch id and an error occurred."},
+      {0x8004000Cu, "An unknown error occurred."},
+      {0xFFFFFFFFu, "An unknown error occurred."},
+  };
+  auto lib = library();
+  for (const Case& c : cases) {
+    int32_t n = static_cast<int32_t>(c.number);
+    EXPECT_EQ(lib->QORGetErrorMessage(n), c.text) << std::hex << c.number;
+  }
+  int32_t first = static_cast<int32_t>(0x80040001u);
+  EXPECT_EQ(lib->QORGetErrorMessage(first).rfind("QOR INTERNAL ERROR: You have passed in a path of less than 4", 0), 0u);
+  int32_t ninth = static_cast<int32_t>(0x80040009u);
+  EXPECT_EQ(lib->QORGetErrorMessage(ninth), "The following Orvane Index Fields are not currently being used");
+}
+
+TEST(QORDirNameFromLong, GivesEightUpperCaseHexDigits) {
+  struct Case {
+    int32_t number;
+    const char* name;
+  };
+  const Case cases[] = {{0, "00000000"},        {255, "000000FF"},         {-1, "FFFFFFFF"},
+                        {-256, "FFFFFF00"},     {INT32_MIN, "80000000"},   {INT32_MAX, "7FFFFFFF"},
+                        {0x0ABCDEF1, "0ABCDEF1"}};
+  auto lib = library();
+  for (const Case& c : cases) EXPECT_EQ(lib->QORDirNameFromLong(c.number), c.name) << c.number;
+  EXPECT_EQ(rt::CStr(rt::callMethod(lib.get(), "QORDirNameFromLong", {rt::Variant(int32_t{-2})})), "FFFFFFFE");
+}
+
+TEST(QORFolderFromPath, CutsAtTheLastSeparatorAfterTheFirstCharacter) {
+  struct Case {
+    const char* path;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/a/b.txt", "/a"},  {"/a/b/", "/a/b"},  {"/", "/"},     {"/a", "/a"},
+      {"a", "a"},          {"", ""},           {"a/b", "a"},   {"//srv/share/f.txt", "//srv/share"},
+      {"//srv", "/"},      {"/é/ü.txt", "/é"},
+  };
+  auto lib = library();
+  for (const Case& c : cases) EXPECT_EQ(lib->QORFolderFromPath(c.path), c.folder) << c.path;
+}
+
+TEST(QORImageTypeIsMultiPage, OnlyTheMultiPageTiffFormats) {
+  auto lib = library();
+  for (int32_t format : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(lib->QORImageTypeIsMultiPage(format)) << format;
+  for (int32_t format : {-1, 6, 15, 995, 996, 999}) EXPECT_FALSE(lib->QORImageTypeIsMultiPage(format)) << format;
+}
+
+TEST(QORCStrToVBStr, TakesTheTextBeforeTheFirstNul) {
+  auto lib = library();
+  EXPECT_EQ(lib->QORCStrToVBStr(std::string("abc\0def\0", 8)), "abc");
+  EXPECT_EQ(lib->QORCStrToVBStr(std::string("\0abc", 4)), "");
+  EXPECT_EQ(errorNumberOf([&] { lib->QORCStrToVBStr("no terminator"); }), rt::err::InvalidCall);
+}
+
+TEST(QORExistsInCollection, ComparesItemsAsTextWithLetterCase) {
+  auto items = rt::make<rt::Collection>();
+  items->Add(rt::Variant("Abc"));
+  items->Add(rt::Variant::null());
+  items->Add(rt::Variant(int32_t{5}));
+  auto lib = library();
+  struct Case {
+    const char* find;
+    bool found;
+  };
+  const Case cases[] = {{"Abc", true}, {"abc", false}, {"5", true}, {"", false}, {"Abcd", false}};
+  for (const Case& c : cases) {
+    std::string find = c.find;
+    EXPECT_EQ(lib->QORExistsInCollection(items.get(), find), c.found) << c.find;
+  }
+  std::string find = "x";
+  EXPECT_EQ(errorNumberOf([&] { lib->QORExistsInCollection(nullptr, find); }), rt::err::ObjectNotSet);
+}
+
+// A tab control as hosts see it: two properties read by name.
+class FakeTabs : public rt::Object {
+ public:
+  FakeTabs(int16_t tab, int16_t tabs) : tab_(tab), tabs_(tabs) {}
+  int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
+  rt::Variant invoke(int32_t id, rt::InvokeKind k, std::vector<rt::Variant>& a) override {
+    return members().invoke(*this, id, k, a);
+  }
+
+ private:
+  static const rt::DispatchMap<FakeTabs>& members() {
+    static const rt::DispatchMap<FakeTabs> map = [] {
+      rt::DispatchMap<FakeTabs> m;
+      m.property("Tab", 1, [](FakeTabs& o, std::vector<rt::Variant>&) { return rt::Variant(o.tab_); });
+      m.property("Tabs", 2, [](FakeTabs& o, std::vector<rt::Variant>&) { return rt::Variant(o.tabs_); });
+      return m;
+    }();
+    return map;
+  }
+  int16_t tab_, tabs_;
+};
+
+TEST(QORTabControlGetNext, MovesWithCtrlTabAndCtrlShiftTabAndWraps) {
+  struct Case {
+    int16_t tab, tabs, key, shift, next;
+  };
+  const Case cases[] = {
+      {0, 3, 9, 2, 1}, {2, 3, 9, 2, 0},  // Ctrl+Tab: next, 0 after the last
+      {1, 3, 9, 3, 0}, {0, 3, 9, 3, 2},  // Ctrl+Shift+Tab: previous, the last before the first
+      {0, 1, 9, 2, 0}, {0, 1, 9, 3, 0},  // a single tab stays where it is
+      {1, 3, 9, 0, 0}, {1, 3, 9, 1, 0},  // Tab alone or with Shift: 0
+      {1, 3, 13, 2, 0},                  // another key: 0
+  };
+  auto lib = library();
+  for (const Case& c : cases) {
+    auto tabs = rt::make<FakeTabs>(c.tab, c.tabs);
+    EXPECT_EQ(lib->QORTabControlGetNext(tabs.get(), c.key, c.shift), c.next)
+        << "tab " << c.tab << " of " << c.tabs << ", key " << c.key << ", shift " << c.shift;
+  }
+  auto noTabs = rt::make<rt::Collection>();
+  EXPECT_EQ(errorNumberOf([&] { lib->QORTabControlGetNext(noTabs.get(), 9, 2); }), rt::err::NoSuchMember);
+}
+
+class WithScriptedDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { sys::setDialogs(&user); }
+  void TearDown() override { sys::setDialogs(nullptr); }
+  sys::ScriptedDialogs user;
+};
+
+TEST_F(WithScriptedDialogs, QORSettingsQuerySaveAsksYesNoCancelAndReturnsTheButton) {
+  user.answerMessageBox(sys::mb::Yes);
+  user.answerMessageBox(sys::mb::Cancel);
+  user.answerMessageBox(sys::mb::No);
+  auto lib = library();
+  EXPECT_EQ(lib->QORSettingsQuerySave(), sys::mb::Yes);
+  EXPECT_EQ(lib->QORSettingsQuerySave("PDF Setup"), sys::mb::Cancel);
+  EXPECT_EQ(rt::CInt(rt::callMethod(lib.get(), "QORSettingsQuerySave")), sys::mb::No);
+
+  auto asked = user.requests();
+  ASSERT_EQ(asked.size(), 3u);
+  for (const auto& r : asked) {
+    EXPECT_EQ(r.prompt, "Would you like to save the current settings?");
+    EXPECT_EQ(r.style, 65571);
+  }
+  EXPECT_EQ(asked[0].title, "Save Settings");
+  EXPECT_EQ(asked[1].title, "PDF Setup");
+  EXPECT_EQ(asked[2].title, "Save Settings");
+}
+
+class WithRecordedHelp : public ::testing::Test {
+ protected:
+  void SetUp() override { sys::setHelp(&recorder); }
+  void TearDown() override { sys::setHelp(nullptr); }
+  sys::RecordingHelp recorder;
+};
+
+TEST_F(WithRecordedHelp, HelpCallsReachTheHelpService) {
+  auto lib = library();
+  lib->QORHelpShow("/help/pack.hlp", 42);
+  rt::callMethod(lib.get(), "QORHTMLHelpShow", {rt::Variant("/help/pack.chm")});
+  auto seen = recorder.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, sys::HelpRequest::WinHelp);
+  EXPECT_EQ(seen[0].file, "/help/pack.hlp");
+  EXPECT_EQ(seen[0].contextId, 42);
+  EXPECT_EQ(seen[1].kind, sys::HelpRequest::HtmlHelp);
+  EXPECT_EQ(seen[1].file, "/help/pack.chm");
+  EXPECT_EQ(seen[1].contextId, 0);
+}
+
+TEST_F(WithRecordedHelp, OnlyTheHtmlHelpCallFailsWithoutAHelpSystem) {
+  recorder.setAvailable(false);
+  auto lib = library();
+  EXPECT_NO_THROW(lib->QORHelpShow("/help/pack.hlp", 1));
+  EXPECT_EQ(errorNumberOf([&] { lib->QORHTMLHelpShow("/help/pack.chm", 1); }), rt::err::FileNotFoundDll);
+}
+
+TEST(QORIsCompiled, FalseOutsideAProgramNamedAfterTheLibrary) { EXPECT_FALSE(library()->QORIsCompiled()); }
+
+// Files and folders in a private working folder of the test.
+class LibraryFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = sys::createWorkingFolder("qorlib");
+    outside = sys::createWorkingFolder("qorlib-outside");
+    sys::writeFile(sys::joinPath(outside, "keep.txt"), "outside");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const std::string& dir : {root, outside}) {
+      // Entries a failed removal left read-only are made writable before cleaning up.
+      for (auto& e : std::filesystem::recursive_directory_iterator(dir, ignored))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+
+  std::string at(const std::string& relative) const { return sys::joinPath(root, relative); }
+  void file(const std::string& relative, uint32_t attributes = sys::attr::Normal) {
+    sys::writeFile(at(relative), relative);
+    if (attributes) sys::setAttributes(at(relative), attributes);
+  }
+  void folder(const std::string& relative) { sys::createFolders(at(relative)); }
+  void link(const std::string& relative, const std::string& target) {
+    std::filesystem::create_directory_symlink(target, at(relative));
+  }
+
+  std::string root, outside;
+};
+
+TEST_F(LibraryFiles, QORFileExistsOnlyForFilesThatCanBeOpened) {
+  file("Report.TXT");
+  folder("sub");
+  auto lib = library();
+  EXPECT_TRUE(lib->QORFileExists(at("Report.TXT")));
+  EXPECT_TRUE(lib->QORFileExists(at("report.txt")));  // letter case is ignored by the file layer
+  EXPECT_FALSE(lib->QORFileExists(at("sub")));
+  EXPECT_FALSE(lib->QORFileExists(at("missing.txt")));
+  EXPECT_FALSE(lib->QORFileExists(""));
+}
+
+TEST_F(LibraryFiles, QORTempDirGetIsThePrivateTemporaryFolderWithItsSeparator) {
+  std::string temp = library()->QORTempDirGet();
+  EXPECT_EQ(temp, sys::tempFolder() + "/");
+  EXPECT_TRUE(sys::folderExists(temp));
+}
+
+TEST_F(LibraryFiles, QORRmDirRecursiveRefusesRootsSharesAndRelativePathsBeforeDeletingAnything) {
+  struct Case {
+    const char* path;
+    uint32_t number;
+    const char* textStart;
+  };
+  const Case cases[] = {
+      {"/", 0x80040001u, "QOR INTERNAL ERROR: You have passed in a path of less than 4"},
+      {"/ab", 0x80040001u, "QOR INTERNAL ERROR: You have passed in a path of less than 4"},
+      {"//", 0x80040001u, nullptr},
+      {"/tmp/..", 0x80040001u, nullptr},
+      {"/./.", 0x80040001u, nullptr},
+      {"//server", 0x80040001u, nullptr},
+      {"//server/share", 0x80040001u, nullptr},
+      {"//server/share/", 0x80040001u, nullptr},
+      {"mydir", 0x80040003u, "QOR INTERNAL ERROR: You have attempted to use RmDirRecursive() to delete a relative"},
+      {"mydir/sub", 0x80040003u, nullptr},
+      {"./mydir", 0x80040003u, nullptr},
+  };
+  folder("mydir/sub");
+  std::string oldFolder = sys::currentFolder();
+  sys::setCurrentFolder(root);  // a relative path would name the tree above
+  auto lib = library();
+  for (const Case& c : cases) {
+    try {
+      lib->QORRmDirRecursive(c.path);
+      ADD_FAILURE() << c.path << " was accepted";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(static_cast<uint32_t>(e.number()), c.number) << c.path;
+      EXPECT_EQ(e.source(), "clsQORLibrary.RmDirRecursive()") << c.path;
+      if (c.textStart) {
+        EXPECT_EQ(e.description().rfind(c.textStart, 0), 0u) << e.description();
+      }
+    }
+  }
+  sys::setCurrentFolder(oldFolder);
+  EXPECT_TRUE(sys::folderExists(at("mydir/sub")));
+}
+
+TEST_F(LibraryFiles, QORRmDirRecursiveRemovesTheTreeButNeverWhatALinkPointsAt) {
+  folder("tree/a/b");
+  folder("tree/c");
+  file("tree/top.txt");
+  file("tree/a/one.txt");
+  file("tree/a/b/two.txt");
+  link("tree/a/to-outside", outside);
+  link("tree/c/to-outside-file", sys::joinPath(outside, "keep.txt"));
+
+  library()->QORRmDirRecursive(at("tree"));
+
+  EXPECT_FALSE(sys::pathExists(at("tree")));
+  EXPECT_EQ(sys::readFile(sys::joinPath(outside, "keep.txt")), "outside");
+}
+
+TEST_F(LibraryFiles, QORRmDirRecursiveOnALinkRemovesOnlyTheLink) {
+  link("linked", outside);
+  library()->QORRmDirRecursive(at("linked"));
+  EXPECT_FALSE(std::filesystem::is_symlink(at("linked")));
+  EXPECT_EQ(sys::readFile(sys::joinPath(outside, "keep.txt")), "outside");
+}
+
+TEST_F(LibraryFiles, AHiddenFileStopsTheRemovalOfItsFolderAfterTheOtherEntriesWent) {
+  folder("tree/sub");
+  file("tree/sub/plain.txt");
+  file("tree/sub/secret.txt", sys::attr::Hidden);
+  file("tree/zlast.txt");
+
+  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("tree")); }), rt::err::PathFileAccess);
+
+  EXPECT_FALSE(sys::pathExists(at("tree/sub/plain.txt")));
+  EXPECT_TRUE(sys::fileExists(at("tree/sub/secret.txt")));
+  EXPECT_TRUE(sys::fileExists(at("tree/zlast.txt")));  // the procedure ended at the first failure
+}
+
+TEST_F(LibraryFiles, AReadOnlyFileStopsTheRemoval) {
+  folder("tree");
+  file("tree/a.txt");
+  file("tree/locked.txt", sys::attr::ReadOnly);
+
+  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("tree")); }), rt::err::PathFileAccess);
+
+  EXPECT_FALSE(sys::pathExists(at("tree/a.txt")));
+  EXPECT_TRUE(sys::fileExists(at("tree/locked.txt")));
+}
+
+}  // namespace
+}  // namespace qorlib
