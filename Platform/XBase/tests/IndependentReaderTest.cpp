@@ -1,1 +1,195 @@
+// Tables written by the engine read by independent readers from Debian, and a
+// table written by another writer read by the engine. Skipped where the reader is
+// not installed (scripts/bootstrap installs python3-dbfread, python3-dbf and
+// libdbd-xbase-perl).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Platform/Runtime/Text.h"
+#include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/tests/TempDir.h"
+
+namespace xb {
+namespace {
+
+// Runs a program (no shell) and returns its standard output; nullopt when it fails.
+std::optional<std::string> run(std::vector<std::string> argv) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+bool canRun(const std::vector<std::string>& argv) { return run(argv).has_value(); }
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i; (i = s.find(sep, start)) != std::string::npos; start = i + 1) out.push_back(s.substr(start, i - start));
+  return out;
+}
+
+// Every record as its field texts, the way the engine reads them.
+std::vector<std::vector<std::string>> engineRows(Table& t) {
+  std::vector<std::vector<std::string>> rows;
+  for (bool on = t.top(); on; on = t.skip()) {
+    std::vector<std::string> row;
+    for (size_t f = 0; f < t.fields().size(); ++f) row.push_back(t.getText(static_cast<int>(f)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// dbfread's rows in the same text forms: fields separated by 0x1F, records ended by 0x1E.
+constexpr const char* kDbfreadScript = R"(
+import sys, datetime, dbfread
+t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')
+dec = {f.name: f.decimal_count for f in t.fields}
+def text(name, v):
+    if v is None: return ''
+    if isinstance(v, bool): return 'T' if v else 'F'
+    if isinstance(v, datetime.date): return v.strftime('%Y%m%d')
+    if isinstance(v, (int, float)): return ('%.' + str(dec[name]) + 'f') % v
+    return v.rstrip(' ')
+out = ''
+for r in t:
+    out += ''.join(text(k, v) + '\x1f' for k, v in r.items()) + '\x1e'
+sys.stdout.buffer.write(out.encode('utf-8'))
+)";
+
+TableFixture logTable(TableFormat format) {
+  TableFixture f({{"DOCNAME", 'C', 240}, {"SUBMITTER", 'C', 32}, {"SUBMITTED", 'N', 19, 8}, {"STATUS", 'N', 5},
+                  {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTES", 'M', 10}});
+  f.format(format);
+  for (int i = 0; i < 60; ++i) {
+    if (i % 9 == 4) {
+      f.blankRow();
+      continue;
+    }
+    const std::string n = std::to_string((i * 37) % 61);
+    f.row({"OC" + n + (i % 3 ? "" : " Grüße €"), "user" + n, std::to_string(45000 + (i * 13) % 17) + ".125",
+           std::to_string(250 + i % 6), i % 4 ? "20240315" : "", i % 2 ? "T" : "F",
+           i % 5 ? "" : "memo " + n + "\nsecond line"});
+  }
+  return f.tag("SUBMITTAG", "SUBMITTED", "SUBMITTED > 0")
+      .tag("DOCTAG", "DOCNAME")
+      .tag("BLANK", "SUBMITTER", "SUBMITTER = '       '");
+}
+
+class IndependentReaderTest : public ::testing::TestWithParam<TableFormat> {
+ protected:
+  test::TempDir dir_;
+};
+
+TEST_P(IndependentReaderTest, DbfreadReadsTheSameRows) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbfread"})) GTEST_SKIP() << "python3-dbfread not installed";
+  auto t = logTable(GetParam()).write(dir_.file("ActiveDoc.DBF"));
+  // Change and blank rows after the build, so that the rewritten files are checked too.
+  ASSERT_TRUE(t->go(2));
+  t->setText("NOTES", "changed memo");
+  t->flush();
+  ASSERT_TRUE(t->go(3));
+  t->blank();
+  t->flush();
+  const auto out = run({"/usr/bin/python3", "-c", kDbfreadScript, t->path()});
+  ASSERT_TRUE(out);
+  std::vector<std::vector<std::string>> theirs;
+  for (const std::string& rec : split(*out, '\x1e')) theirs.push_back(split(rec, '\x1f'));
+  EXPECT_EQ(theirs, engineRows(*t));
+}
+
+// The XBase Perl module walks a tag of the .cdx file in its own way.
+constexpr const char* kPerlScript = R"(
+use XBase;
+my ($dbf, $cdx, $tag, $type, $field) = @ARGV;
+my $t = new XBase $dbf or die XBase->errstr;
+my $c = $t->prepare_select_with_index([$cdx, $tag, $type], $field) or die $t->errstr;
+while (my @r = $c->fetch) { $r[0] =~ s/\s+$//; print "$r[0]\n"; }
+)";
+
+TEST_P(IndependentReaderTest, PerlXBaseWalksTagsInTheSameOrder) {
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  auto t = logTable(GetParam()).write(dir_.file("ActiveDoc.DBF"));
+  ASSERT_TRUE(t->go(5));
+  t->blank();  // leaves SUBMITTAG, enters BLANK
+  t->flush();
+  ASSERT_TRUE(t->go(10));
+  t->setText("DOCNAME", "AAA first now");
+  t->flush();
+  const std::string cdx = dir_.file("ActiveDoc.CDX");
+  const struct {
+    const char* tag;
+    const char* type;
+    const char* field;
+  } tags[] = {{"SUBMITTAG", "num", "DOCNAME"}, {"DOCTAG", "char", "DOCNAME"}, {"BLANK", "char", "DOCNAME"}};
+  for (const auto& tag : tags) {
+    SCOPED_TRACE(tag.tag);
+    const auto out = run({"/usr/bin/perl", "-e", kPerlScript, t->path(), cdx, tag.tag, tag.type, tag.field});
+    ASSERT_TRUE(out);
+    std::vector<std::string> ours;
+    t->selectTag(t->tag(tag.tag));
+    for (bool on = t->top(); on; on = t->skip()) ours.push_back(rt::toAnsi(t->getText(tag.field)));
+    EXPECT_EQ(split(*out, '\n'), ours);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, IndependentReaderTest,
+                         ::testing::Values(TableFormat::FoxPro2, TableFormat::VisualFoxPro));
+
+// python3-dbf writes FoxPro 2, Visual FoxPro and dBase III tables; the engine reads them.
+TEST(OtherWriterTest, EngineReadsTablesWrittenByPythonDbf) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbf"})) GTEST_SKIP() << "python3-dbf not installed";
+  test::TempDir dir;
+  for (const char* kind : {"fp", "vfp", "db3"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = dir.file(std::string("other_") + kind + ".dbf");
+    const std::string script = std::string(R"(
+import sys, datetime, dbf
+kind = sys.argv[2]
+spec = 'NAME C(20); QTY N(7,2); DAY D; OK L' + ('' if kind == 'db3' else '; NOTES M')
+t = dbf.Table(sys.argv[1], spec, dbf_type=kind, codepage='cp1252')
+t.open(dbf.READ_WRITE)
+row = ('Grüße €', 12.5, datetime.date(2024, 3, 15), True)
+t.append(row if kind == 'db3' else row + ('memo ü\nline',))
+t.append()
+t.close()
+)");
+    ASSERT_TRUE(run({"/usr/bin/python3", "-c", script, path, kind}));
+    auto t = Table::open(path);
+    ASSERT_EQ(t->recCount(), 2u);
+    ASSERT_TRUE(t->top());
+    EXPECT_EQ(t->getText("NAME"), "Grüße €");
+    EXPECT_DOUBLE_EQ(t->getNumber("QTY"), 12.5);
+    EXPECT_EQ(t->getDate("DAY"), "20240315");
+    EXPECT_TRUE(t->getLogical("OK"));
+    if (std::string(kind) != "db3") {
+      EXPECT_EQ(t->getText("NOTES"), "memo ü\nline");
+    }
+    ASSERT_TRUE(t->skip());
+    EXPECT_EQ(t->getText("NAME"), "");
+    EXPECT_EQ(t->getNumber("QTY"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace xb
