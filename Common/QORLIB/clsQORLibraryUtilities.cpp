@@ -112,7 +112,9 @@ std::string clsQORLibrary::QORFolderFromPath(const std::string& strPath) {
 
 void clsQORLibrary::QORRmDirRecursive(const std::string& strDir) {
   checkRemovablePath(strDir);
-  removeTree(strDir);
+  // Without a trailing "/" or "/." the system looks at a link itself, not
+  // through it, and the tree removed is the one the guards checked.
+  removeTree(sys::lexicallyNormal(strDir));
 }
 
 bool clsQORLibrary::QORExistsInCollection(rt::Object* col, std::string& strFindMe) {

@@ -324,10 +324,12 @@ TEST_F(LibraryFiles, QORRmDirRecursiveRemovesTheTreeButNeverWhatALinkPointsAt) {
 }
 
 TEST_F(LibraryFiles, QORRmDirRecursiveOnALinkRemovesOnlyTheLink) {
-  link("linked", outside);
-  library()->QORRmDirRecursive(at("linked"));
-  EXPECT_FALSE(std::filesystem::is_symlink(at("linked")));
-  EXPECT_EQ(sys::readFile(sys::joinPath(outside, "keep.txt")), "outside");
+  for (const char* spelling : {"", "/", "/."}) {
+    link("linked", outside);
+    library()->QORRmDirRecursive(at("linked") + spelling);
+    EXPECT_FALSE(std::filesystem::is_symlink(at("linked"))) << spelling;
+    EXPECT_EQ(sys::readFile(sys::joinPath(outside, "keep.txt")), "outside") << spelling;
+  }
 }
 
 TEST_F(LibraryFiles, AHiddenFileStopsTheRemovalOfItsFolderAfterTheOtherEntriesWent) {
