@@ -8,6 +8,10 @@ namespace qorlib {
 
 rt::Ref<rt::Object> newQORLog();
 rt::Ref<rt::Object> newQORLibrary();
+rt::Ref<rt::Object> newQORLink();
+rt::Ref<rt::Object> newQORCustomPropertyHelper();
+rt::Ref<rt::Object> newQORConstant();
+rt::Ref<rt::Object> newQORAction();
 rt::Ref<rt::Object> newQORIni();
 
 }  // namespace qorlib
