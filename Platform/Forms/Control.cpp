@@ -1,0 +1,90 @@
+#include "Platform/Forms/Control.h"
+
+#include "Platform/Forms/Form.h"
+#include "Platform/Runtime/Error.h"
+
+namespace forms {
+
+rt::Variant objectOrNothing(rt::Object* o) { return rt::Variant(rt::Ref<rt::Object>(o)); }
+
+rt::Object* formObjectOf(const Control& c) { return c.form(); }
+
+Control::~Control() = default;
+
+Form* Control::form() const { return host_ ? host_->hostForm() : nullptr; }
+
+void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (width < 0 || height < 0) rt::raise(rt::err::InvalidPropertyValue);
+  bool sized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (sized) resized();
+}
+
+void Control::setVisible(bool visible) {
+  visible_ = visible;
+  // A control that can no longer be seen gives up the focus: it goes to the next tab stop.
+  Form* f = form();
+  if (!visible && f && f->active_ && !f->active_->canReceiveFocus()) f->moveFocus(f->nextTabStop(f->active_, false));
+}
+
+void Control::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  Form* f = form();
+  if (!enabled && f && f->active_ && !f->active_->canReceiveFocus()) f->moveFocus(f->nextTabStop(f->active_, false));
+}
+
+bool Control::isShown() const {
+  if (!visible_) return false;
+  if (container_) return container_->isShown() && container_->showsChild(*this);
+  return host_ && host_->hostShown();
+}
+
+bool Control::isEnabledThrough() const {
+  for (const Control* c = this; c; c = c->container_) {
+    if (!c->enabled_) return false;
+  }
+  Form* f = form();
+  return !f || f == this || f->Enabled();
+}
+
+int16_t Control::TabIndex() const { return host_ ? host_->tabIndexOf(*this) : 0; }
+
+void Control::setTabIndex(int16_t index) {
+  if (index < 0) rt::raise(rt::err::InvalidPropertyValue);
+  if (host_) host_->moveInTabOrder(*this, index);
+}
+
+bool Control::canReceiveFocus() const { return canHaveFocus() && isShown() && isEnabledThrough(); }
+
+void Control::SetFocus() {
+  Form* f = form();
+  if (!f || !canReceiveFocus()) rt::raise(rt::err::InvalidCall);
+  f->moveFocus(this);
+}
+
+bool Control::hasFocus() const {
+  Form* f = form();
+  return f && f->active_ == this && f == activeForm();
+}
+
+void Control::userClick() {
+  if (canReceiveFocus() && !hasFocus()) SetFocus();
+  fire(MouseDown, button::Left, int16_t{0}, 0.0f, 0.0f);
+  fire(MouseUp, button::Left, int16_t{0}, 0.0f, 0.0f);
+  fire(Click);
+}
+
+void Control::keyDownDefault(int16_t, int16_t) {}
+
+void Control::keyPressDefault(int16_t) {}
+
+int32_t Control::idOfName(const std::string& name) { return members().map.idOfName(name); }
+
+rt::Variant Control::invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
+  return members().map.invoke(*this, dispid, kind, args);
+}
+
+}  // namespace forms

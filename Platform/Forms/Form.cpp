@@ -1,0 +1,351 @@
+#include "Platform/Forms/Form.h"
+
+#include <algorithm>
+
+#include "Platform/Forms/CommandButton.h"
+#include "Platform/Forms/Keys.h"
+#include "Platform/Forms/Menu.h"
+#include "Platform/Forms/ModalDriver.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+
+namespace forms {
+namespace {
+
+// The forms of the thread: loaded ones (kept alive while loaded, as the runtime's
+// Forms collection does), the order of activation (the active form last) and the
+// stack of modal forms.
+struct FormsState {
+  std::vector<rt::Ref<Form>> loaded;
+  std::vector<Form*> activation;
+  std::vector<Form*> modal;
+};
+FormsState& state() {
+  thread_local FormsState s;
+  return s;
+}
+
+void erase(std::vector<Form*>& v, Form* f) { v.erase(std::remove(v.begin(), v.end(), f), v.end()); }
+
+// The character a key gives, 0 for none.
+int16_t charOfKey(int16_t keyCode, int16_t shiftState) {
+  bool shifted = shiftState & shift::Shift;
+  if (shiftState & shift::Alt) return 0;
+  if (keyCode >= 'A' && keyCode <= 'Z') {
+    if (shiftState & shift::Ctrl) return static_cast<int16_t>(keyCode - 'A' + 1);
+    return static_cast<int16_t>(shifted ? keyCode : keyCode - 'A' + 'a');
+  }
+  if (shiftState & shift::Ctrl) return 0;
+  if (keyCode >= '0' && keyCode <= '9' && !shifted) return keyCode;
+  switch (keyCode) {
+    case key::Back:
+    case key::Return:
+    case key::Escape:
+    case key::Space:
+      return keyCode;
+    default:
+      return 0;
+  }
+}
+
+// The user controls (outermost first) whose constituents include c.
+std::vector<ControlHost*> enclosingHosts(Control* c) {
+  std::vector<ControlHost*> chain;
+  for (ControlHost* h = c ? c->host() : nullptr; h && h->hostControl(); h = h->hostControl()->host()) {
+    chain.insert(chain.begin(), h);
+  }
+  return chain;
+}
+
+void collectTabStops(const ControlHost& host, std::vector<Control*>& out) {
+  for (Control* c : host.tabList()) {
+    if (ControlHost* inner = c->ownHost()) {
+      size_t before = out.size();
+      if (c->canReceiveFocus()) collectTabStops(*inner, out);
+      if (out.size() > before) continue;
+    }
+    if (c->canReceiveFocus() && c->TabStop()) out.push_back(c);
+  }
+}
+
+}  // namespace
+
+Form::Form() {
+  setBackColor(color::ButtonFace);
+  Move(0, 0, 4800, 3600);
+  Control::setVisible(false);
+}
+
+Form::~Form() {
+  erase(state().activation, this);
+  erase(state().modal, this);
+  clearControls();
+}
+
+void Form::setVisible(bool visible) {
+  if (visible) {
+    Show();
+  } else {
+    Hide();
+  }
+}
+
+void Load(Form& form) { form.loadForm(); }
+
+bool Unload(Form& form, int16_t mode) { return form.unloadForm(mode); }
+
+void Form::loadForm() {
+  if (loaded_) return;
+  loaded_ = true;
+  state().loaded.emplace_back(this);
+  fire(Load);
+}
+
+void Form::Show(int16_t style) {
+  if (style == vbModal && isShown() && !isModal()) rt::raise(kFormAlreadyDisplayed);
+  loadForm();
+  if (!loaded_) return;  // its Load unloaded it again
+  bool wasShown = Visible();
+  Control::setVisible(true);
+  if (!wasShown) fire(Resize);
+  activate();
+  if (!active_ || !active_->canReceiveFocus()) {
+    if (Control* first = nextTabStop(nullptr, false)) moveFocus(first);
+  }
+  fire(Paint);
+  if (style != vbModal) return;
+
+  // The modal display: runs until the form is hidden or unloaded.
+  rt::Ref<Form> keep(this);
+  ++modalDepth_;
+  state().modal.push_back(this);
+  struct Leave {
+    Form* f;
+    ~Leave() {
+      --f->modalDepth_;
+      erase(state().modal, f);
+    }
+  } leave{this};
+  try {
+    modalDriver().runModal(*this, [this] { return !isShown(); });
+  } catch (...) {
+    // A driver that gives up (a script that ran out) leaves no window up behind it.
+    Hide();
+    throw;
+  }
+}
+
+void Form::Hide() {
+  if (!Visible()) return;
+  Control::setVisible(false);
+  bool wasActive = activeForm() == this;
+  erase(state().activation, this);
+  if (wasActive) {
+    fire(Deactivate);
+    if (Form* next = activeForm()) fire(next->Activate);
+  }
+}
+
+void Form::activate() {
+  Form* previous = activeForm();
+  if (previous == this) return;
+  if (previous) fire(previous->Deactivate);
+  erase(state().activation, this);
+  state().activation.push_back(this);
+  fire(Activate);
+}
+
+bool Form::unloadForm(int16_t mode) {
+  if (!loaded_) return true;
+  rt::Ref<Form> keep(this);
+  int16_t cancel = 0;
+  fire(QueryUnload, cancel, mode);
+  if (cancel) return false;
+  fire(Unload, cancel);
+  if (cancel) return false;
+  Hide();
+  active_ = nullptr;
+  loaded_ = false;
+  auto& loaded = state().loaded;
+  loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [&](const rt::Ref<Form>& f) { return f.get() == this; }),
+               loaded.end());
+  return true;
+}
+
+void Form::Refresh() {
+  if (isShown()) fire(Paint);
+}
+
+std::vector<Control*> Form::tabStops() const {
+  std::vector<Control*> out;
+  collectTabStops(*this, out);
+  return out;
+}
+
+Control* Form::nextTabStop(Control* from, bool backwards) const {
+  std::vector<Control*> stops = tabStops();
+  if (stops.empty()) return nullptr;
+  auto it = std::find(stops.begin(), stops.end(), from);
+  if (it == stops.end()) return backwards ? stops.back() : stops.front();
+  size_t i = static_cast<size_t>(it - stops.begin());
+  size_t n = stops.size();
+  return stops[backwards ? (i + n - 1) % n : (i + 1) % n];
+}
+
+void Form::moveFocus(Control* to) {
+  Control* from = active_;
+  if (from == to) return;
+  rt::Ref<Control> keepFrom(from), keepTo(to);
+  std::vector<ControlHost*> left = enclosingHosts(from), entered = enclosingHosts(to);
+  active_ = to;
+  if (from) {
+    from->focusLost();
+    fire(from->LostFocus);
+  }
+  // User controls the focus leaves (innermost first) and enters (outermost first).
+  for (auto it = left.rbegin(); it != left.rend(); ++it) {
+    if (std::find(entered.begin(), entered.end(), *it) == entered.end()) (*it)->focusExited();
+  }
+  if (active_ != to) return;  // a handler moved the focus on
+  for (ControlHost* h : entered) {
+    if (std::find(left.begin(), left.end(), h) == left.end()) h->focusEntered();
+  }
+  if (to && active_ == to) {
+    to->focusGained();
+    fire(to->GotFocus);
+  }
+}
+
+Control* Form::defaultButton(bool cancel) const {
+  for (const auto& c : controls()) {
+    auto* b = dynamic_cast<CommandButton*>(c.get());
+    if (b && (cancel ? b->Cancel() : b->Default()) && b->isShown() && b->isEnabledThrough()) return b;
+  }
+  return nullptr;
+}
+
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
+  rt::Ref<Menu> keep(&menu);
+  fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
+  Menu* chosen = popupMenus().choose(*this, menu, flags, defaultItem);
+  if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
+}
+
+void Form::userKey(int16_t keyCode, int16_t shiftState) { routeKey(keyCode, shiftState, true); }
+
+void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
+  HeldKeys held(keyCode, shiftState);
+  rt::Ref<Form> keepForm(this);
+  if (keyCode == key::Tab && !(shiftState & (shift::Ctrl | shift::Alt))) {
+    Control* next = nextTabStop(active_, shiftState & shift::Shift);
+    if (next && next != active_) {
+      moveFocus(next);
+      return;
+    }
+  }
+  Control* target = active_ ? active_ : this;
+  rt::Ref<Control> keep(target);
+  // Enter and Esc go to the default and cancel buttons, unless a button has the focus.
+  if ((keyCode == key::Return || keyCode == key::Escape) && !dynamic_cast<CommandButton*>(target)) {
+    if (auto* b = static_cast<CommandButton*>(defaultButton(keyCode == key::Escape))) {
+      b->setValue(true);
+      return;
+    }
+  }
+  int16_t kc = keyCode;
+  if (keyPreview_ && target != this) fire(KeyDown, kc, shiftState);
+  if (kc) fire(target->KeyDown, kc, shiftState);
+  if (kc) target->keyDownDefault(kc, shiftState);
+  if (charToo) {
+    if (int16_t ch = charOfKey(keyCode, shiftState)) userChar(ch);
+  }
+  kc = keyCode;
+  Control* upTarget = active_ ? active_ : this;
+  if (keyPreview_ && upTarget != this) fire(KeyUp, kc, shiftState);
+  if (kc) fire(upTarget->KeyUp, kc, shiftState);
+}
+
+void Form::userChar(int16_t keyAscii) {
+  Control* target = active_ ? active_ : this;
+  rt::Ref<Control> keep(target);
+  int16_t ch = keyAscii;
+  if (keyPreview_ && target != this) fire(KeyPress, ch);
+  if (ch) fire(target->KeyPress, ch);
+  if (ch) target->keyPressDefault(ch);
+}
+
+void Form::userClose() { unloadForm(unloadMode::FormControlMenu); }
+
+std::vector<Form*> loadedForms() {
+  std::vector<Form*> out;
+  for (const auto& f : state().loaded) out.push_back(f.get());
+  return out;
+}
+
+Form* activeForm() { return state().activation.empty() ? nullptr : state().activation.back(); }
+
+Form* modalForm() { return state().modal.empty() ? nullptr : state().modal.back(); }
+
+// ---- Late binding: the form's own members, then its controls by name ----
+
+namespace {
+constexpr int32_t kControlIdBase = 0x10000;
+}
+
+const MemberTable& Form::members() const {
+  static const MemberTable table = [] {
+    MemberTable t;
+    MemberBuilder<Form> b(t);
+    addWindowMembers(b);
+    addFontMembers(b);
+    addColorMembers(b);
+    b.defaultProp("Caption", [](Form& f) { return f.Caption(); },
+                  [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
+    b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
+           [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
+    b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });
+    b.readOnly("ActiveControl", [](Form& f) { return objectOrNothing(f.ActiveControl()); });
+    b.method("Show", [](Form& f, Args& a) {
+      f.Show(rt::arg(a, 0).isMissing() ? vbModeless : rt::CInt(rt::arg(a, 0)));
+      return rt::Variant();
+    });
+    b.method("Hide", [](Form& f, Args&) {
+      f.Hide();
+      return rt::Variant();
+    });
+    b.method("Refresh", [](Form& f, Args&) {
+      f.Refresh();
+      return rt::Variant();
+    });
+    return t;
+  }();
+  return table;
+}
+
+int32_t Form::idOfName(const std::string& name) {
+  int32_t id = Control::idOfName(name);
+  if (id != rt::DISPID_UNKNOWN) return id;
+  const auto& list = controls();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (rt::equalsNoCase(list[i]->Name(), name)) return kControlIdBase + static_cast<int32_t>(i);
+  }
+  return rt::DISPID_UNKNOWN;
+}
+
+rt::Variant Form::invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
+  if (dispid >= kControlIdBase) {
+    size_t i = static_cast<size_t>(dispid - kControlIdBase);
+    if (i >= controls().size()) rt::raise(rt::err::NoSuchMember);
+    Control* c = controls()[i].get();
+    if (c->Index() >= 0) {
+      ControlArrayBase* a = findArray(c->Name());
+      if (args.empty()) return rt::Variant(rt::Ref<rt::Object>(a));
+      return rt::Variant(rt::Ref<rt::Object>(&a->Item(rt::CInt(rt::arg(args, 0)))));
+    }
+    return rt::Variant(rt::Ref<rt::Object>(c));
+  }
+  return Control::invoke(dispid, kind, args);
+}
+
+}  // namespace forms

@@ -1,0 +1,132 @@
+// A form: a window holding controls, with the life of the original runtime's forms.
+//
+//   Load      the form's Load event runs once per load (forms::Load, or Show on an
+//             unloaded form);
+//   Show      makes it visible and active (Activate), gives the focus to the first tab
+//             stop when no control has it, and paints it; shown modally, Show returns
+//             only when the form is hidden or unloaded, while the modal driver (a
+//             person through the view, or a scripted user in tests) acts in it;
+//   Hide      makes it invisible, which ends a modal Show;
+//   Unload    asks QueryUnload (with the reason) and Unload, either of which may
+//             cancel, then hides the form and marks it unloaded. The form object and
+//             its controls stay, so that a later Show loads it again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Platform/Forms/ControlHost.h"
+
+namespace forms {
+
+class Menu;
+
+// Why a form is unloaded (QueryUnload's UnloadMode).
+namespace unloadMode {
+inline constexpr int16_t FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskManager = 3, FormMDIForm = 4,
+                         FormOwner = 5;
+}  // namespace unloadMode
+
+// Show's style argument.
+inline constexpr int16_t vbModeless = 0;
+inline constexpr int16_t vbModal = 1;
+
+// The runtime's error for a form shown modally while it is shown modelessly.
+inline constexpr int32_t kFormAlreadyDisplayed = 400;  // "Form already displayed; can't show modally"
+
+class Form : public Control, public ControlHost {
+ public:
+  static constexpr bool kTakesFocus = false;
+
+  Form();
+  ~Form() override;
+
+  std::string typeName() const override { return "Form"; }
+
+  const std::string& Caption() const { return caption_; }
+  void setCaption(std::string caption) { caption_ = std::move(caption); }
+  // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
+  bool KeyPreview() const { return keyPreview_; }
+  void setKeyPreview(bool on) { keyPreview_ = on; }
+
+  // ---- Life ----
+  bool loaded() const { return loaded_; }
+  void Show(int16_t style = vbModeless);
+  void Hide();
+  bool isModal() const { return modalDepth_ > 0; }
+  // Paints the form again (its Paint event).
+  void Refresh();
+  bool isShown() const override { return loaded_ && Visible(); }
+  void setVisible(bool visible) override;
+
+  // ---- Focus ----
+  // The control that has the focus (or had it last while the form was inactive).
+  Control* ActiveControl() const { return active_; }
+  // The controls that can take the focus, in tab order (constituents of user controls
+  // at their user control's place).
+  std::vector<Control*> tabStops() const;
+  // The tab stop after (or before) `from`, wrapping round; null when there is none.
+  Control* nextTabStop(Control* from, bool backwards) const;
+
+  // ---- Menus ----
+  // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
+  // person chose has its Click run inside this call.
+  void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
+
+  // ---- What a person does ----
+  // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
+  // key that gives a character) and KeyUp reach the form first when KeyPreview is on,
+  // then the active control; Enter clicks the default button and Esc the cancel button.
+  void userKey(int16_t keyCode, int16_t shiftState = 0);
+  // A character typed on the form (KeyPress on the active control and its reaction).
+  void userChar(int16_t keyAscii);
+  // The window's close box: Unload with the reason FormControlMenu.
+  void userClose();
+
+  // ---- Events ----
+  std::function<void()> Load, Activate, Deactivate, Paint, Resize, Initialize, Terminate;
+  std::function<void(int16_t& Cancel, int16_t UnloadMode)> QueryUnload;
+  std::function<void(int16_t& Cancel)> Unload;
+
+  Form* hostForm() const override { return const_cast<Form*>(this); }
+  bool hostShown() const override { return isShown(); }
+  int32_t idOfName(const std::string& name) override;
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
+
+ protected:
+  const MemberTable& members() const override;
+  void resized() override { fire(Resize); }
+
+ private:
+  friend class Control;
+  friend class ControlHost;
+  friend void Load(Form& form);
+  friend bool Unload(Form& form, int16_t mode);
+
+  void loadForm();
+  bool unloadForm(int16_t mode);
+  void activate();
+  void moveFocus(Control* to);
+  Control* defaultButton(bool cancel) const;
+  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo);
+
+  std::string caption_;
+  bool keyPreview_ = false;
+  bool loaded_ = false;
+  int modalDepth_ = 0;
+  Control* active_ = nullptr;
+};
+
+// The Load and Unload statements. Unload returns false when QueryUnload or Unload
+// cancelled.
+void Load(Form& form);
+bool Unload(Form& form, int16_t mode = unloadMode::FormCode);
+
+// The loaded forms of this thread in load order, and the active one.
+std::vector<Form*> loadedForms();
+Form* activeForm();
+// The innermost form shown modally now, null when none.
+Form* modalForm();
+
+}  // namespace forms

@@ -1,0 +1,69 @@
+// The screen: its metrics (a replaceable service: the view reports the real
+// display, tests install fixed values) and the thread's Screen object with the
+// application-wide mouse pointer and the active form and control.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Runtime/Object.h"
+
+namespace forms {
+
+class Form;
+class Control;
+
+class ScreenMetrics {
+ public:
+  virtual ~ScreenMetrics() = default;
+  virtual int32_t twipsPerPixelX() const = 0;
+  virtual int32_t twipsPerPixelY() const = 0;
+  // The size of the screen in twips.
+  virtual int32_t width() const = 0;
+  virtual int32_t height() const = 0;
+  // The face name of the system's default interface font.
+  virtual std::string interfaceFontName() const = 0;
+};
+
+// Metrics given as values: the default (1024 x 768 pixels at 96 dpi, with the face
+// the forms are designed with) and what tests install.
+class FixedScreenMetrics : public ScreenMetrics {
+ public:
+  int32_t pixelsX = 1024, pixelsY = 768, twipsPerPixel = 15;
+  std::string fontName;  // empty: the design face
+
+  int32_t twipsPerPixelX() const override { return twipsPerPixel; }
+  int32_t twipsPerPixelY() const override { return twipsPerPixel; }
+  int32_t width() const override { return pixelsX * twipsPerPixel; }
+  int32_t height() const override { return pixelsY * twipsPerPixel; }
+  std::string interfaceFontName() const override;
+};
+
+ScreenMetrics& screenMetrics();
+ScreenMetrics* setScreenMetrics(ScreenMetrics* metrics);
+
+// The runtime's Screen object (one per thread, answering late-bound calls too).
+class Screen : public rt::Object {
+ public:
+  std::string typeName() const override { return "Screen"; }
+  // The pointer shown over every window of the application (0 lets each control
+  // show its own).
+  int16_t MousePointer() const { return mousePointer_; }
+  void setMousePointer(int16_t pointer) { mousePointer_ = pointer; }
+  Form* ActiveForm() const;
+  Control* ActiveControl() const;
+  int32_t TwipsPerPixelX() const { return screenMetrics().twipsPerPixelX(); }
+  int32_t TwipsPerPixelY() const { return screenMetrics().twipsPerPixelY(); }
+  int32_t Width() const { return screenMetrics().width(); }
+  int32_t Height() const { return screenMetrics().height(); }
+
+  int32_t idOfName(const std::string& name) override;
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
+
+ private:
+  int16_t mousePointer_ = 0;
+};
+
+Screen& screen();
+
+}  // namespace forms

@@ -1,0 +1,65 @@
+// A text box. Text set by code raises Change as typing does; a locked box takes the
+// focus and keys but does not change; PasswordChar is what a view shows for each
+// character (the text itself is held as typed).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Platform/Forms/Control.h"
+#include "Platform/Forms/EditText.h"
+
+namespace forms {
+
+// The text of a typed character code (ANSI below 256, a code point above).
+std::string charText(int16_t keyAscii);
+
+class TextBox : public Control {
+ public:
+  static constexpr bool kTakesFocus = true;
+  TextBox();
+  std::string typeName() const override { return "TextBox"; }
+  bool canHaveFocus() const override { return true; }
+
+  const std::string& Text() const { return edit_.text(); }
+  void setText(std::string text);
+  int32_t SelStart() const { return edit_.selStart(); }
+  void setSelStart(int32_t start) { edit_.setSelStart(start); }
+  int32_t SelLength() const { return edit_.selLength(); }
+  void setSelLength(int32_t length) { edit_.setSelLength(length); }
+  std::string SelText() const { return edit_.selText(); }
+  void setSelText(const std::string& text);
+  // The longest text a person can type, in characters; 0 for no limit.
+  int32_t MaxLength() const { return maxLength_; }
+  void setMaxLength(int32_t n);
+  bool Locked() const { return locked_; }
+  void setLocked(bool on) { locked_ = on; }
+  const std::string& PasswordChar() const { return passwordChar_; }
+  void setPasswordChar(std::string ch) { passwordChar_ = std::move(ch); }
+  bool MultiLine() const { return multiLine_; }
+  void setMultiLine(bool on) { multiLine_ = on; }
+  int16_t Alignment() const { return alignment_; }
+  void setAlignment(int16_t a) { alignment_ = a; }
+  // What a view shows: the text, or one PasswordChar per character.
+  std::string displayText() const;
+
+  void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
+  void keyPressDefault(int16_t keyAscii) override;
+
+  std::function<void()> Change;
+
+ protected:
+  const MemberTable& members() const override;
+
+ private:
+  void changed(bool didChange);
+
+  EditText edit_;
+  int32_t maxLength_ = 0;
+  bool locked_ = false;
+  std::string passwordChar_;
+  bool multiLine_ = false;
+  int16_t alignment_ = 0;
+};
+
+}  // namespace forms

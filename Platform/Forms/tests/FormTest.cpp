@@ -1,0 +1,255 @@
+// Forms: life (load, show, activate, query unload, unload), modal display under a
+// script, focus and tab order, keys and key preview, pop-up menus.
+#include "Platform/Forms/Form.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Forms/CheckBox.h"
+#include "Platform/Forms/CommandButton.h"
+#include "Platform/Forms/Frame.h"
+#include "Platform/Forms/Keys.h"
+#include "Platform/Forms/Label.h"
+#include "Platform/Forms/Menu.h"
+#include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Forms/TextBox.h"
+#include "Platform/Runtime/Error.h"
+
+namespace forms {
+namespace {
+
+class FormTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (Form* f : loadedForms()) Unload(*f);
+  }
+  ScriptedUser user;
+  std::vector<std::string> log;
+};
+
+// A small form with two text boxes, a label and OK/Cancel buttons, logging its events.
+struct LoggedForm {
+  explicit LoggedForm(std::vector<std::string>& log) : f(rt::make<Form>()), log(log) {
+    f->setCaption("Test");
+    a = &f->add<TextBox>("txtA");
+    lbl = &f->add<Label>("lblInfo");
+    b = &f->add<TextBox>("txtB");
+    ok = &f->add<CommandButton>("cmdOK");
+    ok->setDefault(true);
+    cancel = &f->add<CommandButton>("cmdCancel");
+    cancel->setCancel(true);
+    f->Load = [this] { this->log.push_back("Load"); };
+    f->Activate = [this] { this->log.push_back("Activate"); };
+    f->QueryUnload = [this](int16_t&, int16_t mode) { this->log.push_back("QueryUnload " + std::to_string(mode)); };
+    f->Unload = [this](int16_t&) { this->log.push_back("Unload"); };
+    for (Control* c : std::vector<Control*>{a, b, ok, cancel}) {
+      c->GotFocus = [this, c] { this->log.push_back("GotFocus " + c->Name()); };
+      c->LostFocus = [this, c] { this->log.push_back("LostFocus " + c->Name()); };
+    }
+    ok->Click = [this] {
+      this->log.push_back("OK");
+      f->Hide();
+    };
+    cancel->Click = [this] {
+      this->log.push_back("Cancel");
+      f->Hide();
+    };
+  }
+  ~LoggedForm() {
+    // The handlers point into this object: none may run after it.
+    f->QueryUnload = nullptr;
+    f->Unload = nullptr;
+    for (Control* c : std::vector<Control*>{a, b, ok, cancel}) c->LostFocus = c->GotFocus = nullptr;
+    Unload(*f);
+  }
+  rt::Ref<Form> f;
+  std::vector<std::string>& log;
+  TextBox *a, *b;
+  Label* lbl;
+  CommandButton *ok, *cancel;
+};
+
+TEST_F(FormTest, ModalShowRunsTheScriptInsideAndReturnsWhenHidden) {
+  LoggedForm lf(log);
+  user.typeInto("txtB", "hi").clickOn("cmdOK");
+  lf.f->Show(vbModal);
+  EXPECT_EQ(lf.b->Text(), "hi");
+  EXPECT_FALSE(lf.f->Visible());
+  EXPECT_TRUE(lf.f->loaded());
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Activate", "GotFocus txtA", "LostFocus txtA", "GotFocus txtB",
+                                           "LostFocus txtB", "GotFocus cmdOK", "OK"}));
+  EXPECT_EQ(modalForm(), nullptr);
+  user.expectDone();
+}
+
+TEST_F(FormTest, AModalWindowWithoutScriptFailsInsteadOfHanging) {
+  LoggedForm lf(log);
+  user.typeInto("txtA", "x");  // leaves the window open, then the script is out
+  EXPECT_THROW(lf.f->Show(vbModal), ScriptError);
+  EXPECT_FALSE(lf.f->Visible());
+  EXPECT_EQ(modalForm(), nullptr);
+
+  user.answerMessageBox(1);  // a step of the wrong kind fails the same way
+  EXPECT_THROW(lf.f->Show(vbModal), ScriptError);
+}
+
+TEST_F(FormTest, EnterAndEscClickTheDefaultAndCancelButtons) {
+  LoggedForm lf(log);
+  user.pressKeyInModal(key::Return);
+  lf.f->Show(vbModal);
+  user.pressKeyInModal(key::Escape);
+  lf.f->Show(vbModal);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "OK"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Cancel"), 1);
+}
+
+TEST_F(FormTest, QueryUnloadGetsTheReasonAndMayCancel) {
+  LoggedForm lf(log);
+  bool refuse = true;
+  lf.f->QueryUnload = [&](int16_t& cancel, int16_t mode) {
+    log.push_back("QueryUnload " + std::to_string(mode));
+    if (refuse) cancel = 1;
+  };
+  lf.f->Show();
+  user.closeWindow(*lf.f);
+  EXPECT_TRUE(lf.f->isShown());
+  refuse = false;
+  EXPECT_TRUE(Unload(*lf.f));
+  EXPECT_FALSE(lf.f->loaded());
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Activate", "GotFocus txtA", "QueryUnload 0", "QueryUnload 1",
+                                           "Unload"}));
+  log.clear();
+  lf.f->Show();  // loads again
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Activate", "GotFocus txtA"}));
+}
+
+TEST_F(FormTest, TabOrderSkipsWhatCannotTakeTheFocusAndWraps) {
+  LoggedForm lf(log);
+  lf.f->Show();
+  lf.b->setTabIndex(0);  // txtB first now; the others move up
+  EXPECT_EQ(lf.a->TabIndex(), 1);
+  lf.ok->setEnabled(false);
+  lf.cancel->setVisible(false);
+  std::vector<Control*> stops = lf.f->tabStops();
+  EXPECT_EQ(stops, (std::vector<Control*>{lf.b, lf.a}));
+  lf.a->SetFocus();
+  user.pressKey(*lf.f, key::Tab);
+  EXPECT_TRUE(lf.b->hasFocus());
+  user.pressKey(*lf.f, key::Tab, shift::Shift);
+  EXPECT_TRUE(lf.a->hasFocus());
+  // Focus on what cannot take it is an invalid call.
+  try {
+    lf.ok->SetFocus();
+    FAIL();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), rt::err::InvalidCall);
+  }
+}
+
+TEST_F(FormTest, HidingTheFocusedControlMovesTheFocusOn) {
+  LoggedForm lf(log);
+  lf.f->Show();
+  lf.a->SetFocus();
+  lf.a->setVisible(false);
+  EXPECT_TRUE(lf.b->hasFocus());
+  EXPECT_FALSE(lf.a->Visible());
+}
+
+TEST_F(FormTest, VisibleIsTheControlsOwnFlag) {
+  auto f = rt::make<Form>();
+  Frame& fra = f->add<Frame>("fra");
+  TextBox& t = f->add<TextBox>("txt", &fra);
+  EXPECT_TRUE(t.Visible());
+  EXPECT_FALSE(t.isShown());  // the form is not shown
+  f->Show();
+  EXPECT_TRUE(t.isShown());
+  fra.setVisible(false);
+  EXPECT_TRUE(t.Visible());
+  EXPECT_FALSE(t.isShown());
+  EXPECT_FALSE(t.canReceiveFocus());
+}
+
+TEST_F(FormTest, KeyPreviewLetsTheFormSeeAndChangeKeysFirst) {
+  LoggedForm lf(log);
+  lf.f->setKeyPreview(true);
+  lf.f->KeyPress = [](int16_t& ch) {
+    if (ch == 'x') ch = 0;                  // dropped
+    if (ch >= 'a' && ch <= 'z') ch -= 32;  // upper-cased
+  };
+  int16_t seenKey = 0, seenShift = -1;
+  lf.a->KeyDown = [&](int16_t& keyCode, int16_t shiftState) {
+    seenKey = keyCode;
+    seenShift = shiftState;
+    EXPECT_TRUE(keyboard().isDown(keyCode));
+  };
+  lf.f->Show();
+  user.type(*lf.a, "abxc");
+  EXPECT_EQ(lf.a->Text(), "ABC");
+  EXPECT_EQ(seenKey, 'C');
+  EXPECT_EQ(seenShift, 0);
+  EXPECT_FALSE(keyboard().isDown('C'));
+}
+
+TEST_F(FormTest, TabAndShiftAreHeldWhileTheFocusMovesBackwards) {
+  LoggedForm lf(log);
+  lf.f->Show();
+  bool tabHeld = false, shiftHeld = false;
+  lf.a->GotFocus = [&] {
+    tabHeld = keyboard().isDown(key::Tab);
+    shiftHeld = keyboard().isDown(key::Shift);
+  };
+  lf.b->SetFocus();
+  user.pressKey(*lf.f, key::Tab, shift::Shift);
+  EXPECT_TRUE(tabHeld);
+  EXPECT_TRUE(shiftHeld);
+  EXPECT_FALSE(keyboard().isDown(key::Tab));
+}
+
+TEST_F(FormTest, PopupMenuRunsTheChosenItemsHandlerInsideTheCall) {
+  auto f = rt::make<Form>();
+  Menu& top = f->add<Menu>("mnuSource");
+  Menu& index = f->add<Menu>("mnuIndex", &top);
+  index.setCaption("&Index Field");
+  Menu& hidden = f->add<Menu>("mnuHidden", &top);
+  hidden.setCaption("Hidden");
+  hidden.setVisible(false);
+  Menu& text = f->add<Menu>("mnuText", &top);
+  text.setCaption("&Text Constant");
+  std::string chosen;
+  index.Click = [&] { chosen = "index"; };
+  text.Click = [&] { chosen = "text"; };
+  f->Show();
+
+  user.choosePopupItem("Text Constant").dismissPopupMenu();
+  f->PopupMenu(top);
+  EXPECT_EQ(chosen, "text");
+  chosen.clear();
+  f->PopupMenu(top);
+  EXPECT_EQ(chosen, "");
+  auto asked = user.requests(ScriptedUser::Request::PopupMenu);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].items, (std::vector<std::string>{"Index Field", "Text Constant"}));
+
+  user.choosePopupItem("Hidden");
+  EXPECT_THROW(f->PopupMenu(top), ScriptError);
+}
+
+TEST_F(FormTest, ControlsAnswerByNameAndAMissingPropertyRaises438) {
+  LoggedForm lf(log);
+  rt::setProperty(lf.a, "Text", rt::Variant("by name"));
+  EXPECT_EQ(lf.a->Text(), "by name");
+  EXPECT_EQ(rt::CStr(rt::getProperty(lf.f.get(), "txtA")), "by name");  // the default property
+  rt::Ref<rt::Object> controls = rt::getProperty(lf.f.get(), "Controls").asObject();
+  EXPECT_EQ(rt::CLng(rt::getProperty(controls.get(), "Count")), 5);
+  EXPECT_EQ(rt::CStr(rt::getProperty(rt::callMethod(controls.get(), "Item", {rt::Variant(int32_t{1})}).asObject().get(),
+                                     "Name")),
+            "lblInfo");
+  try {
+    rt::setProperty(lf.lbl, "Text", rt::Variant("x"));
+    FAIL();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), rt::err::NoSuchMember);
+  }
+}
+
+}  // namespace
+}  // namespace forms
