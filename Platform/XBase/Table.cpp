@@ -169,6 +169,17 @@ std::string Table::readRecord(uint32_t n) const {
 
 bool Table::go(uint32_t n) {
   flush();
+  if (!load(n)) return false;
+  if (selected_ >= 0) {
+    // Position in the selected order too, so that skip() continues from here.
+    orderPos_ = order_.size();
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (order_[i].recNo == n) orderPos_ = i;
+  }
+  return true;
+}
+
+bool Table::load(uint32_t n) {
   recNo_ = 0;
   if (n < 1) return false;
   // Tables only grow while shared, so a record below the count last seen exists.
@@ -178,31 +189,20 @@ bool Table::go(uint32_t n) {
   if (r.size() < header_.recordLength) return false;
   record_ = std::move(r);
   recNo_ = n;
-  if (selected_ >= 0) {
-    orderPos_ = order_.size();
-    for (size_t i = 0; i < order_.size(); ++i)
-      if (order_[i].recNo == n) orderPos_ = i;
-  }
   return true;
 }
 
 bool Table::settle() {
   // Moves to the order entry at orderPos_, passing over entries that name no record.
-  while (orderPos_ < order_.size()) {
-    const size_t pos = orderPos_;
-    if (go(order_[pos].recNo)) {
-      orderPos_ = pos;
-      return true;
-    }
-    orderPos_ = pos + 1;
-  }
+  for (; orderPos_ < order_.size(); ++orderPos_)
+    if (load(order_[orderPos_].recNo)) return true;
   recNo_ = 0;
   return false;
 }
 
 bool Table::top() {
   flush();
-  if (selected_ < 0) return go(1);
+  if (selected_ < 0) return load(1);
   loadOrder();
   orderPos_ = 0;
   return settle();
@@ -211,7 +211,7 @@ bool Table::top() {
 bool Table::skip() {
   flush();
   if (recNo_ == 0) return false;
-  if (selected_ < 0) return go(recNo_ + 1);
+  if (selected_ < 0) return load(recNo_ + 1);
   ++orderPos_;
   return settle();
 }

@@ -173,6 +173,7 @@ class Table {
   void putRaw(int field, std::string_view bytes);
   void markChanged();
   std::string readRecord(uint32_t n) const;
+  bool load(uint32_t n);  // reads record n as the current one, order position untouched
   std::string readMemo(std::string_view raw) const;
   uint32_t writeMemo(std::string_view ansi);
   void loadTags();
