@@ -93,8 +93,8 @@ class MemoryValue : public ReleaseValue {
 };
 
 // A list that answers Count, Item and enumeration.
-template <class ListItf, class ItemItf>
-class ReadOnlyList : public ListItf {
+template <class ItemItf>
+class ReadOnlyList : public ReleaseList<ItemItf> {
  public:
   ReadOnlyList(const char* type, typename KeyedItems<ItemItf>::KeyOf keyOf) : type_(type), items_(type, keyOf) {}
   void append(rt::Ref<ItemItf> item) { items_.put(std::move(item)); }
@@ -121,9 +121,10 @@ class ReadOnlyList : public ListItf {
   KeyedItems<ItemItf> items_;
 };
 
-template <class ListItf, class ItemItf>
-rt::Ref<ListItf> namedFields(const char* listType, const char* itemType, const std::vector<std::string>& names) {
-  auto list = rt::make<ReadOnlyList<ListItf, ItemItf>>(listType, &ItemItf::get_Name);
+template <class ItemItf>
+rt::Ref<ReleaseList<ItemItf>> namedFields(const char* listType, const char* itemType,
+                                          const std::vector<std::string>& names) {
+  auto list = rt::make<ReadOnlyList<ItemItf>>(listType, &ItemItf::get_Name);
   for (const std::string& n : names) list->append(rt::make<NamedField<ItemItf>>(itemType, n));
   return list;
 }
@@ -131,22 +132,22 @@ rt::Ref<ListItf> namedFields(const char* listType, const char* itemType, const s
 }  // namespace
 
 rt::Ref<ReleaseIndexFields> newIndexFields(const std::vector<std::string>& names) {
-  return namedFields<ReleaseIndexFields, ReleaseIndexField>("ReleaseIndexFields", "ReleaseIndexField", names);
+  return namedFields<ReleaseIndexField>("ReleaseIndexFields", "ReleaseIndexField", names);
 }
 
 rt::Ref<ReleaseBatchFields> newBatchFields(const std::vector<std::string>& names) {
-  return namedFields<ReleaseBatchFields, ReleaseBatchField>("ReleaseBatchFields", "ReleaseBatchField", names);
+  return namedFields<ReleaseBatchField>("ReleaseBatchFields", "ReleaseBatchField", names);
 }
 
 rt::Ref<ReleaseImageTypes> newImageTypes(const std::vector<std::pair<std::string, int32_t>>& types) {
-  auto list = rt::make<ReadOnlyList<ReleaseImageTypes, ReleaseImageType>>("ReleaseImageTypes",
+  auto list = rt::make<ReadOnlyList<ReleaseImageType>>("ReleaseImageTypes",
                                                                          &ReleaseImageType::get_Description);
   for (const auto& [description, type] : types) list->append(rt::make<MemoryImageType>(description, type));
   return list;
 }
 
 rt::Ref<ReleaseValues> newValues(const std::vector<std::pair<std::string, std::string>>& values) {
-  auto list = rt::make<ReadOnlyList<ReleaseValues, ReleaseValue>>("ReleaseValues", &ReleaseValue::get_Name);
+  auto list = rt::make<ReadOnlyList<ReleaseValue>>("ReleaseValues", &ReleaseValue::get_Name);
   for (const auto& [name, value] : values) list->append(rt::make<MemoryValue>(name, value));
   return list;
 }
