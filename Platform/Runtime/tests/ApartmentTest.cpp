@@ -40,6 +40,7 @@ TEST(ApartmentTest, CallSyncRunsOnTheOwnerThreadWhileItPumps) {
   std::thread caller([&] {
     owner->callSync([&] { ranOn = std::this_thread::get_id(); });
     callerDone = true;
+    wakeWaiters();  // the owner waits on a condition no message announces
   });
   // Not pumping: the call waits in the queue.
   while (owner->pendingCount() == 0) std::this_thread::yield();
