@@ -112,6 +112,7 @@ TEST(ConcurrentWriterTest, ReadersSeeWholeRowsWhileAnotherProcessWrites) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer failed";
   EXPECT_GT(reads, 1);
+  RecordProperty("reads", reads);
 
   // After the writer: DOC1..DOC150 with every third row's predecessor-but-one blanked.
   EXPECT_EQ(CountActiveDocs(hub.path()), kRows - kRows / 3);
