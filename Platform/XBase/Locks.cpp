@@ -45,4 +45,19 @@ bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const Ret
 
 void unlockRange(int fd, uint64_t start, uint64_t length) { setLock(fd, F_UNLCK, start, length); }
 
+ScopedLock::ScopedLock(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy,
+                       const char* what)
+    : fd_(fd), start_(start), length_(length) {
+  if (!lockRange(fd, start, length, writable, policy))
+    fail(err::LockRefused, std::string(what) + " is locked by another user");
+}
+
+ScopedLock::~ScopedLock() {
+  try {
+    unlockRange(fd_, start_, length_);
+  } catch (...) {
+    // Closing the file releases the lock in any case.
+  }
+}
+
 }  // namespace xb

@@ -37,4 +37,17 @@ bool tryLockRange(int fd, uint64_t start, uint64_t length, bool writable);
 bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy);
 void unlockRange(int fd, uint64_t start, uint64_t length);
 
+// Holds a range for one scope; raises LockRefused (naming `what`) when it is not granted.
+class ScopedLock {
+ public:
+  ScopedLock(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy, const char* what);
+  ~ScopedLock();
+  ScopedLock(const ScopedLock&) = delete;
+  ScopedLock& operator=(const ScopedLock&) = delete;
+
+ private:
+  int fd_;
+  uint64_t start_, length_;
+};
+
 }  // namespace xb

@@ -370,49 +370,40 @@ void Table::flush() {
 
 void Table::commitChange() {
   const uint32_t n = recNo_;
-  const bool took = !holdsLock(n);
-  if (took) {
+  std::optional<ScopedLock> recordLock;
+  if (!holdsLock(n)) {
     if (options_.lockEnforce) fail(err::NotLocked, "Record " + std::to_string(n) + " is not locked");
-    if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry))
-      fail(err::LockRefused, "Record " + std::to_string(n) + " is locked by another user");
+    recordLock.emplace(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry, "The record");
   }
-  try {
-    const std::string old = readRecord(n);
-    dbf_.writeAt(recordOffset(header_, n), record_);
-    updateIndex(n, &old, record_);
-  } catch (...) {
-    if (took) unlockRange(dbf_.fd(), lockpos::record(n), 1);
-    throw;
-  }
-  if (took) unlockRange(dbf_.fd(), lockpos::record(n), 1);
+  const auto indexLock = lockIndex();
+  const std::string old = readRecord(n);
+  const std::optional<std::string> index = indexAfter(n, &old, record_);
+  dbf_.writeAt(recordOffset(header_, n), record_);
+  if (index) writeIndex(*index);
   changed_ = false;
 }
 
 void Table::commitAppend() {
   // The header lock makes appends of several writers take distinct record numbers.
-  const bool took = !tableLocked_;
-  if (took && !lockRange(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry))
-    fail(err::LockRefused, "The table is locked by another user");
-  try {
-    const uint32_t n = recCount() + 1;
-    dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-    std::string head = dbf_.readAt(1, 7);
-    head.resize(7, '\0');
-    std::string date = head.substr(0, 3);
-    stampDate(date);
-    head.replace(0, 3, date);
-    putLe32(head.data() + 3, n);
-    dbf_.writeAt(1, head);
-    header_.recordCount = n;
-    recNo_ = n;
-    appending_ = false;
-    changed_ = false;
-    updateIndex(n, nullptr, record_);
-  } catch (...) {
-    if (took) unlockRange(dbf_.fd(), lockpos::kHeader, 1);
-    throw;
-  }
-  if (took) unlockRange(dbf_.fd(), lockpos::kHeader, 1);
+  std::optional<ScopedLock> headerLock;
+  if (!tableLocked_)
+    headerLock.emplace(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry, "The table");
+  const auto indexLock = lockIndex();
+  const uint32_t n = recCount() + 1;
+  const std::optional<std::string> index = indexAfter(n, nullptr, record_);
+  dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+  std::string head = dbf_.readAt(1, 7);
+  head.resize(7, '\0');
+  std::string date = head.substr(0, 3);
+  stampDate(date);
+  head.replace(0, 3, date);
+  putLe32(head.data() + 3, n);
+  dbf_.writeAt(1, head);
+  if (index) writeIndex(*index);
+  header_.recordCount = n;
+  recNo_ = n;
+  appending_ = false;
+  changed_ = false;
 }
 
 bool Table::lockRecord(uint32_t n) {
@@ -453,21 +444,14 @@ std::string Table::readMemo(std::string_view raw) const {
 uint32_t Table::writeMemo(std::string_view ansi) {
   if (ansi.empty()) return 0;
   if (!fpt_) fail(err::BadMemo, "Table has no memo file");
-  if (!lockRange(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry))
-    fail(err::LockRefused, "The memo file is locked by another user");
-  try {
-    MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
-    const uint32_t block = h.nextFree;
-    const std::string bytes = buildMemoBlocks(ansi, h.blockSize);
-    fpt_->writeAt(uint64_t{block} * h.blockSize, bytes);
-    h.nextFree = block + static_cast<uint32_t>(bytes.size() / h.blockSize);
-    fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
-    unlockRange(fpt_->fd(), lockpos::kHeader, 1);
-    return block;
-  } catch (...) {
-    unlockRange(fpt_->fd(), lockpos::kHeader, 1);
-    throw;
-  }
+  const ScopedLock lock(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry, "The memo file");
+  MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
+  const uint32_t block = h.nextFree;
+  const std::string bytes = buildMemoBlocks(ansi, h.blockSize);
+  fpt_->writeAt(uint64_t{block} * h.blockSize, bytes);
+  h.nextFree = block + static_cast<uint32_t>(bytes.size() / h.blockSize);
+  fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
+  return block;
 }
 
 Value Table::evaluate(const Expression& e) const {

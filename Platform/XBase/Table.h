@@ -182,11 +182,15 @@ class Table {
   bool settle();
   void commitAppend();
   void commitChange();
-  void updateIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord);
+  std::unique_ptr<ScopedLock> lockIndex() const;
+  // The index bytes after record n changed from oldRecord (none: appended) to
+  // newRecord; nullopt when no key moves. The caller holds the index lock.
+  std::optional<std::string> indexAfter(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   std::optional<std::string> keyOf(const TagState& tag, const std::string& record, uint32_t n) const;
   std::vector<TagContent> readAllTags(uint32_t& counter) const;
-  void writeIndex(const std::vector<TagContent>& tags, uint32_t counter);
-  void rebuildTag(TagContent& content, const TagState& tag) const;
+  void writeIndex(const std::string& bytes);
+  void rebuildTag(TagContent& content, const TagState& tag, uint32_t pendingNo = 0,
+                  const std::string* pending = nullptr) const;
   PageSource cdxSource() const;
 
   File dbf_;

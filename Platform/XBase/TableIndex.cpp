@@ -3,7 +3,9 @@
 //
 // A write re-reads the index under the index file's lock, moves the record's
 // keys and writes the index back whole. Reading afresh under the lock means
-// that keys other writers added since this table was opened are kept.
+// that keys other writers added since this table was opened are kept. The new
+// index is computed before the record is written, so that a key expression
+// that fails leaves both files as they were.
 #include <algorithm>
 #include <cctype>
 
@@ -25,26 +27,6 @@ Value TableView::field(int index) const {
 }
 
 namespace {
-
-// Holds the index file's update lock for one scope.
-class IndexLock {
- public:
-  IndexLock(const File& f, const RetryPolicy& retry) : f_(f) {
-    if (!lockRange(f_.fd(), lockpos::kHeader, 1, f_.writable(), retry))
-      fail(err::LockRefused, "The index is locked by another user");
-  }
-  ~IndexLock() {
-    try {
-      unlockRange(f_.fd(), lockpos::kHeader, 1);
-    } catch (...) {
-    }
-  }
-  IndexLock(const IndexLock&) = delete;
-  IndexLock& operator=(const IndexLock&) = delete;
-
- private:
-  const File& f_;
-};
 
 std::string tagName(const std::string& name) {
   if (name.empty() || name.size() > cdx::kTagNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -146,11 +128,13 @@ std::vector<TagContent> Table::readAllTags(uint32_t& counter) const {
   return out;
 }
 
-void Table::rebuildTag(TagContent& content, const TagState& tag) const {
+void Table::rebuildTag(TagContent& content, const TagState& tag, uint32_t pendingNo,
+                       const std::string* pending) const {
   content.keys.clear();
-  const uint32_t count = recCount();
+  const uint32_t count = std::max(recCount(), pending ? pendingNo : 0);
   for (uint32_t n = 1; n <= count; ++n) {
-    const std::string record = readRecord(n);
+    // The record being written counts with its new contents.
+    const std::string record = pending && n == pendingNo ? *pending : readRecord(n);
     if (record.size() < header_.recordLength) break;
     if (auto key = keyOf(tag, record, n)) content.keys.push_back({std::move(*key), n});
   }
@@ -163,15 +147,20 @@ void Table::rebuildTag(TagContent& content, const TagState& tag) const {
   }
 }
 
-void Table::writeIndex(const std::vector<TagContent>& tags, uint32_t counter) {
-  const std::string bytes = buildCdx(tags, counter);
+void Table::writeIndex(const std::string& bytes) {
   cdx_->writeAt(0, bytes);
   cdx_->truncate(bytes.size());
 }
 
-void Table::updateIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) {
-  if (!cdx_) return;
-  IndexLock lock(*cdx_, options_.lockRetry);
+std::unique_ptr<ScopedLock> Table::lockIndex() const {
+  if (!cdx_) return nullptr;
+  return std::make_unique<ScopedLock>(cdx_->fd(), lockpos::kHeader, 1, cdx_->writable(), options_.lockRetry,
+                                      "The index");
+}
+
+std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldRecord,
+                                             const std::string& newRecord) const {
+  if (!cdx_) return std::nullopt;
   uint32_t counter = 0;
   std::vector<TagContent> tags = readAllTags(counter);
   bool changed = false;
@@ -179,7 +168,7 @@ void Table::updateIndex(uint32_t n, const std::string* oldRecord, const std::str
     const TagState state = bindTag(c.name, c.header);
     if (state.def.unique) {
       // Which record a unique key shows may pass to another record: rebuild.
-      rebuildTag(c, state);
+      rebuildTag(c, state, n, &newRecord);
       changed = true;
       continue;
     }
@@ -199,7 +188,8 @@ void Table::updateIndex(uint32_t n, const std::string* oldRecord, const std::str
     }
     changed = true;
   }
-  if (changed) writeIndex(tags, counter + 1);
+  if (!changed) return std::nullopt;
+  return buildCdx(tags, counter + 1);
 }
 
 void Table::createTag(const TagDef& def) {
@@ -225,7 +215,7 @@ void Table::createTag(const TagDef& def) {
     dbf_.writeAt(28, std::string(1, static_cast<char>(header_.flags)));
   }
   {
-    IndexLock lock(*cdx_, options_.lockRetry);
+    const auto lock = lockIndex();
     uint32_t counter = 0;
     std::vector<TagContent> tags = readAllTags(counter);
     std::erase_if(tags, [&](const TagContent& c) { return c.name == d.name; });
@@ -237,7 +227,7 @@ void Table::createTag(const TagDef& def) {
     TagContent content{d.name, h, trailByteFor(state.kind), {}};
     rebuildTag(content, state);
     tags.push_back(std::move(content));
-    writeIndex(tags, counter + 1);
+    writeIndex(buildCdx(tags, counter + 1));
   }
   loadTags();
 }

@@ -200,6 +200,20 @@ TEST_F(TableIndexTest, UniqueTagKeepsFirstRecordOfEachKey) {
   EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), (std::vector<uint32_t>{3, 2, 1}));
 }
 
+TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
+  auto t = TableFixture({{"NAME", 'C', 4}, {"N", 'N', 3}})
+               .row({"a", "5"})
+               .tag("RATIO", "NAME", "10 / N > 1")
+               .write(dir_.file("t.dbf"));
+  ASSERT_TRUE(t->go(1));
+  t->setNumber("N", 0);  // the filter now divides by zero
+  EXPECT_THROW(t->flush(), rt::Error);
+  auto other = Table::open(dir_.file("t.dbf"));
+  ASSERT_TRUE(other->go(1));
+  EXPECT_EQ(other->getInteger("N"), 5);
+  EXPECT_EQ(recNos(other->tagKeys(other->tag("RATIO"))), (std::vector<uint32_t>{1}));
+}
+
 TEST_F(TableIndexTest, InvalidTagDefinitions) {
   auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).write(dir_.file("t.dbf"));
   const struct {
