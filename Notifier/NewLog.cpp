@@ -164,7 +164,9 @@ int32_t recordCount(const std::optional<std::string>& path, const std::vector<xb
 }
 }  // namespace
 
-int32_t CountFinishedDocs(const std::string& hub) { return recordCount(hub::finishedDocPath(hub), docLogFields(), finishedDocTags()); }
+int32_t CountFinishedDocs(const std::string& hub) {
+  return recordCount(hub::finishedDocPath(hub), docLogFields(), finishedDocTags());
+}
 
 int32_t CountStationEvents(const std::string& station, const std::string& hub) {
   return recordCount(hub::stationTablePath(hub, station), eventLogFields(), eventLogTags());
