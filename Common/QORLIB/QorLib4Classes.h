@@ -13,5 +13,8 @@ rt::Ref<rt::Object> newQORCustomPropertyHelper();
 rt::Ref<rt::Object> newQORConstant();
 rt::Ref<rt::Object> newQORAction();
 rt::Ref<rt::Object> newQORIni();
+rt::Ref<rt::Object> newQORInternational();
+rt::Ref<rt::Object> newQORBrowse();
+rt::Ref<rt::Object> newQORLogin();
 
 }  // namespace qorlib

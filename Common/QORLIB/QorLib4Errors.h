@@ -29,6 +29,14 @@ enum QOR_PWEXTRA_ERR_ENUM : int32_t {
   QOR_ERR_PWEXTRA_NOT_LIST = static_cast<int32_t>(0x8004000Du),
 };
 
+// The extra field of the login dialog (clsQORLogin.ExtraStyle).
+enum QOR_EXTRA_STYLE : int32_t {
+  QOR_EXTRA_STYLE_NONE = 0,
+  QOR_EXTRA_STYLE_TEXT = 1,
+  QOR_EXTRA_STYLE_COMBO = 2,
+  QOR_EXTRA_STYLE_LIST = 3,
+};
+
 // Folder dialog (clsQORBrowse).
 enum QOR_BROWSE_ERR_ENUM : int32_t {
   QOR_ERR_BROWSE_OWNER_NOT_SET = static_cast<int32_t>(0x8004000Du),

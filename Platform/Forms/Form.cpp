@@ -1,6 +1,7 @@
 #include "Platform/Forms/Form.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Keys.h"
@@ -71,7 +72,11 @@ void collectTabStops(const ControlHost& host, std::vector<Control*>& out) {
 
 }  // namespace
 
-Form::Form() {
+namespace {
+std::atomic<int32_t> g_nextHandle{0x10010};
+}  // namespace
+
+Form::Form() : hWnd_(g_nextHandle.fetch_add(0x10)) {
   setBackColor(color::ButtonFace);
   Move(0, 0, 4800, 3600);
   Control::setVisible(false);
@@ -304,6 +309,7 @@ const MemberTable& Form::members() const {
                   [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
            [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
+    b.readOnly("hWnd", [](Form& f) { return f.hWnd(); });
     b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });
     b.readOnly("ActiveControl", [](Form& f) { return objectOrNothing(f.ActiveControl()); });
     b.method("Show", [](Form& f, Args& a) {
