@@ -2,6 +2,7 @@
 // fields, memos and locks. The index side of writes is in TableIndex.cpp.
 #include "Platform/XBase/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -171,10 +172,11 @@ bool Table::go(uint32_t n) {
   flush();
   if (!load(n)) return false;
   if (selected_ >= 0) {
-    // Position in the selected order too, so that skip() continues from here.
-    orderPos_ = order_.size();
-    for (size_t i = 0; i < order_.size(); ++i)
-      if (order_[i].recNo == n) orderPos_ = i;
+    // Position in the selected order too, so that skip() continues from here
+    // (a record that the tag's filter leaves out has no next one).
+    if (order_.empty()) loadOrder();
+    const auto at = std::find_if(order_.begin(), order_.end(), [n](const KeyEntry& k) { return k.recNo == n; });
+    orderPos_ = static_cast<size_t>(at - order_.begin());
   }
   return true;
 }

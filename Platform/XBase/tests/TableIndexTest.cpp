@@ -76,6 +76,12 @@ TEST_F(TableIndexTest, TagOrderHonoursTheFilterAndRecordOrderDoesNot) {
   EXPECT_EQ(walk(*t), (std::vector<uint32_t>{5, 3, 2, 4, 1}));  // blanks sort first
   t->selectTag(t->tag("BLANK"));
   EXPECT_EQ(walk(*t), (std::vector<uint32_t>{5}));
+  // go() then skip() continues in tag order.
+  t->selectTag(t->tag("SUBMITTAG"));
+  ASSERT_TRUE(t->go(4));
+  ASSERT_TRUE(t->skip());
+  EXPECT_EQ(t->recNo(), 1u);
+  EXPECT_FALSE(t->skip());
   // A missing tag binds as none and means record order.
   EXPECT_FALSE(t->tag("NOSUCHTAG"));
   t->selectTag(t->tag("NOSUCHTAG"));
