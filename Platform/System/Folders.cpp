@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "Platform/Runtime/Error.h"
@@ -49,8 +51,16 @@ void ensurePrivateFolder(const std::string& path) {
   if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) raiseFileError(errno, FileTarget::Folder);
 }
 
+// A test process's root goes when the process ends, so that runs do not pile up.
+static void removeTestRoot() {
+  std::error_code ignored;
+  std::filesystem::remove_all(testRoot(), ignored);
+}
+
 std::string privateRoot() {
   std::string test = testRoot();
+  static std::once_flag cleanup;
+  if (!test.empty()) std::call_once(cleanup, [] { std::atexit(removeTestRoot); });
   std::string root = !test.empty() ? test : joinPath(envOr("XDG_CACHE_HOME", joinPath(homeFolder(), ".cache")), "qor");
   ensurePrivateFolder(root);
   return root;

@@ -3,7 +3,8 @@
 //
 // Root: $QOR_TEST_ROOT/<program>-<process id> when the test harness sets
 // QOR_TEST_ROOT (each test process gets its own), else $XDG_CACHE_HOME/qor
-// (~/.cache/qor). Configuration: $QOR_TEST_ROOT/<program>-<process id>/config
+// (~/.cache/qor); a test process's root is removed when the process ends.
+// Configuration: $QOR_TEST_ROOT/<program>-<process id>/config
 // in tests, else $XDG_CONFIG_HOME/qor (~/.config/qor).
 #pragma once
 

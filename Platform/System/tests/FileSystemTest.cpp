@@ -8,29 +8,20 @@
 #include "Platform/System/Faults.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
+#include "Platform/System/tests/TestSupport.h"
 
 namespace sys {
 
-namespace {
+using test::errorOf;
 
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+namespace {
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir = createWorkingFolder("fs"); }
-  void TearDown() override {
-    clearFaults();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { clearFaults(); }
   std::string at(const std::string& name) const { return joinPath(dir, name); }
-  std::string dir;
+  test::ScratchFolder scratch{"fs"};
+  std::string dir = scratch.path;
 };
 
 }  // namespace
@@ -73,7 +64,8 @@ TEST_F(FileSystemTest, ListingMatchesWithoutCaseAndReportsAttributesAndTimes) {
 }
 
 TEST_F(FileSystemTest, LinksAreNeverFollowed) {
-  std::string outside = createWorkingFolder("outside");
+  test::ScratchFolder outsideFolder("outside");
+  const std::string& outside = outsideFolder.path;
   writeFile(joinPath(outside, "keep.txt"), "keep");
   std::filesystem::create_directory_symlink(outside, at("link"));
   auto entries = listFolder(dir);
@@ -82,7 +74,6 @@ TEST_F(FileSystemTest, LinksAreNeverFollowed) {
   EXPECT_EQ(errorOf([&] { removeFolder(at("link")); }), rt::err::PathFileAccess);
   deleteFile(at("link"));
   EXPECT_EQ(readFile(joinPath(outside, "keep.txt")), "keep");
-  std::filesystem::remove_all(outside);
 }
 
 TEST_F(FileSystemTest, DeleteRefusesReadOnlyLockedAndFaultedFiles) {

@@ -8,18 +8,16 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
+#include "Platform/System/tests/TestSupport.h"
 
 namespace sys {
 
 namespace {
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = createWorkingFolder("ini");
-    file = joinPath(dir, "Test.ini");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string dir, file;
+  test::ScratchFolder scratch{"ini"};
+  std::string dir = scratch.path;
+  std::string file = joinPath(dir, "Test.ini");
 };
 }  // namespace
 

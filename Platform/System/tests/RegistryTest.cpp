@@ -9,34 +9,28 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
+#include "Platform/System/tests/TestSupport.h"
 #include "Platform/System/Settings.h"
 
 namespace sys {
+
+using test::errorOf;
 
 namespace {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = createWorkingFolder("reg");
     setenv("QOR_REGISTRY_MACHINE", joinPath(dir, "machine.reg").c_str(), 1);
     setenv("QOR_REGISTRY_USER", joinPath(dir, "user.reg").c_str(), 1);
   }
   void TearDown() override {
     unsetenv("QOR_REGISTRY_MACHINE");
     unsetenv("QOR_REGISTRY_USER");
-    std::filesystem::remove_all(dir);
   }
-  std::string dir;
+  test::ScratchFolder scratch{"reg"};
+  std::string dir = scratch.path;
 };
 
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 }  // namespace
 
 TEST_F(RegistryTest, RootsLiveInTheFilesTheEnvironmentNames) {
