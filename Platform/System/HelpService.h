@@ -1,53 +1,59 @@
-// Opening help files: the programs hand them to the desktop's viewer; tests
-// install a recorder and look at the requests.
+// Opening a help file, as a service: programs open the file with the desktop's
+// viewer; tests install a RecordingHelp that keeps the requests. A component
+// never starts a help viewer any other way.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace sys {
 
-// The command numbers of the original help calls.
-inline constexpr int32_t kHelpContext = 1;       // a help file's topic by context id
-inline constexpr int32_t kHtmlHelpContext = 15;  // a compiled HTML help file's topic by context id
-
 struct HelpRequest {
+  enum Kind { WinHelp, HtmlHelp } kind = WinHelp;
   std::string file;
-  int32_t command = kHelpContext;
-  int32_t context = 0;
-  bool operator==(const HelpRequest&) const = default;
+  int32_t contextId = 0;  // the topic asked for; a desktop viewer opens the file at its start
 };
 
 class HelpService {
  public:
   virtual ~HelpService() = default;
-  // Shows the help; false when no viewer could be started.
+  // Opens the help file; false when the help system itself cannot be started.
+  // Whether the viewer then finds the file is its own affair.
   virtual bool show(const HelpRequest& request) = 0;
 };
 
-// Opens the file with the desktop's viewer (xdg-open, started with an argument
-// vector, not waited for).
+// The service in force for the process (a DesktopHelp until a program or test
+// installs another). The caller keeps the installed service alive.
+HelpService& help();
+void setHelp(HelpService* service);
+
+// Starts the viewer program with the file's absolute path as its last argument:
+// an argument vector, no shell, so nothing in the file name is interpreted; the
+// absolute path keeps a name such as "-x" or "http:..." from reading as an
+// option or an address. The viewer runs on without being waited for.
 class DesktopHelp : public HelpService {
  public:
+  // The viewer's program (found on PATH when it has no "/") and leading arguments.
+  explicit DesktopHelp(std::vector<std::string> viewer = {"xdg-open"});
   bool show(const HelpRequest& request) override;
+
+ private:
+  std::vector<std::string> viewer_;
 };
 
-// Keeps the requests for a test to read.
+// Records every request; answers `available` (true unless a test says otherwise).
 class RecordingHelp : public HelpService {
  public:
   bool show(const HelpRequest& request) override;
+  void setAvailable(bool available);
   std::vector<HelpRequest> requests() const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::mutex lock_;
+  bool available_ = true;
   std::vector<HelpRequest> requests_;
 };
-
-// The process-wide help service (the desktop's unless replaced); null restores it.
-HelpService& helpService();
-void setHelpService(std::shared_ptr<HelpService> service);
 
 }  // namespace sys
