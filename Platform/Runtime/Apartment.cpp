@@ -95,7 +95,10 @@ void Apartment::callSync(const std::function<void()>& work) {
   if (state->failure) std::rethrow_exception(state->failure);
 }
 
+void Apartment::setWindowPump(std::function<void()> pump) { windowPump_ = std::move(pump); }
+
 size_t Apartment::runPending() {
+  if (windowPump_) windowPump_();
   size_t count;
   {
     std::lock_guard lock(mutex_);
@@ -164,10 +167,15 @@ bool waitPumping(const std::function<bool()>& done,
     if (done && done()) return true;
     if (realDeadline && std::chrono::steady_clock::now() >= *realDeadline) return false;
 
+    std::optional<std::chrono::steady_clock::time_point> until = realDeadline;
+    if (self->windowPump_) {
+      auto slice = std::chrono::steady_clock::now() + Apartment::kWindowSlice;
+      if (!until || slice < *until) until = slice;
+    }
     std::unique_lock lock(self->mutex_);
     auto ready = [&] { return !self->queue_.empty() || self->wakes_ != seen; };
-    if (realDeadline)
-      self->changed_.wait_until(lock, *realDeadline, ready);
+    if (until)
+      self->changed_.wait_until(lock, *until, ready);
     else
       self->changed_.wait(lock, ready);
   }

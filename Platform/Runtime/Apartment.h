@@ -49,6 +49,13 @@ class Apartment : public std::enable_shared_from_this<Apartment> {
   // Makes the owner thread recheck the condition it waits on.
   void wake();
 
+  // A window system's message pump for this thread (the forms view installs
+  // one): it runs at every DoEvents and at every turn of a wait, and while one is
+  // installed a wait sleeps at most kWindowSlice between turns, so windows stay
+  // alive during every wait. Owner thread only; an empty function removes it.
+  void setWindowPump(std::function<void()> pump);
+  static constexpr std::chrono::milliseconds kWindowSlice{10};
+
   explicit Apartment(std::thread::id owner) : owner_(owner) {}
   ~Apartment();
   // Ends the apartment: later posts fail, queued work is dropped.
@@ -66,6 +73,7 @@ class Apartment : public std::enable_shared_from_this<Apartment> {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Item> queue_;
+  std::function<void()> windowPump_;
   uint64_t wakes_ = 0;
   bool closed_ = false;
 };

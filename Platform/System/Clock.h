@@ -30,6 +30,9 @@ class Clock {
   // Waits until done() holds or timeoutMs milliseconds of this clock have passed,
   // running the caller's queue meanwhile. A negative timeout waits without limit;
   // a null `done` waits for the timeout alone. Returns whether done() held.
+  // done() is checked again when work is queued to the caller, when the clock
+  // moves and when rt::wakeWaiters() is called: whoever makes it true from
+  // another thread without queueing work calls rt::wakeWaiters().
   virtual bool waitFor(const std::function<bool()>& done, int64_t timeoutMs) = 0;
 
   // Pauses for ms milliseconds, running the caller's queue.

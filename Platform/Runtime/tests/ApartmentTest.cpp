@@ -100,4 +100,17 @@ TEST(ApartmentTest, WaitPumpingReturnsAtItsRealDeadlineAndOnWake) {
   setter.join();
 }
 
+TEST(ApartmentTest, AWindowPumpRunsAtEveryPumpAndDuringWaits) {
+  auto here = Apartment::current();
+  int pumped = 0;
+  here->setWindowPump([&] { ++pumped; });
+  DoEvents();
+  EXPECT_EQ(pumped, 1);
+  // A wait that nothing wakes still turns the window pump over.
+  EXPECT_TRUE(waitPumping([&] { return pumped >= 4; }));
+  here->setWindowPump({});
+  DoEvents();
+  EXPECT_GE(pumped, 4);
+}
+
 }  // namespace rt
