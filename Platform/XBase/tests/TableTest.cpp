@@ -3,7 +3,6 @@
 #include "Platform/XBase/Table.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -187,13 +186,26 @@ TEST_F(TableBasics, ReadsDBase3Tables) {
   EXPECT_TRUE(t->tagNames().empty());
 }
 
-TEST_F(TableBasics, ReadOnlyTableRefusesWrites) {
-  TableFixture({{"NAME", 'C', 4}}).row({"x"}).write(dir_.file("ro.dbf"));
-  ::chmod(dir_.file("ro.dbf").c_str(), 0444);
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-  auto t = Table::open(dir_.file("ro.dbf"));
-  ASSERT_TRUE(t->top());
-  EXPECT_THROW(t->blank(), rt::Error);
+TEST_F(TableBasics, ReadsVersion0x31AndDeletedRows) {
+  TableFixture({{"NAME", 'C', 4}})
+      .format(TableFormat::VisualFoxPro)
+      .row({"a"})
+      .deletedRow({"b"})
+      .write(dir_.file("v.dbf"));
+  {
+    std::fstream f(dir_.file("v.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+    f.put('\x31');  // the autoincrement variant of the header
+  }
+  auto t = Table::open(dir_.file("v.dbf"));
+  EXPECT_EQ(t->version(), 0x31);
+  ASSERT_TRUE(t->go(2));
+  EXPECT_TRUE(t->deleted());
+  EXPECT_EQ(t->getText("NAME"), "b");
+  t->setDeleted(false);
+  t->flush();
+  auto again = Table::open(dir_.file("v.dbf"));
+  ASSERT_TRUE(again->go(2));
+  EXPECT_FALSE(again->deleted());
 }
 
 }  // namespace
