@@ -31,13 +31,15 @@ struct RetryPolicy {
   static RetryPolicy noDelay(int attempts) { return RetryPolicy{attempts, [](int) {}}; }
 };
 
-// One try at an exclusive (or, on a read-only open, shared) lock of [start, start+length).
+// One try at a lock of [start, start+length): exclusive when `writable`, else shared
+// (a shared lock is all a read-only open can take).
 bool tryLockRange(int fd, uint64_t start, uint64_t length, bool writable);
 // Tries as the policy says; true when granted.
 bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy);
 void unlockRange(int fd, uint64_t start, uint64_t length);
 
-// Holds a range for one scope; raises LockRefused (naming `what`) when it is not granted.
+// Holds a range for one scope (exclusive or shared as above); raises LockRefused
+// (naming `what`) when it is not granted.
 class ScopedLock {
  public:
   ScopedLock(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy, const char* what);

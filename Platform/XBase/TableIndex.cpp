@@ -66,6 +66,7 @@ void Table::loadTags() {
   const std::string selected = selected_ >= 0 ? tags_[static_cast<size_t>(selected_)].def.name : std::string();
   tags_.clear();
   selected_ = -1;
+  const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
   for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) tags_.push_back(bindTag(info.name, info.header));
   if (!selected.empty()) selected_ = tag(selected).index;
 }
@@ -96,7 +97,9 @@ const TagDef& Table::tagDef(TagRef t) const {
 std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
   tagDef(t);  // raises for a tag that is not bound
   const TagState& state = tags_[static_cast<size_t>(t.index)];
-  // The tag's root moves when any writer rewrites the index: find it afresh.
+  // The tag's root moves when any writer rewrites the index: find it afresh, under
+  // a shared lock, so that no writer rewrites the file while it is being read.
+  const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
   for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size()))
     if (info.name == state.def.name)
       return readTagKeys(cdxSource(), cdx_->size(), info.header, trailByteFor(state.kind));

@@ -118,6 +118,17 @@ TEST_F(LocksTest, AppendWaitsForTheTableLockOfAnotherOpen) {
   EXPECT_EQ(b->recNo(), 4u);
 }
 
+TEST_F(LocksTest, TagOrderIsNotReadWhileAWriterRewritesTheIndex) {
+  auto reader = openCounting(2);
+  reader->selectTag(reader->tag("NAME"));
+  File writer = File::openShared(dir_.file("t.CDX"));
+  ASSERT_TRUE(tryLockRange(writer.fd(), lockpos::kHeader, 1, true));  // as a writer holds it while rewriting
+  EXPECT_THROW(reader->top(), rt::Error);
+  EXPECT_EQ(pauses_, 1);
+  unlockRange(writer.fd(), lockpos::kHeader, 1);
+  EXPECT_TRUE(reader->top());
+}
+
 TEST(LockRangeTest, ZeroAttemptsStillTriesOnce) {
   test::TempDir dir;
   TableFixture({{"NAME", 'C', 8}}).write(dir.file("t.dbf"));
