@@ -252,6 +252,10 @@ void copyFile(const std::string& from, const std::string& to) {
   struct stat st {};
   failIf(::stat(src.c_str(), &st) != 0, FileTarget::File);
   if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
+  struct stat target {};
+  // A copy onto itself would truncate the source before reading it.
+  if (::stat(dst.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
+    rt::raise(rt::err::PermissionDenied);
   checkWritable(dst);
 
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
@@ -280,7 +284,11 @@ void moveFile(const std::string& from, const std::string& to) {
   std::string dst = resolvePath(to);
   struct stat st = existing(src, FileTarget::File);
   struct stat other {};
-  if (lstatOf(dst, other)) rt::raise(rt::err::FileExists);
+  if (dst == src && fileNameOf(to) != fileNameOf(src)) {
+    dst = joinPath(parentFolder(src), fileNameOf(to));  // only the letter case changes
+  } else if (lstatOf(dst, other)) {
+    rt::raise(rt::err::FileExists);
+  }
   checkFault(Fault::RefuseDelete, src);
   checkFault(Fault::ReadOnlyFolder, parentFolder(src));
   checkFault(Fault::ReadOnlyFolder, parentFolder(dst));

@@ -70,10 +70,11 @@ std::vector<DirEntry> listFolder(const std::string& folder, const std::string& p
 // Deletes a file. Missing: 53; a folder, a read-only file or a file held with a
 // lock: 75. A link is deleted itself.
 void deleteFile(const std::string& path);
-// Copies a file over `to` (replaced when it exists, unless read-only: 75). The
-// copy gets the source's last-write time.
+// Copies a file over `to` (replaced when it exists, unless read-only: 75; onto
+// itself: 70). The copy gets the source's last-write time and attributes.
 void copyFile(const std::string& from, const std::string& to);
-// Moves (renames) a file or folder, across file systems too. `to` existing: 58.
+// Moves (renames) a file or folder, across file systems too. `to` existing: 58,
+// unless it is the same entry spelt in another letter case (the case changes).
 void moveFile(const std::string& from, const std::string& to);
 
 // Creates one folder (private to the user when `privateMode`). Exists: 75;

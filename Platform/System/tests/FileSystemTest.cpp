@@ -124,6 +124,10 @@ TEST_F(FileSystemTest, CopyMoveAndFoldersFollowTheOriginalsErrors) {
   EXPECT_EQ(attributes(at("b.txt")), attr::Hidden);
   EXPECT_EQ(lastWriteTime(at("b.txt")), lastWriteTime(at("a.txt")));
   EXPECT_EQ(errorOf([&] { moveFile(at("a.txt"), at("B.TXT")); }), rt::err::FileExists);
+  EXPECT_EQ(errorOf([&] { copyFile(at("a.txt"), at("A.txt")); }), rt::err::PermissionDenied);
+  EXPECT_EQ(readFile(at("a.txt")), "abc");
+  moveFile(at("b.txt"), at("B.TXT"));
+  EXPECT_EQ(listFolder(dir, "b.*")[0].name, "B.TXT");
   moveFile(at("a.txt"), at("c.txt"));
   EXPECT_FALSE(fileExists(at("a.txt")));
   EXPECT_EQ(errorOf([&] { moveFile(at("a.txt"), at("d.txt")); }), rt::err::FileNotFound);
