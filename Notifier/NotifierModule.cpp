@@ -1,6 +1,7 @@
 // The Notifier library: the classes it serves by program identifier, and the
 // engine context it keeps from load to unload.
 #include "Notifier/CaptureDocRecord.h"
+#include "Notifier/CaptureNotifier.h"
 #include "Notifier/CaptureStationRecord.h"
 #include "Notifier/EngineContext.h"
 #include "Platform/Runtime/Module.h"
@@ -11,6 +12,9 @@ namespace {
 }  // namespace
 
 QOR_MODULE_CLASSES({
+    // The notifier cannot be part of an aggregate.
+    {notifier::kProgIdCaptureNotifier, "Free", notifier::createCaptureNotifier, false},
+    {notifier::kProgIdCaptureNotifier1, "Free", notifier::createCaptureNotifier, false},
     {notifier::kProgIdCaptureDocRecord, "Free", notifier::createCaptureDocRecord},
     {notifier::kProgIdCaptureDocRecord1, "Free", notifier::createCaptureDocRecord},
     {notifier::kProgIdCaptureStationRecord, "Free", notifier::createCaptureStationRecord},

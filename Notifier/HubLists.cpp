@@ -1,0 +1,63 @@
+#include "Notifier/HubLists.h"
+
+#include <functional>
+
+#include "Notifier/HubTree.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
+
+namespace notifier {
+namespace {
+
+// The entries of `folder` matching `pattern`, each turned into a list item by
+// `item` (none: left out), joined with "|".
+std::string joinListing(const std::string& folder, const std::string& pattern,
+                        const std::function<std::optional<std::string>(const std::string&)>& item) {
+  if (!sys::folderExists(folder)) return {};
+  std::string list;
+  bool first = true;
+  for (const sys::DirEntry& entry : sys::listFolder(folder, pattern)) {
+    std::optional<std::string> name = item(entry.name);
+    if (!name) continue;
+    if (!first) list += '|';
+    list += *name;
+    first = false;
+  }
+  return list;
+}
+
+std::optional<std::string> asListed(const std::string& name) { return name; }
+
+std::optional<std::string> withoutExtension(const std::string& name) {
+  const size_t point = name.rfind('.');
+  return point == std::string::npos ? name : name.substr(0, point);
+}
+
+}  // namespace
+
+std::optional<std::string> workflowOfStateTable(std::string_view fileName) {
+  if (fileName.size() <= kStateTableEnding.size()) return std::nullopt;
+  const std::string_view ending = fileName.substr(fileName.size() - kStateTableEnding.size());
+  if (rt::lcase(ending) != rt::lcase(kStateTableEnding)) return std::nullopt;
+  return std::string(fileName.substr(0, fileName.size() - kStateTableEnding.size()));
+}
+
+std::string listWorkflows(const std::string& hub) {
+  return joinListing(hub::workflowsFolder(hub), "*.DBF",
+                     [](const std::string& name) { return workflowOfStateTable(name); });
+}
+
+std::string listFontSets(const std::string& hub) { return joinListing(hub::configsFolder(hub), "*.CFS", asListed); }
+
+std::string listActiveStations(const std::string& hub) {
+  return joinListing(hub::configsFolder(hub), "*.ID", withoutExtension);
+}
+
+std::string listDictionaries(const std::string& hub) {
+  return joinListing(hub::dictionariesFolder(hub), "*.SPL", asListed);
+}
+
+std::string listZoneFiles(const std::string& hub) { return joinListing(hub::configsFolder(hub), "*.CZF", asListed); }
+
+}  // namespace notifier

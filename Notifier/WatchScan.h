@@ -1,0 +1,55 @@
+// One scan of a watched hub folder: compares each table's last-write time with
+// the time seen at the previous scan and reports the tables that changed. The
+// stamps start empty, so the first scan reports every table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/System/Clock.h"
+
+namespace notifier {
+
+// The last-write time of one table at the previous scan, by name: the workflow's
+// name for a state table, the file name for a log table. Names compare exactly,
+// letter case included, so a table renamed only in letter case is a new table.
+struct FileStamp {
+  sys::WallTime lastWrite{};
+  std::string name;
+};
+
+// What a scan reports; the watch fires the matching event to the sinks.
+class ScanEvents {
+ public:
+  virtual ~ScanEvents() = default;
+  virtual void workflowStatusChanged(const std::string& workflow, int32_t status) = 0;
+  virtual void activeDocLogChanged() = 0;
+  virtual void finishedDocLogChanged() = 0;
+  virtual void stationLogChanged(const std::string& fileName) = 0;
+};
+
+// Stamps of one watch, in the order they were last seen. Used by the watch's own
+// thread only, and emptied by a stop once that thread has ended.
+class StampList {
+ public:
+  // Takes out the stamp of `name` and returns its time (the zero time when none)
+  // and puts `newTime` back at the end; true when the two differ.
+  bool update(const std::string& name, sys::WallTime newTime);
+  void clear() { stamps_.clear(); }
+  const std::vector<FileStamp>& stamps() const { return stamps_; }
+
+ private:
+  std::vector<FileStamp> stamps_;
+};
+
+// WORKFLOWS: every changed state table ("<wf>_STATE.DBF") whose state can be read
+// from `hub` is reported with the workflow state of its PipeStatus. A table that
+// cannot be read is not reported, and its new time is kept all the same.
+void scanWorkflows(const std::string& folder, const std::string& hub, StampList& stamps, ScanEvents& events);
+
+// SYSTEMLOG: a changed ActiveDoc.DBF or FinishedDoc.DBF is reported as such, a
+// changed DocEvent.DBF not at all, any other changed table as a station's log.
+void scanLogs(const std::string& folder, StampList& stamps, ScanEvents& events);
+
+}  // namespace notifier
