@@ -61,11 +61,13 @@ bool removeDocumentFolder(const std::string& folder) {
   return !sys::pathExists(folder) && !isLink(folder);
 }
 
-// Blanks the document's row of the active log, when it has one.
+// Blanks the document's row of the active log, when it has one. A hub without
+// an active log has no row of it; a log that cannot be read is a failure.
 bool blankActiveLogRow(const std::string& hub, const std::string& workflow, const std::string& docName) {
   RecordBlock<DocRecordData> row;
   const int32_t found = FindActiveDoc(workflow, docName, row, hub);
   if (found == result::NoActiveDocRow) return true;
+  if (found == result::LogTableFailed && !sys::pathExists(hub::activeDocPath(hub))) return true;
   if (found != result::Success || !row) return false;
   return BlankActiveDocRows(std::to_string(row[0].RecordNum), workflow, docName, hub) == result::Success;
 }

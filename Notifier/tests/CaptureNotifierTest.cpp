@@ -1,0 +1,242 @@
+// The notifier object's members as clients call them, on fixture hubs: creation,
+// lists with their statuses, the workflow and document members, the log members,
+// and the same members late-bound by dispatch identifier.
+#include "Notifier/CaptureNotifier.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Notifier/NotifierTypes.h"
+#include "Notifier/tests/HubFixture.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Module.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
+#include "Platform/System/FileSystem.h"
+
+extern "C" int32_t QorDllGetClassObject(const char* progId, rt::ClassFactory** factory);
+
+namespace notifier {
+namespace {
+
+using test::HubFixture;
+
+class CaptureNotifierTest : public ::testing::Test {
+ protected:
+  CaptureNotifierTest() : clock_(std::make_shared<sys::VirtualClock>()), scoped_(clock_) {
+    clock_->setAutoAdvance(true, 100);
+    notifier_ = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
+  }
+  ~CaptureNotifierTest() override {
+    int32_t status;
+    notifier_->NotifierUninitialize(status);
+  }
+
+  // Stores the hub; the watches are stopped again at once, since these members
+  // work on the stored hub whether or not the notifier is initialised.
+  int32_t initialize(const std::string& hub) {
+    int32_t status = 0, stopped = 0;
+    notifier_->NotifierInitialize(hub, status);
+    notifier_->NotifierUninitialize(stopped);
+    return status;
+  }
+
+  std::shared_ptr<sys::VirtualClock> clock_;
+  sys::ScopedClock scoped_;
+  HubFixture hub_;
+  rt::Ref<ICaptureNotifier> notifier_;
+};
+
+TEST_F(CaptureNotifierTest, CreatedByEitherProgIdAndNeverAggregated) {
+  EXPECT_TRUE(rt::queryInterface<ICaptureNotifierEventSource>(notifier_));
+  EXPECT_TRUE(rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier1));
+
+  rt::ClassFactory* raw = nullptr;
+  ASSERT_EQ(QorDllGetClassObject(kProgIdCaptureNotifier, &raw), rt::S_OK);
+  rt::Ref<rt::ClassFactory> factory(raw);
+  raw->release();
+  EXPECT_TRUE(factory->createInstance(nullptr));
+  try {
+    factory->createInstance(notifier_.get());
+    FAIL() << "aggregation accepted";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), rt::CLASS_E_NOAGGREGATION);
+  }
+}
+
+TEST_F(CaptureNotifierTest, ListsAreNoneOnFailureAndEmptyWhenNothingMatches) {
+  std::optional<std::string> list = "stale";
+  int32_t status = 0;
+  notifier_->EnumerateWorkflows(list, status);  // no hub yet
+  EXPECT_EQ(status, NE_HUBNOTSET);
+  EXPECT_FALSE(list);
+
+  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+  notifier_->EnumerateWorkflows(list, status);
+  EXPECT_EQ(status, NE_SUCCESS);
+  EXPECT_EQ(list, std::optional<std::string>(""));
+
+  hub_.workflow({.name = "WF1"}).file("DICTIONARIES/English.SPL").file("CONFIGS/SCAN01.ID");
+  notifier_->EnumerateWorkflows(list, status);
+  EXPECT_EQ(list, std::optional<std::string>("WF1"));
+  notifier_->EnumerateDictionaries(list, status);
+  EXPECT_EQ(list, std::optional<std::string>("English.SPL"));
+  notifier_->EnumerateActiveStations(list, status);
+  EXPECT_EQ(list, std::optional<std::string>("SCAN01"));
+
+  // A hub that refuses the write test: every list fails.
+  sys::ScopedFault readOnly(sys::Fault::ReadOnlyFolder, hub_.path());
+  for (auto member : {&ICaptureNotifier::EnumerateWorkflows, &ICaptureNotifier::EnumerateFontSets,
+                      &ICaptureNotifier::EnumerateActiveStations, &ICaptureNotifier::EnumerateDictionaries,
+                      &ICaptureNotifier::EnumerateZoneFiles}) {
+    list = "stale";
+    ((*notifier_).*member)(list, status);
+    EXPECT_EQ(status, NE_INVALIDHUB);
+    EXPECT_FALSE(list);
+  }
+}
+
+TEST_F(CaptureNotifierTest, FailedInitializeKeepsThePreviousHub) {
+  HubFixture other;
+  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+  EXPECT_EQ(initialize(""), NE_INVALIDHUB);
+  EXPECT_EQ(initialize(hub_.at("missing")), NE_INVALIDHUB);
+  {
+    sys::ScopedFault readOnly(sys::Fault::ReadOnlyFolder, other.path());
+    EXPECT_EQ(initialize(other.path()), NE_INVALIDHUB);
+  }
+  std::optional<std::string> hub;
+  notifier_->get_HubPath(hub);
+  EXPECT_EQ(hub, std::optional<std::string>(hub_.path()));
+
+  int32_t status = 0;
+  notifier_->NotifierUninitialize(status);
+  EXPECT_EQ(status, NE_SUCCESS);
+  notifier_->get_HubPath(hub);  // the hub path stays
+  EXPECT_EQ(hub, std::optional<std::string>(hub_.path()));
+}
+
+TEST_F(CaptureNotifierTest, WorkflowStatus) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 1}).workflow({.name = "WF7", .pipeStatus = 7});
+  int32_t wfStatus = -1, status = 0;
+  notifier_->GetWorkflowStatus("WF1", wfStatus, status);  // no hub path yet
+  EXPECT_EQ(status, NE_INVALIDWORKFLOW);
+  EXPECT_EQ(wfStatus, 0);
+
+  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+  notifier_->GetWorkflowStatus("WF1", wfStatus, status);
+  EXPECT_EQ(status, NE_SUCCESS);
+  EXPECT_EQ(wfStatus, WS_CAPPED);
+  notifier_->GetWorkflowStatus("WF7", wfStatus, status);
+  EXPECT_EQ(status, NE_SUCCESS);
+  EXPECT_EQ(wfStatus, 0);
+  notifier_->GetWorkflowStatus("WF2", wfStatus, status);
+  EXPECT_EQ(status, NE_INVALIDWORKFLOW);
+
+  auto held = hub_.holdLockFile("WORKFLOWS/WF1.LCK");
+  notifier_->GetWorkflowStatus("WF1", wfStatus, status);
+  EXPECT_EQ(status, NE_HUBACCESSERROR);
+  EXPECT_EQ(wfStatus, 0);
+}
+
+TEST_F(CaptureNotifierTest, DocumentExistsOnlyWithFolderAndRow) {
+  hub_.workflow({.name = "WF1", .docInfoDocs = {"OC42", "OC7"}, .docFolders = {"OC42", "OC9"}});
+  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+  struct Case {
+    const char *workflow, *doc;
+    int32_t exists;
+  } cases[] = {{"WF1", "OC42", 1}, {"WF1", "OC7", 0}, {"WF1", "OC9", 0}, {"WF2", "OC42", 0}, {"WF1", "..", 0}};
+  for (const Case& c : cases) {
+    int32_t exists = -1;
+    notifier_->DoesDocExist(c.workflow, c.doc, exists);
+    EXPECT_EQ(exists, c.exists) << c.workflow << "/" << c.doc;
+  }
+
+  int32_t status = 0;
+  notifier_->DeleteDocument("WF1", "OC42", status);
+  EXPECT_EQ(status, NE_SUCCESS);
+  int32_t exists = -1;
+  notifier_->DoesDocExist("WF1", "OC42", exists);
+  EXPECT_EQ(exists, 0);
+  notifier_->DeleteDocument("WF1", "../DOCS", status);
+  EXPECT_EQ(status, NE_HUBACCESSERROR);
+}
+
+TEST_F(CaptureNotifierTest, LogMembers) {
+  hub_.activeDocs({{.docName = "OC1", .workflow = "WF1", .submitted = 45000.5, .status = 255}})
+      .finishedDocs({{.docName = "OC2", .workflow = "WF1", .submitted = 45000.25, .status = 508, .errors = "1|2"}})
+      .docEvents({{.docName = "OC2", .type = 3, .message = "first"}, {.docName = "OC2", .type = 3, .message = "second"}})
+      .station("SCAN01", {{.docName = "OC2", .type = 2, .message = "warned"}});
+  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+
+  int32_t count = 0;
+  notifier_->get_NumActiveLogEntries(count);
+  EXPECT_EQ(count, 1);
+  notifier_->get_NumFinishedLogEntries(count);
+  EXPECT_EQ(count, 1);
+  notifier_->get_NumStationLogEntries("SCAN01", count);
+  EXPECT_EQ(count, 1);
+  notifier_->get_NumStationLogEntries("../SYSTEMLOG/SCAN01", count);
+  EXPECT_EQ(count, 0);
+
+  rt::Ref<ICaptureDocRecord> doc;
+  int32_t status = 0;
+  notifier_->GetActiveLogEntry(1, doc, status);
+  ASSERT_EQ(status, NE_SUCCESS);
+  EXPECT_EQ(doc->get_DocName(), "OC1");
+  notifier_->GetFinishedLogEntry(1, doc, status);
+  ASSERT_EQ(status, NE_SUCCESS);
+  EXPECT_EQ(doc->get_Status(), DS_FINISHEDHADERRORS);
+  notifier_->GetActiveLogEntry(2, doc, status);
+  EXPECT_EQ(status, NE_QUERYFAILURE);
+  EXPECT_FALSE(doc);
+
+  rt::Ref<ICaptureStationRecord> event;
+  notifier_->GetStationLogEntry("SCAN01", 1, event, status);
+  ASSERT_EQ(status, NE_SUCCESS);
+  EXPECT_EQ(event->get_Message(), "warned");
+  notifier_->GetStationLogEntry("SCAN01", 0, event, status);
+  EXPECT_EQ(status, NE_QUERYFAILURE);
+  EXPECT_FALSE(event);
+
+  std::optional<std::string> errors;
+  notifier_->GetErrorStrings("1|2", errors);
+  EXPECT_EQ(errors, std::optional<std::string>("first|second"));
+  for (const char* list : {"", "1|9", "|"}) {
+    notifier_->GetErrorStrings(list, errors);
+    EXPECT_FALSE(errors) << list;
+  }
+}
+
+TEST_F(CaptureNotifierTest, LateBoundMembersUseTheirDispatchIdentifiers) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 2});
+  struct Name {
+    const char* name;
+    int32_t id;
+  } names[] = {{"HubPath", 1},           {"EnumerateWorkflows", 2},      {"EnumerateFontSets", 3},
+               {"EnumerateActiveStations", 4}, {"EnumerateDictionaries", 5}, {"EnumerateZoneFiles", 6},
+               {"GetWorkflowStatus", 7}, {"DoesDocExist", 8},           {"DeleteDocument", 9},
+               {"NumActiveLogEntries", 10}, {"NumFinishedLogEntries", 11}, {"GetActiveLogEntry", 12},
+               {"GetFinishedLogEntry", 13}, {"GetErrorStrings", 14},     {"NumStationLogEntries", 15},
+               {"GetStationLogEntry", 16}, {"NotifierInitialize", 17},  {"NotifierUninitialize", 18}};
+  for (const Name& n : names) EXPECT_EQ(notifier_->idOfName(n.name), n.id) << n.name;
+
+  rt::Object* o = notifier_.get();
+  EXPECT_EQ(rt::callMethod(o, "NotifierInitialize", {rt::Variant(hub_.path())}).asLong(), NE_SUCCESS);
+  EXPECT_EQ(rt::getProperty(o, "HubPath").asString(), hub_.path());
+  rt::Variant list, wfStatus;
+  EXPECT_EQ(rt::callMethod(o, "EnumerateWorkflows", {rt::Variant::byRef(list)}).asLong(), NE_SUCCESS);
+  EXPECT_EQ(list.asString(), "WF1");
+  EXPECT_EQ(rt::callMethod(o, "GetWorkflowStatus", {rt::Variant("WF1"), rt::Variant::byRef(wfStatus)}).asLong(),
+            NE_SUCCESS);
+  EXPECT_EQ(wfStatus.asLong(), WS_ACTIVE);
+  rt::Variant record;
+  EXPECT_EQ(rt::callMethod(o, "GetActiveLogEntry", {rt::Variant(int32_t(1)), rt::Variant::byRef(record)}).asLong(),
+            NE_QUERYFAILURE);
+  EXPECT_EQ(rt::callMethod(o, "NotifierUninitialize").asLong(), NE_SUCCESS);
+}
+
+}  // namespace
+}  // namespace notifier

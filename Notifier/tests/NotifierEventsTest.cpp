@@ -1,0 +1,299 @@
+// The watch threads and their events as a client sees them: events reach each
+// sink on the thread that connected it, the first scan after a start reports
+// every table, a stop takes effect at once, and each notifier keeps its own
+// watches. Time is virtual, except where another process changes the hub.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "Notifier/CaptureNotifier.h"
+#include "Notifier/FolderWatch.h"
+#include "Notifier/NotifierTypes.h"
+#include "Notifier/tests/HubFixture.h"
+#include "Platform/Runtime/Apartment.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+
+namespace notifier {
+namespace {
+
+using test::HubFixture;
+using Seen = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+// Records the events it receives and the threads they ran on. Its handlers run
+// on the thread that connected it, which alone reads what it recorded.
+class RecordingSink : public _ICaptureNotifierEvents {
+ public:
+  void WorkflowStatusChanged(const std::string& wf, int32_t status) override {
+    note(wf + "=" + std::to_string(status));
+  }
+  void ActiveDocLogChanged() override { note("active"); }
+  void FinishedDocLogChanged() override { note("finished"); }
+  void StationLogChanged(const std::string& station) override { note("station " + station); }
+
+  Seen seen;
+  std::vector<std::thread::id> threads;
+  std::function<void()> onEvent;
+
+ private:
+  void note(std::string event) {
+    seen.push_back(std::move(event));
+    threads.push_back(std::this_thread::get_id());
+    if (onEvent) onEvent();
+  }
+};
+
+// Runs the calling thread's queue until `done` holds; a real-time bound keeps a
+// broken watch from hanging the test.
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 20s) {
+  return rt::waitPumping(done, std::chrono::steady_clock::now() + bound);
+}
+
+class NotifierEventsTest : public ::testing::Test {
+ protected:
+  NotifierEventsTest() : clock_(std::make_shared<sys::VirtualClock>()), scoped_(clock_) {}
+
+  rt::Ref<ICaptureNotifier> newNotifier(const rt::Ref<RecordingSink>& sink) {
+    auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
+    if (sink) rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(sink);
+    return n;
+  }
+
+  static int32_t initialize(ICaptureNotifier& n, const std::string& hub) {
+    int32_t status = 0;
+    n.NotifierInitialize(hub, status);
+    return status;
+  }
+
+  static void uninitialize(ICaptureNotifier& n) {
+    int32_t status = 0;
+    n.NotifierUninitialize(status);
+    EXPECT_EQ(status, NE_SUCCESS);
+  }
+
+  // Lets `watches` watch threads reach their wait, then ends that wait on the clock.
+  void endTheWait(int watches) {
+    ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= watches; }));
+    clock_->advance(kWatchWaitMs);
+  }
+
+  // A hub with two workflows (one with an unknown PipeStatus) and every log table.
+  void fullHub() {
+    hub_.workflow({.name = "WF1", .pipeStatus = 2}).workflow({.name = "WF7", .pipeStatus = 7});
+    hub_.activeDocs({}).finishedDocs({}).docEvents({}).station("SCAN01", {});
+  }
+
+  std::shared_ptr<sys::VirtualClock> clock_;  // never moves unless a test advances it
+  sys::ScopedClock scoped_;
+  HubFixture hub_;
+};
+
+const Seen kFullHubFirstScan = {"WF1=1", "WF7=0", "active", "finished", "station SCAN01.DBF"};
+
+// Events of the two watches interleave; each watch reports in listing order.
+Seen sorted(Seen s) {
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+TEST_F(NotifierEventsTest, FirstScanReportsEveryTableOnTheClientsThreadAndAgainAfterARestart) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  for (auto id : sink->threads) EXPECT_EQ(id, std::this_thread::get_id());
+
+  // A second initialisation on the same hub starts with empty stamps.
+  sink->seen.clear();
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  uninitialize(*n);
+}
+
+TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  sink->seen.clear();
+
+  const int64_t tick = clock_->tickMs();
+  const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  EXPECT_EQ(sink->seen, Seen{"WF1=1"});
+  EXPECT_EQ(clock_->tickMs(), tick);
+  uninitialize(*n);
+}
+
+TEST_F(NotifierEventsTest, MissingSystemLogEndsOnlyTheLogWatch) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 3});
+  sys::removeFolder(hub_.at("SYSTEMLOG"));
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(1);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  EXPECT_EQ(sink->seen, Seen{"WF1=3"});
+  uninitialize(*n);
+}
+
+TEST_F(NotifierEventsTest, HandlerRunsOnItsThreadWhileThatThreadWaitsInUninitialize) {
+  hub_.activeDocs({});
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  bool insideUninitialize = false;
+  bool ranInside = false;
+  sink->onEvent = [&] { ranInside = insideUninitialize; };
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+
+  // The log watch now waits for this thread to take its event; this thread does
+  // not pump until it stops the watch.
+  auto here = rt::Apartment::current();
+  const auto bound = std::chrono::steady_clock::now() + 20s;
+  while (here->pendingCount() == 0 && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+  ASSERT_GT(here->pendingCount(), 0u);
+
+  insideUninitialize = true;
+  uninitialize(*n);
+  insideUninitialize = false;
+  EXPECT_EQ(sink->seen, Seen{"active"});
+  EXPECT_TRUE(ranInside);
+}
+
+TEST_F(NotifierEventsTest, StopWakesTheWatchAtOnce) {
+  fullHub();
+  auto n = newNotifier(nullptr);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 2; }));
+  // The clock never reaches the end of the watches' waits: only the stop's wake
+  // can end them.
+  auto stopped = std::async(std::launch::async, [&] { uninitialize(*n); });
+  ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);
+  EXPECT_EQ(clock_->tickMs(), 0);
+  EXPECT_EQ(clock_->waiting(), 0);
+
+  // A notifier that was never initialised stops at once too.
+  uninitialize(*newNotifier(nullptr));
+}
+
+TEST_F(NotifierEventsTest, SinksAfterAnEmptyEntryGetEventsAndLateSinksWaitForTheNextStart) {
+  hub_.activeDocs({});
+  auto a = rt::make<RecordingSink>(), b = rt::make<RecordingSink>(), c = rt::make<RecordingSink>();
+  auto n = newNotifier(a);
+  auto source = rt::queryInterface<ICaptureNotifierEventSource>(n);
+  const uint32_t cookieB = source->Advise(b);
+  source->Advise(c);
+  source->Unadvise(cookieB);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  auto late = rt::make<RecordingSink>();
+  source->Advise(late);  // takes b's empty entry, after the registration
+
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return !a->seen.empty() && !c->seen.empty(); }));
+  EXPECT_EQ(a->seen, Seen{"active"});
+  EXPECT_EQ(c->seen, Seen{"active"});
+  EXPECT_TRUE(b->seen.empty());
+  EXPECT_TRUE(late->seen.empty());
+  uninitialize(*n);
+}
+
+TEST_F(NotifierEventsTest, EachNotifierKeepsItsOwnWatches) {
+  HubFixture other;
+  fullHub();
+  other.workflow({.name = "OTHER", .pipeStatus = 4});
+  auto sinkA = rt::make<RecordingSink>(), sinkB = rt::make<RecordingSink>();
+  auto a = newNotifier(sinkA), b = newNotifier(sinkB);
+  ASSERT_EQ(initialize(*a, hub_.path()), NE_SUCCESS);
+  ASSERT_EQ(initialize(*b, other.path()), NE_SUCCESS);
+  endTheWait(4);
+  ASSERT_TRUE(pumpUntil([&] { return sinkA->seen.size() >= kFullHubFirstScan.size() && !sinkB->seen.empty(); }));
+  EXPECT_EQ(sorted(sinkA->seen), sorted(kFullHubFirstScan));
+  EXPECT_EQ(sinkB->seen, Seen{"OTHER=4"});
+
+  // Stopping one leaves the other's watches running with their own stamps.
+  uninitialize(*a);
+  sinkB->seen.clear();
+  const std::string state = other.at("WORKFLOWS/OTHER_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  ASSERT_TRUE(pumpUntil([&] { return !sinkB->seen.empty(); }));
+  EXPECT_EQ(sinkB->seen, Seen{"OTHER=4"});
+  uninitialize(*b);
+}
+
+// Another process changes the hub, as the conversion server does: the client's
+// thread receives the event within a second, on the real clock.
+TEST(NotifierEventsFromAnotherProcessTest, ClientThreadReceivesTheChangeWithinASecond) {
+  HubFixture hub;
+  hub.activeDocs({});
+  const std::string activeDoc = hub.at("SYSTEMLOG/ActiveDoc.DBF");
+
+  // Fork while this process has no other thread; the writer waits for a go.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c;
+    int status = ::read(go[0], &c, 1) == 1 ? 0 : 2;
+    try {
+      auto table = xb::Table::open(activeDoc);
+      table->append();
+      table->setText("DOCNAME", "OC42");
+      table->setNumber("SUBMITTED", 45000.5);
+      table->setNumber("STATUS", 255);
+      table->flush();
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  ::close(go[0]);
+
+  auto sink = rt::make<RecordingSink>();
+  auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
+  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(sink);
+  int32_t status = 0;
+  n->NotifierInitialize(hub.path(), status);
+  ASSERT_EQ(status, NE_SUCCESS);
+
+  // Once the first scan has reported the table, the watch is in place. Touch the
+  // table until then, since a change before the watch began is not noticed.
+  const auto primeBound = std::chrono::steady_clock::now() + 30s;
+  while (sink->seen.empty() && std::chrono::steady_clock::now() < primeBound) {
+    sys::setLastWriteTime(activeDoc, std::chrono::system_clock::now());
+    pumpUntil([&] { return !sink->seen.empty(); }, 50ms);
+  }
+  ASSERT_FALSE(sink->seen.empty());
+  pumpUntil(nullptr, 200ms);  // a scan of the last touch may still come
+  sink->seen.clear();
+
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ::close(go[1]);
+  int childStatus = 0;
+  ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }, 1s));
+  EXPECT_EQ(sink->seen.front(), "active");
+  for (auto id : sink->threads) EXPECT_EQ(id, std::this_thread::get_id());
+  n->NotifierUninitialize(status);
+}
+
+}  // namespace
+}  // namespace notifier

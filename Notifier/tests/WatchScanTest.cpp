@@ -1,0 +1,116 @@
+// One scan of a watched folder: which changed tables are reported, and how.
+#include "Notifier/WatchScan.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "Notifier/NotifierTypes.h"
+#include "Notifier/tests/HubFixture.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+
+namespace notifier {
+namespace {
+
+using test::HubFixture;
+
+struct Recorder : ScanEvents {
+  void workflowStatusChanged(const std::string& wf, int32_t status) override {
+    seen.push_back(wf + "=" + std::to_string(status));
+  }
+  void activeDocLogChanged() override { seen.push_back("active"); }
+  void finishedDocLogChanged() override { seen.push_back("finished"); }
+  void stationLogChanged(const std::string& file) override { seen.push_back("station " + file); }
+  std::vector<std::string> take() { return std::exchange(seen, {}); }
+  std::vector<std::string> seen;
+};
+
+using Seen = std::vector<std::string>;
+
+class WatchScanTest : public ::testing::Test {
+ protected:
+  WatchScanTest() : clock_(std::make_shared<sys::VirtualClock>()), scoped_(clock_) {
+    clock_->setAutoAdvance(true, 100);
+  }
+
+  // Moves a table's last-write time on by `seconds`, as a write would.
+  void touch(const std::string& relative, int seconds = 1) {
+    const std::string path = hub_.at(relative);
+    sys::setLastWriteTime(path, sys::lastWriteTime(path) + std::chrono::seconds(seconds));
+  }
+
+  void scanWorkflows() { notifier::scanWorkflows(hub_.at("WORKFLOWS"), hub_.path(), stamps_, events_); }
+  void scanLogs() { notifier::scanLogs(hub_.at("SYSTEMLOG"), stamps_, events_); }
+
+  std::shared_ptr<sys::VirtualClock> clock_;
+  sys::ScopedClock scoped_;
+  HubFixture hub_;
+  StampList stamps_;
+  Recorder events_;
+};
+
+TEST_F(WatchScanTest, FirstScanReportsEveryReadableStateTableThenOnlyChanges) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 2})
+      .workflow({.name = "WF2", .pipeStatus = 7})
+      .workflow({.name = "WF3", .stateRow = false})
+      .file("WORKFLOWS/notes.DBF");
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), (Seen{"WF1=" + std::to_string(WS_ACTIVE), "WF2=0"}));
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), Seen{});
+
+  // Two writes before one scan: one event.
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), (Seen{"WF1=1"}));
+}
+
+TEST_F(WatchScanTest, UnreadableStateTableIsNotReportedButItsTimeIsKept) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 3});
+  {
+    auto held = hub_.holdLockFile("WORKFLOWS/WF1.LCK");
+    scanWorkflows();
+    EXPECT_EQ(events_.take(), Seen{});
+  }
+  scanWorkflows();  // unchanged since: still nothing
+  EXPECT_EQ(events_.take(), Seen{});
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), (Seen{"WF1=" + std::to_string(WS_STOPPED)}));
+}
+
+TEST_F(WatchScanTest, LogTablesAreReportedByName) {
+  hub_.activeDocs({}).finishedDocs({}).docEvents({}).station("SCAN01", {});
+  scanLogs();
+  EXPECT_EQ(events_.take(), (Seen{"active", "finished", "station SCAN01.DBF"}));
+
+  touch("SYSTEMLOG/DocEvent.DBF");
+  scanLogs();
+  EXPECT_EQ(events_.take(), Seen{});
+
+  // The stamps compare names with letter case: a table renamed in letter case
+  // alone is a new table.
+  sys::moveFile(hub_.at("SYSTEMLOG/SCAN01.DBF"), hub_.at("SYSTEMLOG/scan01.dbf"));
+  sys::moveFile(hub_.at("SYSTEMLOG/ActiveDoc.DBF"), hub_.at("SYSTEMLOG/activedoc.dbf"));
+  scanLogs();
+  EXPECT_EQ(events_.take(), (Seen{"active", "station scan01.dbf"}));
+}
+
+TEST_F(WatchScanTest, StampTakesTheNewTimeAndGoesToTheEnd) {
+  const sys::WallTime t1{std::chrono::seconds(1)}, t2{std::chrono::seconds(2)};
+  EXPECT_TRUE(stamps_.update("A", t1));
+  EXPECT_TRUE(stamps_.update("B", t1));
+  EXPECT_FALSE(stamps_.update("A", t1));
+  EXPECT_TRUE(stamps_.update("B", t2));
+  EXPECT_TRUE(stamps_.update("a", t1));
+  ASSERT_EQ(stamps_.stamps().size(), 3u);
+  EXPECT_EQ(stamps_.stamps()[0].name, "A");
+  EXPECT_EQ(stamps_.stamps()[1].name, "B");
+  EXPECT_EQ(stamps_.stamps()[1].lastWrite, t2);
+}
+
+}  // namespace
+}  // namespace notifier
