@@ -43,17 +43,10 @@ class clsQORIni : public _clsQORIni {
   }
 
  private:
-  static std::string textArg(const std::vector<rt::Variant>& a, size_t i) {
-    const rt::Variant& v = rt::arg(a, i);
-    return v.isMissing() ? std::string() : rt::CStr(v);
-  }
-  static int32_t longArg(const std::vector<rt::Variant>& a, size_t i) {
-    const rt::Variant& v = rt::arg(a, i);
-    return v.isMissing() ? 0 : rt::CLng(v);
-  }
-
   static const rt::DispatchMap<clsQORIni>& members() {
     using V = std::vector<rt::Variant>;
+    using rt::longArg;
+    using rt::textArg;
     static const rt::DispatchMap<clsQORIni> map = [] {
       rt::DispatchMap<clsQORIni> m;
       const int32_t b = kIniDispidBase;

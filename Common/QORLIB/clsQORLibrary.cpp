@@ -11,18 +11,9 @@ using V = std::vector<rt::Variant>;
 using rt::arg;
 using rt::Variant;
 
-rt::Object* objectArg(const V& a, size_t i) {
-  const Variant& v = arg(a, i);
-  return v.isObject() ? v.asObject().get() : nullptr;
-}
-std::string textArg(const V& a, size_t i) {
-  const Variant& v = arg(a, i);
-  return v.isMissing() ? std::string() : rt::CStr(v);
-}
-int32_t longArg(const V& a, size_t i) {
-  const Variant& v = arg(a, i);
-  return v.isMissing() ? 0 : rt::CLng(v);
-}
+using rt::longArg;
+using rt::objectArg;
+using rt::textArg;
 Variant none() { return Variant(); }
 
 const rt::DispatchMap<clsQORLibrary>& members() {

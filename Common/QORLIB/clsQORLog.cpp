@@ -82,14 +82,6 @@ class clsQORLog : public _clsQORLog {
  private:
   void IndentedStringLog(const std::string& text) { StringLog(std::string(3 * m_nDepth, ' ') + text); }
 
-  static std::optional<std::string> optText(const rt::Variant& v) {
-    if (v.isMissing()) return std::nullopt;
-    return rt::CStr(v);
-  }
-  static std::optional<int32_t> optLong(const rt::Variant& v) {
-    if (v.isMissing()) return std::nullopt;
-    return rt::CLng(v);
-  }
 
   static const rt::DispatchMap<clsQORLog>& members() {
     using rt::arg;
@@ -120,11 +112,11 @@ class clsQORLog : public _clsQORLog {
         return rt::Variant();
       });
       m.method("Assert", d::Assert, [](clsQORLog& o, V& a) {
-        o.Assert(rt::CBool(arg(a, 0)), optText(arg(a, 1)), optLong(arg(a, 2)));
+        o.Assert(rt::CBool(arg(a, 0)), rt::optTextArg(a, 1), rt::optLongArg(a, 2));
         return rt::Variant();
       });
       m.method("ZERRLog", d::ZERRLog, [](clsQORLog& o, V& a) {
-        o.ZERRLog(rt::CLng(arg(a, 0)), optText(arg(a, 1)), optLong(arg(a, 2)));
+        o.ZERRLog(rt::CLng(arg(a, 0)), rt::optTextArg(a, 1), rt::optLongArg(a, 2));
         return rt::Variant();
       });
       m.method("ErrorLog", d::ErrorLog, [](clsQORLog& o, V& a) {

@@ -13,8 +13,8 @@ using V = std::vector<rt::Variant>;
 using rt::arg;
 using rt::Variant;
 
-int32_t longArg(const V& a, size_t i) { return arg(a, i).isMissing() ? 0 : rt::CLng(arg(a, i)); }
-std::string textArg(const V& a, size_t i) { return arg(a, i).isMissing() ? std::string() : rt::CStr(arg(a, i)); }
+using rt::longArg;
+using rt::textArg;
 
 // What the administrator edits and Commit stores.
 struct StandardProperties {

@@ -1,5 +1,7 @@
 #include "Platform/Runtime/Dispatch.h"
 
+#include "Platform/Runtime/Convert.h"
+
 namespace rt {
 
 std::string memberKey(const std::string& name) {
@@ -8,6 +10,33 @@ std::string memberKey(const std::string& name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return key;
+}
+
+Object* objectArg(const std::vector<Variant>& args, size_t i) {
+  const Variant& v = arg(args, i);
+  return v.isObject() ? v.asObject().get() : nullptr;
+}
+
+std::string textArg(const std::vector<Variant>& args, size_t i) {
+  const Variant& v = arg(args, i);
+  return v.isMissing() ? std::string() : CStr(v);
+}
+
+int32_t longArg(const std::vector<Variant>& args, size_t i) {
+  const Variant& v = arg(args, i);
+  return v.isMissing() ? 0 : CLng(v);
+}
+
+std::optional<std::string> optTextArg(const std::vector<Variant>& args, size_t i) {
+  const Variant& v = arg(args, i);
+  if (v.isMissing()) return std::nullopt;
+  return CStr(v);
+}
+
+std::optional<int32_t> optLongArg(const std::vector<Variant>& args, size_t i) {
+  const Variant& v = arg(args, i);
+  if (v.isMissing()) return std::nullopt;
+  return CLng(v);
 }
 
 Variant callByName(Object* obj, const std::string& name, InvokeKind kind, std::vector<Variant> args) {

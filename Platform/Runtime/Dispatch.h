@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ inline const Variant& arg(const std::vector<Variant>& args, size_t i) {
   static const Variant missing = Variant::missing();
   return i < args.size() ? args[i].deref() : missing;
 }
+
+// Readers of optional arguments: a missing argument gives the member's default.
+// Conversions follow the runtime's rules (Convert.h).
+rt::Object* objectArg(const std::vector<Variant>& args, size_t i);  // null unless an object
+std::string textArg(const std::vector<Variant>& args, size_t i);   // "" when missing
+int32_t longArg(const std::vector<Variant>& args, size_t i);       // 0 when missing
+std::optional<std::string> optTextArg(const std::vector<Variant>& args, size_t i);
+std::optional<int32_t> optLongArg(const std::vector<Variant>& args, size_t i);
 
 // Lower-cases an ASCII member name; member names are identifiers.
 std::string memberKey(const std::string& name);
