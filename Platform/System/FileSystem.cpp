@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -97,6 +98,18 @@ void writeAll(int fd, const char* data, size_t size) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+  }
+}
+
+std::string readAll(int fd) {
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    failIf(n < 0, FileTarget::File);
+    if (n == 0) return data;
+    data.append(buf, static_cast<size_t>(n));
   }
 }
 
@@ -331,15 +344,7 @@ void removeFolder(const std::string& path) {
 std::string readFile(const std::string& path) {
   Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
   failIf(fd.fd < 0, FileTarget::File);
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    failIf(n < 0, FileTarget::File);
-    if (n == 0) return data;
-    data.append(buf, static_cast<size_t>(n));
-  }
+  return readAll(fd.fd);
 }
 
 namespace {
@@ -355,6 +360,27 @@ void writeWithFlags(const std::string& path, const std::string& data, int flags)
 void writeFile(const std::string& path, const std::string& data) { writeWithFlags(path, data, O_TRUNC); }
 
 void appendFile(const std::string& path, const std::string& data) { writeWithFlags(path, data, O_APPEND); }
+
+std::string readFileShared(const std::string& path) {
+  Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.fd < 0) return {};
+  ::flock(fd.fd, LOCK_SH);
+  return readAll(fd.fd);
+}
+
+void rewriteFileLocked(const std::string& path,
+                       const std::function<std::optional<std::string>(const std::string&)>& edit) {
+  std::string p = resolvePath(path);
+  checkWritable(p);
+  Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  failIf(fd.fd < 0, FileTarget::Folder);
+  ::flock(fd.fd, LOCK_EX);
+  std::optional<std::string> content = edit(readAll(fd.fd));
+  if (!content) return;
+  failIf(::ftruncate(fd.fd, 0) != 0, FileTarget::File);
+  failIf(::lseek(fd.fd, 0, SEEK_SET) != 0, FileTarget::File);
+  writeAll(fd.fd, content->data(), content->size());
+}
 
 int64_t freeSpace(const std::string& path) {
   std::string p = resolvePath(path);

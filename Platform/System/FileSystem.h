@@ -18,6 +18,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,14 @@ void removeFolder(const std::string& path);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
+
+// Small files that processes share (settings, registry roots): a whole read
+// under a shared lock (empty text when the file is missing), and a rewrite under
+// an exclusive lock: `edit` gets the old content (the file is created when
+// missing) and returns the new one, or none to leave the file as it is.
+std::string readFileShared(const std::string& path);
+void rewriteFileLocked(const std::string& path,
+                       const std::function<std::optional<std::string>(const std::string&)>& edit);
 
 // Free bytes for the user on the volume that holds `path` (0 when unknown).
 int64_t freeSpace(const std::string& path);

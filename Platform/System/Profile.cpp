@@ -1,14 +1,7 @@
 #include "Platform/System/Profile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
-#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
@@ -95,18 +88,7 @@ size_t findKey(const Document& doc, size_t header, const std::string& key) {
   return npos;
 }
 
-// Reads the file under a shared lock; an empty document when it is missing.
-Document load(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  ::flock(fd, LOCK_SH);
-  std::string bytes;
-  char buf[16384];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return parse(bytes);
-}
+Document load(const std::string& path) { return parse(readFileShared(path)); }
 
 // The value a key holds: none when the key or its "=" is missing. A value in
 // matching quotes loses them.
@@ -210,30 +192,21 @@ bool writeProfileString(const std::string& section, const std::optional<std::str
   std::string path;
   try {
     path = profilePath(file);
-    checkFault(Fault::ReadOnlyFolder, parentFolder(path));
-    checkFault(Fault::DiskFull, path);
   } catch (const rt::Error&) {
     return false;
   }
-  if (fileExists(path) && (attributes(path) & attr::ReadOnly)) return false;
-
   // Read, edit and write back under one exclusive lock, so that two writers
   // never lose each other's keys.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::flock(fd, LOCK_EX);
-  std::string bytes;
-  char buf[16384];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
-  Document doc = parse(bytes);
-  bool ok = true;
-  if (edit(doc, section, key, value)) {
-    std::string out = serialise(doc);
-    ok = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, out.data(), out.size(), 0) == static_cast<ssize_t>(out.size());
+  try {
+    rewriteFileLocked(path, [&](const std::string& old) -> std::optional<std::string> {
+      Document doc = parse(old);
+      if (!edit(doc, section, key, value)) return std::nullopt;
+      return serialise(doc);
+    });
+  } catch (const rt::Error&) {
+    return false;
   }
-  ::close(fd);
-  return ok;
+  return true;
 }
 
 std::vector<std::string> profileSections(const std::string& file) {

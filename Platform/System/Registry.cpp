@@ -1,17 +1,10 @@
 #include "Platform/System/Registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <functional>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
-#include "Platform/System/FileError.h"
-#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
@@ -153,43 +146,20 @@ Value* findValue(Key& key, const std::string& name) {
   return nullptr;
 }
 
-std::string readLocked(int fd) {
-  std::string bytes;
-  char buf[16384];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
-  return bytes;
-}
-
-Hive load(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  ::flock(fd, LOCK_SH);
-  Hive hive = parse(readLocked(fd));
-  ::close(fd);
-  return hive;
-}
+Hive load(const std::string& path) { return parse(readFileShared(path)); }
 
 // Runs `change` on the hive under an exclusive lock and writes it back when it
 // reports a change.
 bool modify(const std::string& path, const std::function<bool(Hive&)>& change) {
-  checkFault(Fault::ReadOnlyFolder, parentFolder(path));
-  checkFault(Fault::DiskFull, path);
   std::string folder = parentFolder(path);
   if (!folder.empty() && !folderExists(folder)) createFolders(folder, true);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) raiseFileError(errno, FileTarget::Folder);
-  ::flock(fd, LOCK_EX);
-  Hive hive = parse(readLocked(fd));
-  bool changed = change(hive);
-  int failure = 0;
-  if (changed) {
-    std::string out = serialise(hive);
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, out.data(), out.size(), 0) != static_cast<ssize_t>(out.size()))
-      failure = errno ? errno : EIO;
-  }
-  ::close(fd);
-  if (failure) raiseFileError(failure, FileTarget::File);
+  bool changed = false;
+  rewriteFileLocked(path, [&](const std::string& old) -> std::optional<std::string> {
+    Hive hive = parse(old);
+    changed = change(hive);
+    if (!changed) return std::nullopt;
+    return serialise(hive);
+  });
   return changed;
 }
 
