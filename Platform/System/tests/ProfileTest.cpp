@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
@@ -80,6 +81,17 @@ TEST_F(ProfileTest, PlainNamesAndTheMainSettingsFileLieInTheConfigurationFolder)
   EXPECT_EQ(getProfileString("MAIN", "KEY", "", 512), "value");
   EXPECT_TRUE(writeProfileString("Main", std::nullopt, std::nullopt));
   EXPECT_EQ(getProfileString("Main", "key", "gone", 512), "gone");
+}
+
+TEST_F(ProfileTest, WritersAtTheSameTimeKeepEachOthersKeys) {
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(writeProfileString("W" + std::to_string(w), "k" + std::to_string(i), std::to_string(i), file));
+    });
+  for (auto& t : writers) t.join();
+  for (int w = 0; w < 4; ++w) EXPECT_EQ(profileKeys("W" + std::to_string(w), file).size(), 25u) << w;
 }
 
 }  // namespace sys
