@@ -69,7 +69,11 @@ void ControlHost::registerArray(rt::Ref<ControlArrayBase> array) { arrays_[rt::m
 
 void ControlHost::remove(Control& c) {
   Form* f = hostForm();
-  if (f && f->active_ == &c) f->active_ = nullptr;
+  if (f && f->active_ == &c) {
+    // The focus goes on to the next tab stop, as when the control is hidden.
+    Control* next = f->nextTabStop(&c, false);
+    f->moveFocus(next == &c ? nullptr : next);
+  }
   tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), &c), tabList_.end());
   c.host_ = nullptr;
   // Erasing the last reference may delete the control: it goes last.

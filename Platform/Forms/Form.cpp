@@ -7,6 +7,7 @@
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/ModalDriver.h"
+#include "Platform/Forms/UserControl.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
@@ -74,6 +75,16 @@ void collectTabStops(const ControlHost& host, std::vector<Control*>& out) {
 
 namespace {
 std::atomic<int32_t> g_nextHandle{0x10010};
+// The user controls of a host, those inside other user controls included.
+void forEachUserControl(const ControlHost& host, const std::function<void(UserControl&)>& fn) {
+  for (const auto& c : std::vector<rt::Ref<Control>>(host.controls())) {
+    if (auto* uc = dynamic_cast<UserControl*>(c.get())) {
+      fn(*uc);
+      forEachUserControl(*uc, fn);
+    }
+  }
+}
+
 }  // namespace
 
 Form::Form() : hWnd_(g_nextHandle.fetch_add(0x10)) {
@@ -104,6 +115,10 @@ void Form::loadForm() {
   if (loaded_) return;
   loaded_ = true;
   state().loaded.emplace_back(this);
+  // User controls that ended with an earlier unload start again from their saved properties.
+  forEachUserControl(*this, [](UserControl& uc) {
+    if (uc.terminated()) uc.site(uc.savedProperties().get());
+  });
   fire(Load);
 }
 
@@ -114,6 +129,7 @@ void Form::Show(int16_t style) {
   bool wasShown = Visible();
   Control::setVisible(true);
   if (!wasShown) fire(Resize);
+  forEachUserControl(*this, [](UserControl& uc) { uc.formShown(); });
   activate();
   if (!active_ || !active_->canReceiveFocus()) {
     if (Control* first = nextTabStop(nullptr, false)) moveFocus(first);
@@ -144,6 +160,7 @@ void Form::Show(int16_t style) {
 void Form::Hide() {
   if (!Visible()) return;
   Control::setVisible(false);
+  forEachUserControl(*this, [](UserControl& uc) { uc.formHidden(); });
   bool wasActive = activeForm() == this;
   erase(state().activation, this);
   if (wasActive) {
@@ -171,6 +188,7 @@ bool Form::unloadForm(int16_t mode) {
   if (cancel) return false;
   Hide();
   active_ = nullptr;
+  forEachUserControl(*this, [](UserControl& uc) { uc.terminate(); });
   loaded_ = false;
   auto& loaded = state().loaded;
   loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [&](const rt::Ref<Form>& f) { return f.get() == this; }),
@@ -251,9 +269,12 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
   }
   Control* target = active_ ? active_ : this;
   rt::Ref<Control> keep(target);
-  // Enter and Esc go to the default and cancel buttons, unless a button has the focus.
-  if ((keyCode == key::Return || keyCode == key::Escape) && !dynamic_cast<CommandButton*>(target)) {
-    if (auto* b = static_cast<CommandButton*>(defaultButton(keyCode == key::Escape))) {
+  // Esc goes to the cancel button; Enter to the default button, unless a button has
+  // the focus (which then answers Enter itself).
+  bool toCancel = keyCode == key::Escape;
+  bool toDefault = keyCode == key::Return && !dynamic_cast<CommandButton*>(target);
+  if (toCancel || toDefault) {
+    if (auto* b = static_cast<CommandButton*>(defaultButton(toCancel))) {
       b->setValue(true);
       return;
     }

@@ -1,7 +1,6 @@
 #include "Platform/Forms/ListBox.h"
 
 #include "Platform/Forms/Keys.h"
-#include "Platform/Forms/ListMembers.h"
 #include "Platform/Runtime/Error.h"
 
 namespace forms {
@@ -58,20 +57,7 @@ const MemberTable& ListBox::members() const {
   static const MemberTable table = [] {
     MemberTable t;
     MemberBuilder<ListBox> b(t);
-    addWindowMembers(b);
-    addFontMembers(b);
-    addColorMembers(b);
-    b.defaultProp("Text", [](ListBox& c) { return c.Text(); },
-                  [](ListBox& c, const rt::Variant& v) {
-                    int32_t i = c.findExact(rt::CStr(v));
-                    if (i >= 0) c.setListIndex(i);
-                  });
-    addListMembers(b);
-    b.prop("TopIndex", [](ListBox& c) { return c.TopIndex(); },
-           [](ListBox& c, const rt::Variant& v) { c.setTopIndex(rt::CLng(v)); });
-    b.indexed(
-        "Selected", [](ListBox& c, const Args& a) { return c.Selected(rt::CLng(rt::arg(a, 0))); },
-        [](ListBox& c, const Args& a, const rt::Variant& v) { c.setSelected(rt::CLng(rt::arg(a, 0)), rt::CBool(v)); });
+    addListBoxMembers(b);
     return t;
   }();
   return table;

@@ -44,11 +44,38 @@ class ListBox : public Control {
 
  protected:
   const MemberTable& members() const override;
+  // The list box's members, for the kinds built on it.
+  template <class T>
+  static void addListBoxMembers(MemberBuilder<T>& b);
 
  private:
   ListItems items_;
   bool sorted_ = false;
   int32_t topIndex_ = 0;
 };
+
+}  // namespace forms
+
+#include "Platform/Forms/ListMembers.h"
+
+namespace forms {
+
+template <class T>
+void ListBox::addListBoxMembers(MemberBuilder<T>& b) {
+  addWindowMembers(b);
+  addFontMembers(b);
+  addColorMembers(b);
+  b.defaultProp("Text", [](ListBox& c) { return c.Text(); },
+                [](ListBox& c, const rt::Variant& v) {
+                  int32_t i = c.findExact(rt::CStr(v));
+                  if (i >= 0) c.setListIndex(i);
+                });
+  addListMembers(b);
+  b.prop("TopIndex", [](ListBox& c) { return c.TopIndex(); },
+         [](ListBox& c, const rt::Variant& v) { c.setTopIndex(rt::CLng(v)); });
+  b.indexed(
+      "Selected", [](ListBox& c, const Args& a) { return c.Selected(rt::CLng(rt::arg(a, 0))); },
+      [](ListBox& c, const Args& a, const rt::Variant& v) { c.setSelected(rt::CLng(rt::arg(a, 0)), rt::CBool(v)); });
+}
 
 }  // namespace forms

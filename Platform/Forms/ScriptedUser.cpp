@@ -118,12 +118,20 @@ ScriptedUser& ScriptedUser::inModal(std::function<void(Form&)> act) {
   return *this;
 }
 
+Control& ScriptedUser::named(Form& f, const std::string& name) {
+  size_t open = name.find('(');
+  if (open == std::string::npos || name.back() != ')') return f.control<Control>(name);
+  ControlArrayBase* array = f.findArray(name.substr(0, open));
+  if (!array) throw ScriptError("the form has no control array " + name.substr(0, open));
+  return array->Item(static_cast<int16_t>(std::stoi(name.substr(open + 1))));
+}
+
 ScriptedUser& ScriptedUser::clickOn(const std::string& control) {
-  return inModal([this, control](Form& f) { click(f.control<Control>(control)); });
+  return inModal([this, control](Form& f) { click(named(f, control)); });
 }
 
 ScriptedUser& ScriptedUser::typeInto(const std::string& control, const std::string& text) {
-  return inModal([this, control, text](Form& f) { type(f.control<Control>(control), text); });
+  return inModal([this, control, text](Form& f) { type(named(f, control), text); });
 }
 
 ScriptedUser& ScriptedUser::pressKeyInModal(int16_t keyCode, int16_t shiftState) {

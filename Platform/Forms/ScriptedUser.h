@@ -46,7 +46,7 @@ class ScriptedUser : public ModalDriver,
 
   // ---- What the user does now (ScriptError when the control is not there to use) ----
   void click(Control& c);
-  // Focuses the control and types the text, one key per character.
+  // Focuses the control and types the text at its caret, one key per character.
   void type(Control& c, const std::string& text);
   // Presses a key on the form's active control (Tab moves the focus).
   void pressKey(Form& f, int16_t keyCode, int16_t shiftState = 0);
@@ -60,7 +60,8 @@ class ScriptedUser : public ModalDriver,
   // ---- Steps for later ----
   // Acts inside the modal window on top.
   ScriptedUser& inModal(std::function<void(Form&)> act);
-  // Shorthands acting inside the modal window on a control by name.
+  // Shorthands acting inside the modal window on a control by name; "name(i)" names
+  // element i of a control array.
   ScriptedUser& clickOn(const std::string& control);
   ScriptedUser& typeInto(const std::string& control, const std::string& text);
   ScriptedUser& pressKeyInModal(int16_t keyCode, int16_t shiftState = 0);
@@ -129,6 +130,7 @@ class ScriptedUser : public ModalDriver,
   Step next(Request::Kind kind, const std::string& what);
   std::optional<std::string> folderAnswer(const FolderRequest& request, bool automation, bool& isFileSystem);
   void usable(const Control& c, const char* action) const;
+  static Control& named(Form& f, const std::string& name);
 
   std::deque<Step> steps_;
   std::vector<Request> requests_;

@@ -1,0 +1,62 @@
+// A tabbed dialog: a container with numbered tabs; a contained control belongs to
+// one tab and shows only while its tab is the current one. Its type name is "SSTab",
+// by which hosts find it. Setting Tab (by code or by a click on a tab) raises
+// TabClick with the previous tab.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Forms/Control.h"
+
+namespace forms {
+
+class TabbedDialog : public Control {
+ public:
+  static constexpr bool kTakesFocus = true;
+  TabbedDialog();
+  std::string typeName() const override { return "SSTab"; }
+  bool canHaveFocus() const override { return true; }
+  bool isContainer() const override { return true; }
+  bool showsChild(const Control& child) const override { return child.tabPage() == tab_; }
+
+  int16_t Tabs() const { return static_cast<int16_t>(tabs_.size()); }
+  // Raises 380 below 1; new tabs are captioned "Tab n".
+  void setTabs(int16_t count);
+  int16_t Tab() const { return tab_; }
+  // Raises 380 outside 0..Tabs-1.
+  void setTab(int16_t tab);
+  const std::string& TabCaption(int16_t tab) const { return at(tab).caption; }
+  void setTabCaption(int16_t tab, std::string caption) { at(tab).caption = std::move(caption); }
+  bool TabVisible(int16_t tab) const { return at(tab).visible; }
+  void setTabVisible(int16_t tab, bool on) { at(tab).visible = on; }
+  bool TabEnabled(int16_t tab) const { return at(tab).enabled; }
+  void setTabEnabled(int16_t tab, bool on) { at(tab).enabled = on; }
+  int16_t TabsPerRow() const { return tabsPerRow_; }
+  void setTabsPerRow(int16_t n) { tabsPerRow_ = n; }
+
+  // A person clicks a tab: a visible, enabled tab becomes current.
+  void userClickTab(int16_t tab);
+
+  std::function<void(int16_t PreviousTab)> TabClick;
+
+ protected:
+  const MemberTable& members() const override;
+
+ private:
+  struct Page {
+    std::string caption;
+    bool visible = true;
+    bool enabled = true;
+  };
+  const Page& at(int16_t tab) const;
+  Page& at(int16_t tab);
+
+  std::vector<Page> tabs_;
+  int16_t tab_ = 0;
+  int16_t tabsPerRow_ = 3;
+};
+
+}  // namespace forms

@@ -1,0 +1,122 @@
+// A tree view: nodes with a unique text key, a text, an image (an index or key into
+// the tree's image list), a tag, an expanded flag and a parent. Nodes are numbered
+// 1.. in the order they were added; a node's children keep the order the
+// relationship of Add gave them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Forms/Control.h"
+#include "Platform/Runtime/Collection.h"
+
+namespace forms {
+
+class TreeView;
+
+// Add's relationship to the relative node.
+namespace treeRelation {
+inline constexpr int16_t First = 0, Last = 1, Next = 2, Previous = 3, Child = 4;
+}  // namespace treeRelation
+
+class TreeNode : public rt::Object {
+ public:
+  std::string typeName() const override { return "Node"; }
+
+  const std::string& Key() const { return key_; }
+  const std::string& Text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  const rt::Variant& Image() const { return image_; }
+  void setImage(rt::Variant image) { image_ = std::move(image); }
+  const rt::Variant& Tag() const { return tag_; }
+  void setTag(rt::Variant tag) { tag_ = std::move(tag); }
+  bool Expanded() const { return expanded_; }
+  // Expanding or collapsing raises the tree's Expand or Collapse.
+  void setExpanded(bool on);
+  TreeNode* Parent() const { return parent_; }
+  const std::vector<TreeNode*>& children() const { return children_; }
+  int32_t Children() const { return static_cast<int32_t>(children_.size()); }
+  // 1-based position among all nodes.
+  int32_t Index() const;
+  bool Selected() const;
+  // The texts from the root down, joined with "\".
+  std::string FullPath() const;
+
+  int32_t idOfName(const std::string& name) override;
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
+
+ private:
+  friend class TreeNodes;
+  TreeView* tree_ = nullptr;
+  std::string key_, text_;
+  rt::Variant image_, tag_;
+  bool expanded_ = false;
+  TreeNode* parent_ = nullptr;
+  std::vector<TreeNode*> children_;
+};
+
+// The Nodes collection of a tree view.
+class TreeNodes : public rt::Enumerable {
+ public:
+  explicit TreeNodes(TreeView& tree) : tree_(tree) {}
+
+  // Adds a node. `relative` (missing, an index, a key or a node) and `relationship`
+  // place it; without a relative it becomes the last root. A key already in use
+  // raises 35602, a relative that is not there 35601.
+  TreeNode& Add(const rt::Variant& relative = rt::Variant::missing(), int16_t relationship = treeRelation::Last,
+                const std::string& key = {}, const std::string& text = {}, rt::Variant image = {});
+  // By 1-based index (35600 outside) or by key (35601 when absent).
+  TreeNode& Item(const rt::Variant& index) const;
+  TreeNode* find(const std::string& key) const;
+  int32_t Count() const { return static_cast<int32_t>(all_.size()); }
+  // Removes a node with all its descendants.
+  void Remove(const rt::Variant& index);
+  void Clear();
+  const std::vector<TreeNode*>& roots() const { return roots_; }
+  int32_t indexOf(const TreeNode& n) const;
+
+  std::vector<rt::Variant> enumerate() override;
+  std::string typeName() const override { return "Nodes"; }
+  int32_t idOfName(const std::string& name) override;
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
+
+ private:
+  void detach(TreeNode& n);
+  TreeView& tree_;
+  std::vector<rt::Ref<TreeNode>> all_;
+  std::vector<TreeNode*> roots_;
+};
+
+class TreeView : public Control {
+ public:
+  static constexpr bool kTakesFocus = true;
+  TreeView();
+  ~TreeView() override;
+  std::string typeName() const override { return "TreeView"; }
+  bool canHaveFocus() const override { return true; }
+
+  TreeNodes& Nodes() { return *nodes_; }
+  TreeNode* SelectedItem() const { return selected_; }
+  // Selects a node (null clears the selection); raises no event, as with the original.
+  void setSelectedItem(TreeNode* node) { selected_ = node; }
+  const rt::Ref<rt::Object>& ImageList() const { return imageList_; }
+  void setImageList(rt::Ref<rt::Object> list) { imageList_ = std::move(list); }
+
+  // A person clicks a node (the button as in MouseDown): it is selected, then NodeClick.
+  void userClickNode(TreeNode& node, int16_t button = button::Left);
+
+  std::function<void(TreeNode& Node)> NodeClick, Expand, Collapse;
+
+ protected:
+  const MemberTable& members() const override;
+
+ private:
+  friend class TreeNodes;
+  rt::Ref<TreeNodes> nodes_;
+  TreeNode* selected_ = nullptr;
+  rt::Ref<rt::Object> imageList_;
+};
+
+}  // namespace forms

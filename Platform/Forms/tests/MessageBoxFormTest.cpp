@@ -1,0 +1,63 @@
+// The forms' own message box and input box, with the scripted user acting inside
+// them as a person would (the scripted user's own answers are not installed here).
+#include "Platform/Forms/MessageBoxForm.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Forms/Keys.h"
+#include "Platform/Forms/ScriptedUser.h"
+
+namespace forms {
+namespace {
+
+class MessageBoxFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous = &sys::dialogs(); sys::setDialogs(&dialogs); }
+  void TearDown() override { sys::setDialogs(previous); }
+
+  ScriptedUser user;  // drives the modal forms
+  FormDialogs dialogs;
+  sys::DialogService* previous = nullptr;
+};
+
+TEST_F(MessageBoxFormTest, TheButtonsOfTheStyleAnswer) {
+  std::vector<std::string> captions;
+  user.inModal([&](Form& f) {
+    auto* buttons = f.findArray("cmdButton");
+    for (int16_t i : buttons->indexes()) captions.push_back(static_cast<CommandButton&>(buttons->Item(i)).Caption());
+    EXPECT_EQ(f.control<Label>("lblPrompt").Caption(), "Save?");
+    EXPECT_EQ(f.Caption(), "Title");
+  });
+  user.clickOn("cmdButton(1)");
+  EXPECT_EQ(sys::dialogs().messageBox("Save?", sys::mb::YesNoCancel, "Title"), sys::mb::No);
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Yes", "&No", "Cancel"}));
+
+  user.pressKeyInModal(key::Return);  // the second button is the default
+  EXPECT_EQ(dialogs.messageBox("?", sys::mb::OKCancel | 256, ""), sys::mb::Cancel);
+  user.closeModal();
+  EXPECT_EQ(dialogs.messageBox("?", sys::mb::YesNoCancel, ""), sys::mb::Cancel);
+  user.pressKeyInModal(key::Escape);
+  EXPECT_EQ(dialogs.messageBox("Note", sys::mb::OKOnly, ""), sys::mb::OK);
+  EXPECT_TRUE(loadedForms().empty());
+}
+
+TEST_F(MessageBoxFormTest, AYesNoBoxCannotBeClosedWithoutAnAnswer) {
+  user.closeModal().pressKeyInModal(key::Escape).clickOn("cmdButton(0)");
+  EXPECT_EQ(dialogs.messageBox("?", sys::mb::YesNo, ""), sys::mb::Yes);
+  EXPECT_EQ(user.requests().size(), 1u);
+}
+
+TEST_F(MessageBoxFormTest, TheInputBoxGivesTheTextOnOKAndNothingOnCancel) {
+  user.inModal([&](Form& f) {
+    auto& t = f.control<TextBox>("txtInput");
+    EXPECT_EQ(t.SelText(), "draft");  // the default text comes selected
+    user.type(t, "final");
+  });
+  user.clickOn("cmdOK");
+  EXPECT_EQ(dialogs.inputBox("Name?", "T", "draft"), "final");
+  user.clickOn("cmdCancel");
+  EXPECT_EQ(dialogs.inputBox("Name?", "T", "draft"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace forms
