@@ -257,7 +257,8 @@ int64_t Table::getInteger(int field) const {
 }
 
 bool Table::getLogical(int field) const {
-  const Value v = decodeField(header_.fields[static_cast<size_t>(field)], rawField(field));
+  const std::string raw = rawField(field);  // checks the index first
+  const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
 

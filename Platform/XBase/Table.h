@@ -123,7 +123,8 @@ class Table {
   std::string getDate(std::string_view name) const { return getDate(require(name)); }
 
   // Changes to the current record; written by flush (or the next move). Text longer
-  // than a character field is cut; a number that does not fit raises BadValue.
+  // than a character field is cut; a number that does not fit raises BadValue. The
+  // text of a memo field goes to the memo file at once, its block number with the record.
   void setText(int field, std::string_view utf8);
   void setNumber(int field, double value);
   void setLogical(int field, bool value);

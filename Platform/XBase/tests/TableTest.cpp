@@ -137,6 +137,10 @@ TEST_F(TableBasics, ValueErrors) {
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.number(), err::NoSuchField);
   }
+  for (int bad : {-1, 3}) {
+    EXPECT_THROW(t->getLogical(bad), rt::Error);
+    EXPECT_THROW(t->setText(bad, "x"), rt::Error);
+  }
 }
 
 TEST_F(TableBasics, OpenFailures) {
