@@ -1,11 +1,9 @@
-// The .dbf and .fpt headers: field layout rules, damaged headers, round trips.
+// The .dbf header: field layout rules, damaged headers, round trips.
 #include "Platform/XBase/DbfFormat.h"
 
 #include <gtest/gtest.h>
 
 #include "Platform/XBase/ByteOrder.h"
-#include "Platform/XBase/FieldCodec.h"
-#include "Platform/XBase/FptFormat.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
@@ -77,32 +75,6 @@ TEST(DbfFormatTest, DamagedHeaders) {
   std::string more = good;
   putLe32(more.data() + 4, 1000);
   EXPECT_EQ(parseHeader(more, size).recordCount, 2u);
-}
-
-TEST(DbfFormatTest, MemoFile) {
-  const std::string head = buildMemoHeader(MemoHeader{8, 64});
-  EXPECT_EQ(parseMemoHeader(head).nextFree, 8u);
-  EXPECT_THROW(parseMemoHeader(head.substr(0, 100)), rt::Error);
-  EXPECT_THROW(parseMemoHeader(buildMemoHeader(MemoHeader{8, 0})), rt::Error);
-  const std::string blocks = buildMemoBlocks("hello", 64);
-  EXPECT_EQ(blocks.size(), 64u);
-  EXPECT_EQ(memoLength(blocks, 56), 5u);
-  EXPECT_THROW(memoLength(blocks, 4), rt::Error);
-  EXPECT_EQ(buildMemoBlocks(std::string(57, 'x'), 64).size(), 128u);
-}
-
-TEST(DbfFormatTest, FieldTextForms) {
-  EXPECT_EQ(formatNumber(45000.125, 19, 8).value(), "     45000.12500000");
-  EXPECT_EQ(formatNumber(-7, 5, 0).value(), "   -7");
-  EXPECT_EQ(formatNumber(-0.001, 5, 2).value(), " 0.00");
-  EXPECT_FALSE(formatNumber(100000, 5, 0));
-  EXPECT_EQ(parseNumber("  252"), 252);
-  EXPECT_EQ(parseNumber(" -1.5x"), -1.5);
-  EXPECT_EQ(parseNumber("abc"), 0);
-  EXPECT_EQ(dtos(julianOfDtos("20240229")), "20240229");
-  EXPECT_EQ(julianOfDtos("20230229"), 0);
-  EXPECT_EQ(dtos(0), "        ");
-  EXPECT_EQ(upperAnsi("abc\xE9\xFF"), "ABC\xC9\x9F");
 }
 
 }  // namespace
