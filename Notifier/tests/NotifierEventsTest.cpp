@@ -56,6 +56,14 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   return rt::waitPumping(done, std::chrono::steady_clock::now() + bound);
 }
 
+const Seen kFullHubFirstScan = {"WF1=1", "WF7=0", "active", "finished", "station SCAN01.DBF"};
+
+// Events of the two watches interleave; each watch reports in listing order.
+Seen sorted(Seen s) {
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
 class NotifierEventsTest : public ::testing::Test {
  protected:
   NotifierEventsTest() : clock_(std::make_shared<sys::VirtualClock>()), scoped_(clock_) {}
@@ -84,6 +92,15 @@ class NotifierEventsTest : public ::testing::Test {
     clock_->advance(kWatchWaitMs);
   }
 
+  // Initialises on the hub and lets the first scan report the full hub's tables.
+  void initializeForFirstScan(ICaptureNotifier& n, RecordingSink& sink) {
+    sink.seen.clear();
+    ASSERT_EQ(initialize(n, hub_.path()), NE_SUCCESS);
+    endTheWait(2);
+    ASSERT_TRUE(pumpUntil([&] { return sink.seen.size() >= kFullHubFirstScan.size(); }));
+    EXPECT_EQ(sorted(sink.seen), sorted(kFullHubFirstScan));
+  }
+
   // A hub with two workflows (one with an unknown PipeStatus) and every log table.
   void fullHub() {
     hub_.workflow({.name = "WF1", .pipeStatus = 2}).workflow({.name = "WF7", .pipeStatus = 7});
@@ -95,30 +112,14 @@ class NotifierEventsTest : public ::testing::Test {
   HubFixture hub_;
 };
 
-const Seen kFullHubFirstScan = {"WF1=1", "WF7=0", "active", "finished", "station SCAN01.DBF"};
-
-// Events of the two watches interleave; each watch reports in listing order.
-Seen sorted(Seen s) {
-  std::sort(s.begin(), s.end());
-  return s;
-}
-
 TEST_F(NotifierEventsTest, FirstScanReportsEveryTableOnTheClientsThreadAndAgainAfterARestart) {
   fullHub();
   auto sink = rt::make<RecordingSink>();
   auto n = newNotifier(sink);
-  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
-  endTheWait(2);
-  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
-  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  initializeForFirstScan(*n, *sink);
   for (auto id : sink->threads) EXPECT_EQ(id, std::this_thread::get_id());
-
   // A second initialisation on the same hub starts with empty stamps.
-  sink->seen.clear();
-  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
-  endTheWait(2);
-  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
-  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  initializeForFirstScan(*n, *sink);
   uninitialize(*n);
 }
 
@@ -126,9 +127,7 @@ TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {
   fullHub();
   auto sink = rt::make<RecordingSink>();
   auto n = newNotifier(sink);
-  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
-  endTheWait(2);
-  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  initializeForFirstScan(*n, *sink);
   sink->seen.clear();
 
   const int64_t tick = clock_->tickMs();
