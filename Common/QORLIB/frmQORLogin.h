@@ -30,7 +30,7 @@ class frmQORLogin : public forms::Form {
   int16_t ShowForm();
 
   // Raised by OK; the owner sets bDone False to keep the dialog open.
-  std::function<void(bool& bDone)> QueryDone;
+  forms::Event<void(bool& bDone)> QueryDone;
 
   forms::Label& lblInstructions;
   forms::PictureBox& picIcon;

@@ -67,7 +67,7 @@ class ComboBox : public Control {
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
   void keyPressDefault(int16_t keyAscii) override;
 
-  std::function<void()> Change, DropDown;
+  Event<void()> Change, DropDown;
 
  protected:
   const MemberTable& members() const override;

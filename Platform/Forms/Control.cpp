@@ -62,6 +62,12 @@ bool Control::canReceiveFocus() const { return canHaveFocus() && isShown() && is
 void Control::SetFocus() {
   Form* f = form();
   if (!f || !canReceiveFocus()) rt::raise(rt::err::InvalidCall);
+  // A user control passes the focus on to its first constituent that can take it.
+  if (ControlHost* inner = ownHost()) {
+    for (Control* c : inner->tabList()) {
+      if (c->canReceiveFocus() && c->TabStop()) return c->SetFocus();
+    }
+  }
   f->moveFocus(this);
 }
 

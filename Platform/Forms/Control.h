@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Platform/Forms/Color.h"
+#include "Platform/Forms/Event.h"
 #include "Platform/Forms/Font.h"
 #include "Platform/Forms/Members.h"
 #include "Platform/Runtime/Object.h"
@@ -44,9 +45,9 @@ void fire(const F& event, A&&... args) {
 
 class Control : public virtual rt::Object {
  public:
-  using KeyEvent = std::function<void(int16_t& KeyCode, int16_t Shift)>;
-  using KeyPressEvent = std::function<void(int16_t& KeyAscii)>;
-  using MouseEvent = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
+  using KeyEvent = Event<void(int16_t& KeyCode, int16_t Shift)>;
+  using KeyPressEvent = Event<void(int16_t& KeyAscii)>;
+  using MouseEvent = Event<void(int16_t Button, int16_t Shift, float X, float Y)>;
 
   // ---- Identity and place ----
   const std::string& Name() const { return name_; }
@@ -112,6 +113,9 @@ class Control : public virtual rt::Object {
   void SetFocus();
   bool hasFocus() const;
 
+  // Paints the control again (the kinds with a Paint event raise it).
+  virtual void Refresh() {}
+
   // ---- What a person does (the view and the scripted user call these) ----
   // A click with the left button: focus first where the kind takes it, then the
   // mouse events and the kind's own reaction (a check box toggles, ...).
@@ -122,7 +126,7 @@ class Control : public virtual rt::Object {
   virtual void keyPressDefault(int16_t keyAscii);
 
   // ---- Events ----
-  std::function<void()> Click, DblClick, GotFocus, LostFocus;
+  Event<void()> Click, DblClick, GotFocus, LostFocus;
   KeyEvent KeyDown, KeyUp;
   KeyPressEvent KeyPress;
   MouseEvent MouseDown, MouseUp, MouseMove;

@@ -44,6 +44,10 @@ void Control::addWindowMembers(MemberBuilder<T>& b) {
     c.Move(opt(0, c.Left()), opt(1, c.Top()), opt(2, c.Width()), opt(3, c.Height()));
     return rt::Variant();
   });
+  b.method("Refresh", [](Control& c, Args&) {
+    c.Refresh();
+    return rt::Variant();
+  });
   if (T::kTakesFocus) {
     b.prop("TabStop", [](Control& c) { return c.TabStop(); },
            [](Control& c, const rt::Variant& v) { c.setTabStop(rt::CBool(v)); });

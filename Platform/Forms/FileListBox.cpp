@@ -67,10 +67,6 @@ const MemberTable& FileListBox::members() const {
     b.prop("System", [](FileListBox& c) { return c.System(); },
            [](FileListBox& c, const rt::Variant& v) { c.setSystem(rt::CBool(v)); });
     b.readOnly("FileName", [](FileListBox& c) { return c.FileName(); });
-    b.method("Refresh", [](FileListBox& c, Args&) {
-      c.Refresh();
-      return rt::Variant();
-    });
     return t;
   }();
   return table;

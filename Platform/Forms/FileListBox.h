@@ -27,9 +27,9 @@ class FileListBox : public ListBox {
   // The selected file's name ("" when none).
   std::string FileName() const { return Text(); }
   // Reads the folder again.
-  void Refresh();
+  void Refresh() override;
 
-  std::function<void()> PathChange, PatternChange;
+  Event<void()> PathChange, PatternChange;
 
  protected:
   const MemberTable& members() const override;

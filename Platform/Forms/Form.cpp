@@ -341,10 +341,6 @@ const MemberTable& Form::members() const {
       f.Hide();
       return rt::Variant();
     });
-    b.method("Refresh", [](Form& f, Args&) {
-      f.Refresh();
-      return rt::Variant();
-    });
     return t;
   }();
   return table;

@@ -59,7 +59,7 @@ class Form : public Control, public ControlHost {
   void Hide();
   bool isModal() const { return modalDepth_ > 0; }
   // Paints the form again (its Paint event).
-  void Refresh();
+  void Refresh() override;
   bool isShown() const override { return loaded_ && Visible(); }
   void setVisible(bool visible) override;
 
@@ -88,9 +88,9 @@ class Form : public Control, public ControlHost {
   void userClose();
 
   // ---- Events ----
-  std::function<void()> Load, Activate, Deactivate, Paint, Resize, Initialize, Terminate;
-  std::function<void(int16_t& Cancel, int16_t UnloadMode)> QueryUnload;
-  std::function<void(int16_t& Cancel)> Unload;
+  Event<void()> Load, Activate, Deactivate, Paint, Resize, Initialize, Terminate;
+  Event<void(int16_t& Cancel, int16_t UnloadMode)> QueryUnload;
+  Event<void(int16_t& Cancel)> Unload;
 
   Form* hostForm() const override { return const_cast<Form*>(this); }
   bool hostShown() const override { return isShown(); }

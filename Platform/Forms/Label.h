@@ -23,7 +23,7 @@ class Label : public Control {
   bool WordWrap() const { return wordWrap_; }
   void setWordWrap(bool on) { wordWrap_ = on; }
 
-  std::function<void()> Change;
+  Event<void()> Change;
 
  protected:
   const MemberTable& members() const override;

@@ -25,10 +25,6 @@ const MemberTable& PictureBox::members() const {
                   });
     b.prop("AutoRedraw", [](PictureBox& c) { return c.AutoRedraw(); },
            [](PictureBox& c, const rt::Variant& v) { c.setAutoRedraw(rt::CBool(v)); });
-    b.method("Refresh", [](PictureBox& c, Args&) {
-      c.Refresh();
-      return rt::Variant();
-    });
     return t;
   }();
   return table;

@@ -21,9 +21,9 @@ class PictureBox : public Control {
   void setPicture(rt::Ref<rt::Object> picture);
   bool AutoRedraw() const { return autoRedraw_; }
   void setAutoRedraw(bool on) { autoRedraw_ = on; }
-  void Refresh();
+  void Refresh() override;
 
-  std::function<void()> Paint, Resize, Change;
+  Event<void()> Paint, Resize, Change;
 
  protected:
   const MemberTable& members() const override;

@@ -40,7 +40,7 @@ class TabbedDialog : public Control {
   // A person clicks a tab: a visible, enabled tab becomes current.
   void userClickTab(int16_t tab);
 
-  std::function<void(int16_t PreviousTab)> TabClick;
+  Event<void(int16_t PreviousTab)> TabClick;
 
  protected:
   const MemberTable& members() const override;

@@ -46,7 +46,7 @@ class TextBox : public Control {
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
   void keyPressDefault(int16_t keyAscii) override;
 
-  std::function<void()> Change;
+  Event<void()> Change;
 
  protected:
   const MemberTable& members() const override;

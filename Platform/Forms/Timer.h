@@ -25,7 +25,7 @@ class Timer : public Control {
   void setInterval(int32_t ms);
   void setEnabled(bool enabled) override;
 
-  std::function<void()> TimerEvent;  // the Timer event
+  Event<void()> TimerEvent;  // the Timer event
 
   // Fires the timers of this thread that are due; returns how many fired.
   static int fireDue();

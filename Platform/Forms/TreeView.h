@@ -107,7 +107,7 @@ class TreeView : public Control {
   // A person clicks a node (the button as in MouseDown): it is selected, then NodeClick.
   void userClickNode(TreeNode& node, int16_t button = button::Left);
 
-  std::function<void(TreeNode& Node)> NodeClick, Expand, Collapse;
+  Event<void(TreeNode& Node)> NodeClick, Expand, Collapse;
 
  protected:
   const MemberTable& members() const override;

@@ -39,7 +39,7 @@ class UpDown : public Control {
   void userStep(int32_t direction);
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
 
-  std::function<void()> Change, UpClick, DownClick;
+  Event<void()> Change, UpClick, DownClick;
 
  protected:
   const MemberTable& members() const override;

@@ -59,13 +59,13 @@ class UserControl : public Control, public ControlHost {
   // The form was shown or hidden.
   void formShown();
   void formHidden();
-  void Refresh() { fire(Paint); }
+  void Refresh() override { fire(Paint); }
 
   // ---- Events ----
-  std::function<void()> Initialize, InitProperties, Resize, Show, Hide, EnterFocus, ExitFocus, Paint, Terminate;
-  std::function<void(PropertyBag& PropBag)> ReadProperties, WriteProperties;
+  Event<void()> Initialize, InitProperties, Resize, Show, Hide, EnterFocus, ExitFocus, Paint, Terminate;
+  Event<void(PropertyBag& PropBag)> ReadProperties, WriteProperties;
   // For the host: a persistent property changed.
-  std::function<void(const std::string& PropertyName)> PropertyChangedNotify;
+  Event<void(const std::string& PropertyName)> PropertyChangedNotify;
 
   // ---- As a host of constituent controls ----
   ControlHost* ownHost() override { return this; }

@@ -35,7 +35,7 @@ class VScrollBar : public Control {
   void userDrag(int32_t value);
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
 
-  std::function<void()> Change, Scroll;
+  Event<void()> Change, Scroll;
 
  protected:
   const MemberTable& members() const override;

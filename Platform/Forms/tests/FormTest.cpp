@@ -122,6 +122,20 @@ TEST_F(FormTest, QueryUnloadGetsTheReasonAndMayCancel) {
   EXPECT_EQ(log, (std::vector<std::string>{"Load", "Activate", "GotFocus txtA"}));
 }
 
+TEST_F(FormTest, ConnectedHandlersRunAfterTheFormsOwn) {
+  LoggedForm lf(log);
+  int32_t id = lf.f->QueryUnload.connect([&](int16_t& cancel, int16_t) {
+    log.push_back("watcher");
+    cancel = 1;
+  });
+  lf.f->Show();
+  EXPECT_FALSE(Unload(*lf.f));
+  lf.f->QueryUnload.disconnect(id);
+  EXPECT_TRUE(Unload(*lf.f));
+  EXPECT_EQ(log, (std::vector<std::string>{"Load", "Activate", "GotFocus txtA", "QueryUnload 1", "watcher",
+                                           "QueryUnload 1", "Unload"}));
+}
+
 TEST_F(FormTest, TabOrderSkipsWhatCannotTakeTheFocusAndWraps) {
   LoggedForm lf(log);
   lf.f->Show();

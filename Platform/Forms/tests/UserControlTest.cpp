@@ -84,6 +84,9 @@ TEST_F(UserControlTest, TheFocusEnteringAndLeavingItsConstituents) {
   user.pressKey(*form, key::Tab, shift::Shift);
   EXPECT_EQ(panel.log, (std::vector<std::string>{"EnterFocus", "ExitFocus", "EnterFocus"}));
   EXPECT_TRUE(panel.cmdB.hasFocus());
+  before.SetFocus();
+  panel.SetFocus();  // the focus goes on to its first constituent
+  EXPECT_TRUE(panel.txtA.hasFocus());
 }
 
 TEST_F(UserControlTest, TheExtenderIsTheControlAsTheHostSeesIt) {
