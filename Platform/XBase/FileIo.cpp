@@ -1,6 +1,5 @@
 #include "Platform/XBase/FileIo.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,16 +11,23 @@
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/System/Faults.h"
+#include "Platform/System/FileError.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
 
 void raiseFileError(int e, const std::string& path) {
-  int32_t number = rt::err::PathFileAccess;
-  if (e == ENOENT || e == ENOTDIR) number = rt::err::FileNotFound;
-  else if (e == EACCES || e == EPERM || e == EROFS) number = rt::err::PermissionDenied;
-  else if (e == ENOSPC || e == EDQUOT) number = rt::err::DiskFull;
+  const int32_t number = sys::fileErrorNumber(e, sys::FileTarget::File);
   rt::raise(number, kSource, rt::runtimeErrorText(number) + ": " + path);
+}
+
+// Writes honour the system layer's injected faults (a full disk, a read-only
+// folder), as every file operation of the pack does.
+void checkWriteFaults(const std::string& path) {
+  sys::checkFault(sys::Fault::DiskFull, path);
+  sys::checkFault(sys::Fault::ReadOnlyFolder, path);
 }
 
 File::File(File&& other) noexcept
@@ -60,6 +66,7 @@ File File::openShared(const std::string& path) {
 }
 
 File File::create(const std::string& path) {
+  checkWriteFaults(path);
   File f;
   f.path_ = path;
   f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -92,6 +99,7 @@ std::string File::readAt(uint64_t offset, size_t n) const {
 
 void File::writeAt(uint64_t offset, std::string_view bytes) {
   if (!writable_) fail(err::ReadOnly, "Table opened for reading only: " + path_);
+  checkWriteFaults(path_);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t r = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -104,31 +112,13 @@ void File::writeAt(uint64_t offset, std::string_view bytes) {
 }
 
 void File::truncate(uint64_t length) {
+  checkWriteFaults(path_);
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) raiseFileError(errno, path_);
 }
 
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool fileExists(const std::string& path) { return sys::fileExists(path); }
 
-std::string resolveCase(const std::string& path) {
-  if (fileExists(path)) return path;
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return path;
-  std::string found = path;
-  while (dirent* e = ::readdir(d)) {
-    if (rt::equalsNoCase(e->d_name, name)) {
-      found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
+std::string resolveCase(const std::string& path) { return sys::resolvePath(path); }
 
 std::string companionPath(const std::string& path, const std::string& ext) {
   const size_t slash = path.rfind('/');

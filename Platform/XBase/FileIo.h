@@ -1,6 +1,7 @@
 // The engine's file handle: positioned reads and writes on one open file
-// description, with file-system failures raised as the runtime's errors
-// (53 file not found, 70 permission denied, 61 disk full, 75 any other).
+// description, with file-system failures raised as the system layer raises them
+// (53 file not found, 61 disk full, 75 refused access, ...) and its
+// injected faults honoured on every write.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class File {
   ~File();
 
   // Opens an existing file shared, for reading and writing when the file allows it,
-  // else for reading only. Raises 53 when it does not exist, 70 when it cannot be read.
+  // else for reading only. Raises 53 when it does not exist, 75 when it cannot be read.
   static File openShared(const std::string& path);
   // Creates a new file (replacing an old one) for reading and writing.
   static File create(const std::string& path);
@@ -43,8 +44,8 @@ class File {
 };
 
 // The path of an existing file whose name differs from `path` only in letter case
-// (tables are shared with systems whose file names ignore case); `path` itself
-// when it exists or no such file is found.
+// (tables are shared with systems whose file names ignore case), as the system
+// layer resolves it; `path` itself when it exists or no such file is found.
 std::string resolveCase(const std::string& path);
 
 // `path` with its extension replaced by `ext` (".CDX"), resolved as resolveCase does;

@@ -60,7 +60,7 @@ struct TagRef {
 class Table {
  public:
   // Opens an existing table with its production index and memo file. Raises 53
-  // when the table does not exist, 70 without read permission, BadTable,
+  // when the table does not exist, 75 when it cannot be opened, BadTable,
   // BadIndex or BadMemo for damaged files.
   static std::unique_ptr<Table> open(const std::string& path, const OpenOptions& options = {});
   // Creates (replaces) a table with the fields, an empty memo file when a field is

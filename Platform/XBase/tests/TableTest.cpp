@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "Platform/System/Faults.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/Fixture.h"
 #include "Platform/XBase/XBaseError.h"
@@ -141,6 +142,27 @@ TEST_F(TableBasics, ValueErrors) {
     EXPECT_THROW(t->getLogical(bad), rt::Error);
     EXPECT_THROW(t->setText(bad, "x"), rt::Error);
   }
+}
+
+TEST_F(TableBasics, FullDiskRefusesTheWriteAndKeepsTheRow) {
+  auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).tag("NAME", "NAME").write(dir_.file("t.dbf"));
+  ASSERT_TRUE(t->top());
+  t->setText("NAME", "b");
+  {
+    const sys::ScopedFault full(sys::Fault::DiskFull, dir_.path());
+    try {
+      t->flush();
+      FAIL();
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), rt::err::DiskFull);
+    }
+  }
+  auto other = Table::open(dir_.file("t.dbf"));
+  ASSERT_TRUE(other->top());
+  EXPECT_EQ(other->getText("NAME"), "a");
+  t->flush();  // the change is still pending and goes through now
+  ASSERT_TRUE(other->top());
+  EXPECT_EQ(other->getText("NAME"), "b");
 }
 
 TEST_F(TableBasics, OpenFailures) {
