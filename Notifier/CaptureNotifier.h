@@ -100,7 +100,10 @@ class ICaptureNotifier : public virtual rt::Object {
   virtual void NotifierInitialize(const std::string& hubDir, int32_t& Status) = 0;
   // Stops the log watch, then the workflow watch, each returning once its thread
   // has ended; the caller's queue runs meanwhile, so events still reach it. The
-  // hub path and the registered sinks stay. Always NE_SUCCESS.
+  // hub path and the registered sinks stay. Always NE_SUCCESS. Like
+  // NotifierInitialize and the release of the last reference, it must not be
+  // called from inside a handler of this notifier's events: the watch thread
+  // waits for that handler to return, so the stop would wait for itself.
   virtual void NotifierUninitialize(int32_t& Status) = 0;
 };
 

@@ -191,6 +191,18 @@ TEST_F(NotifierEventsTest, StopWakesTheWatchAtOnce) {
   uninitialize(*newNotifier(nullptr));
 }
 
+TEST_F(NotifierEventsTest, ReleasingTheLastReferenceStopsTheWatchesAndRevokesTheSinks) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 2; }));
+  n = nullptr;
+  EXPECT_EQ(clock_->waiting(), 0);
+  rt::DoEvents();
+  EXPECT_EQ(sink->refCount(), 1);  // the notifier, its connection and the interface table let go
+}
+
 TEST_F(NotifierEventsTest, SinksAfterAnEmptyEntryGetEventsAndLateSinksWaitForTheNextStart) {
   hub_.activeDocs({});
   auto a = rt::make<RecordingSink>(), b = rt::make<RecordingSink>(), c = rt::make<RecordingSink>();
