@@ -3,9 +3,8 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
+#include "Platform/System/Clock.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
@@ -39,7 +38,7 @@ bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const Ret
     if (tryLockRange(fd, start, length, writable)) return true;
     if (attempt >= attempts) return false;
     if (policy.pause) policy.pause(attempt);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    else sys::clock().pause(kDefaultPauseMs);
   }
 }
 

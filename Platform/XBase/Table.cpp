@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include <unistd.h>
 
 #include "Platform/Runtime/Text.h"
+#include "Platform/System/Clock.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/TableView.h"
@@ -43,13 +43,12 @@ std::string blankRecordOf(const TableHeader& h) {
   return r;
 }
 
+// The date of the last update in the header: years since 1900, month, day.
 void stampDate(std::string& header3) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm {};
-  localtime_r(&now, &tm);
-  header3[0] = static_cast<char>(tm.tm_year);
-  header3[1] = static_cast<char>(tm.tm_mon + 1);
-  header3[2] = static_cast<char>(tm.tm_mday);
+  const sys::LocalTime today = sys::toLocal(sys::clock().now());
+  header3[0] = static_cast<char>(std::clamp(today.year - 1900, 0, 255));
+  header3[1] = static_cast<char>(today.month);
+  header3[2] = static_cast<char>(today.day);
 }
 
 }  // namespace
