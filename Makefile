@@ -3,8 +3,9 @@
 JOBS ?= $(shell nproc)
 BUILD_DEMO ?= build/release
 BUILD_TEST ?= build/test
+BUILD_TSAN ?= build/tsan
 
-.PHONY: demo test build-demo build-test bench clean
+.PHONY: demo test test-tsan build-demo build-test bench clean
 
 build-demo:
 	cmake -S . -B $(BUILD_DEMO) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=OFF
@@ -17,8 +18,16 @@ build-test:
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_WERROR=ON -DQOR_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-test: build-test
+# The ThreadSanitizer run goes first, so that the full run's summary closes the output.
+test: build-test test-tsan
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+# The tests of threads that watch and fire events, once more under ThreadSanitizer
+# (which cannot share a build with AddressSanitizer).
+test-tsan:
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_WERROR=ON -DQOR_TSAN=ON
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target notifier_watch_tests
+	cd $(BUILD_TSAN) && ctest --output-on-failure -L watch
 
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON
