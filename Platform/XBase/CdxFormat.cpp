@@ -55,10 +55,6 @@ TagHeader parseTagHeader(std::string_view b) {
   h.keyExpr = text(keyPos, keyLen);
   // Writers that leave the FOR position 0 put the FOR expression right after the key's.
   h.forExpr = text(forPos == 0 && forLen > 1 ? keyLen : forPos, forLen);
-  if ((h.options & cdx::kOptFor) == 0 && !(h.options & cdx::kOptDirectory)) {
-    // No FOR flag: ignore whatever the pool holds after the key.
-    if (forLen <= 1) h.forExpr.clear();
-  }
   return h;
 }
 
