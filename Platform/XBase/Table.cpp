@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <unistd.h>
 
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/TableView.h"
@@ -97,7 +97,7 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
   // A stale index or memo file of an earlier table of that name would not match.
   for (const char* ext : {".CDX", ".FPT"}) {
     const std::string old = companionPath(path, ext);
-    if (fileExists(old)) ::unlink(old.c_str());
+    if (fileExists(old)) sys::deleteFile(old);
   }
   {
     File f = File::create(path);
