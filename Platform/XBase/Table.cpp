@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
