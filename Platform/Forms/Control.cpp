@@ -1,5 +1,7 @@
 #include "Platform/Forms/Control.h"
 
+#include <atomic>
+
 #include "Platform/Forms/Form.h"
 #include "Platform/Runtime/Error.h"
 
@@ -8,6 +10,12 @@ namespace forms {
 rt::Variant objectOrNothing(rt::Object* o) { return rt::Variant(rt::Ref<rt::Object>(o)); }
 
 rt::Object* formObjectOf(const Control& c) { return c.form(); }
+
+namespace {
+std::atomic<int32_t> g_nextHandle{0x10010};
+}  // namespace
+
+Control::Control() : hWnd_(g_nextHandle.fetch_add(0x10)) {}
 
 Control::~Control() = default;
 

@@ -63,6 +63,9 @@ class Control : public virtual rt::Object {
   // The tab of a tabbed-dialog container the control is placed on.
   int16_t tabPage() const { return tabPage_; }
   void setTabPage(int16_t tab) { tabPage_ = tab; }
+  // The window's handle: a number unique in the process, which clients pass as the
+  // owner of dialogs.
+  int32_t hWnd() const { return hWnd_; }
   const std::string& Tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -144,7 +147,7 @@ class Control : public virtual rt::Object {
   virtual bool showsChild(const Control&) const { return true; }
 
  protected:
-  Control() = default;
+  Control();
   ~Control() override;
 
   // The kind's member table.
@@ -171,6 +174,7 @@ class Control : public virtual rt::Object {
   friend class Form;
 
   std::string name_;
+  int32_t hWnd_;
   int16_t index_ = -1;
   ControlHost* host_ = nullptr;
   Control* container_ = nullptr;

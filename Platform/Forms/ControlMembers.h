@@ -26,6 +26,7 @@ void Control::addIdentityMembers(MemberBuilder<T>& b) {
 template <class T>
 void Control::addWindowMembers(MemberBuilder<T>& b) {
   addIdentityMembers(b);
+  b.readOnly("hWnd", [](Control& c) { return c.hWnd(); });
   b.prop("Width", [](Control& c) { return c.Width(); }, [](Control& c, const rt::Variant& v) { c.setWidth(rt::CLng(v)); });
   b.prop("Height", [](Control& c) { return c.Height(); },
          [](Control& c, const rt::Variant& v) { c.setHeight(rt::CLng(v)); });

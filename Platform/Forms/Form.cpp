@@ -1,7 +1,6 @@
 #include "Platform/Forms/Form.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Keys.h"
@@ -71,10 +70,6 @@ void collectTabStops(const ControlHost& host, std::vector<Control*>& out) {
   }
 }
 
-}  // namespace
-
-namespace {
-std::atomic<int32_t> g_nextHandle{0x10010};
 // The user controls of a host, those inside other user controls included.
 void forEachUserControl(const ControlHost& host, const std::function<void(UserControl&)>& fn) {
   for (const auto& c : std::vector<rt::Ref<Control>>(host.controls())) {
@@ -87,7 +82,7 @@ void forEachUserControl(const ControlHost& host, const std::function<void(UserCo
 
 }  // namespace
 
-Form::Form() : hWnd_(g_nextHandle.fetch_add(0x10)) {
+Form::Form() {
   setBackColor(color::ButtonFace);
   Move(0, 0, 4800, 3600);
   Control::setVisible(false);
@@ -330,7 +325,6 @@ const MemberTable& Form::members() const {
                   [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
            [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
-    b.readOnly("hWnd", [](Form& f) { return f.hWnd(); });
     b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });
     b.readOnly("ActiveControl", [](Form& f) { return objectOrNothing(f.ActiveControl()); });
     b.method("Show", [](Form& f, Args& a) {

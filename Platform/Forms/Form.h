@@ -46,9 +46,9 @@ class Form : public Control, public ControlHost {
 
   const std::string& Caption() const { return caption_; }
   void setCaption(std::string caption) { caption_ = std::move(caption); }
-  // The window's handle: a number unique among the process's forms, which clients pass
-  // as the owner of dialogs.
-  int32_t hWnd() const { return hWnd_; }
+  // Kept above the other windows (the view applies it).
+  bool TopMost() const { return topMost_; }
+  void setTopMost(bool on) { topMost_ = on; }
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
@@ -115,7 +115,7 @@ class Form : public Control, public ControlHost {
   void routeKey(int16_t keyCode, int16_t shiftState, bool charToo);
 
   std::string caption_;
-  int32_t hWnd_;
+  bool topMost_ = false;
   bool keyPreview_ = false;
   bool loaded_ = false;
   int modalDepth_ = 0;
