@@ -23,6 +23,7 @@ frmAbout::frmAbout()
   setCaption("About");
   Move(0, 0, 5730, 2730);
   picIcon.Move(240, 240, 540, 540);
+  picIcon.setTabStop(false);
   lblTitle.setCaption("Application Title");
   lblTitle.Move(1050, 240, 4400, 480);
   lblVersion.setCaption("Version");

@@ -1,23 +1,23 @@
 #include "Platform/Forms/ModalDriver.h"
 
-#include <chrono>
-
 #include "Platform/Forms/Service.h"
 #include "Platform/Forms/Timer.h"
 #include "Platform/Runtime/Apartment.h"
+#include "Platform/System/Clock.h"
 
 namespace forms {
 namespace {
 
 // Without a view or a script, the modal window ends only through queued work or a
-// timer; the loop looks at the timers every few milliseconds of real time.
+// timer: the loop waits on the pack's clock until the next timer is due (without
+// limit when none runs), running the thread's queue meanwhile.
 class PumpingDriver : public ModalDriver {
  public:
   void runModal(Form&, const std::function<bool()>& ended) override {
     while (!ended()) {
       DoEvents();
       if (ended()) break;
-      rt::waitPumping(ended, std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+      sys::clock().waitFor(ended, Timer::msUntilNextDue());
     }
   }
 };

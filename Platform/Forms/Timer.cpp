@@ -55,6 +55,17 @@ int Timer::fireDue() {
   return static_cast<int>(due.size());
 }
 
+int64_t Timer::msUntilNextDue() {
+  int64_t now = sys::clock().tickMs();
+  int64_t next = -1;
+  for (Timer* t : timers()) {
+    if (!t->running()) continue;
+    int64_t in = t->due_ > now ? t->due_ - now : 0;
+    if (next < 0 || in < next) next = in;
+  }
+  return next;
+}
+
 const MemberTable& Timer::members() const {
   static const MemberTable table = [] {
     MemberTable t;

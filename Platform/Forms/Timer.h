@@ -29,6 +29,9 @@ class Timer : public Control {
 
   // Fires the timers of this thread that are due; returns how many fired.
   static int fireDue();
+  // Milliseconds of the clock until the next timer of this thread is due; -1 when
+  // no timer runs.
+  static int64_t msUntilNextDue();
 
  protected:
   const MemberTable& members() const override;

@@ -55,5 +55,22 @@ TEST(TimerTest, ATimerCanEndAModalWindowUnderTheScript) {
   Unload(*form);
 }
 
+TEST(TimerTest, WithoutAScriptAModalWindowWaitsOnTheClockForItsTimers) {
+  auto clock = std::make_shared<sys::VirtualClock>();
+  clock->setAutoAdvance(true);
+  sys::ScopedClock scoped(clock);
+  auto form = rt::make<Form>();
+  Timer& tmr = form->add<Timer>("tmr");
+  int ticks = 0;
+  tmr.setInterval(1000);
+  tmr.TimerEvent = [&] {
+    if (++ticks == 3) form->Hide();
+  };
+  form->Show(vbModal);  // the default driver: no person, no script
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(clock->tickMs(), 3000);
+  Unload(*form);
+}
+
 }  // namespace
 }  // namespace forms
