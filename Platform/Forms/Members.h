@@ -72,9 +72,6 @@ class MemberBuilder {
 };
 
 // The object argument of a late-bound call, or null.
-inline rt::Object* objectArg(const Args& a, size_t i) {
-  const rt::Variant& v = rt::arg(a, i);
-  return v.isObject() ? v.asObject().get() : nullptr;
-}
+using rt::objectArg;
 
 }  // namespace forms
