@@ -1,7 +1,10 @@
-// The pack's sample job on built-in data. For now it exercises what the pack has:
-// it creates the trace log by program identifier, as a release script does, traces
-// a small nested procedure and shows what reached the debug-output library.
-#include <cstdio>
+// The pack's sample job on built-in data. It grows with the pack; for now it
+// exercises what is built, as the pack's clients use it:
+//  1. the trace log, created by program identifier as a release script does,
+//     traces a small nested procedure, and the lines the debug-output library
+//     received are shown;
+//  2. a sample release setup gets its links and settings through the shared
+//     library's helpers, which report the unlinked fields and log the links.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include "Common/QORLIB/clsQORLog.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/System/Folders.h"
+#include "Tools/QorDemo/SampleSetup.h"
 
 namespace {
 
@@ -24,23 +29,31 @@ void tracedSample(qorlib::_clsQORLog& log) {
   log.FunctionExitLog("ReleaseSample");
 }
 
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 int main() {
   namespace fs = std::filesystem;
-  fs::path out = fs::temp_directory_path() / ("qordemo-trace-" + std::to_string(::getpid()) + ".txt");
-  ::setenv("QOR_DEBUG_OUTPUT", out.c_str(), 1);
   try {
+    fs::path work = sys::createWorkingFolder("qordemo");
+    fs::path trace = work / "trace.txt";
+    ::setenv("QOR_DEBUG_OUTPUT", trace.c_str(), 1);
+
     auto log = rt::CreateObjectAs<qorlib::_clsQORLog>(qorlib::kProgIdQORLog);
     tracedSample(*log);
+    std::cout << "Trace lines received by the debug-output library:\n" << contentsOf(trace) << "\n";
+
+    demo::runSampleSetup(std::cout, work);
+    fs::remove_all(work);
   } catch (const rt::Error& e) {
     std::cerr << "qordemo: error " << e.number() << " (" << e.source() << "): " << e.description() << "\n";
     return 1;
   }
-  std::ifstream in(out, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  fs::remove(out);
-  std::cout << "Trace lines received by the debug-output library:\n" << text.str();
   return 0;
 }
