@@ -1,0 +1,64 @@
+#include "Platform/Stitch/StitchProgram.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Stitch/StitchAnswer.h"
+#include "Platform/Stitch/StitchRequest.h"
+#include "Platform/Stitch/tests/TinyPdf.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
+#include "Platform/System/Process.h"
+#include "Platform/System/tests/TestSupport.h"
+
+namespace stitch {
+
+namespace {
+
+class StitchProgramTest : public ::testing::Test {
+ protected:
+  void put(const std::string& name, const std::vector<int>& widths) {
+    sys::writeFile(sys::joinPath(dir, name), test::tinyPdf(widths));
+  }
+  // Runs the built program as the back end does: hidden, no arguments, in the folder.
+  int runProgram() {
+    auto process = sys::Process::start({QOR_STITCH_EXE}, sys::ProcessOptions{dir, true});
+    EXPECT_TRUE(process->wait());
+    return process->exitCode();
+  }
+  std::optional<int32_t> answer() const { return answerResult(sys::readFile(sys::joinPath(dir, kAnswerFile))); }
+
+  sys::test::ScratchFolder scratch{"stitchprog"};
+  std::string dir = scratch.path;
+};
+
+}  // namespace
+
+TEST_F(StitchProgramTest, TheProgramMergesAsTheRequestAsksAndAnswersSuccess) {
+  EXPECT_EQ(sys::fileNameOf(QOR_STITCH_EXE), "stitch.exe");
+  put("temp001.pdf", {101});
+  put("temp002.pdf", {201, 202});
+  writeRequest(dir, "temp001.pdf", "temp002.pdf", dir + "/");
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(answer(), 0);
+  EXPECT_EQ(test::pageWidths(sys::joinPath(dir, "temp001.pdf")), (std::vector<int>{101, 201, 202}));
+}
+
+TEST_F(StitchProgramTest, AMissingPartGivesItsCode) {
+  put("temp001.pdf", {101});
+  writeRequest(dir, "temp001.pdf", "temp002.pdf", dir + "/");
+  EXPECT_EQ(runProgram(), static_cast<int>(StitchResult::SecondUnreadable));
+  EXPECT_EQ(answer(), static_cast<int32_t>(StitchResult::SecondUnreadable));
+  EXPECT_EQ(test::pageWidths(sys::joinPath(dir, "temp001.pdf")), (std::vector<int>{101}));
+}
+
+TEST_F(StitchProgramTest, AMissingOrMalformedRequestIsAnswered) {
+  EXPECT_EQ(runStitch(dir), StitchResult::BadRequest);
+  EXPECT_EQ(answer(), static_cast<int32_t>(StitchResult::BadRequest));
+  // A name that would reach outside the folder is refused, not followed.
+  put("temp001.pdf", {101});
+  sys::writeFile(sys::joinPath(dir, kRequestFile), encodeRequest("../x.pdf", "temp001.pdf", dir));
+  EXPECT_EQ(runStitch(dir), StitchResult::BadRequest);
+  EXPECT_EQ(answer(), static_cast<int32_t>(StitchResult::BadRequest));
+}
+
+}  // namespace stitch
