@@ -27,9 +27,11 @@ inline constexpr int32_t kFileNameWidth = 12;
 inline constexpr int32_t kFolderWidth = 150;
 inline constexpr int32_t kRequestWidth = 2 * kFileNameWidth + kFolderWidth;  // 174
 
-// Results of one run. The numbers are those the back end knows: result n stands
-// for its code 0x80040200 + n, whose text names the failure ("File1 Could Not Be
-// Read in Stitch.exe" for 3, and so on).
+// Results of one run, numbered after the back end's codes 0x80040200 + n: it
+// reports 3 as "File1 Could Not Be Read in Stitch.exe", 4 as "File2 Could Not Be
+// Read in Stitch.exe" and 8 as "PDF Toolkit General Failure in Stitch.exe"; 2
+// (its "Incorrect Number of Files to Process") it reports as an unknown error of
+// the program.
 enum class StitchResult : int32_t {
   Success = 0,
   // The request file is missing, or its line does not name two plain file names.
