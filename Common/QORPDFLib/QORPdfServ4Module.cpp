@@ -1,0 +1,10 @@
+// The classes pdfserv4 serves, by program identifier.
+#include "Common/QORPDFLib/QORPdfServ4Classes.h"
+#include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Common/QORPDFLib/clsQORPdfGlobal.h"
+#include "Platform/Runtime/Module.h"
+
+QOR_MODULE_CLASSES({
+    {pdfserv::kProgIdQORPdfFront, "Apartment", pdfserv::newQORPdfFront},
+    {pdfserv::kProgIdQORPdfGlobal, "Apartment", pdfserv::newQORPdfGlobal},
+})

@@ -1,0 +1,28 @@
+// The server's string table and the ids its classes load texts by.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Runtime/StringTable.h"
+
+namespace pdfserv {
+
+// The server's application title: the application name of its per-user settings.
+inline constexpr const char* kAppTitle = "pdfserv4";
+
+namespace text {
+// Settings error texts: 1100 + n for the codes n = 0 .. 12, 1113 + (n - 24) for 24 .. 30.
+inline constexpr int32_t kFrontErrorsLow = 1100;
+inline constexpr int32_t kFrontErrorsHigh = 1113;
+// Release entry texts.
+inline constexpr int32_t kImageFilePathNotSet = 2000;
+inline constexpr int32_t kUnknownError = 2001;
+inline constexpr int32_t kIllegalPdfFileName = 2002;
+// What the version-3 panel lists when the hub yields no workflows or dictionaries.
+inline constexpr int32_t kHubPlaceholder = 4000;
+inline constexpr int32_t kIgnoresEDocuments = 4001;
+}  // namespace text
+
+const rt::StringTable& strings();
+
+}  // namespace pdfserv
