@@ -1,0 +1,142 @@
+// TIFF pages, one per directory. A bilevel page in one strip of Group 4 or
+// one-dimensional Group 3 fax data keeps that data (CCITTFaxDecode); other
+// bilevel pages are decoded to packed bits, everything else to grey or RGB
+// samples, and compressed again for a Flate stream.
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/FolvexCapture/ImageReader.h"
+#include "Platform/FolvexCapture/ServerCodes.h"
+#include "Platform/FolvexCapture/TiffMemory.h"
+
+namespace folvex {
+namespace {
+
+template <class T>
+T field(TIFF* tif, ttag_t tag, T fallback) {
+  T value = fallback;
+  return TIFFGetFieldDefaulted(tif, tag, &value) == 1 ? value : fallback;
+}
+
+void readResolution(TIFF* tif, PageImage* page) {
+  float x = 0, y = 0;
+  uint16_t unit = field<uint16_t>(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  bool hasX = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1;
+  bool hasY = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1;
+  double scale = unit == RESUNIT_INCH ? 1.0 : unit == RESUNIT_CENTIMETER ? 2.54 : 0.0;
+  if (scale <= 0) return;  // no unit: an aspect ratio only
+  if (hasX && x > 0) page->xDpi = x * scale;
+  page->yDpi = hasY && y > 0 ? y * scale : page->xDpi;
+}
+
+// The fax data of a page that a PDF reader can decode as it stands, or false.
+bool readFaxData(TIFF* tif, uint16_t compression, PageImage* page) {
+  if (compression != COMPRESSION_CCITTFAX4 && compression != COMPRESSION_CCITTFAX3) return false;
+  if (TIFFIsTiled(tif) || TIFFNumberOfStrips(tif) != 1) return false;
+  if (field<uint16_t>(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != FILLORDER_MSB2LSB) return false;
+  if (compression == COMPRESSION_CCITTFAX3 && (field<uint32_t>(tif, TIFFTAG_GROUP3OPTIONS, 0) & GROUP3OPT_2DENCODING))
+    return false;
+  uint64_t* counts = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts || counts[0] == 0) return false;
+  std::string raw(static_cast<size_t>(counts[0]), '\0');
+  tmsize_t got = TIFFReadRawStrip(tif, 0, raw.data(), static_cast<tmsize_t>(raw.size()));
+  if (got <= 0) return false;
+  raw.resize(static_cast<size_t>(got));
+  page->filter = ImageFilter::Ccitt;
+  page->ccittK = compression == COMPRESSION_CCITTFAX4 ? -1 : 0;
+  page->data = std::move(raw);
+  return true;
+}
+
+// A bilevel page in strips, decoded to rows of packed bits.
+bool readBilevelStrips(TIFF* tif, PageImage* page) {
+  if (TIFFIsTiled(tif)) return false;
+  size_t rowBytes = (static_cast<size_t>(page->width) + 7) / 8;
+  std::string bits(rowBytes * page->height, '\0');
+  tmsize_t stripSize = TIFFStripSize(tif);
+  uint32_t rowsPerStrip = field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page->height));
+  if (stripSize <= 0 || rowsPerStrip == 0) return false;
+  std::string strip(static_cast<size_t>(stripSize), '\0');
+  for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+    tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), stripSize);
+    if (got < 0) raiseImageError(code::FileCorrupt, "TIFF strip");
+    size_t offset = static_cast<size_t>(s) * rowsPerStrip * rowBytes;
+    if (offset >= bits.size()) break;
+    std::memcpy(bits.data() + offset, strip.data(), std::min(static_cast<size_t>(got), bits.size() - offset));
+  }
+  page->filter = ImageFilter::Flate;
+  page->data = deflateBytes(bits);
+  return true;
+}
+
+// Any other page, through libtiff's RGBA reader.
+void readSamples(TIFF* tif, bool gray, PageImage* page) {
+  size_t pixels = static_cast<size_t>(page->width) * page->height;
+  std::vector<uint32_t> raster(pixels);
+  if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(page->width), static_cast<uint32_t>(page->height),
+                                 raster.data(), ORIENTATION_TOPLEFT, 0))
+    raiseImageError(code::FileCorrupt, "TIFF samples");
+  std::string samples;
+  samples.reserve(pixels * (gray ? 1 : 3));
+  for (uint32_t p : raster) {
+    samples += static_cast<char>(TIFFGetR(p));
+    if (!gray) {
+      samples += static_cast<char>(TIFFGetG(p));
+      samples += static_cast<char>(TIFFGetB(p));
+    }
+  }
+  page->colorSpace = gray ? ColorSpace::Gray : ColorSpace::Rgb;
+  page->bitsPerComponent = 8;
+  page->filter = ImageFilter::Flate;
+  page->data = deflateBytes(samples);
+}
+
+PageImage readPage(TIFF* tif) {
+  PageImage page;
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  checkImageSize(width, height);
+  page.width = static_cast<int32_t>(width);
+  page.height = static_cast<int32_t>(height);
+  readResolution(tif, &page);
+
+  uint16_t bits = field<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  uint16_t samples = field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  uint16_t photometric = field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  uint16_t compression = field<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  bool grayscale = samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
+
+  if (grayscale && bits == 1) {
+    page.colorSpace = ColorSpace::Gray;
+    page.bitsPerComponent = 1;
+    // Fax data decodes white runs to white whatever the photometric says; decoded
+    // rows keep the file's meaning of a 0 bit.
+    if (readFaxData(tif, compression, &page)) {
+      page.inverted = photometric == PHOTOMETRIC_MINISBLACK;
+      return page;
+    }
+    if (readBilevelStrips(tif, &page)) {
+      page.inverted = photometric == PHOTOMETRIC_MINISWHITE;
+      return page;
+    }
+  }
+  if (!TIFFRGBAImageOK(tif, nullptr)) raiseImageError(code::ImageColors);
+  readSamples(tif, grayscale, &page);
+  return page;
+}
+
+}  // namespace
+
+std::vector<PageImage> readTiff(std::string_view bytes) {
+  TiffBuffer file{std::string(bytes)};
+  TiffHandle tif = openTiff(&file, "rm");
+  if (!tif) raiseImageError(code::FileCorrupt, "TIFF header");
+  std::vector<PageImage> pages;
+  do {
+    pages.push_back(readPage(tif.get()));
+  } while (TIFFReadDirectory(tif.get()) == 1);
+  return pages;
+}
+
+}  // namespace folvex

@@ -1,0 +1,137 @@
+// The image readers on samples of every kind: what each page becomes, and a
+// rendering of the written PDF by poppler compared with the sample's picture.
+#include "Platform/FolvexCapture/ImageReader.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/FolvexCapture/PdfWriter.h"
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/FolvexCapture/ServerCodes.h"
+#include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+
+namespace folvex {
+namespace {
+
+using samples::Geometry;
+using samples::TiffCoding;
+
+struct Sample {
+  const char* name;
+  std::string bytes;
+  int pages;
+  ImageFilter filter;
+  ColorSpace color;
+  int bits;
+  double dpi;
+};
+
+std::vector<Sample> allSamples() {
+  Geometry g;                          // 160 x 120 at 200 dpi
+  Geometry g300{160, 120, 300};
+  Geometry none{160, 120, 0};
+  return {
+      {"tiff-g4-3pages", samples::tiff(3, TiffCoding::Group4, g300), 3, ImageFilter::Ccitt, ColorSpace::Gray, 1, 300},
+      {"tiff-g3", samples::tiff(1, TiffCoding::Group3, g), 1, ImageFilter::Ccitt, ColorSpace::Gray, 1, 200},
+      {"tiff-g3-2d", samples::tiff(2, TiffCoding::Group3TwoD, g), 2, ImageFilter::Flate, ColorSpace::Gray, 1, 200},
+      {"tiff-packbits", samples::tiff(1, TiffCoding::Packbits, none), 1, ImageFilter::Flate, ColorSpace::Gray, 1, 200},
+      {"tiff-gray", samples::tiff(1, TiffCoding::Gray, g), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200},
+      {"tiff-rgb", samples::tiff(2, TiffCoding::Rgb, g), 2, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
+      {"jpeg-color", samples::jpeg(g300), 1, ImageFilter::Dct, ColorSpace::Rgb, 8, 300},
+      {"jpeg-gray-nodpi", samples::jpeg(none, false), 1, ImageFilter::Dct, ColorSpace::Gray, 8, 200},
+      {"png", samples::png(g), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
+      {"png-alpha", samples::png(g, true), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
+      {"bmp-24", samples::bmp(Geometry{161, 120, 96}), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 96},
+      {"bmp-8", samples::bmp(g, 8), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200},
+  };
+}
+
+TEST(ImageReaderTest, EveryKindBecomesPagesOfTheRightFormAndRendersAsTheSample) {
+  for (const Sample& s : allSamples()) {
+    SCOPED_TRACE(s.name);
+    std::vector<PageImage> pages = readPageImages(s.bytes);
+    ASSERT_EQ(static_cast<int>(pages.size()), s.pages);
+    PdfWriter doc;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const PageImage& p = pages[i];
+      EXPECT_EQ(p.filter, s.filter);
+      EXPECT_EQ(p.colorSpace, s.color);
+      EXPECT_EQ(p.bitsPerComponent, s.bits);
+      EXPECT_NEAR(p.xDpi, s.dpi, 0.1);
+      EXPECT_NEAR(p.yDpi, s.dpi, 0.1);
+      EXPECT_EQ(p.height, 120);
+      EXPECT_EQ(p.width, (s.name == std::string("bmp-24") ? 161 : 160) - (s.name[0] == 't' ? static_cast<int>(i) : 0));
+      doc.addPage(p);
+    }
+    std::string path = sys::joinPath(sys::tempFolder(), std::string(s.name) + ".pdf");
+    doc.write(path);
+    ASSERT_TRUE(test::checkStructure(sys::readFile(path)));
+    if (!test::toolInstalled("pdftoppm") || !test::toolInstalled("qpdf")) continue;
+    EXPECT_TRUE(test::qpdfAccepts(path));
+    // Rendered at the image's own resolution, a page has the image's pixels.
+    test::Raster r = test::renderPage(path, s.pages, static_cast<int>(s.dpi + 0.5));
+    const PageImage& last = pages.back();
+    ASSERT_EQ(r.width, last.width);
+    ASSERT_EQ(r.height, last.height);
+    Geometry picture{last.width, last.height, 0};
+    for (auto [x, y] : {std::pair{5, 5}, {last.width / 2 - 3, last.height / 2 - 3}, {last.width / 2 + 3, 5},
+                        {5, last.height / 2 + 3}, {last.width - 5, last.height - 5}}) {
+      bool dark = r.at(x, y) < 128;
+      EXPECT_EQ(dark, samples::isDark(picture, x, y)) << "pixel " << x << "," << y << " = " << int(r.at(x, y));
+    }
+  }
+}
+
+int errorOf(const std::string& bytes) {
+  try {
+    readPageImages(bytes);
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.source(), kServerSource);
+    return e.number();
+  }
+  return 0;
+}
+
+// A 24-bit BMP header claiming `w` x `h` pixels, with `dataOffset` and no pixels.
+std::string bmpHeader(int32_t w, int32_t h, uint32_t dataOffset = 54, uint32_t compression = 0) {
+  std::string s = samples::bmp(Geometry{4, 4, 0}).substr(0, 54);
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(10, dataOffset);
+  put(18, static_cast<uint32_t>(w));
+  put(22, static_cast<uint32_t>(h));
+  put(30, compression);
+  return s;
+}
+
+TEST(ImageReaderTest, DamagedOrUnknownFilesGiveTheServersCodes) {
+  std::string jpeg = samples::jpeg();
+  std::string tiff = samples::tiff(2, TiffCoding::Gray);
+  std::string png = samples::png();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t code;
+  } cases[] = {
+      {"text file", "hello, world", code::BadFileType},
+      {"empty file", "", code::BadFileType},
+      {"truncated jpeg", jpeg.substr(0, jpeg.size() / 3), code::FileCorrupt},
+      {"jpeg header only", jpeg.substr(0, 4), code::FileCorrupt},
+      {"truncated tiff", tiff.substr(0, 8), code::FileCorrupt},
+      {"truncated png", png.substr(0, png.size() / 2), code::FileCorrupt},
+      {"bmp data beyond the file", bmpHeader(100, 100), code::FileCorrupt},
+      {"bmp data offset beyond the file", bmpHeader(4, 4, 0xFFFFFFF0u), code::FileCorrupt},
+      {"bmp too large", bmpHeader(100000, 100000), code::ImageSize},
+      {"bmp without pixels", bmpHeader(0, 4), code::ImageSize},
+      {"bmp most negative height", bmpHeader(4, INT32_MIN), code::ImageSize},
+      {"bmp compressed", bmpHeader(4, 4, 54, 1), code::BadFileType},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf(c.bytes), c.code) << c.name;
+}
+
+}  // namespace
+}  // namespace folvex

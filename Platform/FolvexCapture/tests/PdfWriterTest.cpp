@@ -1,0 +1,107 @@
+// The PDF writer on hand-made page images, read back by our own structure check
+// and by qpdf and pdfinfo where they are installed.
+#include "Platform/FolvexCapture/PdfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/FolvexCapture/ImageReader.h"
+#include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+
+namespace folvex {
+namespace {
+
+// A grey page of `w` x `h` pixels, all mid grey.
+PageImage grayPage(int w, int h, double dpi) {
+  PageImage p;
+  p.width = w;
+  p.height = h;
+  p.xDpi = p.yDpi = dpi;
+  p.data = deflateBytes(std::string(static_cast<size_t>(w) * h, '\x80'));
+  return p;
+}
+
+std::string outputPath(const std::string& name) { return sys::joinPath(sys::tempFolder(), name); }
+
+TEST(PdfWriterTest, PagesTakeTheirSizeFromTheResolutionAndReadersAgree) {
+  PdfWriter doc;
+  doc.addPage(grayPage(200, 100, 100));  // 144 x 72 points
+  doc.addPage(grayPage(400, 400, 0));    // no resolution: 200 dpi, 144 x 144
+  doc.setInfo({"An Author", "k1 k2", "Title (draft)", "Sub\\ject"});
+  std::string path = outputPath("two.pdf");
+  doc.write(path);
+
+  std::string bytes = sys::readFile(path);
+  test::PdfFacts facts;
+  ASSERT_TRUE(test::checkStructure(bytes, &facts));
+  EXPECT_EQ(facts.pages, 2);
+  EXPECT_EQ(facts.info["Title"], "Title \\(draft\\)");
+  EXPECT_NE(bytes.find("/MediaBox [0 0 144 72]"), std::string::npos);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 144 144]"), std::string::npos);
+
+  FOLVEX_REQUIRE_TOOL("qpdf");
+  EXPECT_TRUE(test::qpdfAccepts(path));
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  auto info = test::pdfInfo(path);
+  EXPECT_EQ(info["Pages"], "2");
+  EXPECT_EQ(info["Author"], "An Author");
+  EXPECT_EQ(info["Keywords"], "k1 k2");
+  EXPECT_EQ(info["Title"], "Title (draft)");
+  EXPECT_EQ(info["Subject"], "Sub\\ject");
+  EXPECT_EQ(info["Page size"], "144 x 72 pts");
+}
+
+TEST(PdfWriterTest, TextStringsEscapeOrTurnToUtf16) {
+  struct Case {
+    std::string utf8, pdf;
+  } cases[] = {
+      {"plain", "(plain)"},
+      {"a(b)c\\", "(a\\(b\\)c\\\\)"},
+      {"", "()"},
+      {"Caf\xC3\xA9", "<FEFF00430061006600E9>"},
+      {"\xF0\x9F\x98\x80", "<FEFFD83DDE00>"},  // one character outside the basic plane
+      {"a\nb", "<FEFF0061000A0062>"},          // a control character is not left in a literal
+  };
+  for (const Case& c : cases) EXPECT_EQ(pdfTextString(c.utf8), c.pdf) << c.utf8;
+}
+
+TEST(PdfWriterTest, NonAsciiInformationReadsBackAsWritten) {
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  PdfWriter doc;
+  doc.addPage(grayPage(10, 10, 72));
+  doc.setInfo({"J\xC3\xBCrgen", "", "\xE2\x82\xAC 5", ""});
+  std::string path = outputPath("utf.pdf");
+  doc.write(path);
+  auto info = test::pdfInfo(path);
+  EXPECT_EQ(info["Author"], "J\xC3\xBCrgen");
+  EXPECT_EQ(info["Title"], "\xE2\x82\xAC 5");
+  EXPECT_EQ(info.count("Subject"), 0u);  // empty entries are left out
+}
+
+TEST(PdfWriterTest, PagesAddedAfterAWriteAreAppendedToTheSameDocument) {
+  PdfWriter doc;
+  doc.addPage(grayPage(10, 10, 72));
+  std::string first = doc.build();
+  doc.addPage(grayPage(20, 10, 72));
+  test::PdfFacts facts;
+  ASSERT_TRUE(test::checkStructure(doc.build(), &facts));
+  EXPECT_EQ(facts.pages, 2);
+  ASSERT_TRUE(test::checkStructure(first, &facts));
+  EXPECT_EQ(facts.pages, 1);
+}
+
+TEST(PdfWriterTest, ADocumentWithoutPagesIsRefused) {
+  PdfWriter doc;
+  try {
+    doc.build();
+    FAIL() << "no error";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), rt::err::InvalidCall);
+  }
+}
+
+}  // namespace
+}  // namespace folvex
