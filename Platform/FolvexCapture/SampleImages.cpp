@@ -4,6 +4,7 @@
 #include <cstdio>  // jpeglib.h needs size_t and FILE declared first
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <memory>
@@ -138,6 +139,22 @@ std::string png(const Geometry& g, bool alpha) {
   std::string bytes(size, '\0');
   if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr)) rt::raise(rt::err::DeviceIO);
   bytes.resize(size);
+  if (g.dpi > 0) {
+    // The simplified writer has no resolution; a pHYs chunk follows the header chunk.
+    auto be32 = [](std::string& out, uint32_t v) {
+      for (int i = 3; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    uint32_t ppm = static_cast<uint32_t>(g.dpi / 0.0254 + 0.5);
+    std::string body = "pHYs";
+    be32(body, ppm);
+    be32(body, ppm);
+    body += '\x01';  // per metre
+    std::string chunk;
+    be32(chunk, 9);
+    chunk += body;
+    be32(chunk, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    bytes.insert(8 + 25, chunk);  // after the signature and the 25 bytes of IHDR
+  }
   return bytes;
 }
 
@@ -149,9 +166,9 @@ std::string bmp(const Geometry& g, int bits) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>(v >> 8);
   };
-  uint32_t paletteSize = bits == 8 ? 256 * 4 : 0;
+  uint32_t colors = bits <= 8 ? 1u << bits : 0;
   uint32_t stride = ((static_cast<uint32_t>(g.width) * bits + 31) / 32) * 4;
-  uint32_t offset = 14 + 40 + paletteSize;
+  uint32_t offset = 14 + 40 + colors * 4;
   uint32_t ppm = g.dpi > 0 ? static_cast<uint32_t>(g.dpi / 0.0254 + 0.5) : 0;
   std::string s = "BM";
   put32(s, offset + stride * g.height);
@@ -166,17 +183,23 @@ std::string bmp(const Geometry& g, int bits) {
   put32(s, stride * g.height);
   put32(s, ppm);
   put32(s, ppm);
-  put32(s, bits == 8 ? 256 : 0);
+  put32(s, colors);
   put32(s, 0);
-  for (uint32_t i = 0; i < paletteSize / 4; ++i) {
-    for (int c = 0; c < 3; ++c) s += static_cast<char>(i);
+  for (uint32_t i = 0; i < colors; ++i) {  // a grey ramp from black to white
+    for (int c = 0; c < 3; ++c) s += static_cast<char>(i * 255 / (colors - 1));
     s += '\0';
   }
   for (int y = g.height - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < g.width; ++x)
-      for (int c = 0; c < bits / 8; ++c) row += static_cast<char>(level(g, x, y));
-    row.resize(stride, '\0');
+    std::string row(stride, '\0');
+    for (int x = 0; x < g.width; ++x) {
+      if (bits <= 8) {
+        uint32_t index = isDark(g, x, y) ? 0 : colors - 1;
+        size_t bit = static_cast<size_t>(x) * bits;
+        row[bit / 8] = static_cast<char>(row[bit / 8] | (index << (8 - bits - bit % 8)));
+      } else {
+        for (int c = 0; c < 3; ++c) row[static_cast<size_t>(x) * 3 + c] = static_cast<char>(level(g, x, y));
+      }
+    }
     s += row;
   }
   return s;

@@ -30,7 +30,7 @@ enum class TiffCoding {
 std::string tiff(int pages, TiffCoding coding, const Geometry& g = {});
 std::string jpeg(const Geometry& g = {}, bool color = true);
 std::string png(const Geometry& g = {}, bool alpha = false);
-// An uncompressed BMP of 8 (grey palette) or 24 bits, written bottom-up.
+// An uncompressed BMP of 1, 4 or 8 bits (a grey palette) or 24 bits, bottom-up.
 std::string bmp(const Geometry& g = {}, int bits = 24);
 
 }  // namespace folvex::samples

@@ -27,6 +27,7 @@ struct Sample {
   ColorSpace color;
   int bits;
   double dpi;
+  int width = 160;
 };
 
 std::vector<Sample> allSamples() {
@@ -42,10 +43,13 @@ std::vector<Sample> allSamples() {
       {"tiff-rgb", samples::tiff(2, TiffCoding::Rgb, g), 2, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
       {"jpeg-color", samples::jpeg(g300), 1, ImageFilter::Dct, ColorSpace::Rgb, 8, 300},
       {"jpeg-gray-nodpi", samples::jpeg(none, false), 1, ImageFilter::Dct, ColorSpace::Gray, 8, 200},
-      {"png", samples::png(g), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
+      {"png", samples::png(g300), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 300},
+      {"png-nodpi", samples::png(none), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
       {"png-alpha", samples::png(g, true), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
-      {"bmp-24", samples::bmp(Geometry{161, 120, 96}), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 96},
+      {"bmp-24", samples::bmp(Geometry{161, 120, 96}), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 96, 161},
       {"bmp-8", samples::bmp(g, 8), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200},
+      {"bmp-4", samples::bmp(Geometry{163, 120, 300}, 4), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 300, 163},
+      {"bmp-1-nodpi", samples::bmp(Geometry{165, 120, 0}, 1), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200, 165},
   };
 }
 
@@ -63,7 +67,7 @@ TEST(ImageReaderTest, EveryKindBecomesPagesOfTheRightFormAndRendersAsTheSample) 
       EXPECT_NEAR(p.xDpi, s.dpi, 0.1);
       EXPECT_NEAR(p.yDpi, s.dpi, 0.1);
       EXPECT_EQ(p.height, 120);
-      EXPECT_EQ(p.width, (s.name == std::string("bmp-24") ? 161 : 160) - (s.name[0] == 't' ? static_cast<int>(i) : 0));
+      EXPECT_EQ(p.width, s.width - (s.name[0] == 't' ? static_cast<int>(i) : 0));  // TIFF pages narrow
       doc.addPage(p);
     }
     std::string path = sys::joinPath(sys::tempFolder(), std::string(s.name) + ".pdf");
@@ -71,11 +75,12 @@ TEST(ImageReaderTest, EveryKindBecomesPagesOfTheRightFormAndRendersAsTheSample) 
     ASSERT_TRUE(test::checkStructure(sys::readFile(path)));
     if (!test::toolInstalled("pdftoppm") || !test::toolInstalled("qpdf")) continue;
     EXPECT_TRUE(test::qpdfAccepts(path));
-    // Rendered at the image's own resolution, a page has the image's pixels.
+    // Rendered at the image's own resolution, a page has the image's pixels (the
+    // renderer may round a fraction of a point up to one more pixel).
     test::Raster r = test::renderPage(path, s.pages, static_cast<int>(s.dpi + 0.5));
     const PageImage& last = pages.back();
-    ASSERT_EQ(r.width, last.width);
-    ASSERT_EQ(r.height, last.height);
+    ASSERT_NEAR(r.width, last.width, 1);
+    ASSERT_NEAR(r.height, last.height, 1);
     Geometry picture{last.width, last.height, 0};
     for (auto [x, y] : {std::pair{5, 5}, {last.width / 2 - 3, last.height / 2 - 3}, {last.width / 2 + 3, 5},
                         {5, last.height / 2 + 3}, {last.width - 5, last.height - 5}}) {
