@@ -123,7 +123,7 @@ class clsQORAction : public _clsQORAction {
     Variant setup{rt::Ref<rt::Object>(oSetup)};
     rt::callMethod(oExtra, "Upgrade", {Variant::byRef(setup)});
     if (!setup.isObject()) rt::raise(rt::err::TypeMismatch);
-    oSetup = releaseObjectAs<orvane::ReleaseSetupData>(setup.asObject().get());
+    oSetup = rt::objectAs<orvane::ReleaseSetupData>(setup.asObject().get());
   }
 
   static const rt::DispatchMap<clsQORAction>& members() {
@@ -132,7 +132,7 @@ class clsQORAction : public _clsQORAction {
       m.method("QORActionEventDefaultHandler", dispid_action::QORActionEventDefaultHandler,
                [](clsQORAction& o, V& a) {
                  auto text = [&a](size_t i) { return arg(a, i).isMissing() ? std::string() : rt::CStr(arg(a, i)); };
-                 rt::Ref<orvane::ReleaseSetupData> setup(releaseObjectAs<orvane::ReleaseSetupData>(arg(a, 1)));
+                 rt::Ref<orvane::ReleaseSetupData> setup(rt::objectAs<orvane::ReleaseSetupData>(arg(a, 1)));
                  const Variant& extra = arg(a, 4);
                  int32_t result = o.QORActionEventDefaultHandler(rt::CLng(arg(a, 0)), setup, text(2), text(3),
                                                                  extra.isObject() ? extra.asObject().get() : nullptr);

@@ -75,7 +75,7 @@ class clsQORCustomPropertyHelper : public _clsQORCustomPropertyHelper {
       rt::DispatchMap<Self> m;
       namespace d = dispid_cph;
       m.method("Init", d::Init, [](Self& o, V& a) {
-        o.Init(releaseObjectAs<orvane::ReleaseCustomProperties>(arg(a, 0)));
+        o.Init(rt::objectAs<orvane::ReleaseCustomProperties>(arg(a, 0)));
         return Variant();
       });
       m.method("Add", d::Add, [](Self& o, V& a) {

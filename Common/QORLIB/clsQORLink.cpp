@@ -53,7 +53,7 @@ class QORLink : public _QORLink {
           "Caption", d::Caption, [](QORLink& o, V&) { return Variant(o.m_strCaption); },
           [](QORLink& o, V&, const Variant& v) { o.m_strCaption = rt::CStr(v); });
       m.method("CopyFrom", d::CopyFrom, [](QORLink& o, V& a) {
-        o.CopyFrom(releaseObjectAs<orvane::ReleaseLink>(arg(a, 0)));
+        o.CopyFrom(rt::objectAs<orvane::ReleaseLink>(arg(a, 0)));
         return Variant();
       });
       return m;

@@ -93,18 +93,7 @@ using V = std::vector<rt::Variant>;
 using rt::Variant;
 using Map = rt::DispatchMap<clsQORPdfFront>;
 
-// The object behind a late-bound argument as T: null for Nothing or a missing
-// argument, 13 for a value of another kind.
-template <class T>
-T* objectAs(const Variant& v) {
-  if (v.isMissing() || v.isEmpty()) return nullptr;
-  if (!v.isObject()) rt::raise(rt::err::TypeMismatch);
-  rt::Object* o = v.asObject().get();
-  if (!o) return nullptr;
-  T* t = dynamic_cast<T*>(o);
-  if (!t) rt::raise(rt::err::TypeMismatch);
-  return t;
-}
+using rt::objectAs;
 
 }  // namespace
 

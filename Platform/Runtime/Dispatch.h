@@ -35,6 +35,23 @@ int32_t longArg(const std::vector<Variant>& args, size_t i);       // 0 when mis
 std::optional<std::string> optTextArg(const std::vector<Variant>& args, size_t i);
 std::optional<int32_t> optLongArg(const std::vector<Variant>& args, size_t i);
 
+// An object passed to a typed parameter, as T: null stays null (the member decides
+// what Nothing means); an object of another type, or a value that is no object,
+// is a type mismatch (13), as when a client passes the wrong thing.
+template <class T>
+T* objectAs(Object* o) {
+  if (!o) return nullptr;
+  T* t = dynamic_cast<T*>(o);
+  if (!t) raise(err::TypeMismatch);
+  return t;
+}
+template <class T>
+T* objectAs(const Variant& v) {
+  if (v.isMissing() || v.isEmpty()) return nullptr;
+  if (!v.isObject()) raise(err::TypeMismatch);
+  return objectAs<T>(v.asObject().get());
+}
+
 // Lower-cases an ASCII member name; member names are identifiers.
 std::string memberKey(const std::string& name);
 
