@@ -1,6 +1,7 @@
 #include "Platform/FolvexCapture/CaptureServer.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "Platform/FolvexCapture/ImageReader.h"
@@ -94,6 +95,8 @@ class CaptureServer : public rt::Object {
       for (PageImage& page : readPageImages(bytes)) document_->addPage(std::move(page));
     } catch (const rt::Error& e) {
       return isServerCode(e.number()) ? e.number() : code::FileIO;
+    } catch (const std::bad_alloc&) {
+      return code::Memory;
     }
     return code::Success;
   }
@@ -109,6 +112,8 @@ class CaptureServer : public rt::Object {
     } catch (const rt::Error& e) {
       if (e.number() == rt::err::DiskFull) return code::DiskSpace;
       return accessRefused(e.number()) ? code::WriteAccess : code::FileIO;
+    } catch (const std::bad_alloc&) {
+      return code::Memory;
     }
     document_.reset();
     return code::Success;

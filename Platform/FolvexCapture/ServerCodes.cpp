@@ -10,6 +10,7 @@ const std::map<int32_t, std::string>& messages() {
       {code::Success, "The operation completed successfully."},
       {code::ImageColors, "The image has a colour layout that cannot be converted."},
       {code::ImageSize, "The image has no pixels or is too large to convert."},
+      {code::Memory, "There is not enough memory to convert the image."},
       {code::FileIO, "A file could not be read or written."},
       {code::DiskSpace, "There is not enough disk space to write the output file."},
       {code::BadParam, "A job option or document information index is out of range."},

@@ -16,6 +16,7 @@ namespace code {
 inline constexpr int32_t Success = -100;
 inline constexpr int32_t ImageColors = 9007;      // an image whose colour layout cannot be placed on a page
 inline constexpr int32_t ImageSize = 9008;        // an image without pixels or beyond the size limit
+inline constexpr int32_t Memory = 9011;           // not enough memory for an image or the document
 inline constexpr int32_t FileIO = 9016;           // reading an image or writing the PDF failed otherwise
 inline constexpr int32_t DiskSpace = 9017;        // the disk is full while writing the PDF
 inline constexpr int32_t BadParam = 9019;         // a job option or an information index out of its range

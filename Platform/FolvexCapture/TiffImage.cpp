@@ -30,14 +30,16 @@ void readResolution(TIFF* tif, PageImage* page) {
 }
 
 // The fax data of a page that a PDF reader can decode as it stands, or false.
-bool readFaxData(TIFF* tif, uint16_t compression, PageImage* page) {
+bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, PageImage* page) {
   if (compression != COMPRESSION_CCITTFAX4 && compression != COMPRESSION_CCITTFAX3) return false;
   if (TIFFIsTiled(tif) || TIFFNumberOfStrips(tif) != 1) return false;
   if (field<uint16_t>(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != FILLORDER_MSB2LSB) return false;
   if (compression == COMPRESSION_CCITTFAX3 && (field<uint32_t>(tif, TIFFTAG_GROUP3OPTIONS, 0) & GROUP3OPT_2DENCODING))
     return false;
   uint64_t* counts = nullptr;
-  if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts || counts[0] == 0) return false;
+  // A byte count beyond the file is damage; the decoder then reports it.
+  if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts || counts[0] == 0 || counts[0] > fileSize)
+    return false;
   std::string raw(static_cast<size_t>(counts[0]), '\0');
   tmsize_t got = TIFFReadRawStrip(tif, 0, raw.data(), static_cast<tmsize_t>(raw.size()));
   if (got <= 0) return false;
@@ -91,7 +93,7 @@ void readSamples(TIFF* tif, bool gray, PageImage* page) {
   page->data = deflateBytes(samples);
 }
 
-PageImage readPage(TIFF* tif) {
+PageImage readPage(TIFF* tif, uint64_t fileSize) {
   PageImage page;
   uint32_t width = 0, height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -112,7 +114,7 @@ PageImage readPage(TIFF* tif) {
     page.bitsPerComponent = 1;
     // Fax data decodes white runs to white whatever the photometric says; decoded
     // rows keep the file's meaning of a 0 bit.
-    if (readFaxData(tif, compression, &page)) {
+    if (readFaxData(tif, compression, fileSize, &page)) {
       page.inverted = photometric == PHOTOMETRIC_MINISBLACK;
       return page;
     }
@@ -134,7 +136,7 @@ std::vector<PageImage> readTiff(std::string_view bytes) {
   if (!tif) raiseImageError(code::FileCorrupt, "TIFF header");
   std::vector<PageImage> pages;
   do {
-    pages.push_back(readPage(tif.get()));
+    pages.push_back(readPage(tif.get(), bytes.size()));
   } while (TIFFReadDirectory(tif.get()) == 1);
   return pages;
 }

@@ -3,6 +3,7 @@
 #include "Platform/FolvexCapture/ImageReader.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "Platform/FolvexCapture/PdfWriter.h"
 #include "Platform/FolvexCapture/SampleImages.h"
@@ -113,6 +114,22 @@ std::string bmpHeader(int32_t w, int32_t h, uint32_t dataOffset = 54, uint32_t c
   return s;
 }
 
+// A little-endian TIFF whose first page's tag `tag` (one inline LONG) says `value`.
+std::string patchTiffTag(std::string tiff, uint16_t tag, uint32_t value) {
+  auto le = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(tiff[at + i]);
+    return v;
+  };
+  size_t ifd = le(4, 4);
+  for (uint32_t i = 0, n = le(ifd, 2); i < n; ++i) {
+    size_t entry = ifd + 2 + i * 12;
+    if (le(entry, 2) != tag) continue;
+    for (int b = 0; b < 4; ++b) tiff[entry + 8 + b] = static_cast<char>((value >> (8 * b)) & 0xFF);
+  }
+  return tiff;
+}
+
 TEST(ImageReaderTest, DamagedOrUnknownFilesGiveTheServersCodes) {
   std::string jpeg = samples::jpeg();
   std::string tiff = samples::tiff(2, TiffCoding::Gray);
@@ -127,6 +144,8 @@ TEST(ImageReaderTest, DamagedOrUnknownFilesGiveTheServersCodes) {
       {"truncated jpeg", jpeg.substr(0, jpeg.size() / 3), code::FileCorrupt},
       {"jpeg header only", jpeg.substr(0, 4), code::FileCorrupt},
       {"truncated tiff", tiff.substr(0, 8), code::FileCorrupt},
+      {"fax strip longer than the file",
+       patchTiffTag(samples::tiff(1, TiffCoding::Group4), TIFFTAG_STRIPBYTECOUNTS, 0x7FFFFFF0u), code::FileCorrupt},
       {"truncated png", png.substr(0, png.size() / 2), code::FileCorrupt},
       {"bmp data beyond the file", bmpHeader(100, 100), code::FileCorrupt},
       {"bmp data offset beyond the file", bmpHeader(4, 4, 0xFFFFFFF0u), code::FileCorrupt},
