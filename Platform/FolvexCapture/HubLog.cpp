@@ -1,0 +1,175 @@
+#include "Platform/FolvexCapture/HubLog.h"
+
+#include <memory>
+
+#include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/System/Clock.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace folvex::hub {
+
+namespace {
+
+double nowDate() { return sys::toDate(sys::clock().now()).days; }
+
+// Holds the lock of one record for the length of a change.
+class RecordLock {
+ public:
+  RecordLock(xb::Table& table, uint32_t row) : table_(table) {
+    if (!table_.lockRecord(row)) xb::fail(xb::err::LockRefused, "Record " + std::to_string(row) + " of " + table_.path());
+  }
+  ~RecordLock() { table_.unlock(); }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+
+ private:
+  xb::Table& table_;
+};
+
+// On the row, holding the document: what every change of an existing row checks
+// first, since a reader may blank the row of a document that a client deletes.
+bool holdsDocument(xb::Table& table, const std::vector<int>& f, uint32_t row, const std::string& document) {
+  return table.go(row) && !table.getText(f[D_MACHINE]).empty() && table.getText(f[D_DOCNAME]) == document;
+}
+
+}  // namespace
+
+SystemLog::SystemLog(HubPaths hub, std::string machine, std::string station, std::string creator)
+    : hub_(std::move(hub)), machine_(std::move(machine)), station_(std::move(station)), creator_(std::move(creator)) {}
+
+uint32_t SystemLog::submit(const std::string& document, const std::string& workflow, const std::string& submitter) {
+  std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
+  const std::vector<int> f = bindFields(*table, docLogFields());
+  const std::vector<xb::TagRef> tags = bindTags(*table, activeDocTags());
+
+  // A free row first: the log keeps blanked rows, and reusing them keeps it small.
+  uint32_t row = 0;
+  if (tags[T_BLANK]) {
+    table->selectTag(tags[T_BLANK]);
+    for (bool on = table->top(); on && row == 0; on = table->skip()) {
+      const uint32_t candidate = table->recNo();
+      if (table->lockRecord(candidate)) {
+        if (table->go(candidate) && table->getText(f[D_MACHINE]).empty()) row = candidate;
+        else table->unlock();
+      }
+    }
+    table->selectTag(xb::TagRef{});
+  }
+  if (row == 0) {
+    table->append();
+  } else {
+    table->go(row);
+    table->blank();
+  }
+  table->setText(f[D_DOCNAME], document);
+  table->setText(f[D_SUBMITTER], submitter);
+  table->setText(f[D_WORKFLOW], workflow);
+  table->setText(f[D_MACHINE], machine_);
+  table->setNumber(f[D_SUBMITTED], nowDate());
+  table->setNumber(f[D_STATUS], docstatus::Pending);
+  table->flush();
+  row = table->recNo();
+  table->unlock();
+  table->close();
+  return row;
+}
+
+bool SystemLog::setStatus(uint32_t row, const std::string& document, int32_t status) {
+  std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
+  const std::vector<int> f = bindFields(*table, docLogFields());
+  RecordLock lock(*table, row);
+  if (!holdsDocument(*table, f, row, document)) return false;
+  table->setNumber(f[D_STATUS], status);
+  if (status == docstatus::Active) table->setNumber(f[D_START], nowDate());
+  table->flush();
+  return true;
+}
+
+bool SystemLog::markHung(uint32_t row, const std::string& document, const std::string& errors) {
+  std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
+  const std::vector<int> f = bindFields(*table, docLogFields());
+  RecordLock lock(*table, row);
+  if (!holdsDocument(*table, f, row, document)) return false;
+  table->setNumber(f[D_STATUS], docstatus::Hung);
+  table->setText(f[D_ERRORS], errors);
+  table->flush();
+  return true;
+}
+
+bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors) {
+  std::unique_ptr<xb::Table> active = xb::Table::open(hub_.activeDoc());
+  const std::vector<int> f = bindFields(*active, docLogFields());
+  RecordLock lock(*active, row);
+  if (!holdsDocument(*active, f, row, document)) return false;
+
+  // The finished row is written before the active row is blanked, so that a
+  // reader following the document always finds it in one of the two logs.
+  std::unique_ptr<xb::Table> finished = xb::Table::open(hub_.finishedDoc());
+  const std::vector<int> g = bindFields(*finished, docLogFields());
+  finished->append();
+  for (int field : {D_DOCNAME, D_SUBMITTER, D_WORKFLOW, D_MACHINE}) {
+    finished->setText(g[field], active->getText(f[field]));
+  }
+  finished->setNumber(g[D_START], active->getNumber(f[D_START]));
+  finished->setNumber(g[D_SUBMITTED], active->getNumber(f[D_SUBMITTED]));
+  finished->setNumber(g[D_FINISH], nowDate());
+  finished->setNumber(g[D_STATUS], status);
+  finished->setText(g[D_ERRORS], errors);
+  finished->flush();
+  finished->close();
+
+  active->blank();
+  active->flush();
+  return true;
+}
+
+uint32_t SystemLog::event(const std::string& document, const std::string& workflow, int32_t type,
+                          const std::string& message) {
+  const double now = nowDate();
+  auto append = [&](const std::string& path) {
+    std::unique_ptr<xb::Table> table = xb::Table::open(path);
+    const std::vector<int> f = bindFields(*table, eventLogFields());
+    table->append();
+    table->setNumber(f[E_DATETIME], now);
+    table->setText(f[E_DOCNAME], document);
+    table->setText(f[E_MACHINE], machine_);
+    table->setText(f[E_CREATOR], creator_);
+    table->setNumber(f[E_TYPE], type);
+    table->setText(f[E_MESSAGE], message);
+    table->setText(f[E_WORKFLOW], workflow);
+    table->flush();
+    const uint32_t row = table->recNo();
+    table->close();
+    return row;
+  };
+  const uint32_t row = append(hub_.docEvent());
+  append(hub_.stationTable(station_));
+  return row;
+}
+
+std::vector<SystemLog::Unfinished> SystemLog::unfinished() const {
+  std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
+  const std::vector<int> f = bindFields(*table, docLogFields());
+  std::vector<Unfinished> rows;
+  for (bool on = table->top(); on; on = table->skip()) {
+    const int32_t status = wholeNumber(*table, f[D_STATUS]);
+    if ((status == docstatus::Pending || status == docstatus::Active) && table->getText(f[D_MACHINE]) == machine_) {
+      rows.push_back({table->recNo(), table->getText(f[D_DOCNAME]), table->getText(f[D_WORKFLOW])});
+    }
+  }
+  return rows;
+}
+
+std::string joinErrorList(const std::vector<uint32_t>& records) {
+  // Only whole numbers: a number cut by the field's width would name another row.
+  const size_t width = static_cast<size_t>(docLogFields()[D_ERRORS].length);
+  std::string list;
+  for (uint32_t n : records) {
+    std::string item = (list.empty() ? "" : std::string(1, kErrorListSeparator)) + std::to_string(n);
+    if (list.size() + item.size() > width) break;
+    list += item;
+  }
+  return list;
+}
+
+}  // namespace folvex::hub

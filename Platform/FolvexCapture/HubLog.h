@@ -1,0 +1,62 @@
+// The hub server's writer of the system log: the rows of ActiveDoc.DBF that
+// follow a document while it is converted, its row in FinishedDoc.DBF when it
+// ends, and event rows in DocEvent.DBF and in the station's own table.
+//
+// Each operation opens the tables shared, locks the record it changes for the
+// length of the change and closes them again, so that readers on other machines
+// see every change at once and never a half-written row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/FolvexCapture/HubPaths.h"
+
+namespace folvex::hub {
+
+class SystemLog {
+ public:
+  // `machine` fills MACHINE of every row (a row with a blank MACHINE counts as
+  // free), `station` names the station's event table, `creator` fills CREATOR.
+  SystemLog(HubPaths hub, std::string machine, std::string station, std::string creator);
+
+  // A document row in ActiveDoc.DBF with the status Pending and the time of
+  // submission, in a free (blank) row when there is one, else appended. Returns
+  // its record number.
+  uint32_t submit(const std::string& document, const std::string& workflow, const std::string& submitter);
+  // Sets the status of the document's row (the start time too when it becomes
+  // Active). False when the row no longer holds the document: a reader deleted it.
+  bool setStatus(uint32_t row, const std::string& document, int32_t status);
+  // Ends the document: its row goes to FinishedDoc.DBF with the status, the finish
+  // time and the error list, then the ActiveDoc.DBF row is blanked. False (and
+  // nothing written) when the row no longer holds the document.
+  bool finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors);
+  // Marks the row hung with the error list; false when it no longer holds the document.
+  bool markHung(uint32_t row, const std::string& document, const std::string& errors);
+
+  // An event of a document: a row in DocEvent.DBF and one in the station's table.
+  // Returns the DocEvent.DBF record number, which an error list refers to.
+  uint32_t event(const std::string& document, const std::string& workflow, int32_t type, const std::string& message);
+
+  struct Unfinished {
+    uint32_t row = 0;
+    std::string document;
+    std::string workflow;
+  };
+  // The ActiveDoc.DBF rows of this machine still Pending or Active: documents a
+  // server of this machine took on and never ended.
+  std::vector<Unfinished> unfinished() const;
+
+ private:
+  HubPaths hub_;
+  std::string machine_;
+  std::string station_;
+  std::string creator_;
+};
+
+// An error list: record numbers joined with the separator of the document logs,
+// as many whole numbers as the ERRORS field holds.
+std::string joinErrorList(const std::vector<uint32_t>& records);
+
+}  // namespace folvex::hub

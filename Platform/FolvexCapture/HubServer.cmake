@@ -1,0 +1,17 @@
+# The workgroup hub: the format of its tables (a library of its own, which the
+# Notifier reads them by) and the hub server with its program qorhubserver.
+add_library(folvexhubformat SHARED HubFormat.cpp)
+target_link_libraries(folvexhubformat PUBLIC qorxbase qorrt)
+
+add_library(folvexhub STATIC HubDrop.cpp HubLog.cpp HubPaths.cpp HubQueue.cpp HubServer.cpp HubSetup.cpp)
+target_link_libraries(folvexhub PUBLIC folvexhubformat folvexcapture qorxbase qorsys qorrt)
+
+add_executable(qorhubserver HubServerMain.cpp)
+target_link_libraries(qorhubserver PRIVATE folvexhub)
+
+if(QOR_TESTS)
+  qor_add_test(NAME folvex_hubdrop_tests SOURCES tests/HubDropTest.cpp LIBS folvexhub)
+  # Checks the written tables through the Notifier, created by program identifier
+  # as its clients do (no link to it: the platform depends on no component).
+  qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck)
+endif()

@@ -1,0 +1,194 @@
+#include "Platform/FolvexCapture/HubServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Machine.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+
+namespace folvex::hub {
+namespace {
+
+// The values the Notifier gives its clients (its status codes and document states).
+constexpr int32_t kNeSuccess = 1;
+constexpr int32_t kDsFinished = 3;
+constexpr int32_t kDsFinishedHadErrors = 4;
+constexpr int32_t kDsHung = 5;
+
+// Reads the hub as the release side does: through a Notifier created by program
+// identifier and called late-bound, so every check here is a check of the format.
+class NotifierView {
+ public:
+  explicit NotifierView(const std::string& hub) : n_(rt::CreateObject("Notifier.CaptureNotifier")) {
+    EXPECT_EQ(call("NotifierInitialize", {rt::Variant(hub)}).asLong(), kNeSuccess);
+  }
+  ~NotifierView() { call("NotifierUninitialize"); }
+
+  int32_t count(const char* member) { return rt::getProperty(n_.get(), member).asLong(); }
+  rt::Ref<rt::Object> entry(const char* member, int32_t n) {
+    rt::Variant record;
+    EXPECT_EQ(call(member, {rt::Variant(n), rt::Variant::byRef(record)}).asLong(), kNeSuccess) << member << " " << n;
+    return record.asObject();
+  }
+  std::string errors(const std::string& list) {
+    const rt::Variant texts = call("GetErrorStrings", {rt::Variant(list)});
+    return texts.isNull() || texts.isEmpty() ? std::string() : texts.asString();
+  }
+
+ private:
+  rt::Variant call(const char* name, std::vector<rt::Variant> args = {}) { return rt::callMethod(n_.get(), name, args); }
+  rt::Ref<rt::Object> n_;
+};
+
+std::string text(const rt::Ref<rt::Object>& record, const char* property) {
+  return rt::getProperty(record.get(), property).asString();
+}
+int32_t number(const rt::Ref<rt::Object>& record, const char* property) {
+  return rt::getProperty(record.get(), property).asLong();
+}
+
+class HubServerTest : public ::testing::Test {
+ protected:
+  HubServerTest() {
+    server_ = std::make_unique<HubServer>(hub_);
+    createWorkflow(server_->paths(), {"WF1"}, "test");
+    wf_ = workflowFolders(server_->paths(), "WF1");
+  }
+
+  void put(const std::string& name, const std::string& data) {
+    sys::writeFile(sys::joinPath(wf_.watchedFolder, name), data);
+  }
+  // A ticket as the release side writes it, then the pages, then the end marker.
+  void drop(const std::string& doc, const std::vector<std::pair<std::string, std::string>>& pages,
+            bool ticket = true) {
+    if (ticket) {
+      put(doc + ".tif.job", "[Metadata]\r\nFolvex:Flavor=\"Normal\"\r\nTitle=\"Invoice \"7\"\"\r\nSubject=\"\"\r\n"
+                            "Author=\"Ann\"\r\nKeywords=\"\"\r\nOutputFolder=\"\\\\hub\\out\"\r\n\r\n");
+    }
+    for (const auto& [name, data] : pages) put(name, data);
+    put(doc + ".tif.end", "END FILE\r\n");
+  }
+  std::string output(const std::string& doc) const { return sys::joinPath(wf_.outputFolder, doc + ".pdf"); }
+
+  std::shared_ptr<sys::VirtualClock> clock_ = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped_{clock_};
+  std::string hub_ = sys::createWorkingFolder("hub");
+  std::unique_ptr<HubServer> server_;
+  Workflow wf_;
+};
+
+TEST_F(HubServerTest, PagesOfADropBecomeOnePdfAndAFinishedRow) {
+  const std::string g4 = samples::tiff(1, samples::TiffCoding::Group4);
+  drop("OC1234", {{"OC1234_00001.tif", g4}, {"OC1234_00002.tif", samples::jpeg()}, {"OC1234_00003.tif", samples::png()}});
+  drop("OC77", {{"OC77_1.tif", samples::tiff(4, samples::TiffCoding::Rgb)}});
+
+  EXPECT_EQ(server_->runOnce(), 2);
+
+  for (const auto& [doc, pages] : {std::pair<std::string, int>{"OC1234", 3}, {"OC77", 4}}) {
+    test::PdfFacts facts;
+    ASSERT_TRUE(test::checkStructure(sys::readFile(output(doc)), &facts)) << doc;
+    EXPECT_EQ(facts.pages, pages) << doc;
+    EXPECT_EQ(facts.info["Title"], "Invoice \"7\"");
+    EXPECT_EQ(facts.info["Author"], "Ann");
+  }
+  // The drops are gone, the document folders too.
+  EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
+  EXPECT_TRUE(sys::listFolder(sys::joinPath(server_->paths().workflowFolder("WF1"), "DOCS")).empty());
+
+  NotifierView hub(hub_);
+  EXPECT_EQ(hub.count("NumActiveLogEntries"), 0);
+  ASSERT_EQ(hub.count("NumFinishedLogEntries"), 2);
+  const rt::Ref<rt::Object> first = hub.entry("GetFinishedLogEntry", 1);
+  EXPECT_EQ(text(first, "DocName"), "OC1234");
+  EXPECT_EQ(text(first, "Workflow"), "WF1");
+  EXPECT_EQ(number(first, "Status"), kDsFinished);
+  EXPECT_EQ(text(first, "ErrorList"), "");
+  EXPECT_EQ(text(hub.entry("GetFinishedLogEntry", 2), "DocName"), "OC77");
+}
+
+TEST_F(HubServerTest, IncompleteDropIsLeftAlone) {
+  put("OC5.tif.job", "[Metadata]\r\n");
+  put("OC5_00001.tif", samples::jpeg());
+  EXPECT_EQ(server_->runOnce(), 0);
+  put("OC5.tif.end", "");  // the marker is being written
+  EXPECT_EQ(server_->runOnce(), 0);
+  EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 3u);
+  EXPECT_FALSE(sys::fileExists(output("OC5")));
+  put("OC5.tif.end", "END FILE\r\n");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_TRUE(sys::fileExists(output("OC5")));
+}
+
+TEST_F(HubServerTest, FailedDocumentsEndWithTheirErrors) {
+  struct Case {
+    std::string doc;
+    std::vector<std::pair<std::string, std::string>> pages;
+    bool ticket;
+    std::string errors;
+  } cases[] = {
+      {"OC6", {{"OC6_00001.tif", samples::jpeg()}, {"OC6_00002.tif", "not an image"}}, true,
+       "Image OC6_00002.tif: "},
+      {"OC7", {{"OC7_00001.tif", samples::jpeg()}, {"OC7_00003.tif", samples::jpeg()}}, true, "Page 2 is missing."},
+      {"OC8", {{"OC8_00001.tif", samples::jpeg()}}, false, "The job ticket "},
+  };
+  for (const Case& c : cases) drop(c.doc, c.pages, c.ticket);
+  EXPECT_EQ(server_->runOnce(), 3);
+
+  NotifierView hub(hub_);
+  ASSERT_EQ(hub.count("NumFinishedLogEntries"), 3);
+  for (int n = 1; n <= 3; ++n) {
+    const Case& c = cases[n - 1];
+    const rt::Ref<rt::Object> entry = hub.entry("GetFinishedLogEntry", n);
+    EXPECT_EQ(text(entry, "DocName"), c.doc);
+    EXPECT_EQ(number(entry, "Status"), kDsFinishedHadErrors) << c.doc;
+    EXPECT_EQ(hub.errors(text(entry, "ErrorList")).rfind(c.errors, 0), 0u) << hub.errors(text(entry, "ErrorList"));
+    EXPECT_FALSE(sys::fileExists(output(c.doc))) << c.doc;
+  }
+  EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
+}
+
+TEST_F(HubServerTest, DocumentsLeftByAStoppedServerAreHung) {
+  SystemLog log(server_->paths(), sys::computerName(), sys::computerName(), "test");
+  log.setStatus(log.submit("OC9", "WF1", "test"), "OC9", docstatus::Active);
+  server_.reset();
+  server_ = std::make_unique<HubServer>(hub_);
+
+  NotifierView hub(hub_);
+  ASSERT_EQ(hub.count("NumActiveLogEntries"), 1);
+  const rt::Ref<rt::Object> entry = hub.entry("GetActiveLogEntry", 1);
+  EXPECT_EQ(number(entry, "Status"), kDsHung);
+  EXPECT_EQ(hub.errors(text(entry, "ErrorList")), "The server stopped before the document was converted.");
+}
+
+TEST_F(HubServerTest, OnlyActiveWorkflowsTakeJobs) {
+  drop("OC3", {{"OC3_00001.tif", samples::jpeg()}});
+  setPipeStatus(server_->paths(), "WF1", pipe::Stopped);
+  EXPECT_EQ(server_->runOnce(), 0);
+  setPipeStatus(server_->paths(), "WF1", pipe::Active);
+  EXPECT_EQ(server_->runOnce(), 1);
+}
+
+TEST_F(HubServerTest, NamesFromOutsideStayOneComponent) {
+  EXPECT_THROW(createWorkflow(server_->paths(), {"../WF2"}, "test"), rt::Error);
+  EXPECT_THROW(server_->paths().docFolder("WF1", ".."), rt::Error);
+}
+
+TEST_F(HubServerTest, RunStopsOnRequestAfterAPass) {
+  drop("OC4", {{"OC4_00001.tif", samples::jpeg()}});
+  clock_->setAutoAdvance(true);
+  int checks = 0;
+  server_->run([&] { return ++checks > 3; }, 1000);
+  EXPECT_TRUE(sys::fileExists(output("OC4")));
+}
+
+}  // namespace
+}  // namespace folvex::hub
