@@ -14,6 +14,14 @@ namespace text {
 // Settings error texts: 1100 + n for the codes n = 0 .. 12, 1113 + (n - 24) for 24 .. 30.
 inline constexpr int32_t kFrontErrorsLow = 1100;
 inline constexpr int32_t kFrontErrorsHigh = 1113;
+// Back end: the text of a code not in its table, the progress messages and the
+// status window's captions.
+inline constexpr int32_t kBackUnknownError = 1031;
+inline constexpr int32_t kCombiningFiles = 1050;
+inline constexpr int32_t kRemovingFiles = 1051;
+inline constexpr int32_t kProgressOf = 1052;
+inline constexpr int32_t kStatusCaption = 1200;
+inline constexpr int32_t kStatusCancel = 1202;
 // Release entry texts.
 inline constexpr int32_t kImageFilePathNotSet = 2000;
 inline constexpr int32_t kUnknownError = 2001;

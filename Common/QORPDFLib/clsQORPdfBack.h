@@ -1,0 +1,126 @@
+// The private back end of one PDF release: the release entry fills its fields,
+// lets it create the working directory, exports the page images into it, runs
+// one engine and removes the working directory again. No client outside the
+// server creates it.
+//
+// Every failure leaves an operation as an rt::Error whose source names
+// "clsQORPdfBack." and the procedure; a procedure that passes a failure on
+// appends its own name to the source. The object lives on its creator's thread;
+// every wait runs that thread's queue, so the status window stays responsive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Common/QORLIB/clsQORLog.h"
+#include "Platform/Runtime/Object.h"
+
+namespace pdfserv {
+
+class clsQORPdfBack : public virtual rt::Object {
+ public:
+  clsQORPdfBack();
+  ~clsQORPdfBack() override;
+  std::string typeName() const override { return "clsQORPdfBack"; }
+
+  // ---- Fields: the release entry writes them, the engines read them ----
+  int32_t DrumethVersion = 0;     // 2 local engine, 3 hub job drop
+  int32_t OCDocID = 0;            // the document's unique id
+  int32_t OutputFormatType = 0;   // QOR_PDF_OUTPUT_FORMAT
+  int32_t Language = 0;           // QOR_PDF_LANGUAGE
+  int32_t Accuracy = 0;           // QOR_PDF_ACCURACY
+  int16_t ConfidenceThreshold = 0;
+  std::string AuthorHeaderValue, TitleHeaderValue, SubjectHeaderValue, KeywordsHeaderValue;
+  bool LowOCRConfidence = false, WordNotInDictionary = false, MixedCase = false, LowFontConfidence = false;
+  bool Orientation0 = false, Orientation90 = false, Orientation180 = false, Orientation270 = false;
+  std::string PageContent, Languages, Dictionary, Workflow;
+  bool MixedAlphaNumeric = false, NumericOnly = false, CreateThumbnails = false, EmbedFonts = false,
+       EnableLinks = false, EnableStructure = false, AutoPageRotate = false;
+  std::string WorkgroupHub, WatchedFolder, OutputFolder, OutputMachine;
+  std::string PDFOutputBaseName;    // the PDF's file name without folder and extension
+  std::string PDFWorkingDirectory;  // set by CreatePDFWorkingDirectory, no trailing separator
+  int16_t TIFFFilesCount = 0;       // exported page images
+  std::string TIFFWorkingDirectory; // folder of the page images, inside the working directory
+  std::string PDFFileSpec;          // full path of the PDF to deliver
+  int32_t InputImageType = 0;       // QOR_IMAGE_FORMAT of the exported images (hub)
+  std::string InputImageTypeExt;    // their extension with its point
+  bool DeleteOnHung = false;
+  bool WaitForPDFStatus = false;
+
+  // ---- Operations ----
+  // The local engine: converts TIFFFilesCount page images of TIFFWorkingDirectory
+  // in groups of at most 15, merges the parts and leaves the PDF at PDFFileSpec.
+  // On failure it removes the working directory and raises the failure unchanged.
+  void CreatePDFFile();
+  // Checks the free disk space (1509) and creates, or empties of files, the
+  // document's working directory "<temp folder>/<id as 8 hex digits>.pt"; sets
+  // PDFWorkingDirectory. Any failure is raised as 0x80040214 whose description
+  // is "Problem creating PDF temporary working directory: " and the failure's own.
+  void CreatePDFWorkingDirectory(int32_t lUniqueDocId, int16_t nTiffFileCount);
+  // Removes TIFFWorkingDirectory and the folders above it up to the temp folder
+  // (CleanTempDir) and clears it; nothing when it names no existing folder.
+  void DeletePDFWorkingDirectory();
+  // The capture product's program folder with a trailing separator, from the
+  // machine registry's value ExePath; empty when it is not registered.
+  std::string GetOrvanePath();
+  // Starts the program `cmdline` (a path; no shell, no arguments) hidden in the
+  // current folder and waits for its end in 500 ms slices, running the queue.
+  // A program that cannot be started raises the start's number with the
+  // description "Error creating process: " and the command line.
+  void ExecCmdWait(const std::string& cmdline);
+
+  // ---- Helpers (public for the tests) ----
+  // Waits n whole seconds, measured from the nearest whole second of a clock
+  // that never wraps (so a wait over midnight ends on time), running the queue.
+  static void WaitSeconds(int32_t n);
+  // The text of a back-end code; for other codes the conversion server's text
+  // while a server object exists, else "Unknown error".
+  std::string BackEndErrorMessage(int32_t code);
+  // The system folder (no trailing separator) and the free bytes of its volume.
+  static std::string GetWindowsDir();
+  static int64_t GetDiskFreeBytes(const std::string& root);
+  // 350,000 bytes per image and never less than 5,000,000 bytes.
+  static bool DiskSpaceSuffices(int64_t freeBytes, int16_t imageCount);
+  // The working directory's name for a document id: 8 upper-case hex digits + ".pt".
+  static std::string WorkingDirectoryName(int32_t lUniqueDocId);
+  // Removes `strDir` and each folder above it down to, not including, the temp
+  // folder; refuses a folder outside the temp folder (0x80040219). A folder that
+  // cannot be removed (75) is tried again after 5 seconds, up to 10 times.
+  void CleanTempDir(std::string strDir);
+
+ private:
+  // Local engine (clsQORPdfBackLocal.cpp).
+  struct PDFJobOptions;
+  struct PDFDocFiles;
+  struct PDFHeaderValues;
+  void ProcessFile(const PDFJobOptions& opts, const PDFDocFiles& files, const PDFHeaderValues& header);
+  int32_t ConvertALLFilesInGroupsOf15(const PDFJobOptions& opts, const PDFDocFiles& files,
+                                      const PDFHeaderValues& header);
+  void CreatePDFObject();
+  void ReleasePDFObject();
+  void StartPDFJob(const PDFJobOptions& opts, bool bGraphicFeedback);
+  void StartPDFDoc(const PDFDocFiles& files);
+  void SetPDHeaderInfo(const PDFHeaderValues& header);
+  void Process15Files(const PDFDocFiles& files, int32_t& nextPage, int32_t& remaining);
+  void FinishPDFOutput(const PDFDocFiles& files, int32_t partCount);
+  void QuitPDFObject();
+  // Raises a server result other than success as the server's own code.
+  void RaiseIfFailed(int32_t result, const std::string& procedure);
+
+  // Merge (clsQORPdfBackMerge.cpp).
+  bool StitchPresent();
+  void CombinePDF(std::string folder, const std::string& prefix, int32_t partCount, const std::string& outputName);
+  void PartFilesExist(const std::string& folder, const std::string& prefix, int32_t partCount);
+  void PrynsPDF(const std::string& folder, const std::string& first, const std::string& second);
+
+  [[noreturn]] void RaiseBackEnd(int32_t code, const std::string& procedure);
+
+  rt::Ref<qorlib::_clsQORLog> m_oLog;
+  rt::Ref<rt::Object> m_oPDF;
+  bool m_bJobInProgress = false;
+  bool m_bDocInProgress = false;
+  std::string m_strOrvanePath;
+  bool m_bCombineInProgress = false;
+};
+
+}  // namespace pdfserv

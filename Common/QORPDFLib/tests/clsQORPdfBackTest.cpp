@@ -1,0 +1,290 @@
+// The back end against the real conversion server (created by program
+// identifier through the registry) and the real merge program, on the virtual
+// clock so that none of its pauses takes real time.
+#include "Common/QORPDFLib/clsQORPdfBack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "Common/QORPDFLib/PdfBackErrors.h"
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/FolvexCapture/ServerCodes.h"
+#include "Platform/FolvexCapture/ServerFaults.h"
+#include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/Stitch/StitchLocation.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+
+namespace pdfserv {
+namespace {
+
+namespace code = back::code;
+
+rt::Error errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::Error& e) {
+    return e;
+  }
+  return rt::Error(0, "", "no error");
+}
+
+class ClsQORPdfBackTest : public ::testing::Test {
+ protected:
+  ClsQORPdfBackTest() {
+    clock_->setAutoAdvance(true);
+    stitch::registerProgramFolder(stitch::runningProgramFolder());
+  }
+  ~ClsQORPdfBackTest() override {
+    folvex::clearServerFaults();
+    folvex::stopServerJournal();
+    std::error_code ignored;
+    std::filesystem::remove_all(sys::joinPath(sys::tempFolder(), "0000004D.pt"), ignored);
+  }
+
+  // A back end holding `images` page images of document 77, exported as the
+  // release entry does: <working directory>/0000004D/1.tif, 2.tif ... A.tif ...
+  rt::Ref<clsQORPdfBack> prepared(int16_t images) {
+    auto back = rt::make<clsQORPdfBack>();
+    back->CreatePDFWorkingDirectory(77, images);
+    back->TIFFWorkingDirectory = sys::joinPath(back->PDFWorkingDirectory, "0000004D");
+    sys::createFolder(back->TIFFWorkingDirectory);
+    for (int32_t n = 1; n <= images; ++n)
+      sys::writeFile(sys::joinPath(back->TIFFWorkingDirectory, rt::hex(n) + ".tif"),
+                     folvex::samples::tiff(1, folvex::samples::TiffCoding::Group4));
+    back->TIFFFilesCount = images;
+    back->PDFOutputBaseName = "0000004D";
+    back->PDFFileSpec = sys::joinPath(out_.path, "0000004D.pdf");
+    back->OutputFormatType = 1;
+    back->Language = 1;
+    back->Accuracy = 4;
+    back->ConfidenceThreshold = 50;
+    back->Orientation0 = true;
+    back->TitleHeaderValue = "Invoice 77";
+    return back;
+  }
+
+  // A stand-in merge program in its own program folder: a script that runs `body`.
+  void fakeMergeProgram(const std::string& body) {
+    const std::string program = sys::joinPath(fake_.path, "stitch.exe");
+    sys::writeFile(program, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    stitch::registerProgramFolder(fake_.path);
+  }
+
+  std::shared_ptr<sys::VirtualClock> clock_ = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scopedClock_{clock_};
+  struct Scratch {
+    explicit Scratch(const char* prefix) : path(sys::createWorkingFolder(prefix)) {}
+    ~Scratch() { std::filesystem::remove_all(path); }
+    std::string path;
+  };
+  Scratch out_{"pdfout"};
+  Scratch fake_{"fakestitch"};
+};
+
+TEST_F(ClsQORPdfBackTest, TheWorkingDirectoryIsNamedByTheDocumentIdInTheTempFolder) {
+  EXPECT_EQ(clsQORPdfBack::WorkingDirectoryName(77), "0000004D.pt");
+  EXPECT_EQ(clsQORPdfBack::WorkingDirectoryName(-1), "FFFFFFFF.pt");
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 3);
+  const std::string dir = sys::joinPath(sys::tempFolder(), "0000004D.pt");
+  EXPECT_EQ(back->PDFWorkingDirectory, dir);
+  EXPECT_TRUE(sys::folderExists(dir));
+  // A second conversion of the same document empties it of files, keeping folders.
+  sys::writeFile(sys::joinPath(dir, "Temp001.pdf"), "old");
+  sys::createFolder(sys::joinPath(dir, "0000004D"));
+  rt::make<clsQORPdfBack>()->CreatePDFWorkingDirectory(77, 3);
+  EXPECT_FALSE(sys::fileExists(sys::joinPath(dir, "Temp001.pdf")));
+  EXPECT_TRUE(sys::folderExists(sys::joinPath(dir, "0000004D")));
+}
+
+TEST_F(ClsQORPdfBackTest, TheDiskMustHold350000BytesAnImageAndNeverLessThan5000000) {
+  struct Case {
+    int64_t free;
+    int16_t images;
+    bool enough;
+  };
+  for (const Case& c : {Case{6'999'999, 20, false}, Case{7'000'000, 20, true}, Case{4'999'999, 3, false},
+                        Case{5'000'000, 3, true}, Case{0, 0, false}})
+    EXPECT_EQ(clsQORPdfBack::DiskSpaceSuffices(c.free, c.images), c.enough) << c.free << " " << c.images;
+
+  // A full disk reaches the caller wrapped in the working-directory code.
+  sys::ScopedFault full(sys::Fault::DiskFull, sys::systemFolder());
+  rt::Error e = errorOf([] { rt::make<clsQORPdfBack>()->CreatePDFWorkingDirectory(77, 3); });
+  EXPECT_EQ(e.number(), code::WorkingDirectory);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.CreatePDFWorkingDirectory");
+  EXPECT_EQ(e.description(), "Problem creating PDF temporary working directory: Not enough disk space for pdf creation");
+}
+
+TEST_F(ClsQORPdfBackTest, AWaitEndsOnTimeAcrossMidnight) {
+  sys::LocalTime before{2026, 12, 17, 23, 59, 59};
+  auto clock = std::make_shared<sys::VirtualClock>(sys::fromLocal(before));
+  clock->setAutoAdvance(true);
+  sys::ScopedClock scoped(clock);
+  clsQORPdfBack::WaitSeconds(2);
+  sys::LocalTime after = sys::toLocal(clock->now());
+  EXPECT_EQ(after.day, 18);
+  EXPECT_EQ(after.hour * 3600 + after.minute * 60 + after.second, 1);
+}
+
+TEST_F(ClsQORPdfBackTest, TheProgramFolderComesFromTheRegistryWithASeparatorAdded) {
+  auto back = rt::make<clsQORPdfBack>();
+  stitch::registerProgramFolder("/apps/capture");
+  EXPECT_EQ(back->GetOrvanePath(), "/apps/capture/");
+  sys::RegistryStore::machine().deleteValue(stitch::kProductKey, stitch::kProgramFolderValue);
+  EXPECT_EQ(back->GetOrvanePath(), "");
+}
+
+TEST_F(ClsQORPdfBackTest, CleaningRemovesTheFoldersUpToTheTempFolderAndNothingOutsideIt) {
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 1);
+  const std::string images = sys::joinPath(back->PDFWorkingDirectory, "0000004D");
+  sys::createFolder(images);
+  sys::writeFile(sys::joinPath(images, "1.tif"), "x");
+  back->TIFFWorkingDirectory = images;
+  back->DeletePDFWorkingDirectory();
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+  EXPECT_TRUE(sys::folderExists(sys::tempFolder()));
+  EXPECT_EQ(back->TIFFWorkingDirectory, "");
+
+  // Outside the temp folder, also when the temp folder's text is in the path.
+  const std::string outside = sys::joinPath(sys::systemFolder(), "outside");
+  sys::createFolders(sys::joinPath(outside, "0000004D.pt"));
+  const std::string sneaky = sys::joinPath(sys::tempFolder(), "../outside/0000004D.pt");
+  for (const std::string& dir : {sys::joinPath(outside, "0000004D.pt"), sneaky}) {
+    rt::Error e = errorOf([&] { back->CleanTempDir(dir); });
+    EXPECT_EQ(e.number(), code::NotUnderTemp) << dir;
+    EXPECT_EQ(e.source(), "clsQORPdfBack.CleanTempDir");
+    EXPECT_TRUE(sys::folderExists(sys::joinPath(outside, "0000004D.pt")));
+  }
+  std::filesystem::remove_all(outside);
+}
+
+TEST_F(ClsQORPdfBackTest, AFolderThatStaysLockedIsTriedTenTimesFiveSecondsApart) {
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 1);
+  sys::writeFile(sys::joinPath(back->PDFWorkingDirectory, "held.tif"), "x");
+  sys::ScopedFault held(sys::Fault::RefuseDelete, back->PDFWorkingDirectory);
+  const int64_t start = clock_->tickMs();
+  rt::Error e = errorOf([&] { back->CleanTempDir(back->PDFWorkingDirectory); });
+  EXPECT_EQ(e.number(), rt::err::PathFileAccess);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.CleanTempDir");
+  // One second before it starts, then ten waits of five seconds.
+  EXPECT_NEAR(static_cast<double>(clock_->tickMs() - start), 51'000.0, 1'000.0);
+}
+
+TEST_F(ClsQORPdfBackTest, TwentyImagesBecomeOnePdfOfTwentyPagesThroughTwoPartsAndOneMerge) {
+  auto back = prepared(20);
+  back->CreatePDFFile();
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  std::map<std::string, std::string> info = folvex::test::pdfInfo(back->PDFFileSpec);
+  EXPECT_EQ(info["Pages"], "20");
+  EXPECT_EQ(info["Title"], "Invoice 77");
+  if (folvex::test::toolInstalled("qpdf")) {
+    EXPECT_TRUE(folvex::test::qpdfAccepts(back->PDFFileSpec));
+  }
+  // Pages, parts, the answer and the result are gone; the last request stays
+  // until the working directory is removed.
+  for (const sys::DirEntry& e : sys::listFolder(back->PDFWorkingDirectory))
+    EXPECT_TRUE(e.isFolder() || e.name == "tostitch.dat") << e.name;
+  EXPECT_TRUE(sys::listFolder(back->TIFFWorkingDirectory).empty());
+}
+
+TEST_F(ClsQORPdfBackTest, TheServerIsGivenTheSettingsAndAtMostFifteenImagesAGroup) {
+  auto back = prepared(16);
+  folvex::startServerJournal();
+  back->CreatePDFFile();
+  const std::vector<std::string> calls = folvex::serverJournal();
+  auto count = [&](const std::string& call) { return std::count(calls.begin(), calls.end(), call); };
+  EXPECT_EQ(count("StartJob()"), 2);
+  EXPECT_EQ(count("totalImageCnt=16"), 2);
+  EXPECT_EQ(count("orientOpts=1"), 2);
+  EXPECT_EQ(count("outputFormats=1"), 2);
+  // An empty author goes as one blank.
+  EXPECT_EQ(count("SetPDFInfo( , 1)"), 2);
+  if (folvex::test::toolInstalled("pdfinfo")) {
+    EXPECT_EQ(folvex::test::pdfInfo(back->PDFFileSpec)["Pages"], "16");
+  }
+}
+
+TEST_F(ClsQORPdfBackTest, AServerFailurePassesThroughWithTheServersTextAndTheWorkingDirectoryGoes) {
+  auto back = prepared(3);
+  folvex::ScopedServerFault fault("ProcessFile", folvex::code::FileIO, 1);
+  rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  EXPECT_EQ(e.number(), folvex::code::FileIO);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.Process15Files");
+  EXPECT_EQ(e.description(), folvex::ServerMessage(folvex::code::FileIO));
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+  EXPECT_FALSE(sys::fileExists(back->PDFFileSpec));
+}
+
+TEST_F(ClsQORPdfBackTest, NothingIsConvertedWithoutImagesOrWithoutTheMergeProgram) {
+  folvex::startServerJournal();
+  auto none = prepared(0);
+  EXPECT_EQ(errorOf([&] { none->CreatePDFFile(); }).number(), code::NoImages);
+
+  stitch::registerProgramFolder(fake_.path);  // a folder without stitch.exe
+  auto back = prepared(1);
+  rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  EXPECT_EQ(e.number(), code::StitchMissing);
+  EXPECT_EQ(e.description(), "Stitch.exe not found");
+  EXPECT_TRUE(folvex::serverJournal().empty());
+}
+
+TEST_F(ClsQORPdfBackTest, ALeftOverPartFileStopsTheSecondGroup) {
+  auto back = prepared(16);
+  sys::writeFile(sys::joinPath(back->PDFWorkingDirectory, "Temp002.pdf"), "left over");
+  rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  EXPECT_EQ(e.number(), code::PartFileExists);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.ConvertALLFilesInGroupsOf15");
+}
+
+TEST_F(ClsQORPdfBackTest, MergeFailuresGiveTheirCodesAndTheCurrentFolderIsRestored) {
+  struct Case {
+    const char* program;  // the merge program's script; empty: a semaphore file refuses the run
+    int32_t number;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"exit 0", code::AnswerMissing, "1010"},
+      {"printf '\"n\",3\\r\\n' > topryns.dat", code::StitchFile1, "File1 Could Not Be Read in Stitch.exe"},
+      {"printf '\"n\",7\\r\\n' > topryns.dat", code::StitchUnknown, "Unknown Error in Stitch.exe"},
+      {"", code::SemaphorePresent, "File2 Could Not Be Read in Stitch.exe"},
+  };
+  const std::string before = sys::currentFolder();
+  for (const Case& c : cases) {
+    fakeMergeProgram(*c.program ? c.program : "exit 0");
+    auto back = prepared(16);
+    if (!*c.program) sys::writeFile(sys::joinPath(back->PDFWorkingDirectory, "sema4"), "");
+    rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+    EXPECT_EQ(e.number(), c.number) << c.program;
+    EXPECT_EQ(e.source(), "clsQORPdfBack.PrynsPDF");
+    EXPECT_EQ(e.description(), c.description);
+    EXPECT_EQ(sys::currentFolder(), before);
+    EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+  }
+}
+
+TEST_F(ClsQORPdfBackTest, PartsAreMergedPairwiseInRounds) {
+  // The stand-in records each request and answers success; five parts take the
+  // merges (1, 2), (3, 4), (1, 3), (1, 5).
+  const std::string log = sys::joinPath(fake_.path, "requests.log");
+  fakeMergeProgram("cut -c1-24 tostitch.dat >> '" + log + "'\nprintf '\"ok\",0\\r\\n' > topryns.dat");
+  auto back = prepared(61);
+  back->CreatePDFFile();
+  EXPECT_EQ(sys::readFile(log),
+            "temp001.pdf temp002.pdf \ntemp003.pdf temp004.pdf \ntemp001.pdf temp003.pdf \n"
+            "temp001.pdf temp005.pdf \n");
+  EXPECT_TRUE(sys::fileExists(back->PDFFileSpec));
+}
+
+}  // namespace
+}  // namespace pdfserv

@@ -1,0 +1,64 @@
+// The status window on the forms model, driven by a scripted user.
+#include "Common/QORPDFLib/frmPDFStatus.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Forms/ScriptedUser.h"
+
+namespace pdfserv {
+namespace {
+
+TEST(FrmPDFStatusTest, LoadingSetsTheCaptionsAndTheProgressLineCanBeEmpty) {
+  frmPDFStatus& status = frmPDFStatus::instance();
+  EXPECT_TRUE(status.loaded());
+  EXPECT_EQ(status.Caption(), "Orvane Capture PDF Release");
+  EXPECT_EQ(status.cmdCancel.Caption(), "Cancel");
+  std::string progress = "2 of 4";
+  status.SetCaptions("Combining Temporary Files...", progress);
+  EXPECT_EQ(status.Label1.Caption(), "Combining Temporary Files...");
+  EXPECT_EQ(status.label3.Caption(), "2 of 4");
+  progress.clear();
+  status.SetCaptions("Removing Temporary Files...", progress);
+  EXPECT_EQ(status.label3.Caption(), "");
+  // One window per thread: the next use finds the same one.
+  EXPECT_EQ(&frmPDFStatus::instance(), &status);
+  forms::Unload(status);
+}
+
+TEST(FrmPDFStatusTest, CancelEndsAModalDisplayAndStaysSetUntilTheNextLoad) {
+  forms::ScriptedUser user;
+  frmPDFStatus& status = frmPDFStatus::instance();
+  status.put_CancelVisible(true);
+  EXPECT_TRUE(status.get_CancelVisible());
+  EXPECT_FALSE(status.get_WaitCancelled().asBool());
+  user.clickOn("cmdCancel");
+  status.Show(forms::vbModal);
+  user.expectDone();
+  EXPECT_FALSE(status.isShown());
+  EXPECT_TRUE(status.get_WaitCancelled().asBool());
+  // Hiding keeps the flag; unloading and loading again clears it.
+  EXPECT_TRUE(frmPDFStatus::instance().get_WaitCancelled().asBool());
+  forms::Unload(status);
+  EXPECT_FALSE(frmPDFStatus::instance().get_WaitCancelled().asBool());
+  status.put_CancelVisible(false);
+  EXPECT_FALSE(status.get_CancelVisible());
+  forms::Unload(status);
+}
+
+TEST(FrmPDFStatusTest, TheWindowIsOnTopWhileItHasTheFocus) {
+  frmPDFStatus& status = frmPDFStatus::instance();
+  status.put_AlwaysOnTop(true);
+  EXPECT_TRUE(status.TopMost());
+  status.put_AlwaysOnTop(false);
+  EXPECT_FALSE(status.TopMost());
+  EXPECT_FALSE(status.get_AlwaysOnTop());
+  status.GotFocus();
+  EXPECT_TRUE(status.get_AlwaysOnTop());
+  EXPECT_TRUE(status.TopMost());
+  status.LostFocus();
+  EXPECT_FALSE(status.TopMost());
+  forms::Unload(status);
+}
+
+}  // namespace
+}  // namespace pdfserv
