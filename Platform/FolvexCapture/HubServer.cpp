@@ -97,29 +97,34 @@ int HubServer::runOnce() {
       continue;
     }
     for (const Drop& drop : drops) {
-      process(workflow, drop);
-      ++ended;
+      if (process(workflow, drop)) ++ended;
     }
   }
   return ended;
 }
 
-void HubServer::process(const Workflow& workflow, const Drop& drop) {
+bool HubServer::process(const Workflow& workflow, const Drop& drop) {
   const std::string& doc = drop.document;
   const std::string docFolder = paths_.docFolder(workflow.name, doc);
   Drop job;
   try {
-    job = takeJob(drop, docFolder);
+    // Entered in the workflow's tables first: while another writer holds its
+    // Submission lock file the drop stays where it is, and the next pass tries again.
+    enqueueDocument(paths_, {workflow.name, doc, sys::fileNameOf(drop.ticket), workflow.watchedFolder, docFolder,
+                             machine_, options_.station});
+    try {
+      job = takeJob(drop, docFolder);
+    } catch (const rt::Error&) {
+      dequeueDocument(paths_, workflow.name, doc);
+      throw;
+    }
   } catch (const rt::Error& e) {
-    // The drop stays where it is; the next pass tries again.
     std::cerr << "Job " << doc << " of " << workflow.name << " cannot be taken: " << describe(e) << "\n";
-    return;
+    return false;
   }
 
   uint32_t row = 0;
   try {
-    enqueueDocument(paths_, {workflow.name, doc, sys::fileNameOf(job.ticket), workflow.watchedFolder, docFolder,
-                             machine_, options_.station});
     row = log_.submit(doc, workflow.name, options_.creator);
     log_.setStatus(row, doc, docstatus::Active);
 
@@ -166,17 +171,19 @@ void HubServer::process(const Workflow& workflow, const Drop& drop) {
     }
     dequeueDocument(paths_, workflow.name, doc);
     removeFolderOfFiles(docFolder);
+    return true;
   } catch (const rt::Error& e) {
     // The server could not keep the document's tables: it stays hung, with its
     // files in its folder, until a client deletes it.
     std::cerr << "Document " << doc << " of " << workflow.name << ": " << describe(e) << "\n";
-    if (row == 0) return;
+    if (row == 0) return false;
     try {
       const uint32_t event = log_.event(doc, workflow.name, eventtype::Error, describe(e));
       log_.markHung(row, doc, joinErrorList({event}));
     } catch (const rt::Error&) {
       // The log itself cannot be written; the row stays as it was.
     }
+    return true;
   }
 }
 

@@ -48,7 +48,8 @@ class HubServer {
   void run(const std::function<bool()>& stop, int64_t pollMs = 2000);
 
  private:
-  void process(const Workflow& workflow, const Drop& drop);
+  // Converts one drop; false when the job could not be taken (it stays for the next pass).
+  bool process(const Workflow& workflow, const Drop& drop);
 
   HubPaths paths_;
   ServerOptions options_;

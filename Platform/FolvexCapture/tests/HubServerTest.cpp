@@ -177,6 +177,19 @@ TEST_F(HubServerTest, OnlyActiveWorkflowsTakeJobs) {
   EXPECT_EQ(server_->runOnce(), 1);
 }
 
+TEST_F(HubServerTest, AJobWaitsWhileAnotherWriterHoldsTheSubmissionLock) {
+  drop("OC2", {{"OC2_00001.tif", samples::jpeg()}});
+  {
+    sys::LockedFile other(server_->paths().submissionLock("WF1"));
+    EXPECT_EQ(server_->runOnce(), 0);
+    EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 3u);
+  }
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_TRUE(sys::fileExists(output("OC2")));
+  // The lock file goes with its writer, so readers do not wait on it.
+  EXPECT_FALSE(sys::fileExists(server_->paths().submissionLock("WF1")));
+}
+
 TEST_F(HubServerTest, NamesFromOutsideStayOneComponent) {
   EXPECT_THROW(createWorkflow(server_->paths(), {"../WF2"}, "test"), rt::Error);
   EXPECT_THROW(server_->paths().docFolder("WF1", ".."), rt::Error);
