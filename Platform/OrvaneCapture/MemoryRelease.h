@@ -42,6 +42,11 @@ class MemoryReleaseData : public virtual rt::Object {
   virtual void AddValue(const std::string& name, const std::string& value) = 0;
   virtual void put_UniqueDocumentId(int32_t value) = 0;
   virtual void put_ImageFilePath(const std::string& value) = 0;
+  // Adds a file of the document by its path: a page image, or a non-image file
+  // (an electronic document) whose extension is that of the path. Its bytes are
+  // read when the files are exported, and copied as they are: the pages are
+  // expected to be in the format the export asks for.
+  virtual void AddImageFile(const std::string& path, bool isPageImage = true) = 0;
 };
 
 // A new, empty setup: no fields, IsNew -1 (never saved).

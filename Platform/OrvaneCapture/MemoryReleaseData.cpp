@@ -1,5 +1,6 @@
 // The in-memory release data of one document.
 #include "Platform/OrvaneCapture/MemoryCollections.h"
+#include "Platform/OrvaneCapture/MemoryImageFiles.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
 #include "Platform/Runtime/Dispatch.h"
 
@@ -18,6 +19,7 @@ class MemoryData : public ReleaseData, public MemoryReleaseData {
   rt::Ref<ReleaseValues> Values() override { return memory::newValues(values_); }
   int32_t get_UniqueDocumentId() override { return uniqueDocumentId_; }
   std::string get_ImageFilePath() override { return imageFilePath_; }
+  rt::Ref<ReleaseImageFiles> ImageFiles() override { return imageFiles_; }
 
   void LogError(int32_t errorNumber, int32_t severity, int32_t category, const std::string& message,
                 const std::string& source, int32_t line) override {
@@ -34,8 +36,14 @@ class MemoryData : public ReleaseData, public MemoryReleaseData {
     }
     values_.emplace_back(name, value);
   }
-  void put_UniqueDocumentId(int32_t value) override { uniqueDocumentId_ = value; }
+  void put_UniqueDocumentId(int32_t value) override {
+    uniqueDocumentId_ = value;
+    imageFiles_->setDocumentId(value);
+  }
   void put_ImageFilePath(const std::string& value) override { imageFilePath_ = value; }
+  void AddImageFile(const std::string& path, bool isPageImage) override {
+    imageFiles_->add(memory::DocumentFile{path, isPageImage});
+  }
 
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
@@ -49,7 +57,7 @@ class MemoryData : public ReleaseData, public MemoryReleaseData {
       m.property("Values", 2, [](Self& o, V&) { return Variant(o.Values()); });
       m.property(
           "UniqueDocumentId", 3, [](Self& o, V&) { return Variant(o.uniqueDocumentId_); },
-          [](Self& o, V&, const Variant& v) { o.uniqueDocumentId_ = rt::CLng(v); });
+          [](Self& o, V&, const Variant& v) { o.put_UniqueDocumentId(rt::CLng(v)); });
       m.property(
           "ImageFilePath", 4, [](Self& o, V&) { return Variant(o.imageFilePath_); },
           [](Self& o, V&, const Variant& v) { o.imageFilePath_ = rt::CStr(v); });
@@ -57,6 +65,11 @@ class MemoryData : public ReleaseData, public MemoryReleaseData {
         auto number = [&a](size_t i) { return arg(a, i).isMissing() ? 0 : rt::CLng(arg(a, i)); };
         auto text = [&a](size_t i) { return arg(a, i).isMissing() ? std::string() : rt::CStr(arg(a, i)); };
         o.LogError(number(0), number(1), number(2), text(3), text(4), number(5));
+        return Variant();
+      });
+      m.property("ImageFiles", 6, [](Self& o, V&) { return Variant(o.ImageFiles()); });
+      m.method("AddImageFile", 101, [](Self& o, V& a) {
+        o.AddImageFile(rt::CStr(arg(a, 0)), arg(a, 1).isMissing() || rt::CBool(arg(a, 1)));
         return Variant();
       });
       m.method("AddValue", 100, [](Self& o, V& a) {
@@ -72,6 +85,7 @@ class MemoryData : public ReleaseData, public MemoryReleaseData {
   std::vector<std::pair<std::string, std::string>> values_;
   int32_t uniqueDocumentId_ = 0;
   std::string imageFilePath_;
+  rt::Ref<memory::DocumentFiles> imageFiles_ = memory::newImageFiles();
   std::vector<LoggedError> errors_;
 };
 

@@ -1,0 +1,113 @@
+// The in-memory files of a released document and their export.
+#include "Platform/OrvaneCapture/MemoryImageFiles.h"
+
+#include <optional>
+
+#include "Platform/OrvaneCapture/ReleaseErrors.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
+
+namespace orvane::memory {
+namespace {
+
+using V = std::vector<rt::Variant>;
+using rt::Variant;
+
+// The extension of a page image exported in `format`, none for a format the
+// in-memory export does not write.
+std::optional<std::string> formatExtension(int32_t format) {
+  if (format >= 6 && format <= 11) return "tif";
+  switch (format) {
+    case 12: return "pcx";
+    case 13: return "bmp";
+    case 14: return "jpg";
+    case 15: return "cal";
+    default: return std::nullopt;
+  }
+}
+
+class MemoryImageFile : public ReleaseImageFile {
+ public:
+  explicit MemoryImageFile(std::string extension) : extension_(std::move(extension)) {}
+  std::string typeName() const override { return "ImageFile"; }
+  std::string get_Extension() override { return extension_; }
+
+  int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
+  Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
+
+ private:
+  static const rt::DispatchMap<MemoryImageFile>& members() {
+    static const rt::DispatchMap<MemoryImageFile> map = [] {
+      rt::DispatchMap<MemoryImageFile> m;
+      m.property("Extension", 1, [](MemoryImageFile& o, V&) { return Variant(o.extension_); });
+      return m;
+    }();
+    return map;
+  }
+  std::string extension_;
+};
+
+class MemoryImageFiles : public DocumentFiles {
+ public:
+  std::string typeName() const override { return "ImageFiles"; }
+  void add(DocumentFile file) override { files_.push_back(std::move(file)); }
+  void setDocumentId(int32_t id) override { documentId_ = id; }
+
+  int32_t Count() override { return static_cast<int32_t>(files_.size()); }
+  rt::Ref<ReleaseImageFile> Item(int32_t index) override {
+    if (index < 1 || index > Count()) raiseItemNotFound("ImageFiles", std::to_string(index));
+    const DocumentFile& f = files_[static_cast<size_t>(index - 1)];
+    return rt::make<MemoryImageFile>(f.isPageImage ? std::string() : extensionOf(f));
+  }
+  void Export(const std::string& destination, int32_t format) override {
+    std::optional<std::string> pageExtension = formatExtension(format);
+    if (!pageExtension) rt::raise(rt::err::InvalidCall, "OrvaneRelease.ImageFiles");
+    std::string digits = rt::hex(documentId_);
+    const std::string folder = sys::joinPath(destination, std::string(8 - digits.size(), '0') + digits);
+    sys::createFolders(folder);
+    for (size_t i = 0; i < files_.size(); ++i) {
+      const DocumentFile& f = files_[i];
+      const std::string name =
+          rt::hex(static_cast<int32_t>(i + 1)) + "." + (f.isPageImage ? *pageExtension : extensionOf(f));
+      sys::copyFile(f.path, sys::joinPath(folder, name));
+    }
+    copiesFolder_ = folder;
+  }
+  std::string get_CopiesFolder() override { return copiesFolder_; }
+
+  int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
+  Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
+
+ private:
+  static std::string extensionOf(const DocumentFile& f) {
+    std::string ext = sys::extensionOf(f.path);
+    return ext.empty() ? ext : ext.substr(1);
+  }
+  static const rt::DispatchMap<MemoryImageFiles>& members() {
+    static const rt::DispatchMap<MemoryImageFiles> map = [] {
+      rt::DispatchMap<MemoryImageFiles> m;
+      m.property("Count", 1, [](MemoryImageFiles& o, V&) { return Variant(o.Count()); });
+      m.method("Item", 0, [](MemoryImageFiles& o, V& a) { return Variant(o.Item(rt::longArg(a, 0))); });
+      m.method("Export", 2, [](MemoryImageFiles& o, V& a) {
+        o.Export(rt::textArg(a, 0), rt::longArg(a, 1));
+        return Variant();
+      });
+      m.property("CopiesFolder", 3, [](MemoryImageFiles& o, V&) { return Variant(o.copiesFolder_); });
+      return m;
+    }();
+    return map;
+  }
+
+  std::vector<DocumentFile> files_;
+  int32_t documentId_ = 0;
+  std::string copiesFolder_;
+};
+
+}  // namespace
+
+rt::Ref<DocumentFiles> newImageFiles() { return rt::make<MemoryImageFiles>(); }
+
+}  // namespace orvane::memory
