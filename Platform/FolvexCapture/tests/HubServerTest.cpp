@@ -10,6 +10,7 @@
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Machine.h"
 #include "Platform/System/Folders.h"
@@ -38,6 +39,12 @@ class NotifierView {
     rt::Variant record;
     EXPECT_EQ(call(member, {rt::Variant(n), rt::Variant::byRef(record)}).asLong(), kNeSuccess) << member << " " << n;
     return record.asObject();
+  }
+  int32_t docExists(const std::string& wf, const std::string& doc) {
+    return call("DoesDocExist", {rt::Variant(wf), rt::Variant(doc)}).asLong();
+  }
+  int32_t deleteDocument(const std::string& wf, const std::string& doc) {
+    return call("DeleteDocument", {rt::Variant(wf), rt::Variant(doc)}).asLong();
   }
   std::string errors(const std::string& list) {
     const rt::Variant texts = call("GetErrorStrings", {rt::Variant(list)});
@@ -154,6 +161,48 @@ TEST_F(HubServerTest, FailedDocumentsEndWithTheirErrors) {
     EXPECT_FALSE(sys::fileExists(output(c.doc))) << c.doc;
   }
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
+}
+
+TEST_F(HubServerTest, AnOutputFolderThatCannotBeWrittenEndsTheDocumentWithAnError) {
+  drop("OC12", {{"OC12_00001.tif", samples::jpeg()}});
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, wf_.outputFolder);
+    EXPECT_EQ(server_->runOnce(), 1);
+  }
+  NotifierView hub(hub_);
+  const rt::Ref<rt::Object> entry = hub.entry("GetFinishedLogEntry", 1);
+  EXPECT_EQ(number(entry, "Status"), kDsFinishedHadErrors);
+  EXPECT_EQ(hub.errors(text(entry, "ErrorList")).rfind("The PDF " + output("OC12") + " cannot be written", 0), 0u);
+  EXPECT_FALSE(sys::fileExists(output("OC12")));
+}
+
+// A server that cannot end a document leaves it hung with its rows and folder, as
+// a client expects to find a document it deletes; the deletion frees its log row
+// for the next document.
+TEST_F(HubServerTest, AHungDocumentCanBeDeletedThroughTheNotifier) {
+  drop("OC13", {{"OC13_00001.tif", samples::jpeg()}});
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, server_->paths().finishedDoc());
+    EXPECT_EQ(server_->runOnce(), 1);
+  }
+  {
+    NotifierView hub(hub_);
+    ASSERT_EQ(hub.count("NumActiveLogEntries"), 1);
+    const rt::Ref<rt::Object> entry = hub.entry("GetActiveLogEntry", 1);
+    EXPECT_EQ(text(entry, "DocName"), "OC13");
+    EXPECT_EQ(number(entry, "Status"), kDsHung);
+    EXPECT_NE(hub.errors(text(entry, "ErrorList")), "");
+    EXPECT_NE(hub.docExists("WF1", "OC13"), 0);
+    EXPECT_EQ(hub.deleteDocument("WF1", "OC13"), kNeSuccess);
+    EXPECT_EQ(hub.docExists("WF1", "OC13"), 0);
+    EXPECT_EQ(hub.count("NumActiveLogEntries"), 0);
+  }
+  EXPECT_FALSE(sys::folderExists(server_->paths().docFolder("WF1", "OC13")));
+
+  const uint32_t records = xb::Table::open(server_->paths().activeDoc())->recCount();
+  drop("OC14", {{"OC14_00001.tif", samples::jpeg()}});
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(xb::Table::open(server_->paths().activeDoc())->recCount(), records);
 }
 
 TEST_F(HubServerTest, DocumentsLeftByAStoppedServerAreHung) {
