@@ -8,5 +8,6 @@ namespace pdfserv {
 
 rt::Ref<rt::Object> newQORPdfGlobal();
 rt::Ref<rt::Object> newQORPdfFront();
+rt::Ref<rt::Object> newQORPdfRelease();
 
 }  // namespace pdfserv

@@ -64,10 +64,13 @@ bool clsQORPdfBack::DiskSpaceSuffices(int64_t freeBytes, int16_t imageCount) {
   return freeBytes >= int64_t{imageCount} * kBytesPerImage && freeBytes >= kMinimumFreeBytes;
 }
 
-std::string clsQORPdfBack::WorkingDirectoryName(int32_t lUniqueDocId) {
+std::string clsQORPdfBack::DocumentFolderName(int32_t lUniqueDocId) {
   rt::Ref<rt::Object> library = rt::GlobalObject(qorlib::kProgIdQORLibrary);
-  auto* lib = rt::objectAs<qorlib::_clsQORLibrary>(library.get());
-  return lib->QORDirNameFromLong(lUniqueDocId) + ".pt";
+  return rt::objectAs<qorlib::_clsQORLibrary>(library.get())->QORDirNameFromLong(lUniqueDocId);
+}
+
+std::string clsQORPdfBack::WorkingDirectoryName(int32_t lUniqueDocId) {
+  return DocumentFolderName(lUniqueDocId) + ".pt";
 }
 
 void clsQORPdfBack::CreatePDFWorkingDirectory(int32_t lUniqueDocId, int16_t nTiffFileCount) {

@@ -81,7 +81,9 @@ class clsQORPdfBack : public virtual rt::Object {
   static int64_t GetDiskFreeBytes(const std::string& root);
   // 350,000 bytes per image and never less than 5,000,000 bytes.
   static bool DiskSpaceSuffices(int64_t freeBytes, int16_t imageCount);
-  // The working directory's name for a document id: 8 upper-case hex digits + ".pt".
+  // A document id as 8 upper-case hex digits (the shared library's folder name),
+  // and the working directory's name: that and ".pt".
+  static std::string DocumentFolderName(int32_t lUniqueDocId);
   static std::string WorkingDirectoryName(int32_t lUniqueDocId);
   // Removes `strDir` and each folder above it down to, not including, the temp
   // folder; refuses a folder outside the temp folder (0x80040219). A folder that

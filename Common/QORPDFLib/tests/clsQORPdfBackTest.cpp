@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Common/QORPDFLib/PdfBackErrors.h"
+#include "Common/QORPDFLib/tests/RaisedError.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/ServerCodes.h"
 #include "Platform/FolvexCapture/ServerFaults.h"
@@ -27,14 +28,7 @@ namespace {
 
 namespace code = back::code;
 
-rt::Error errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::Error& e) {
-    return e;
-  }
-  return rt::Error(0, "", "no error");
-}
+using test::errorOf;
 
 class ClsQORPdfBackTest : public ::testing::Test {
  protected:

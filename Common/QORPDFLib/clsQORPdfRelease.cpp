@@ -1,0 +1,242 @@
+#include "Common/QORPDFLib/clsQORPdfRelease.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Common/QORPDFLib/QORPdfServ4Classes.h"
+#include "Common/QORPDFLib/QORPdfServ4Strings.h"
+#include "Common/QORPDFLib/clsQORPdfBack.h"
+#include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
+
+namespace pdfserv {
+namespace {
+
+using V = std::vector<rt::Variant>;
+using rt::Variant;
+
+// The export format of the local engine (QOR_FORMAT_TIFF_G4).
+constexpr int32_t kFormatTiffG4 = 6;
+
+// The hub engine (version 3) is not part of this server yet.
+constexpr const char* kHubEngineMissing = "PDF engine version 3 (the workgroup hub) is not available yet";
+
+std::string ReleaseErrorMessage(int32_t code) {
+  switch (code) {
+    case QOR_ERR_BAD_IMAGEFILEPATH:
+      return strings().load(text::kImageFilePathNotSet);
+    case QOR_ERR_ILLEGAL_PDF_FILENAME:
+      return strings().load(text::kIllegalPdfFileName);
+    default:
+      return strings().load(text::kUnknownError);
+  }
+}
+
+[[noreturn]] void raiseRelease(int32_t code, const std::string& procedure) {
+  rt::raise(code, "clsQORPdfRelease." + procedure, ReleaseErrorMessage(code));
+}
+
+// The text after the last separator that is not the first character.
+std::string PathTrim(const std::string& name) {
+  const size_t at = name.rfind('/');
+  return at != std::string::npos && at >= 1 ? name.substr(at + 1) : name;
+}
+
+// The text before the last point that is not the first character; a name that
+// still holds a separator is no file name.
+std::string ExtensionTrim(const std::string& name) {
+  if (name.find('/') != std::string::npos) raiseRelease(QOR_ERR_ILLEGAL_PDF_FILENAME, "ExtensionTrim");
+  const size_t at = name.rfind('.');
+  return at != std::string::npos && at >= 1 ? name.substr(0, at) : name;
+}
+
+// Proves that the output name can be written before any work is done. A file
+// already there is opened for appending nothing, so it survives when the
+// conversion later fails; a new one is created and removed again.
+void RaiseIfBadFileSpec(const std::string& path) {
+  try {
+    const bool existed = sys::fileExists(path);
+    sys::appendFile(path, "");
+    if (!existed) sys::deleteFile(path);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), "clsQORPdfRelease.RaiseIfBadFileSpec", e.description());
+  }
+}
+
+// A copy's name as a number: the export names copies by hexadecimal number.
+int64_t hexValue(const std::string& name) {
+  if (name.empty() || name.size() > 8 || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+    rt::raise(rt::err::TypeMismatch);
+  return std::stoll(name, nullptr, 16);
+}
+
+// Deletes the copies of the non-image files and renumbers the page images that
+// remain 1, 2, 3 ... in their order; returns their count.
+int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extension) {
+  try {
+    rt::Ref<orvane::ReleaseImageFiles> files = rd.ImageFiles();
+    const std::string copies = files->get_CopiesFolder();
+    const int32_t total = files->Count();
+    int32_t deleted = 0;
+    for (int32_t i = 1; i <= total; ++i) {
+      const std::string ext = files->Item(i)->get_Extension();
+      if (ext.empty()) continue;
+      // The extension comes from the captured file: it must not lead elsewhere.
+      const std::string name = rt::hex(i) + "." + ext;
+      if (!sys::isPlainName(name)) rt::raise(rt::err::BadFileName);
+      sys::deleteFile(sys::joinPath(copies, name));
+      ++deleted;
+    }
+
+    std::vector<std::string> names;
+    for (const sys::DirEntry& e : sys::listFolder(copies)) {
+      if (e.isFolder()) continue;
+      const size_t point = e.name.find('.');
+      if (point == std::string::npos) rt::raise(rt::err::InvalidCall);
+      names.push_back(e.name.substr(0, point));
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return hexValue(a) < hexValue(b); });
+    // Ascending order: each target is free by the time its file moves there.
+    for (size_t k = 0; k < names.size(); ++k) {
+      const std::string from = sys::joinPath(copies, names[k] + extension);
+      const std::string to = sys::joinPath(copies, rt::hex(static_cast<int32_t>(k + 1)) + extension);
+      if (from != to) sys::moveFile(from, to);
+    }
+    return total - deleted;
+  } catch (rt::Error& e) {
+    e.setSource(e.source() + " clsQORPdfRelease.DeleteNonImageFiles ");
+    throw;
+  }
+}
+
+rt::Ref<_clsQORPdfFront> loadSettings(orvane::ReleaseData& rd, bool withValues) {
+  auto front = rt::queryInterface<_clsQORPdfFront>(newQORPdfFront());
+  rt::Ref<orvane::ReleaseValues> values;
+  if (withValues) values = rd.Values();
+  front->SetupLoad(rd.CustomProperties().get(), nullptr, values.get());
+  return front;
+}
+
+class clsQORPdfRelease : public _clsQORPdfRelease {
+ public:
+  std::string typeName() const override { return "clsQORPdfRelease"; }
+
+  bool get_ReleaseEnabled(orvane::ReleaseData* rd) override {
+    if (!rd) rt::raise(rt::err::ObjectNotSet);
+    return loadSettings(*rd, false)->get_Enabled();
+  }
+
+  std::string ReleaseImages(orvane::ReleaseData* rd, std::optional<std::string> strPathAndFileName) override {
+    try {
+      if (!rd) rt::raise(rt::err::ObjectNotSet);
+      return releaseImages(*rd, strPathAndFileName);
+    } catch (rt::Error& e) {
+      e.setSource(e.source() + " clsQORPdfRelease.ReleaseImages ");
+      throw;
+    }
+  }
+
+  void put_NonImageFileNotification(bool value) override { m_bNonImageFileNotification = value; }
+  bool get_NonImageFileNotification() override { return m_bNonImageFileNotification; }
+
+  int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
+  Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
+
+ private:
+  std::string releaseImages(orvane::ReleaseData& rd, const std::optional<std::string>& outputName) {
+    std::string result;
+    rt::Ref<orvane::ReleaseImageFiles> files = rd.ImageFiles();
+    bool pages = false, nonImages = false;
+    for (int32_t i = 1; i <= files->Count() && !(pages && nonImages); ++i)
+      (files->Item(i)->get_Extension().empty() ? pages : nonImages) = true;
+
+    if (pages) {
+      rt::Ref<_clsQORPdfFront> settings = loadSettings(rd, true);
+      auto back = rt::make<clsQORPdfBack>();
+      back->DrumethVersion = rt::CLng(Variant(settings->get_DrumethVersion()));
+      back->InputImageType = settings->get_InputImageType();
+      // Refused before any file is touched.
+      if (back->DrumethVersion == 3) rt::raise(rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages", kHubEngineMissing);
+      if (back->DrumethVersion != 2) rt::raise(rt::err::InvalidPropertyValue, "clsQORPdfRelease.ReleaseImages");
+
+      const int32_t id = rd.get_UniqueDocumentId();
+      if (!outputName) {
+        if (rt::trim(rd.get_ImageFilePath()).empty()) raiseRelease(QOR_ERR_BAD_IMAGEFILEPATH, "ReleaseImages");
+        back->PDFOutputBaseName = clsQORPdfBack::DocumentFolderName(id);
+        back->PDFFileSpec = sys::joinPath(rd.get_ImageFilePath(), back->PDFOutputBaseName + ".pdf");
+      } else {
+        back->PDFOutputBaseName = ExtensionTrim(PathTrim(*outputName));
+        back->PDFFileSpec = *outputName;
+      }
+      RaiseIfBadFileSpec(back->PDFFileSpec);
+
+      back->CreatePDFWorkingDirectory(id, rt::CInt(Variant(files->Count())));
+      const std::string w = back->PDFWorkingDirectory;
+      const std::string d = clsQORPdfBack::DocumentFolderName(id);
+      const std::string extension = ".tif";
+      files->Export(w + "/", kFormatTiffG4);
+      back->TIFFWorkingDirectory = sys::joinPath(w, d);
+      int32_t pageCount = files->Count();
+      // The local engine always exports single pages, whatever image type the
+      // settings name, so the non-image copies always go.
+      if (nonImages) pageCount = DeleteNonImageFiles(rd, extension);
+      back->TIFFFilesCount = rt::CInt(Variant(pageCount));
+
+      back->Language = settings->get_Language();
+      back->Orientation0 = settings->get_Orientation0();
+      back->Orientation90 = settings->get_Orientation90();
+      back->Orientation180 = settings->get_Orientation180();
+      back->Orientation270 = settings->get_Orientation270();
+      back->OutputFormatType = settings->get_OutputFormatType();
+      back->Accuracy = settings->get_Accuracy();
+      back->LowFontConfidence = settings->get_LowFontConfidence();
+      back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
+      back->LowOCRConfidence = settings->get_LowOCRConfidence();
+      back->MixedCase = settings->get_MixedCase();
+      back->WordNotInDictionary = settings->get_WordNotInDictionary();
+      back->AuthorHeaderValue = settings->get_AuthorHeaderValue();
+      back->TitleHeaderValue = settings->get_TitleHeaderValue();
+      back->SubjectHeaderValue = settings->get_SubjectHeaderValue();
+      back->KeywordsHeaderValue = settings->get_KeywordsHeaderValue();
+
+      back->CreatePDFFile();
+      back->DeletePDFWorkingDirectory();
+      result = back->PDFFileSpec;
+    }
+    if (m_bNonImageFileNotification && nonImages)
+      rt::raise(kNonImageFilesIgnored, kServerErrorSource, strings().load(text::kIgnoresEDocuments));
+    return result;
+  }
+
+  static const rt::DispatchMap<clsQORPdfRelease>& members() {
+    static const rt::DispatchMap<clsQORPdfRelease> map = [] {
+      rt::DispatchMap<clsQORPdfRelease> m;
+      auto data = [](V& a) { return rt::objectAs<orvane::ReleaseData>(rt::objectArg(a, 0)); };
+      m.property("ReleaseEnabled", dispid_release::ReleaseEnabled,
+                 [data](clsQORPdfRelease& o, V& a) { return Variant(o.get_ReleaseEnabled(data(a))); });
+      m.method("ReleaseImages", dispid_release::ReleaseImages, [data](clsQORPdfRelease& o, V& a) {
+        return Variant(o.ReleaseImages(data(a), rt::optTextArg(a, 1)));
+      });
+      m.property(
+          "NonImageFileNotification", dispid_release::NonImageFileNotification,
+          [](clsQORPdfRelease& o, V&) { return Variant(o.m_bNonImageFileNotification); },
+          [](clsQORPdfRelease& o, V&, const Variant& v) { o.m_bNonImageFileNotification = rt::CBool(v); });
+      return m;
+    }();
+    return map;
+  }
+
+  bool m_bNonImageFileNotification = false;
+};
+
+}  // namespace
+
+rt::Ref<rt::Object> newQORPdfRelease() { return rt::Ref<rt::Object>(rt::make<clsQORPdfRelease>()); }
+
+}  // namespace pdfserv

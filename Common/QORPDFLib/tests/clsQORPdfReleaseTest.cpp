@@ -1,0 +1,161 @@
+// The release entry end to end: created by program identifier as a release
+// script does, with in-memory release data, the real conversion server and the
+// real merge program, on the virtual clock.
+#include "Common/QORPDFLib/clsQORPdfRelease.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Common/QORPDFLib/tests/RaisedError.h"
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/FolvexCapture/ServerCodes.h"
+#include "Platform/FolvexCapture/ServerFaults.h"
+#include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/OrvaneCapture/MemoryRelease.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/Stitch/StitchLocation.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+
+namespace pdfserv {
+namespace {
+
+using test::errorOf;
+
+class ClsQORPdfReleaseTest : public ::testing::Test {
+ protected:
+  ClsQORPdfReleaseTest() {
+    clock_->setAutoAdvance(true);
+    stitch::registerProgramFolder(stitch::runningProgramFolder());
+    memory_->put_UniqueDocumentId(77);
+    memory_->put_ImageFilePath(dir_);
+    memory_->AddValue(kTitleHeaderLink, "Invoice 77");
+  }
+  ~ClsQORPdfReleaseTest() override {
+    folvex::clearServerFaults();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Saves PDF settings of engine `version` into the document's release setup.
+  void saveSettings(const std::string& version) {
+    auto front = rt::CreateObjectAs<_clsQORPdfFront>(kProgIdQORPdfFront);
+    front->put_DrumethVersion(version);
+    front->RestoreDefaults();
+    front->put_Enabled(true);
+    front->SetupSave(data_->CustomProperties().get(), nullptr);
+  }
+  // Adds files to the document: 't' a page image, 'd' an electronic document.
+  void addFiles(const std::string& kinds) {
+    for (char kind : kinds) {
+      const std::string path =
+          sys::joinPath(dir_, "src" + std::to_string(++files_) + (kind == 't' ? ".tif" : ".doc"));
+      sys::writeFile(path, kind == 't' ? folvex::samples::tiff(1, folvex::samples::TiffCoding::Group4) : "text");
+      memory_->AddImageFile(path, kind == 't');
+    }
+  }
+  std::string workingDirectory() const { return sys::joinPath(sys::tempFolder(), "0000004D.pt"); }
+
+  std::shared_ptr<sys::VirtualClock> clock_ = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scopedClock_{clock_};
+  std::string dir_ = sys::createWorkingFolder("release");
+  rt::Ref<orvane::ReleaseData> data_ = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
+  rt::Ref<orvane::MemoryReleaseData> memory_ = rt::queryInterface<orvane::MemoryReleaseData>(data_);
+  rt::Ref<_clsQORPdfRelease> release_ = rt::CreateObjectAs<_clsQORPdfRelease>(kProgIdQORPdfRelease);
+  int files_ = 0;
+};
+
+TEST_F(ClsQORPdfReleaseTest, TwentyPagesBecomeOnePdfNamedByTheDocumentIdInTheImageFolder) {
+  EXPECT_FALSE(release_->get_ReleaseEnabled(data_.get()));
+  saveSettings("2");
+  EXPECT_TRUE(release_->get_ReleaseEnabled(data_.get()));
+  addFiles(std::string(20, 't'));
+  const std::string pdf = release_->ReleaseImages(data_.get(), std::nullopt);
+  EXPECT_EQ(pdf, sys::joinPath(dir_, "0000004D.pdf"));
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  std::map<std::string, std::string> info = folvex::test::pdfInfo(pdf);
+  EXPECT_EQ(info["Pages"], "20");
+  EXPECT_EQ(info["Title"], "Invoice 77");
+  EXPECT_FALSE(sys::folderExists(workingDirectory()));
+}
+
+TEST_F(ClsQORPdfReleaseTest, NonImageFilesAreLeftOutAndReportedWhenAsked) {
+  saveSettings("2");
+  addFiles("ttdtt");
+  const std::string out = sys::joinPath(dir_, "Report.v2.pdf");
+  // Late-bound, as a release script calls it.
+  EXPECT_EQ(rt::CStr(rt::callMethod(release_.get(), "ReleaseImages", {rt::Variant(data_), rt::Variant(out)})), out);
+  if (folvex::test::toolInstalled("pdfinfo")) {
+    EXPECT_EQ(folvex::test::pdfInfo(out)["Pages"], "4");
+  }
+  rt::setProperty(release_.get(), "NonImageFileNotification", rt::Variant(true));
+  rt::Error e = errorOf([&] { release_->ReleaseImages(data_.get(), out); });
+  EXPECT_EQ(e.number(), kNonImageFilesIgnored);
+  EXPECT_EQ(e.source(), "QORPdfServ4 clsQORPdfRelease.ReleaseImages ");
+  EXPECT_EQ(e.description(), "The ReleaseImages method ignores eDocuments.  You need to process eDocuments.");
+}
+
+TEST_F(ClsQORPdfReleaseTest, ADocumentWithoutPagesGivesNothingWithoutLoadingTheSettings) {
+  addFiles("dd");  // no settings saved: loading them would fail on the empty version
+  EXPECT_EQ(release_->ReleaseImages(data_.get(), std::nullopt), "");
+  release_->put_NonImageFileNotification(true);
+  EXPECT_EQ(errorOf([&] { release_->ReleaseImages(data_.get(), std::nullopt); }).number(), kNonImageFilesIgnored);
+}
+
+TEST_F(ClsQORPdfReleaseTest, BadSettingsAndOutputNamesFailBeforeAnyFileIsTouched) {
+  addFiles("t");
+  struct Case {
+    const char* version;
+    std::optional<std::string> name;
+    std::string imagePath;
+    int32_t number;
+    const char* source;
+  };
+  const std::string missingFolder = sys::joinPath(dir_, "no/such/out.pdf");
+  const Case cases[] = {
+      {"", std::nullopt, dir_, rt::err::TypeMismatch, nullptr},
+      {"2", std::nullopt, "  ", QOR_ERR_BAD_IMAGEFILEPATH, "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages "},
+      {"2", std::string("/Report.pdf"), dir_, QOR_ERR_ILLEGAL_PDF_FILENAME,
+       "clsQORPdfRelease.ExtensionTrim clsQORPdfRelease.ReleaseImages "},
+      {"2", missingFolder, dir_, rt::err::PathNotFound,
+       "clsQORPdfRelease.RaiseIfBadFileSpec clsQORPdfRelease.ReleaseImages "},
+      {"3", std::nullopt, dir_, rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages "},
+  };
+  for (const Case& c : cases) {
+    auto data = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
+    data_ = data;
+    memory_ = rt::queryInterface<orvane::MemoryReleaseData>(data_);
+    memory_->put_UniqueDocumentId(77);
+    memory_->put_ImageFilePath(c.imagePath);
+    addFiles("t");
+    if (*c.version) saveSettings(c.version);
+    rt::Error e = errorOf([&] { release_->ReleaseImages(data_.get(), c.name); });
+    EXPECT_EQ(e.number(), c.number) << c.version;
+    if (c.source) {
+      EXPECT_EQ(e.source(), c.source);
+    }
+    EXPECT_FALSE(sys::folderExists(workingDirectory()));
+  }
+}
+
+TEST_F(ClsQORPdfReleaseTest, AFailedConversionKeepsAFileAlreadyAtTheOutputName) {
+  saveSettings("2");
+  addFiles("tt");
+  const std::string out = sys::joinPath(dir_, "kept.pdf");
+  sys::writeFile(out, "earlier release");
+  folvex::ScopedServerFault fault("ProcessFile", folvex::code::FileCorrupt);
+  rt::Error e = errorOf([&] { release_->ReleaseImages(data_.get(), out); });
+  EXPECT_EQ(e.number(), folvex::code::FileCorrupt);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.Process15Files clsQORPdfRelease.ReleaseImages ");
+  EXPECT_EQ(sys::readFile(out), "earlier release");
+}
+
+}  // namespace
+}  // namespace pdfserv
