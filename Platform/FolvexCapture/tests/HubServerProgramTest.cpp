@@ -12,6 +12,7 @@ namespace folvex::hub {
 namespace {
 
 constexpr int64_t kProgramTimeoutMs = 60000;
+constexpr int64_t kLookMs = 50;
 
 class HubServerProgramTest : public ::testing::Test {
  protected:
@@ -52,8 +53,10 @@ TEST_F(HubServerProgramTest, WatchesUntilTheStopFileAppears) {
       sys::Process::start({QORHUBSERVER_PATH, hub_, "--stop-file", stopFile, "--poll-ms", "100"});
   drop("OC11");
   const std::string pdf = sys::joinPath(output_, "OC11.pdf");
-  EXPECT_TRUE(sys::clock().waitFor([&] { return sys::fileExists(pdf) && sys::listFolder(watched_).empty(); },
-                                   kProgramTimeoutMs));
+  // The server is another process: nothing wakes this wait, so it looks in slices.
+  auto converted = [&] { return sys::fileExists(pdf) && sys::listFolder(watched_).empty(); };
+  for (int64_t waited = 0; waited < kProgramTimeoutMs && !converted(); waited += kLookMs) sys::clock().pause(kLookMs);
+  EXPECT_TRUE(converted());
   sys::writeFile(stopFile, "");
   ASSERT_TRUE(server->wait(kProgramTimeoutMs));
   EXPECT_EQ(server->exitCode(), 0);
