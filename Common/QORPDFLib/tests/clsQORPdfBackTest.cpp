@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Common/QORPDFLib/PdfBackErrors.h"
+#include "Common/QORPDFLib/frmPDFStatus.h"
 #include "Common/QORPDFLib/tests/RaisedError.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/ServerCodes.h"
@@ -278,6 +279,10 @@ TEST_F(ClsQORPdfBackTest, PartsAreMergedPairwiseInRounds) {
             "temp001.pdf temp002.pdf \ntemp003.pdf temp004.pdf \ntemp001.pdf temp003.pdf \n"
             "temp001.pdf temp005.pdf \n");
   EXPECT_TRUE(sys::fileExists(back->PDFFileSpec));
+  // The status window showed the progress and was unloaded after the merge.
+  EXPECT_FALSE(frmPDFStatus::instance().isShown());
+  EXPECT_EQ(frmPDFStatus::instance().Label1.Caption(), "Combining Temporary Files...");
+  EXPECT_EQ(frmPDFStatus::instance().label3.Caption(), "4 of 4");
 }
 
 }  // namespace
