@@ -81,6 +81,8 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
   try {
     rt::Ref<orvane::ReleaseImageFiles> files = rd.ImageFiles();
     const std::string copies = files->get_CopiesFolder();
+    // Without a copies folder the names below would resolve against the current folder.
+    if (copies.empty()) rt::raise(rt::err::PathNotFound);
     const int32_t total = files->Count();
     int32_t deleted = 0;
     for (int32_t i = 1; i <= total; ++i) {
