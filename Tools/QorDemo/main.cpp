@@ -4,7 +4,12 @@
 //     traces a small nested procedure, and the lines the debug-output library
 //     received are shown;
 //  2. a sample release setup gets its links and settings through the shared
-//     library's helpers, which report the unlinked fields and log the links.
+//     library's helpers, which report the unlinked fields and log the links;
+//  3. a sample document of 18 page images is released to one PDF through the
+//     release entry, the conversion server and the merge program; the PDF is
+//     left in "qordemo-output" in the current folder.
+// The demo keeps its registry in its own working folder, so that it changes
+// nothing of the machine's or the user's settings.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
+#include "Tools/QorDemo/SampleRelease.h"
 #include "Tools/QorDemo/SampleSetup.h"
 
 namespace {
@@ -44,12 +50,21 @@ int main() {
     fs::path work = sys::createWorkingFolder("qordemo");
     fs::path trace = work / "trace.txt";
     ::setenv("QOR_DEBUG_OUTPUT", trace.c_str(), 1);
+    ::setenv("QOR_REGISTRY_MACHINE", (work / "machine.reg").c_str(), 1);
+    ::setenv("QOR_REGISTRY_USER", (work / "user.reg").c_str(), 1);
 
     auto log = rt::CreateObjectAs<qorlib::_clsQORLog>(qorlib::kProgIdQORLog);
     tracedSample(*log);
     std::cout << "Trace lines received by the debug-output library:\n" << contentsOf(trace) << "\n";
 
     demo::runSampleSetup(std::cout, work);
+    std::cout << "\n";
+
+    fs::path output = fs::current_path() / "qordemo-output";
+    fs::create_directories(output);
+    fs::path images = work / "images";
+    fs::create_directories(images);
+    demo::runSampleRelease(std::cout, images, output / "OC4242.pdf");
     fs::remove_all(work);
   } catch (const rt::Error& e) {
     std::cerr << "qordemo: error " << e.number() << " (" << e.source() << "): " << e.description() << "\n";
