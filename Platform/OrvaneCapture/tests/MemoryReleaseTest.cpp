@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/OrvaneCapture/tests/MemoryReleaseDataOf.h"
 #include "Platform/OrvaneCapture/tests/ReleaseContract.h"
 #include "Platform/Runtime/ClassRegistry.h"
 
@@ -28,13 +29,7 @@ struct MemoryFactory {
     return rt::queryInterface<MemoryReleaseSetup>(setup)->CommittedCopy();
   }
   static rt::Ref<ReleaseData> newReleaseData(const DocumentDefinition& def) {
-    auto data = rt::CreateObjectAs<ReleaseData>(kProgIdReleaseData);
-    auto fill = rt::queryInterface<MemoryReleaseData>(data);
-    fill->put_UniqueDocumentId(def.uniqueDocumentId);
-    fill->put_ImageFilePath(def.imageFilePath);
-    for (const auto& [name, value] : def.customProperties) data->CustomProperties()->Add(name, value);
-    for (const auto& [name, value] : def.values) fill->AddValue(name, value);
-    return data;
+    return memoryReleaseDataOf(def);
   }
 };
 

@@ -23,6 +23,7 @@
 #include "Platform/OrvaneCapture/ReleaseData.h"
 #include "Platform/OrvaneCapture/ReleaseErrors.h"
 #include "Platform/OrvaneCapture/ReleaseSetupData.h"
+#include "Platform/OrvaneCapture/tests/Raised.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
@@ -45,17 +46,6 @@ struct DocumentDefinition {
   std::vector<std::pair<std::string, std::string>> customProperties = {{"PDF Enabled", "True"}};
   std::vector<std::pair<std::string, std::string>> values = {{"QORBATCHID", "42"}, {"Title", "Invoice 7"}};
 };
-
-// The number of the rt::Error a call raises, 0 when it raises none.
-template <class F>
-int32_t raised(F&& call) {
-  try {
-    call();
-  } catch (const rt::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 struct LinkRow {
   std::string source;

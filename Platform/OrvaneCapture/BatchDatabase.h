@@ -1,0 +1,173 @@
+// The capture product's batch database as the tools see it: a login that opens
+// the admin database (batch classes, release scripts, publishing) and the batch
+// database (batches, their locks, documents and pages), both on one connection
+// to the database file (CaptureDb.h).
+//
+// Every class answers late-bound calls by the member names below. Fixed numbers
+// that callers pass to select what a list holds ("2, 2") are accepted and
+// ignored by late binding; the early-bound members leave them out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Runtime/Collection.h"
+#include "Platform/Runtime/Object.h"
+
+namespace orvane {
+
+inline constexpr const char* kProgIdDbLogin = "OrvDB.DbLogin";
+
+// Batch states (bits) and the process numbers of queues.
+inline constexpr int32_t kBatchReady = 2;
+inline constexpr int32_t kBatchInProgress = 4;
+inline constexpr int32_t kBatchSuspended = 8;
+inline constexpr int32_t kProcessScan = 1;
+inline constexpr int32_t kProcessRelease = 7;
+// UnlockBatch dispositions: keep the batch in its queue, or hand it on to the
+// next queue of its batch class.
+inline constexpr int32_t kDispositionStay = 1;
+inline constexpr int32_t kDispositionNextQueue = 2;
+
+class BatchDef;
+class DocDef;
+
+class ReleaseScript : public virtual rt::Object {
+ public:
+  virtual std::string get_Name() = 0;
+  virtual int32_t get_ModeFlag() = 0;
+  virtual std::string get_ReleaseVersion() = 0;
+  virtual std::string get_SetupVersion() = 0;
+  virtual bool get_SupportsNonImage() = 0;
+  virtual bool get_RemainLoaded() = 0;
+};
+
+class FormDef : public virtual rt::Object {
+ public:
+  virtual std::string get_Name() = 0;
+  virtual int32_t get_Id() = 0;
+  virtual rt::Ref<DocDef> get_DocDef() = 0;
+};
+
+class ReleaseSetup : public virtual rt::Object {
+ public:
+  virtual int32_t get_Id() = 0;
+  virtual rt::Ref<BatchDef> get_BatchDef() = 0;
+  virtual rt::Ref<DocDef> get_DocDef() = 0;
+  // Nothing when the setup has no script.
+  virtual rt::Ref<ReleaseScript> get_ReleaseScript() = 0;
+  virtual void put_ReleaseScript(const rt::Ref<ReleaseScript>& script) = 0;
+  virtual std::string get_SetupText() = 0;
+};
+
+class DocDef : public virtual rt::Object {
+ public:
+  virtual std::string get_Name() = 0;
+  // Items keyed by name.
+  virtual rt::Ref<rt::Collection> FormDefs() = 0;
+  virtual rt::Ref<rt::Collection> ReleaseSetups() = 0;
+};
+
+class QueueDef : public virtual rt::Object {
+ public:
+  virtual int32_t get_ProcessId() = 0;
+};
+
+class BatchDef : public virtual rt::Object {
+ public:
+  virtual std::string get_Name() = 0;
+  virtual std::string get_Description() = 0;
+  virtual rt::Ref<rt::Collection> DocDefs() = 0;
+  virtual rt::Ref<rt::Collection> ReleaseSetups() = 0;
+  // Nothing when the document class has no release setup in this batch class.
+  virtual rt::Ref<ReleaseSetup> ReleaseSetupOf(const rt::Ref<DocDef>& docDef) = 0;
+  virtual rt::Ref<ReleaseSetup> AddReleaseSetup(const rt::Ref<DocDef>& docDef, const rt::Ref<ReleaseScript>& script) = 0;
+  virtual void RemoveReleaseSetup(const rt::Ref<ReleaseSetup>& setup) = 0;
+  virtual rt::Ref<rt::Collection> Queues() = 0;
+  virtual bool get_AllowNonImage() = 0;
+  virtual void put_AllowNonImage(bool value) = 0;
+  virtual bool get_KeepReleaseScriptOpen() = 0;
+  virtual void put_KeepReleaseScriptOpen(bool value) = 0;
+  virtual int32_t get_ReleaseMode() = 0;
+  virtual void put_ReleaseMode(int32_t value) = 0;
+  // Changes each time the batch class is published.
+  virtual double get_Stamp() = 0;
+};
+
+class BatchInfo : public virtual rt::Object {
+ public:
+  virtual std::string get_Name() = 0;
+  virtual int32_t get_State() = 0;
+  virtual std::string get_BatchDefName() = 0;
+};
+
+class BatchPage : public virtual rt::Object {
+ public:
+  // The full path at which the database expects the page's image.
+  virtual std::string get_ImageFile() = 0;
+  // One plain extension ("pdf", ".pdf"); anything with a path separator is refused (380).
+  virtual void SetExtension(const std::string& extension) = 0;
+};
+
+class BatchDocument : public virtual rt::Object {
+ public:
+  virtual int32_t get_Number() = 0;
+  virtual rt::Ref<FormDef> get_FormType() = 0;
+  virtual void AttachPage(const rt::Ref<BatchPage>& page) = 0;
+};
+
+class LockedBatch : public virtual rt::Object {
+ public:
+  virtual std::string get_Name() = 0;
+  virtual rt::Ref<BatchDef> get_BatchDef() = 0;
+  virtual rt::Ref<rt::Collection> Documents() = 0;
+  // The batch class's form type with that id, or nothing.
+  virtual rt::Ref<FormDef> FindFormType(int32_t formTypeId) = 0;
+  virtual rt::Ref<BatchDocument> AddDocument(const rt::Ref<FormDef>& formType) = 0;
+  virtual rt::Ref<BatchPage> AddPage(int32_t pagesToCome) = 0;
+};
+
+// Transactions on the connection that both databases of a login share.
+class TransactionScope : public virtual rt::Object {
+ public:
+  virtual void BeginTrans() = 0;
+  virtual void CommitTrans() = 0;
+  // Undoes every change since BeginTrans.
+  virtual void RollbackTrans() = 0;
+  virtual bool InTrans() = 0;
+};
+
+class AdminDatabase : public virtual TransactionScope {
+ public:
+  virtual rt::Ref<rt::Collection> BatchDefs() = 0;
+  virtual rt::Ref<rt::Collection> ReleaseScripts() = 0;
+  virtual void Publish(const rt::Ref<BatchDef>& batchDef) = 0;
+};
+
+class BatchDatabase : public virtual TransactionScope {
+ public:
+  // The batch classes keyed by name, as entries for CreateBatch.
+  virtual rt::Ref<rt::Collection> BatchDefList() = 0;
+  // A new batch in the first queue of its batch class, locked by this connection.
+  virtual rt::Ref<LockedBatch> CreateBatch(const rt::Ref<BatchDef>& batchDef, const std::string& name) = 0;
+  // Summaries of the batches waiting in a process's queue whose state has a bit of `stateMask`.
+  virtual rt::Ref<rt::Collection> Batches(int32_t processId, int32_t stateMask) = 0;
+  // The locked batch, or nothing (no error) when another connection holds it.
+  virtual rt::Ref<LockedBatch> LockBatch(const rt::Ref<BatchInfo>& batch, int32_t processId) = 0;
+  virtual void UnlockBatch(const rt::Ref<LockedBatch>& batch, int32_t state, int32_t disposition) = 0;
+  virtual void DeleteBatch(const rt::Ref<LockedBatch>& batch, int32_t code) = 0;
+};
+
+class DbLogin : public virtual rt::Object {
+ public:
+  // Unknown user or wrong password: ORV_E_LOGIN_FAILED.
+  virtual void Login(const std::string& userName, const std::string& password) = 0;
+  virtual rt::Ref<AdminDatabase> OpenAdminDatabase() = 0;
+  virtual rt::Ref<BatchDatabase> OpenBatchDatabase() = 0;
+};
+
+// A login on the database file at `path` (the ProgID's objects use captureDbPath()).
+rt::Ref<DbLogin> newDbLogin(const std::string& path);
+rt::Ref<DbLogin> newDbLogin();
+
+}  // namespace orvane

@@ -1,0 +1,76 @@
+// Seeding a capture database, all of it in one transaction per call.
+#include "Platform/OrvaneCapture/CaptureDbSeed.h"
+
+#include "Platform/OrvaneCapture/PasswordHash.h"
+
+namespace orvane {
+namespace {
+
+// Runs `work` in a transaction; a failure leaves the database as it was.
+template <class F>
+auto inTransaction(CaptureDb& db, F&& work) {
+  db.begin();
+  try {
+    auto result = work();
+    db.commit();
+    return result;
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+}
+
+}  // namespace
+
+void CaptureDbSeed::addUser(const std::string& name, const std::string& password) {
+  std::string salt = newSalt();
+  db_.run("INSERT OR REPLACE INTO users(name, salt, hash) VALUES(?,?,?)", {name, salt, passwordHash(salt, password)});
+}
+
+int64_t CaptureDbSeed::addBatchClass(const SeedBatchClass& def) {
+  return inTransaction(db_, [&] {
+    db_.run("INSERT INTO batch_classes(name, description) VALUES(?,?)", {def.name, def.description});
+    int64_t classId = db_.lastId();
+    for (const SeedDocClass& doc : def.docClasses) {
+      auto found = db_.query("SELECT id FROM doc_classes WHERE name=?", {doc.name});
+      int64_t docId = 0;
+      if (found.empty()) {
+        db_.run("INSERT INTO doc_classes(name) VALUES(?)", {doc.name});
+        docId = db_.lastId();
+        for (const std::string& f : doc.formTypes) db_.run("INSERT INTO form_types(doc_class_id, name) VALUES(?,?)", {docId, f});
+        for (const std::string& f : doc.indexFields) {
+          db_.run("INSERT INTO index_fields(doc_class_id, name) VALUES(?,?)", {docId, f});
+        }
+      } else {
+        docId = dbInt(found[0][0]);
+      }
+      db_.run("INSERT INTO batch_class_docs(batch_class_id, doc_class_id) VALUES(?,?)", {classId, docId});
+    }
+    for (const std::string& f : def.batchFields) {
+      db_.run("INSERT INTO batch_fields(batch_class_id, name) VALUES(?,?)", {classId, f});
+    }
+    for (int32_t process : def.queues) {
+      db_.run("INSERT INTO queues(batch_class_id, process_id) VALUES(?,?)", {classId, int64_t{process}});
+    }
+    return classId;
+  });
+}
+
+int64_t CaptureDbSeed::addReleaseScript(const SeedReleaseScript& def) {
+  db_.run(
+      "INSERT INTO release_scripts(name, mode_flag, release_version, setup_version, supports_non_image, remain_loaded) "
+      "VALUES(?,?,?,?,?,?)",
+      {def.name, int64_t{def.modeFlag}, def.releaseVersion, def.setupVersion, int64_t{def.supportsNonImage ? 1 : 0},
+       int64_t{def.remainLoaded ? 1 : 0}});
+  return db_.lastId();
+}
+
+void CaptureDbSeed::addCaptureValue(const std::string& name) {
+  db_.run("INSERT OR IGNORE INTO capture_values(name) VALUES(?)", {name});
+}
+
+void CaptureDbSeed::addImageType(const std::string& description, int32_t type) {
+  db_.run("INSERT OR REPLACE INTO image_types(description, type) VALUES(?,?)", {description, int64_t{type}});
+}
+
+}  // namespace orvane

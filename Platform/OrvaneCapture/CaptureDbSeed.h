@@ -1,0 +1,58 @@
+// Fills a capture database with definitions for tests and the demo: users,
+// batch classes with their document classes, form types, index and batch
+// fields and queues, release scripts, capture values and image types. The
+// administration module's work, done directly on the database file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/OrvaneCapture/CaptureDb.h"
+
+namespace orvane {
+
+struct SeedDocClass {
+  std::string name;
+  std::vector<std::string> formTypes;
+  std::vector<std::string> indexFields;
+};
+
+struct SeedBatchClass {
+  std::string name;
+  std::string description;
+  std::vector<SeedDocClass> docClasses;
+  std::vector<std::string> batchFields;
+  // Process numbers of its queues, in order (scan first, release last).
+  std::vector<int32_t> queues = {1, 7};
+};
+
+struct SeedReleaseScript {
+  std::string name;
+  int32_t modeFlag = 0;
+  std::string releaseVersion = "1.0";
+  std::string setupVersion = "1.0";
+  bool supportsNonImage = false;
+  bool remainLoaded = false;
+};
+
+class CaptureDbSeed {
+ public:
+  explicit CaptureDbSeed(const std::string& path) : db_(path) {}
+
+  // Stores a salted hash of the password, never the password.
+  void addUser(const std::string& name, const std::string& password);
+  // Returns the batch class's id. A document class already present (by name) is shared.
+  int64_t addBatchClass(const SeedBatchClass& def);
+  int64_t addReleaseScript(const SeedReleaseScript& def);
+  void addCaptureValue(const std::string& name);
+  void addImageType(const std::string& description, int32_t type);
+
+  CaptureDb& database() { return db_; }
+
+ private:
+  CaptureDb db_;
+};
+
+}  // namespace orvane
