@@ -26,6 +26,15 @@ inline constexpr int32_t kStatusCancel = 1202;
 inline constexpr int32_t kImageFilePathNotSet = 2000;
 inline constexpr int32_t kUnknownError = 2001;
 inline constexpr int32_t kIllegalPdfFileName = 2002;
+// The hub's answers: workflow states 3000 + 2 n (n = 0 .. 4, 4 for an unknown
+// state) and notifier statuses 3008 + 2 s (s = 1 .. 7), 3024 for any other.
+inline constexpr int32_t kWorkflowReady = 3000;
+inline constexpr int32_t kWorkflowDisabled = 3002;
+inline constexpr int32_t kWorkflowLocked = 3004;
+inline constexpr int32_t kWorkflowShuttingDown = 3006;
+inline constexpr int32_t kWorkflowUnknown = 3008;
+inline constexpr int32_t kNotifierStatusBase = 3008;
+inline constexpr int32_t kNotifierStatusUnknown = 3024;
 // What the version-3 panel lists when the hub yields no workflows or dictionaries.
 inline constexpr int32_t kHubPlaceholder = 4000;
 inline constexpr int32_t kIgnoresEDocuments = 4001;

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "Common/QORLIB/clsQORLog.h"
+#include "Common/QORPDFLib/HubJobRecord.h"
+#include "Notifier/CaptureDocRecord.h"
+#include "Notifier/CaptureNotifier.h"
 #include "Platform/Runtime/Object.h"
 
 namespace pdfserv {
@@ -68,6 +71,47 @@ class clsQORPdfBack : public virtual rt::Object {
   // A program that cannot be started raises the start's number with the
   // description "Error creating process: " and the command line.
   void ExecCmdWait(const std::string& cmdline);
+  // The hub engine: drops the document as a job into WatchedFolder (ticket, page
+  // copies that move the images, end marker last) and returns at once. On
+  // failure it quits a conversion in progress, removes the working directory,
+  // releases the Notifier and raises the failure unchanged; files already
+  // dropped stay. Waiting for the hub's result (WaitForPDFStatus) raises 5.
+  void MakePDFJobFile();
+
+  // ---- Hub job drop (public for the tests; clsQORPdfBackHubDrop.cpp) ----
+  // Writes the ticket "<WatchedFolder>/OC<id><ext>.job" in the ANSI code page.
+  // File errors 53 and 75 are tried again at once, up to 6 times.
+  void CreateJobFile(const HubJobRecord& record, const std::string& ext);
+  // Moves the page images of `imageFolder` into `watchedFolder` as
+  // "<name>_00001<ext>"... (or "<name>_1<ext>" for one multi-page TIFF, type
+  // 996), waits a second and writes the end marker "<name><ext>.end". `name`
+  // starts with its separator. Retries as CreateJobFile.
+  void MoveToWatchedFolder(const std::string& watchedFolder, int16_t imageCount, const std::string& imageFolder,
+                           const std::string& name, const std::string& ext, int32_t imageType);
+  // The record MakePDFJobFile fills from the fields.
+  HubJobRecord JobRecordFromFields() const;
+
+  // ---- Hub log lookups through Notifier (public for the tests; clsQORPdfBackHubLog.cpp) ----
+  // None raises: failures become the result. Names compare exactly.
+  // True only for NE_SUCCESS; `message` is the status's text.
+  bool NotifierStatusMessage(int32_t status, std::string& message);
+  // True when the workflow cannot take jobs; `message` says why.
+  bool GetWorkflowStatus(const std::string& workflow, std::string& message);
+  // Whether the active / finished log holds the document in the workflow; False
+  // at the first failing call.
+  bool InActiveLog(const std::string& docName, const std::string& workflow);
+  bool InFinishedLog(const std::string& docName, const std::string& workflow);
+  // Deletes the document from the hub for each active-log entry of it whose
+  // document still exists; a document only in the finished log stays.
+  void DeletePDFDocument(const std::string& docName, const std::string& workflow);
+  // The hub's error texts of the document's hung active entries / finished-with-
+  // errors entries as "  0: text  1: text..."; empty when there are none.
+  std::string GetPDFErrors(const std::string& docName, const std::string& workflow);
+  std::string GetPDFFinishedErrors(const std::string& docName, const std::string& workflow);
+
+  // The hub notifier of the current wait and the log record last fetched.
+  rt::Ref<notifier::ICaptureNotifier> Notifier;
+  rt::Ref<notifier::ICaptureDocRecord> m_oDocRecord;
 
   // ---- Helpers (public for the tests) ----
   // Waits n whole seconds, measured from the nearest whole second of a clock
@@ -114,6 +158,11 @@ class clsQORPdfBack : public virtual rt::Object {
   void CombinePDF(std::string folder, const std::string& prefix, int32_t partCount, const std::string& outputName);
   void PartFilesExist(const std::string& folder, const std::string& prefix, int32_t partCount);
   void PrynsPDF(const std::string& folder, const std::string& first, const std::string& second);
+
+  // Hub log lookups (clsQORPdfBackHubLog.cpp): the two presence checks and the
+  // two error searches.
+  bool LogHolds(bool finished, const std::string& docName, const std::string& workflow);
+  std::string ErrorsOfLog(bool finished, const std::string& docName, const std::string& workflow);
 
   [[noreturn]] void RaiseBackEnd(int32_t code, const std::string& procedure);
 
