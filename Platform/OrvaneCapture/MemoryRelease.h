@@ -1,7 +1,8 @@
 // The in-memory release interface: setup and release data that live only in
 // this process, for tests, samples and the tools until a capture database stands
-// behind them. Created by program identifier (kProgIdReleaseSetupData,
-// kProgIdReleaseData) or by the creators below.
+// behind them. Created by the creators below or by program identifier
+// (kProgIdReleaseData; kProgIdReleaseSetupData gives the database-backed setup,
+// DbReleaseSetupData.h, which is this one until it is opened).
 //
 // The facts a capture database would supply (index fields, batch fields, capture
 // values, image types, class names; a document's id and values) are filled in

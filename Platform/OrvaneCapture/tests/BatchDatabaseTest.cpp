@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -129,6 +132,30 @@ TEST_F(BatchDatabaseTest, ABatchLockedInOneConnectionIsRefusedInAnother) {
   ASSERT_TRUE(taken);
   EXPECT_FALSE(batches_->LockBatch(summary(*batches_, kProcessScan, "Batch 1"), kProcessScan));
   EXPECT_EQ(raised([&] { created->AddPage(0); }), ORV_E_NOT_ALLOWED);  // the old handle no longer holds it
+}
+
+TEST_F(BatchDatabaseTest, AnotherProcessCannotLockABatchThisProcessHolds) {
+  auto held = batches_->CreateBatch(accounts_, "Held");
+  // The child reports 0 when the lock was refused, 1 when it was taken, 2 on an error.
+  auto tryInChild = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      int code = 2;
+      try {
+        auto db = loggedIn(files_.path)->OpenBatchDatabase();
+        code = db->LockBatch(summary(*db, kProcessScan, "Held"), kProcessScan) ? 1 : 0;
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(tryInChild(), 0);
+  batches_->UnlockBatch(held, kBatchReady, kDispositionStay);
+  EXPECT_EQ(tryInChild(), 1);
+  EXPECT_FALSE(batches_->LockBatch(summary(*batches_, kProcessScan, "Held"), kProcessScan));
 }
 
 TEST_F(BatchDatabaseTest, UnlockHandsTheBatchToTheNextQueueOrKeepsItWithTheNewState) {
