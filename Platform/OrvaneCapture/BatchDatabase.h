@@ -57,6 +57,7 @@ class ReleaseSetup : public virtual rt::Object {
   // Nothing when the setup has no script.
   virtual rt::Ref<ReleaseScript> get_ReleaseScript() = 0;
   virtual void put_ReleaseScript(const rt::Ref<ReleaseScript>& script) = 0;
+  // The setup's display name (the Name its release setup data commits).
   virtual std::string get_SetupText() = 0;
 };
 
@@ -90,7 +91,8 @@ class BatchDef : public virtual rt::Object {
   virtual void put_KeepReleaseScriptOpen(bool value) = 0;
   virtual int32_t get_ReleaseMode() = 0;
   virtual void put_ReleaseMode(int32_t value) = 0;
-  // Changes each time the batch class is published.
+  // Grows each time the batch class is published; a batch's own BatchDef carries
+  // the stamp of the batch's creation instead (see LockedBatch::get_BatchDef).
   virtual double get_Stamp() = 0;
 };
 
@@ -105,7 +107,8 @@ class BatchPage : public virtual rt::Object {
  public:
   // The full path at which the database expects the page's image.
   virtual std::string get_ImageFile() = 0;
-  // One plain extension ("pdf", ".pdf"); anything with a path separator is refused (380).
+  // The text behind the file name's point ("pdf", ".pdf", "01.tif"); empty text or
+  // text with a path separator or control character is refused (380).
   virtual void SetExtension(const std::string& extension) = 0;
 };
 
@@ -119,6 +122,8 @@ class BatchDocument : public virtual rt::Object {
 class LockedBatch : public virtual rt::Object {
  public:
   virtual std::string get_Name() = 0;
+  // Its batch class; the Stamp of this object is the batch's own: greater than the
+  // class's when the batch was made after the class was last published.
   virtual rt::Ref<BatchDef> get_BatchDef() = 0;
   virtual rt::Ref<rt::Collection> Documents() = 0;
   // The batch class's form type with that id, or nothing.

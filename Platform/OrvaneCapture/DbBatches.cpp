@@ -1,6 +1,5 @@
 // The batch database's batches: summaries, locked batches, their documents and
 // pages. A locked batch acts only while this connection still holds its lock.
-#include <cctype>
 #include <cstdio>
 
 #include "Platform/OrvaneCapture/DbObjects.h"
@@ -69,10 +68,10 @@ class DbBatchPage : public BatchPage, public Row {
   }
   void SetExtension(const std::string& extension) override {
     std::string ext = !extension.empty() && extension[0] == '.' ? extension.substr(1) : extension;
-    // The extension ends up in a file path: one plain name part, nothing else.
+    // The extension ends up in a file path: it may not add folders to it.
     bool plain = !ext.empty();
     for (char c : ext) {
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) plain = false;
+      if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) plain = false;
     }
     if (!plain) rt::raise(rt::err::InvalidPropertyValue, "OrvDB.BatchPage", "Not a file extension: " + extension);
     requireLock(*db_, dbInt(column(*db_, "SELECT batch_id FROM pages WHERE id=?", id_)));
@@ -141,7 +140,7 @@ class DbLockedBatch : public LockedBatch, public Row {
   std::string typeName() const override { return "LockedBatch"; }
   std::string get_Name() override { return dbText(column(*db_, "SELECT name FROM batches WHERE id=?", id_)); }
   rt::Ref<BatchDef> get_BatchDef() override {
-    return batchDef(db_, dbInt(column(*db_, "SELECT batch_class_id FROM batches WHERE id=?", id_)));
+    return batchDefOfBatch(db_, dbInt(column(*db_, "SELECT batch_class_id FROM batches WHERE id=?", id_)), id_);
   }
   rt::Ref<rt::Collection> Documents() override {
     auto list = rt::make<rt::Collection>();

@@ -1,5 +1,7 @@
 // The batch database's definitions: batch classes, document classes, form
 // types, queues, release scripts and release setups.
+#include <optional>
+
 #include "Platform/OrvaneCapture/DbObjects.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
@@ -112,7 +114,7 @@ class DbReleaseSetup : public ReleaseSetup, public Row {
     db_->run("UPDATE release_setups SET script_id=? WHERE id=?", {scriptId, id_});
   }
   std::string get_SetupText() override {
-    return dbText(column(*db_, "SELECT setup_text FROM release_setups WHERE id=?", id_));
+    return dbText(column(*db_, "SELECT name FROM release_setups WHERE id=?", id_));
   }
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
@@ -176,7 +178,7 @@ class DbDocDef : public DocDef, public Row {
 
 class DbBatchDef : public BatchDef, public Row {
  public:
-  using Row::Row;
+  DbBatchDef(DbPtr db, int64_t id, std::optional<int64_t> ofBatch) : Row(std::move(db), id), ofBatch_(ofBatch) {}
   std::string typeName() const override { return "BatchDef"; }
   std::string get_Name() override { return dbText(column(*db_, "SELECT name FROM batch_classes WHERE id=?", id_)); }
   std::string get_Description() override {
@@ -245,7 +247,10 @@ class DbBatchDef : public BatchDef, public Row {
   void put_ReleaseMode(int32_t v) override {
     db_->run("UPDATE batch_classes SET release_mode=? WHERE id=?", {int64_t{v}, id_});
   }
-  double get_Stamp() override { return dbReal(column(*db_, "SELECT stamp FROM batch_classes WHERE id=?", id_)); }
+  double get_Stamp() override {
+    if (ofBatch_) return dbReal(column(*db_, "SELECT stamp FROM batches WHERE id=?", *ofBatch_));
+    return dbReal(column(*db_, "SELECT stamp FROM batch_classes WHERE id=?", id_));
+  }
 
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
@@ -282,6 +287,8 @@ class DbBatchDef : public BatchDef, public Row {
     }();
     return map;
   }
+
+  std::optional<int64_t> ofBatch_;
 };
 
 }  // namespace
@@ -307,7 +314,16 @@ rt::Ref<rt::Collection> batchDefs(const DbPtr& db) {
   return list;
 }
 
-rt::Ref<BatchDef> batchDef(const DbPtr& db, int64_t id) { return rt::make<DbBatchDef>(db, id); }
+rt::Ref<BatchDef> batchDef(const DbPtr& db, int64_t id) { return rt::make<DbBatchDef>(db, id, std::nullopt); }
+rt::Ref<BatchDef> batchDefOfBatch(const DbPtr& db, int64_t id, int64_t batchId) {
+  return rt::make<DbBatchDef>(db, id, batchId);
+}
+
+double nextStamp(CaptureDb& db) {
+  return dbReal(db.query("SELECT MAX(s) + 1 FROM (SELECT 0 AS s UNION ALL SELECT stamp FROM batch_classes "
+                         "UNION ALL SELECT stamp FROM batches)")
+                    .at(0)[0]);
+}
 rt::Ref<DocDef> docDef(const DbPtr& db, int64_t id) { return rt::make<DbDocDef>(db, id); }
 rt::Ref<FormDef> formDef(const DbPtr& db, int64_t id) { return rt::make<DbFormDef>(db, id); }
 rt::Ref<ReleaseScript> releaseScript(const DbPtr& db, int64_t id) { return rt::make<DbReleaseScript>(db, id); }

@@ -68,7 +68,7 @@ class DbAdminDatabase : public AdminDatabase, public Transactions {
   // use; its stamp tells callers that it changed.
   void Publish(const rt::Ref<BatchDef>& def) override {
     int64_t id = rowOf(def.get()).rowId();
-    if (db_->run("UPDATE batch_classes SET stamp=stamp+1 WHERE id=?", {id}) == 0) {
+    if (db_->run("UPDATE batch_classes SET stamp=? WHERE id=?", {nextStamp(*db_), id}) == 0) {
       rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: the object no longer exists");
     }
   }
@@ -104,8 +104,8 @@ class DbBatchDatabase : public BatchDatabase, public Transactions {
     int64_t classId = rowOf(def.get()).rowId();
     auto first = db_->query("SELECT process_id FROM queues WHERE batch_class_id=? ORDER BY id LIMIT 1", {classId});
     int64_t process = first.empty() ? int64_t{kProcessScan} : dbInt(first[0][0]);
-    db_->run("INSERT INTO batches(name, batch_class_id, state, process_id, locked_by) VALUES(?,?,?,?,?)",
-             {name, classId, int64_t{kBatchInProgress}, process, db_->owner()});
+    db_->run("INSERT INTO batches(name, batch_class_id, state, process_id, locked_by, stamp) VALUES(?,?,?,?,?,?)",
+             {name, classId, int64_t{kBatchInProgress}, process, db_->owner(), nextStamp(*db_)});
     return lockedBatch(db_, db_->lastId());
   }
   rt::Ref<rt::Collection> Batches(int32_t processId, int32_t stateMask) override {

@@ -30,6 +30,12 @@ class Row : public virtual rt::Object {
 const Row& rowOf(rt::Object* object);
 
 rt::Ref<BatchDef> batchDef(const DbPtr& db, int64_t id);
+// The batch class as a batch sees it: its Stamp is the batch's own, taken when
+// the batch was made, so a batch made after the last Publish has a greater stamp
+// than its class and one made before has a smaller one.
+rt::Ref<BatchDef> batchDefOfBatch(const DbPtr& db, int64_t id, int64_t batchId);
+// A stamp greater than every stamp given so far.
+double nextStamp(CaptureDb& db);
 rt::Ref<DocDef> docDef(const DbPtr& db, int64_t id);
 rt::Ref<FormDef> formDef(const DbPtr& db, int64_t id);
 rt::Ref<ReleaseScript> releaseScript(const DbPtr& db, int64_t id);

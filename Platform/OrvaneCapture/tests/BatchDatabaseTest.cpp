@@ -197,11 +197,22 @@ TEST_F(BatchDatabaseTest, DocumentsAndPagesOfALockedBatch) {
   EXPECT_EQ(image.rfind(files_.folder + "/images/", 0), 0u) << image;
   EXPECT_EQ(image.substr(image.size() - 4), ".pdf");
   // The extension becomes part of a path: one plain name, nothing that climbs out.
-  for (const char* bad : {"../../etc/x", "a/b", "", ".", "p df"}) {
+  page->SetExtension("01.tif");
+  EXPECT_EQ(image.substr(0, image.size() - 3) + "01.tif", page->get_ImageFile());
+  for (const char* bad : {"../../etc/x", "a/b", "a\\b", "", ".", "x\ny"}) {
     EXPECT_EQ(raised([&] { page->SetExtension(bad); }), rt::err::InvalidPropertyValue) << bad;
   }
   EXPECT_EQ(batch->Documents()->Count(), 2);
   EXPECT_EQ(itemAs<BatchDocument>(batch->Documents(), rt::Variant(int32_t{1}))->get_FormType()->get_Name(), "Invoice Form");
+}
+
+TEST_F(BatchDatabaseTest, ABatchIsCurrentUntilItsClassIsPublishedAgain) {
+  admin_->Publish(accounts_);
+  auto batch = batches_->CreateBatch(accounts_, "Stamped");
+  EXPECT_GT(batch->get_BatchDef()->get_Stamp(), accounts_->get_Stamp());
+  EXPECT_EQ(batch->get_BatchDef()->get_Name(), "Accounts");
+  admin_->Publish(accounts_);
+  EXPECT_LT(batch->get_BatchDef()->get_Stamp(), accounts_->get_Stamp());
 }
 
 TEST_F(BatchDatabaseTest, NamesWithQuotesAndSqlAreStoredVerbatim) {

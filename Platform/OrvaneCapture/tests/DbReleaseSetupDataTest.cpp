@@ -98,8 +98,10 @@ TEST_F(DbReleaseSetupDataTest, CommitInsideARolledBackTransactionStoresNothing) 
   EXPECT_NE(again->get_IsNew(), 0);
   EXPECT_FALSE(current->batchDef->ReleaseSetupOf(current->docDef));
 
+  setup->put_Name("To the archive");
   setup->Commit();
-  EXPECT_TRUE(current->batchDef->ReleaseSetupOf(current->docDef));
+  ASSERT_TRUE(current->batchDef->ReleaseSetupOf(current->docDef));
+  EXPECT_EQ(current->batchDef->ReleaseSetupOf(current->docDef)->get_SetupText(), "To the archive");
 }
 
 TEST_F(DbReleaseSetupDataTest, ValuesWithQuotesAreStoredVerbatim) {
