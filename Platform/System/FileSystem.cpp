@@ -329,7 +329,13 @@ void createFolders(const std::string& path, bool privateMode) {
   if (folderExists(p)) return;
   std::string parent = parentFolder(p);
   if (!parent.empty() && parent != p) createFolders(parent, privateMode);
-  createFolder(p, privateMode);
+  try {
+    createFolder(p, privateMode);
+  } catch (const rt::Error&) {
+    // Another process or thread may have made it between the test and the creation
+    // (parallel test processes share their root): a folder that is there now is fine.
+    if (!folderExists(p)) throw;
+  }
 }
 
 void removeFolder(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Faults.h"
@@ -38,6 +40,27 @@ TEST_F(FileSystemTest, NamesThatDifferOnlyInLetterCaseResolve) {
   writeFile(at("WORKFLOWS/DOCS/PAGE.TIF"), "yz");
   EXPECT_EQ(readFile(at("WorkFlows/Docs/Page.TIF")), "yz");
   EXPECT_EQ(listFolder(at("workflows/docs")).size(), 1u);
+}
+
+// Test processes running side by side create their shared root at the same time.
+TEST_F(FileSystemTest, FoldersCreatedAtOnceByManyThreadsAllSucceed) {
+  for (int round = 0; round < 20; ++round) {
+    const std::string deep = at("r" + std::to_string(round) + "/a/b/c");
+    std::vector<std::thread> threads;
+    std::vector<int> failed(8, 0);
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&, t] {
+        try {
+          createFolders(deep);
+        } catch (const rt::Error&) {
+          failed[t] = 1;
+        }
+      });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failed, std::vector<int>(8, 0));
+    EXPECT_TRUE(folderExists(deep));
+  }
 }
 
 TEST_F(FileSystemTest, ListingMatchesWithoutCaseAndReportsAttributesAndTimes) {
