@@ -58,26 +58,26 @@ HubFixture::~HubFixture() {
   std::filesystem::remove_all(path_, ec);
 }
 
-HubFixture& HubFixture::workflow(const WorkflowSpec& spec) {
-  const std::string wf = "WORKFLOWS/" + spec.name;
+HubFixture& HubFixture::workflow(const WorkflowSpec& def) {
+  const std::string wf = "WORKFLOWS/" + def.name;
   sys::createFolders(at(wf + "/DOCS"));
 
   xb::TableFixture state(tables::stateFields());
-  if (spec.stateRow)
-    state.row({"hub server", std::to_string(spec.pipeStatus), number(45000), number(45000), "0", "0",
-               std::to_string(spec.version)});
+  if (def.stateRow)
+    state.row({"hub server", std::to_string(def.pipeStatus), number(45000), number(45000), "0", "0",
+               std::to_string(def.version)});
   state.write(at(wf + "_STATE.DBF"));
 
   xb::TableFixture queue(tables::queueFields());
-  for (const std::string& doc : spec.queueDocs)
+  for (const std::string& doc : def.queueDocs)
     queue.row({number(45000.25), "1", "INPUT", "1", "", doc + ".tif", doc, "", "1"});
-  withTags(std::move(queue), tables::queueTags()).write(at(wf + "/" + spec.name + ".DBF"));
+  withTags(std::move(queue), tables::queueTags()).write(at(wf + "/" + def.name + ".DBF"));
 
   xb::TableFixture docInfo(tables::docInfoFields());
-  for (const std::string& doc : spec.docInfoDocs) docInfo.row({doc, "owner", "", at(wf + "/DOCS/" + doc), "1"});
+  for (const std::string& doc : def.docInfoDocs) docInfo.row({doc, "owner", "", at(wf + "/DOCS/" + doc), "1"});
   docInfo.write(at(wf + "/DocInfo.DBF"));
 
-  for (const std::string& doc : spec.docFolders) {
+  for (const std::string& doc : def.docFolders) {
     sys::createFolders(at(wf + "/DOCS/" + doc));
     sys::writeFile(at(wf + "/DOCS/" + doc + "/page1.tif"), "II*");
   }

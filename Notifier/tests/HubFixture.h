@@ -67,7 +67,7 @@ class HubFixture {
   // A path below the hub ("SYSTEMLOG/ActiveDoc.DBF").
   std::string at(const std::string& relative) const { return path_ + "/" + relative; }
 
-  HubFixture& workflow(const WorkflowSpec& spec);
+  HubFixture& workflow(const WorkflowSpec& def);
   // The system log tables; `withTags` false writes them without an index.
   HubFixture& activeDocs(const std::vector<DocLogRow>& rows, bool withTags = true);
   HubFixture& finishedDocs(const std::vector<DocLogRow>& rows);

@@ -166,8 +166,8 @@ TEST(OtherWriterTest, EngineReadsTablesWrittenByPythonDbf) {
     const std::string script = std::string(R"(
 import sys, datetime, dbf
 kind = sys.argv[2]
-spec = 'NAME C(20); QTY N(7,2); DAY D; OK L' + ('' if kind == 'db3' else '; NOTES M')
-t = dbf.Table(sys.argv[1], spec, dbf_type=kind, codepage='cp1252')
+fields = 'NAME C(20); QTY N(7,2); DAY D; OK L' + ('' if kind == 'db3' else '; NOTES M')
+t = dbf.Table(sys.argv[1], fields, dbf_type=kind, codepage='cp1252')
 t.open(dbf.READ_WRITE)
 row = ('Grüße €', 12.5, datetime.date(2024, 3, 15), True)
 t.append(row if kind == 'db3' else row + ('memo ü\nline',))
