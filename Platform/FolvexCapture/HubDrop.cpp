@@ -1,10 +1,10 @@
 #include "Platform/FolvexCapture/HubDrop.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
 #include "Platform/System/Profile.h"
@@ -22,9 +22,7 @@ constexpr size_t kMaxPageDigits = 9;
 
 bool endsWithNoCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                std::tolower(static_cast<unsigned char>(b)); });
+  return rt::equalsNoCase(text.substr(text.size() - end.size()), end);
 }
 
 // The page number of a file named D_n X, or 0 when the name is not one.

@@ -3,6 +3,7 @@
 // Types are checked here, so that evaluation never meets mixed operands.
 #include <map>
 
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/ExprLexer.h"
 #include "Platform/XBase/ExprNode.h"
@@ -194,7 +195,7 @@ class Parser {
       }
       case Token::Kind::Number: {
         NodePtr n = make(ExprNode::Op::Literal, Kind::Number);
-        n->literal = Value::ofNumber(std::strtod(tok.text.c_str(), nullptr));
+        n->literal = Value::ofNumber(rt::Val(tok.text));
         return n;
       }
       case Token::Kind::True:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/Runtime/Convert.h"
 #include "Platform/XBase/ByteOrder.h"
 
 namespace xb {
@@ -35,7 +36,7 @@ double parseNumber(std::string_view text) {
     } else break;
   }
   if (digits.empty() || digits == "-" || digits == "+" || digits == "." ) return 0;
-  return std::strtod(digits.c_str(), nullptr);
+  return rt::Val(digits);
 }
 
 double julianOf(int y, int m, int d) {
