@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
 #include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
@@ -14,7 +15,7 @@ namespace {
 // Another process that holds the lock of a batch until it is let go.
 class LockHolder {
  public:
-  LockHolder(const std::string& dbPath, const std::string& batch) {
+  LockHolder(const std::string& dbPath, const std::string& batch, int32_t process = kProcessRelease) {
     int ready[2], release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
     child_ = fork();
@@ -23,7 +24,7 @@ class LockHolder {
       int code = 1;
       try {
         auto db = loggedIn(dbPath)->OpenBatchDatabase();
-        auto held = db->LockBatch(db->FindBatch(batch), kProcessRelease);
+        auto held = db->LockBatch(db->FindBatch(batch), process);
         c = held ? 'L' : 'N';
         if (write(ready[1], &c, 1) != 1) _exit(2);
         if (read(release[0], &c, 1) < 0) _exit(2);
@@ -59,8 +60,10 @@ class LockHolder {
 std::string fileText(const std::string& path) { return sys::fileExists(path) ? sys::readFile(path) : "(missing)"; }
 
 TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQueue) {
+  sys::ScopedClock clock(std::make_shared<sys::VirtualClock>());
   auto w = wrapper();
   const std::string name = w->CreateNewScanBatch(3, 4);
+  EXPECT_EQ(name.rfind("B 2024-03-", 0), 0u) << name;  // the virtual clock's day, no separator
   EXPECT_EQ(name.find('/'), std::string::npos);
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
   EXPECT_FALSE(lockedByAnyone(name));
@@ -99,6 +102,7 @@ TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQue
 
   // A second batch within the same second gets a name of its own.
   const std::string second = w->CreateNewScanBatch(0, 0);
+  EXPECT_EQ(second, name + " (2)");
   EXPECT_NE(second, name);
   EXPECT_EQ(placeOf(second).first, kProcessRelease);
 }
@@ -157,6 +161,18 @@ TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
   EXPECT_EQ(placeOf(transfer).first, kProcessRelease);
   EXPECT_EQ(w->ActiveBatchInfo->get_Name(), transfer);
 
+  // Held by another process in its queue: the move stops with the error.
+  w->SetActiveBatchDef("Transfers");
+  const std::string held = w->CreateNewScanBatch(1, 1);
+  {
+    LockHolder other(files_.path, held, 2);
+    ASSERT_TRUE(other.locked());
+    takeLog();
+    EXPECT_EQ(raisedError([&] { w->MoveToRelease(held); }),
+              (Raised{-1, "clsOrvaneWrapper::MoveToNextQueue", "Could not lock batch"}));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"ERROR: Could not lock batch"}));
+  }
+
   // Drafts: no release queue; the batch goes through every queue, then the error.
   w->SetActiveBatchDef("Drafts");
   const std::string draft = w->CreateNewScanBatch(1, 1);
@@ -192,6 +208,14 @@ TEST_F(WrapperTest, TheFormKeyCacheReadsABatchOnceAndLeavesItWhereItWas) {
   auto again = w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
   EXPECT_NE(again.get(), keys.get());
   EXPECT_EQ(rt::CStr(again->Item(rt::Variant(1))).rfind("Out of date batchdef::DOC_KEY::Accounts:Invoices:", 0), 0u);
+
+  // A document that cannot be read: the error reaches the caller, the batch is given back.
+  const std::string broken = w->CreateNewScanBatch(1, 1);
+  database().run("UPDATE documents SET form_type_id=9999 WHERE batch_id=(SELECT id FROM batches WHERE name=?)", {broken});
+  w->SetActiveBatchInfo(broken);
+  EXPECT_EQ(raised([&] { w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef); }), ORV_E_DATABASE);
+  EXPECT_FALSE(lockedByAnyone(broken));
+  EXPECT_FALSE(w->IsCached(broken));
 }
 
 TEST_F(WrapperTest, ReleaseRunsEachDocumentThroughItsOwnClassesScript) {
