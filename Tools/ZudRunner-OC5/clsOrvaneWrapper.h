@@ -62,6 +62,10 @@ class clsOrvaneWrapper : public rt::Object {
   static rt::Ref<clsOrvaneWrapper> create(const LoginCredentials& credentials, const std::string& databasePath);
 
   std::string typeName() const override { return "clsOrvaneWrapper"; }
+  // Late binding: the variables and members below by name, dispatch identifiers
+  // 1 to 32 in this order.
+  int32_t idOfName(const std::string& name) override;
+  rt::Variant invoke(int32_t id, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
 
   // ---- Public variables (any client may read and assign them) ----
   rt::Ref<orvane::BatchInfo> ActiveBatchInfo;

@@ -103,6 +103,18 @@ TEST_F(WrapperTest, ReleaseSetupKeysWriteTheIdWithASignPosition) {
   EXPECT_EQ(ReleaseSetupKey(*w->ActiveReleaseSetup), "RS_KEY::Invoices:Accounts:Recording:" + signedId(before));
 }
 
+TEST_F(WrapperTest, HostsCallTheWrapperByName) {
+  auto w = wrapper();
+  EXPECT_EQ(w->idOfName("ActiveBatchInfo"), 1);
+  EXPECT_EQ(w->idOfName("isCached"), 32);
+  rt::callMethod(w.get(), "SetActiveDocDef", {rt::Variant("Letters")});
+  EXPECT_EQ(nameOf(rt::getProperty(w.get(), "ActiveDocDef").asObject()), "Letters");
+  EXPECT_EQ(rt::CStr(rt::callMethod(w.get(), "GetBatchStateString", {rt::Variant(int32_t{10})})), "READY  SUSPENDED");
+  rt::setProperty(w.get(), "ActiveDocDef", rt::Variant());
+  EXPECT_FALSE(w->ActiveDocDef);
+  EXPECT_EQ(raised([&] { rt::callMethod(w.get(), "Logout"); }), 438);
+}
+
 TEST_F(WrapperTest, BatchStateTexts) {
   auto w = wrapper();
   struct Case {
