@@ -4,7 +4,8 @@
 //
 // ReleaseDoc writes "<OutputFolder>/<document id>.txt" (one "name=value" line per
 // value, then one "file=<name>" line per exported copy) and exports the files
-// into OutputFolder as TIFF; it returns 3 when a value equals "FailWhenValue".
+// into OutputFolder in format 7 (a TIFF format whose pages are copied as they
+// are); it returns 3 when a value equals "FailWhenValue".
 // RunUI returns "RunUIStatus", ActionEvent "ActionStatus" (0 when missing);
 // RunUI also sets the setup's Name to "set up" and commits it.
 #include <mutex>
@@ -51,7 +52,7 @@ int32_t releaseDocument(orvane::ReleaseData& data) {
     text += value->get_Name() + "=" + value->get_Value() + "\n";
   }
   auto files = data.ImageFiles();
-  files->Export(folder, 6);
+  files->Export(folder, 7);
   for (const sys::DirEntry& e : sys::listFolder(files->get_CopiesFolder())) text += "file=" + e.name + "\n";
   sys::writeFile(sys::joinPath(folder, std::to_string(data.get_UniqueDocumentId()) + ".txt"), text);
   journal("release " + std::to_string(data.get_UniqueDocumentId()));

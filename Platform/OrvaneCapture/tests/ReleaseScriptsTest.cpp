@@ -102,7 +102,7 @@ TEST_F(ReleaseScriptsTest, ReleaseDataHoldsTheDocumentsValuesPropertiesAndFiles)
   ASSERT_EQ(files->Count(), 2);
   EXPECT_EQ(files->Item(1)->get_Extension(), "");
   EXPECT_EQ(files->Item(2)->get_Extension(), "pdf");
-  files->Export(out_, 6);
+  files->Export(out_, 7);  // a TIFF format that copies pages as they are
   EXPECT_EQ(sys::readFile(files->get_CopiesFolder() + "/1.tif"), "page tif");
   EXPECT_EQ(sys::readFile(files->get_CopiesFolder() + "/2.pdf"), "page pdf");
 }
