@@ -17,7 +17,7 @@ namespace {
 // Extensions of the page image formats the capture product keeps; a page with
 // another extension is an electronic document (a non-image file).
 bool isImageExtension(const std::string& path) {
-  static const std::set<std::string> images = {".tif", ".tiff", ".jpg", ".jpeg", ".png", ".bmp", ".pcx", ".cal", ".gif"};
+  static const std::set<std::string> images = {".tif", ".tiff", ".jpg", ".jpeg", ".png", ".bmp", ".pcx", ".cal"};
   std::string ext = sys::extensionOf(path);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return images.count(ext) != 0;

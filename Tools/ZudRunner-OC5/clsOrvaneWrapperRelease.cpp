@@ -177,6 +177,7 @@ void clsOrvaneWrapper::UpgradeRelease(const std::string& sBatchName, const std::
 
 rt::Ref<rt::Collection> clsOrvaneWrapper::GetCachedFormKeys(const rt::Ref<orvane::BatchInfo>& oBatchInfo,
                                                             const rt::Ref<orvane::BatchDef>& oParentbatchDef) {
+  if (!oBatchInfo || !oParentbatchDef) rt::raise(rt::err::ObjectNotSet);
   if (!formKeyCache_) formKeyCache_ = rt::make<rt::Collection>();
   const std::string name = oBatchInfo->get_Name();
   if (IsCached(name)) return rt::Ref<rt::Collection>(rt::objectAs<rt::Collection>(formKeyCache_->Item(rt::Variant(name))));
@@ -218,7 +219,7 @@ bool clsOrvaneWrapper::IsCached(const std::string& strbatchinfoname) {
 }
 
 void clsOrvaneWrapper::RemoveFromCache(const rt::Ref<orvane::BatchInfo>& oBatchInfo) {
-  if (formKeyCache_ && IsCached(oBatchInfo->get_Name())) formKeyCache_->Remove(rt::Variant(oBatchInfo->get_Name()));
+  if (oBatchInfo && formKeyCache_ && IsCached(oBatchInfo->get_Name())) formKeyCache_->Remove(rt::Variant(oBatchInfo->get_Name()));
 }
 
 }  // namespace zud
