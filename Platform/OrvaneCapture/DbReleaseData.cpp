@@ -1,7 +1,6 @@
 // The release data of a document of the database: an in-memory release data
 // object filled from the database, so that the values, the files and their
 // export are those of the release interface's one implementation.
-#include <algorithm>
 #include <set>
 
 #include "Platform/OrvaneCapture/DbObjects.h"
@@ -18,9 +17,7 @@ namespace {
 // another extension is an electronic document (a non-image file).
 bool isImageExtension(const std::string& path) {
   static const std::set<std::string> images = {".tif", ".tiff", ".jpg", ".jpeg", ".png", ".bmp", ".pcx", ".cal"};
-  std::string ext = sys::extensionOf(path);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return images.count(ext) != 0;
+  return images.count(rt::lcase(sys::extensionOf(path))) != 0;
 }
 
 struct DocumentFacts {

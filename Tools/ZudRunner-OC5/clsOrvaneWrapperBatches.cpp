@@ -1,7 +1,10 @@
 // The wrapper's batch operations: sample batches, state changes, moves to the
 // release queue, release through the release scripts, deletion. Every operation
 // holds a batch's lock only while it runs and gives it back on every path.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/System/Clock.h"
