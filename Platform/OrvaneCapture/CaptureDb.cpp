@@ -32,7 +32,8 @@ CREATE TABLE IF NOT EXISTS capture_values(id INTEGER PRIMARY KEY, name TEXT UNIQ
 CREATE TABLE IF NOT EXISTS image_types(id INTEGER PRIMARY KEY, description TEXT UNIQUE NOT NULL, type INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS release_scripts(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, mode_flag INTEGER NOT NULL DEFAULT 0,
   release_version TEXT NOT NULL DEFAULT '', setup_version TEXT NOT NULL DEFAULT '',
-  supports_non_image INTEGER NOT NULL DEFAULT 0, remain_loaded INTEGER NOT NULL DEFAULT 0);
+  supports_non_image INTEGER NOT NULL DEFAULT 0, remain_loaded INTEGER NOT NULL DEFAULT 0,
+  prog_id TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS release_setups(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, doc_class_id INTEGER NOT NULL,
   script_id INTEGER, saved INTEGER NOT NULL DEFAULT 0,
   name TEXT NOT NULL DEFAULT '', user_name TEXT NOT NULL DEFAULT '', password TEXT NOT NULL DEFAULT '',
@@ -46,6 +47,10 @@ CREATE TABLE IF NOT EXISTS batches(id INTEGER PRIMARY KEY, name TEXT NOT NULL, b
   state INTEGER NOT NULL, process_id INTEGER NOT NULL, locked_by TEXT, stamp REAL NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS documents(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL, number INTEGER NOT NULL,
   form_type_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS document_values(document_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY(document_id, name));
+CREATE TABLE IF NOT EXISTS batch_values(batch_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY(batch_id, name));
 CREATE TABLE IF NOT EXISTS pages(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL, document_id INTEGER,
   extension TEXT NOT NULL DEFAULT 'tif');
 )SQL";
@@ -97,6 +102,10 @@ void CaptureDb::fail(const std::string& what) {
 void CaptureDb::createSchema() {
   // Fixed text of this file, no outside value in it.
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot create the schema");
+  // A file made before release scripts named their class gets the column, empty.
+  bool hasProgId = false;
+  for (const auto& column : query("PRAGMA table_info(release_scripts)")) hasProgId |= dbText(column.at(1)) == "prog_id";
+  if (!hasProgId) run("ALTER TABLE release_scripts ADD COLUMN prog_id TEXT NOT NULL DEFAULT ''");
 }
 
 std::vector<std::vector<DbValue>> CaptureDb::query(const std::string& sql, const std::vector<DbValue>& params) {
