@@ -6,9 +6,8 @@
 
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/FolvexCapture/tests/HubNotifierView.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
-#include "Platform/Runtime/ClassRegistry.h"
-#include "Platform/Runtime/Dispatch.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
@@ -19,49 +18,7 @@
 namespace folvex::hub {
 namespace {
 
-// The values the Notifier gives its clients (its status codes and document states).
-constexpr int32_t kNeSuccess = 1;
-constexpr int32_t kDsFinished = 3;
-constexpr int32_t kDsFinishedHadErrors = 4;
-constexpr int32_t kDsHung = 5;
-
-// Reads the hub as the release side does: through a Notifier created by program
-// identifier and called late-bound, so every check here is a check of the format.
-class NotifierView {
- public:
-  explicit NotifierView(const std::string& hub) : n_(rt::CreateObject("Notifier.CaptureNotifier")) {
-    EXPECT_EQ(call("NotifierInitialize", {rt::Variant(hub)}).asLong(), kNeSuccess);
-  }
-  ~NotifierView() { call("NotifierUninitialize"); }
-
-  int32_t count(const char* member) { return rt::getProperty(n_.get(), member).asLong(); }
-  rt::Ref<rt::Object> entry(const char* member, int32_t n) {
-    rt::Variant record;
-    EXPECT_EQ(call(member, {rt::Variant(n), rt::Variant::byRef(record)}).asLong(), kNeSuccess) << member << " " << n;
-    return record.asObject();
-  }
-  int32_t docExists(const std::string& wf, const std::string& doc) {
-    return call("DoesDocExist", {rt::Variant(wf), rt::Variant(doc)}).asLong();
-  }
-  int32_t deleteDocument(const std::string& wf, const std::string& doc) {
-    return call("DeleteDocument", {rt::Variant(wf), rt::Variant(doc)}).asLong();
-  }
-  std::string errors(const std::string& list) {
-    const rt::Variant texts = call("GetErrorStrings", {rt::Variant(list)});
-    return texts.isNull() || texts.isEmpty() ? std::string() : texts.asString();
-  }
-
- private:
-  rt::Variant call(const char* name, std::vector<rt::Variant> args = {}) { return rt::callMethod(n_.get(), name, args); }
-  rt::Ref<rt::Object> n_;
-};
-
-std::string text(const rt::Ref<rt::Object>& record, const char* property) {
-  return rt::getProperty(record.get(), property).asString();
-}
-int32_t number(const rt::Ref<rt::Object>& record, const char* property) {
-  return rt::getProperty(record.get(), property).asLong();
-}
+using namespace view;
 
 class HubServerTest : public ::testing::Test {
  protected:
