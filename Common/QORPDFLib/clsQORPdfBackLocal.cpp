@@ -254,7 +254,13 @@ void clsQORPdfBack::FinishPDFOutput(const PDFDocFiles& files, int32_t partCount)
   } else {
     CombinePDF(w, "temp", partCount, files.baseName + ".pdf");
   }
-  sys::copyFile(whole, PDFFileSpec);
+  // Beside the output name first, then renamed over it: a full disk must not
+  // cost the PDF an earlier release left there.
+  try {
+    sys::replaceFileWithCopy(whole, PDFFileSpec);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), "clsQORPdfBack.FinishPDFOutput", e.description());
+  }
   sys::deleteFile(whole);
 }
 

@@ -20,11 +20,42 @@ namespace {
 using V = std::vector<rt::Variant>;
 using rt::Variant;
 
-// The export format of the local engine (QOR_FORMAT_TIFF_G4).
+// QOR_IMAGE_FORMAT numbers: the export formats and the hub's input image types.
+constexpr int32_t kFormatMultiTiffG4 = 0;
 constexpr int32_t kFormatTiffG4 = 6;
+constexpr int32_t kFormatPcxPackBytes = 12;
+constexpr int32_t kFormatJpeg = 14;
+constexpr int32_t kPdfSingle = 995;
+constexpr int32_t kPdfMulti = 996;
+constexpr int32_t kPdfJpeg = 997;
+constexpr int32_t kPdfPcx = 998;
 
-// The hub engine (version 3) is not part of this server yet.
-constexpr const char* kHubEngineMissing = "PDF engine version 3 (the workgroup hub) is not available yet";
+// How the hub's input image type is exported: the format, the page files'
+// extension, and whether the pages are one multi-page file in the working
+// directory itself instead of single pages in the copies folder.
+struct ExportChoice {
+  int32_t format;
+  const char* extension;
+  bool multiPage;
+};
+
+ExportChoice exportFor(int32_t drumethVersion, int32_t inputImageType) {
+  if (drumethVersion == 3) {
+    switch (inputImageType) {
+      case kPdfMulti: return {kFormatMultiTiffG4, ".tif", true};
+      case kPdfJpeg: return {kFormatJpeg, ".jpg", false};
+      case kPdfPcx: return {kFormatPcxPackBytes, ".pcx", false};
+      case kPdfSingle:
+      default: break;
+    }
+  }
+  return {kFormatTiffG4, ".tif", false};
+}
+
+// Without waiting, the hub has not written its PDF when the release returns, so
+// there is nothing to deliver under another name.
+constexpr const char* kNameNeedsWait =
+    "A PDF file name can be given only when the release waits for the workgroup hub's result.";
 
 std::string ReleaseErrorMessage(int32_t code) {
   switch (code) {
@@ -66,6 +97,19 @@ void RaiseIfBadFileSpec(const std::string& path) {
   } catch (const rt::Error& e) {
     rt::raise(e.number(), "clsQORPdfRelease.RaiseIfBadFileSpec", e.description());
   }
+}
+
+// Removes a folder with the files and folders in it; links are removed as
+// themselves, never followed.
+void removeFolderTree(const std::string& folder) {
+  for (const sys::DirEntry& e : sys::listFolder(folder)) {
+    const std::string path = sys::joinPath(folder, e.name);
+    if (e.isFolder())
+      removeFolderTree(path);
+    else
+      sys::deleteFile(path);
+  }
+  sys::removeFolder(folder);
 }
 
 // A copy's name as a number: the export names copies by hexadecimal number.
@@ -117,6 +161,35 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
   }
 }
 
+// After a multi-page export the single-page copies are not needed: the copies
+// folder goes (a failure fails the release), or, when the export named none, the
+// document's folder in the working directory, whatever stands in the way.
+void RemoveCopiesFolder(orvane::ReleaseImageFiles& files, const std::string& documentFolder) {
+  const std::string copies = files.get_CopiesFolder();
+  if (!copies.empty()) {
+    removeFolderTree(copies);
+    return;
+  }
+  try {
+    removeFolderTree(documentFolder);
+  } catch (const rt::Error&) {
+  }
+}
+
+// The hub writes "OC<id>.pdf" into its output folder. Without an output name
+// that file is the result; with one, the wait has seen it written, and it is
+// put in place of the name (beside it first, so that a failure keeps a file
+// already there whole) and removed from the hub's folder.
+void DeliverHubOutput(clsQORPdfBack& back, bool named) {
+  const std::string hubOutput = sys::joinPath(back.OutputFolder, "OC" + std::to_string(back.OCDocID) + ".pdf");
+  if (!named) {
+    back.PDFFileSpec = hubOutput;
+    return;
+  }
+  sys::replaceFileWithCopy(hubOutput, back.PDFFileSpec);
+  sys::deleteFile(hubOutput);
+}
+
 rt::Ref<_clsQORPdfFront> loadSettings(orvane::ReleaseData& rd, bool withValues) {
   auto front = rt::queryInterface<_clsQORPdfFront>(newQORPdfFront());
   rt::Ref<orvane::ReleaseValues> values;
@@ -164,8 +237,10 @@ class clsQORPdfRelease : public _clsQORPdfRelease {
       back->DrumethVersion = rt::CLng(Variant(settings->get_DrumethVersion()));
       back->InputImageType = settings->get_InputImageType();
       // Refused before any file is touched.
-      if (back->DrumethVersion == 3) rt::raise(rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages", kHubEngineMissing);
-      if (back->DrumethVersion != 2) rt::raise(rt::err::InvalidPropertyValue, "clsQORPdfRelease.ReleaseImages");
+      if (back->DrumethVersion != 2 && back->DrumethVersion != 3)
+        rt::raise(rt::err::InvalidPropertyValue, "clsQORPdfRelease.ReleaseImages");
+      if (back->DrumethVersion == 3 && outputName && !settings->get_WaitForPDFStatus())
+        rt::raise(rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages", kNameNeedsWait);
 
       const int32_t id = rd.get_UniqueDocumentId();
       if (!outputName) {
@@ -181,33 +256,66 @@ class clsQORPdfRelease : public _clsQORPdfRelease {
       back->CreatePDFWorkingDirectory(id, rt::CInt(Variant(files->Count())));
       const std::string w = back->PDFWorkingDirectory;
       const std::string d = clsQORPdfBack::DocumentFolderName(id);
-      const std::string extension = ".tif";
-      files->Export(w + "/", kFormatTiffG4);
-      back->TIFFWorkingDirectory = sys::joinPath(w, d);
+      const ExportChoice choice = exportFor(back->DrumethVersion, back->InputImageType);
+      back->InputImageTypeExt = choice.extension;
+      back->TIFFWorkingDirectory = choice.multiPage ? w : sys::joinPath(w, d);
+      files->Export(w + "/", choice.format);
       int32_t pageCount = files->Count();
-      // The local engine always exports single pages, whatever image type the
-      // settings name, so the non-image copies always go.
-      if (nonImages) pageCount = DeleteNonImageFiles(rd, extension);
+      // A multi-page export holds the non-image files in no page count of its
+      // own: they stay counted and are not deleted. Single pages are renumbered.
+      const bool multiPageCleanUp = back->InputImageType == kPdfMulti && back->DrumethVersion == 3;
+      if (nonImages && !multiPageCleanUp) pageCount = DeleteNonImageFiles(rd, choice.extension);
+      if (multiPageCleanUp) RemoveCopiesFolder(*files, sys::joinPath(w, d));
       back->TIFFFilesCount = rt::CInt(Variant(pageCount));
 
-      back->Language = settings->get_Language();
-      back->Orientation0 = settings->get_Orientation0();
-      back->Orientation90 = settings->get_Orientation90();
-      back->Orientation180 = settings->get_Orientation180();
-      back->Orientation270 = settings->get_Orientation270();
-      back->OutputFormatType = settings->get_OutputFormatType();
-      back->Accuracy = settings->get_Accuracy();
-      back->LowFontConfidence = settings->get_LowFontConfidence();
-      back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
-      back->LowOCRConfidence = settings->get_LowOCRConfidence();
-      back->MixedCase = settings->get_MixedCase();
-      back->WordNotInDictionary = settings->get_WordNotInDictionary();
+      if (back->DrumethVersion == 2) {
+        back->Language = settings->get_Language();
+        back->Orientation0 = settings->get_Orientation0();
+        back->Orientation90 = settings->get_Orientation90();
+        back->Orientation180 = settings->get_Orientation180();
+        back->Orientation270 = settings->get_Orientation270();
+        back->OutputFormatType = settings->get_OutputFormatType();
+        back->Accuracy = settings->get_Accuracy();
+        back->LowFontConfidence = settings->get_LowFontConfidence();
+        back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
+        back->LowOCRConfidence = settings->get_LowOCRConfidence();
+        back->MixedCase = settings->get_MixedCase();
+        back->WordNotInDictionary = settings->get_WordNotInDictionary();
+      } else {
+        back->PageContent = settings->get_PageContent();
+        back->Languages = settings->get_Languages();
+        back->Dictionary = settings->get_Dictionary();
+        back->Workflow = settings->get_Workflow();
+        back->LowOCRConfidence = settings->get_LowOCRConfidence();
+        back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
+        back->LowFontConfidence = settings->get_LowFontConfidence();
+        back->WordNotInDictionary = settings->get_WordNotInDictionary();
+        back->MixedAlphaNumeric = settings->get_MixedAlphaNumeric();
+        back->NumericOnly = settings->get_NumericOnly();
+        back->CreateThumbnails = settings->get_CreateThumbnails();
+        back->EmbedFonts = settings->get_EmbedFonts();
+        back->EnableLinks = settings->get_EnableLinks();
+        back->EnableStructure = settings->get_EnableStructure();
+        back->AutoPageRotate = settings->get_AutoPageRotate();
+        back->WorkgroupHub = settings->get_WorkgroupHub();
+        back->WatchedFolder = settings->get_WatchedFolder();
+        back->OutputFolder = settings->get_OutputFolder();
+        back->OutputMachine = settings->get_OutputMachine();
+        back->OCDocID = id;
+        back->WaitForPDFStatus = settings->get_WaitForPDFStatus();
+        back->DeleteOnHung = settings->get_DeleteHungDoc();
+      }
       back->AuthorHeaderValue = settings->get_AuthorHeaderValue();
       back->TitleHeaderValue = settings->get_TitleHeaderValue();
       back->SubjectHeaderValue = settings->get_SubjectHeaderValue();
       back->KeywordsHeaderValue = settings->get_KeywordsHeaderValue();
 
-      back->CreatePDFFile();
+      if (back->DrumethVersion == 2) {
+        back->CreatePDFFile();
+      } else {
+        back->MakePDFJobFile();
+        DeliverHubOutput(*back, outputName.has_value());
+      }
       back->DeletePDFWorkingDirectory();
       result = back->PDFFileSpec;
     }

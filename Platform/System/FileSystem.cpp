@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -114,10 +115,10 @@ std::string readAll(int fd) {
 }
 
 // The checks shared by every operation that creates or replaces the file `p`.
-void checkWritable(const std::string& p) {
+void checkWritable(const std::string& p, bool diskFullNow = true) {
   checkFault(Fault::ReadOnlyFolder, parentFolder(p));
   checkFault(Fault::ReadOnlyFolder, p);
-  checkFault(Fault::DiskFull, p);
+  if (diskFullNow) checkFault(Fault::DiskFull, p);
   struct stat st {};
   if (lstatOf(p, st) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) rt::raise(rt::err::PathFileAccess);
 }
@@ -269,12 +270,15 @@ void copyFile(const std::string& from, const std::string& to) {
   // A copy onto itself would truncate the source before reading it.
   if (::stat(dst.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
     rt::raise(rt::err::PermissionDenied);
-  checkWritable(dst);
+  // A full disk shows only when the copy writes, after the target was opened
+  // (and emptied), as a real one does.
+  checkWritable(dst, false);
 
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   failIf(in.fd < 0, FileTarget::File);
   Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
   failIf(out.fd < 0, FileTarget::Folder);
+  checkFault(Fault::DiskFull, dst);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(in.fd, buf, sizeof buf);
@@ -289,6 +293,25 @@ void copyFile(const std::string& from, const std::string& to) {
   if (bits) {
     std::string text = std::to_string(bits);
     fsetxattr(out.fd, kAttributeName, text.data(), text.size(), 0);
+  }
+}
+
+void replaceFileWithCopy(const std::string& from, const std::string& to) {
+  const std::string dst = resolvePath(to);
+  checkWritable(dst);
+  static std::atomic<unsigned> counter{0};
+  const std::string scratch = joinPath(parentFolder(dst), "." + fileNameOf(dst) + ".qor" + std::to_string(::getpid()) +
+                                                              "-" + std::to_string(++counter));
+  try {
+    copyFile(from, scratch);
+  } catch (const rt::Error&) {
+    ::unlink(scratch.c_str());
+    throw;
+  }
+  if (::rename(scratch.c_str(), dst.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(scratch.c_str());
+    raiseFileError(error, FileTarget::File);
   }
 }
 

@@ -75,6 +75,11 @@ void deleteFile(const std::string& path);
 // Copies a file over `to` (replaced when it exists, unless read-only: 75; onto
 // itself: 70). The copy gets the source's last-write time and attributes.
 void copyFile(const std::string& from, const std::string& to);
+// Copies a file in place of `to` without ever leaving `to` half written: the
+// copy goes to a new file beside it, which is then renamed over it. On failure
+// (a full disk, say) `to` stays as it was and the new file is removed. A
+// read-only `to` is refused with 75, as copyFile refuses it.
+void replaceFileWithCopy(const std::string& from, const std::string& to);
 // Moves (renames) a file or folder, across file systems too. `to` existing: 58,
 // unless it is the same entry spelt in another letter case (the case changes).
 void moveFile(const std::string& from, const std::string& to);
