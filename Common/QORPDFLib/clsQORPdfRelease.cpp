@@ -186,8 +186,12 @@ void DeliverHubOutput(clsQORPdfBack& back, bool named) {
     back.PDFFileSpec = hubOutput;
     return;
   }
-  sys::replaceFileWithCopy(hubOutput, back.PDFFileSpec);
-  sys::deleteFile(hubOutput);
+  try {
+    sys::replaceFileWithCopy(hubOutput, back.PDFFileSpec);
+    sys::deleteFile(hubOutput);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), "clsQORPdfRelease.DeliverHubOutput", e.description());
+  }
 }
 
 rt::Ref<_clsQORPdfFront> loadSettings(orvane::ReleaseData& rd, bool withValues) {

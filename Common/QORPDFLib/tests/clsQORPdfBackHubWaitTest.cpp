@@ -25,6 +25,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
+#include "Platform/System/Process.h"
 
 namespace pdfserv {
 namespace {
@@ -346,6 +347,54 @@ TEST_F(HubWaitTest, AFailedDropKeepsItsNumberAndReleasesTheNotifier) {
   EXPECT_NE(e.description().find(" Line: 1 File: "), std::string::npos) << e.description();
   EXPECT_FALSE(back_->Notifier);
   EXPECT_FALSE(sys::fileExists(watched("OC75.tif.end")));
+}
+
+}  // namespace
+}  // namespace pdfserv
+
+namespace pdfserv {
+namespace {
+
+// On the real clock, against the hub server as a process of its own: the events
+// of the job's conversion end the wait.
+TEST(HubWaitRealClockTest, AJobConvertedByAHubServerProcessEndsTheWait) {
+  sys::ScopedClock realClock(std::make_shared<sys::RealClock>());
+  const std::string hubFolder = sys::createWorkingFolder("hub");
+  const std::shared_ptr<sys::Process> setup =
+      sys::Process::start({QORHUBSERVER_PATH, hubFolder, "--create-workflow", "WF1"});
+  ASSERT_TRUE(setup->wait(60000));
+  ASSERT_EQ(setup->exitCode(), 0);
+  const std::string stopFile = sys::joinPath(hubFolder, "stop");
+  const std::shared_ptr<sys::Process> server =
+      sys::Process::start({QORHUBSERVER_PATH, hubFolder, "--stop-file", stopFile, "--poll-ms", "100"});
+
+  auto back = rt::make<clsQORPdfBack>();
+  back->OCDocID = 76;
+  back->CreatePDFWorkingDirectory(76, 1);
+  back->TIFFWorkingDirectory = sys::joinPath(back->PDFWorkingDirectory, "0000004C");
+  sys::createFolders(back->TIFFWorkingDirectory);
+  sys::writeFile(sys::joinPath(back->TIFFWorkingDirectory, "1.tif"),
+                 folvex::samples::tiff(1, folvex::samples::TiffCoding::Group4));
+  back->TIFFFilesCount = 1;
+  back->InputImageType = 995;
+  back->InputImageTypeExt = ".tif";
+  back->WorkgroupHub = hubFolder;
+  back->Workflow = "WF1";
+  const std::string workflowFolder = sys::joinPath(hubFolder, "WORKFLOWS/WF1");
+  back->WatchedFolder = sys::joinPath(workflowFolder, "IN");
+  back->OutputFolder = sys::joinPath(workflowFolder, "OUT");
+  back->WaitForPDFStatus = true;
+
+  // No scripted user: the window's own modal loop runs until the events end it.
+  const rt::Error e = errorOf([&] { back->MakePDFJobFile(); });
+  sys::writeFile(stopFile, "");
+  EXPECT_TRUE(server->wait(60000));
+  EXPECT_EQ(e.number(), 0) << e.description();
+  EXPECT_EQ(back->JobStatus, 1);
+  EXPECT_TRUE(sys::fileExists(sys::joinPath(back->OutputFolder, "OC76.pdf")));
+  back = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove_all(hubFolder, ignored);
 }
 
 }  // namespace
