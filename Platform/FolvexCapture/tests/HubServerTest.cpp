@@ -8,6 +8,7 @@
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/tests/HubNotifierView.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
@@ -52,12 +53,16 @@ class HubServerTest : public ::testing::Test {
 
 TEST_F(HubServerTest, PagesOfADropBecomeOnePdfAndAFinishedRow) {
   const std::string g4 = samples::tiff(1, samples::TiffCoding::Group4);
-  drop("OC1234", {{"OC1234_00001.tif", g4}, {"OC1234_00002.tif", samples::jpeg()}, {"OC1234_00003.tif", samples::png()}});
+  // Every kind a release exports: fax pages in strips, JPEG, PNG and PCX.
+  const std::string strips = samples::tiff(1, samples::TiffCoding::Group4, {160, 120, 200, 16});
+  const std::string pcx = img::writePcx(img::readImage(samples::jpeg())[0]);
+  drop("OC1234", {{"OC1234_00001.tif", g4}, {"OC1234_00002.tif", samples::jpeg()}, {"OC1234_00003.tif", samples::png()},
+                  {"OC1234_00004.tif", strips}, {"OC1234_00005.tif", pcx}});
   drop("OC77", {{"OC77_1.tif", samples::tiff(4, samples::TiffCoding::Rgb)}});
 
   EXPECT_EQ(server_->runOnce(), 2);
 
-  for (const auto& [doc, pages] : {std::pair<std::string, int>{"OC1234", 3}, {"OC77", 4}}) {
+  for (const auto& [doc, pages] : {std::pair<std::string, int>{"OC1234", 5}, {"OC77", 4}}) {
     test::PdfFacts facts;
     ASSERT_TRUE(test::checkStructure(sys::readFile(output(doc)), &facts)) << doc;
     EXPECT_EQ(facts.pages, pages) << doc;
