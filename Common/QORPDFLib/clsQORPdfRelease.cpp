@@ -119,7 +119,27 @@ int64_t hexValue(const std::string& name) {
   return std::stoll(name, nullptr, 16);
 }
 
-// Deletes the copies of the non-image files and renumbers the page images that
+// Every copy of a page image carries the page extension, and a multi-page
+// source gives one numbered copy per page, so item i is the file numbered i
+// only while every page image holds one page. A non-image copy is therefore
+// found by its own extension; only one that shares the page extension is taken
+// by its item's number.
+bool isPageCopy(const std::string& name, const std::string& extension) {
+  return rt::equalsNoCase(sys::extensionOf(name), extension);
+}
+
+// The page copies the export wrote: one a page. Without a copies folder, the
+// document's file count.
+int32_t PageCopies(orvane::ReleaseImageFiles& files, const std::string& extension) {
+  const std::string copies = files.get_CopiesFolder();
+  if (copies.empty()) return files.Count();
+  int32_t pages = 0;
+  for (const sys::DirEntry& e : sys::listFolder(copies))
+    if (!e.isFolder() && isPageCopy(e.name, extension)) ++pages;
+  return pages;
+}
+
+// Deletes the copies of the non-image files and renumbers the page copies that
 // remain 1, 2, 3 ... in their order; returns their count.
 int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extension) {
   try {
@@ -128,15 +148,13 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
     // Without a copies folder the names below would resolve against the current folder.
     if (copies.empty()) rt::raise(rt::err::PathNotFound);
     const int32_t total = files->Count();
-    int32_t deleted = 0;
     for (int32_t i = 1; i <= total; ++i) {
       const std::string ext = files->Item(i)->get_Extension();
-      if (ext.empty()) continue;
+      if (ext.empty() || !isPageCopy("." + ext, extension)) continue;
       // The extension comes from the captured file: it must not lead elsewhere.
       const std::string name = rt::hex(i) + "." + ext;
       if (!sys::isPlainName(name)) rt::raise(rt::err::BadFileName);
       sys::deleteFile(sys::joinPath(copies, name));
-      ++deleted;
     }
 
     std::vector<std::string> names;
@@ -144,6 +162,10 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
       if (e.isFolder()) continue;
       const size_t point = e.name.find('.');
       if (point == std::string::npos) rt::raise(rt::err::InvalidCall);
+      if (!isPageCopy(e.name, extension)) {
+        sys::deleteFile(sys::joinPath(copies, e.name));
+        continue;
+      }
       names.push_back(e.name.substr(0, point));
     }
     std::sort(names.begin(), names.end(),
@@ -154,7 +176,7 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
       const std::string to = sys::joinPath(copies, rt::hex(static_cast<int32_t>(k + 1)) + extension);
       if (from != to) sys::moveFile(from, to);
     }
-    return total - deleted;
+    return static_cast<int32_t>(names.size());
   } catch (rt::Error& e) {
     e.setSource(e.source() + " clsQORPdfRelease.DeleteNonImageFiles ");
     throw;
@@ -264,11 +286,13 @@ class clsQORPdfRelease : public _clsQORPdfRelease {
       back->InputImageTypeExt = choice.extension;
       back->TIFFWorkingDirectory = choice.multiPage ? w : sys::joinPath(w, d);
       files->Export(w + "/", choice.format);
-      int32_t pageCount = files->Count();
-      // A multi-page export holds the non-image files in no page count of its
-      // own: they stay counted and are not deleted. Single pages are renumbered.
+      // A multi-page export is one file whatever the count; non-image files stay
+      // counted and are not deleted. Single pages are counted as the export
+      // wrote them (a multi-page source gives several), non-image copies go.
       const bool multiPageCleanUp = back->InputImageType == kPdfMulti && back->DrumethVersion == 3;
-      if (nonImages && !multiPageCleanUp) pageCount = DeleteNonImageFiles(rd, choice.extension);
+      int32_t pageCount = files->Count();
+      if (!multiPageCleanUp)
+        pageCount = nonImages ? DeleteNonImageFiles(rd, choice.extension) : PageCopies(*files, choice.extension);
       if (multiPageCleanUp) RemoveCopiesFolder(*files, sys::joinPath(w, d));
       back->TIFFFilesCount = rt::CInt(Variant(pageCount));
 

@@ -21,6 +21,8 @@
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
+#include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
@@ -147,6 +149,56 @@ TEST_F(ReleaseHubTest, AfterTheWaitTheHubsPdfTakesThePlaceOfTheGivenName) {
   EXPECT_EQ(facts.info["Title"], "Invoice 77");
   EXPECT_FALSE(sys::fileExists(hubOutput()));
   EXPECT_FALSE(sys::folderExists(workingDirectory()));
+}
+
+// A document of mixed pages (a three-page Group 4 TIFF, a colour JPEG, a grey
+// TIFF, an electronic document, a Group 4 page) gives the same pages through the
+// hub, in every input image type, as through the local engine.
+TEST_F(ReleaseHubTest, MixedPagesThroughTheHubGiveTheSamePagesAsTheLocalEngine) {
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  using folvex::samples::TiffCoding;
+  auto mixedDocument = [&] {
+    data_ = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
+    memory_ = rt::queryInterface<orvane::MemoryReleaseData>(data_);
+    memory_->put_UniqueDocumentId(77);
+    memory_->put_ImageFilePath(dir_);
+    addFile(folvex::samples::tiff(3, TiffCoding::Group4), ".tif");
+    addFile(folvex::samples::jpeg(), ".jpg");
+    addFile(folvex::samples::tiff(1, TiffCoding::Gray), ".tif");
+    addFile("an electronic document", ".doc", false);
+    addFile(folvex::samples::tiff(1, TiffCoding::Group4), ".tif");
+  };
+  // The page sizes pdfinfo reports, in order.
+  auto pageSizes = [](const std::string& pdf) {
+    const folvex::test::ToolResult r = folvex::test::runTool({"pdfinfo", "-f", "1", "-l", "99", pdf});
+    std::vector<std::string> sizes;
+    for (const std::string& line : rt::split(r.output, "\n"))
+      if (line.rfind("Page ", 0) == 0 && line.find(" size:") != std::string::npos)
+        sizes.push_back(line.substr(line.find(" size:")));
+    return sizes;
+  };
+
+  auto front = rt::CreateObjectAs<_clsQORPdfFront>(kProgIdQORPdfFront);
+  mixedDocument();
+  front->put_DrumethVersion("2");
+  front->RestoreDefaults();
+  front->put_Enabled(true);
+  front->SetupSave(data_->CustomProperties().get(), nullptr);
+  stitch::registerProgramFolder(stitch::runningProgramFolder());
+  const std::string local = sys::joinPath(dir_, "local.pdf");
+  ASSERT_EQ(release_->ReleaseImages(data_.get(), local), local);
+  const std::vector<std::string> expected = pageSizes(local);
+  ASSERT_EQ(expected.size(), 6u);
+
+  for (int32_t type : {995, 996, 997, 998}) {
+    SCOPED_TRACE(type);
+    mixedDocument();
+    saveSettings(type, true);
+    serverConvertsDuringTheWait();
+    const std::string viaHub = sys::joinPath(dir_, "hub" + std::to_string(type) + ".pdf");
+    EXPECT_EQ(release_->ReleaseImages(data_.get(), viaHub), viaHub);
+    EXPECT_EQ(pageSizes(viaHub), expected);
+  }
 }
 
 TEST_F(ReleaseHubTest, AfterTheWaitWithoutANameTheHubsPdfIsTheResult) {
