@@ -10,6 +10,7 @@
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Secrets.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/FileSystem.h"
@@ -28,10 +29,6 @@ constexpr int32_t kUnusedDisplayStyle = sys::mb::OKCancel + sys::mb::Question + 
 // under the link's destination.
 constexpr const char* kBatchIdSource = "Batch ID";
 constexpr const char* kBatchIdDestination = "QORBATCHID";
-
-// What a log shows in place of a secret: the 2.x setups keep a password among
-// their custom properties, and a log is read by more people than the setup is.
-constexpr const char* kMaskedValue = "********";
 
 std::string sourceTypeName(int32_t type) {
   switch (type) {
@@ -153,8 +150,9 @@ void clsQORLibrary::QORCustomPropsLog(rt::Object* o, const std::string& strFile)
     rt::Variant properties = rt::getProperty(o, "CustomProperties");
     for (const rt::Variant& item : rt::forEachItems(properties.asObject().get())) {
       std::string name = itemText(item, "Name");
-      bool secret = rt::inStr(name, "password", 1, rt::CompareMode::Text) > 0;
-      write(name + " = " + (secret ? std::string(kMaskedValue) : itemText(item, "Value")));
+      // The 2.x setups keep a password among their custom properties, and a log is
+      // read by more people than the setup is.
+      write(name + " = " + rt::shownValue(name, itemText(item, "Value")));
     }
   });
 }

@@ -254,10 +254,10 @@ void clsQORPdfBack::FinishPDFOutput(const PDFDocFiles& files, int32_t partCount)
   } else {
     CombinePDF(w, "temp", partCount, files.baseName + ".pdf");
   }
-  // Beside the output name first, then renamed over it: a full disk must not
-  // cost the PDF an earlier release left there.
+  // The copy goes beside the output name and is renamed over it, so a full disk
+  // does not cost the PDF an earlier release left there.
   try {
-    sys::replaceFileWithCopy(whole, PDFFileSpec);
+    sys::copyFile(whole, PDFFileSpec);
   } catch (const rt::Error& e) {
     rt::raise(e.number(), "clsQORPdfBack.FinishPDFOutput", e.description());
   }

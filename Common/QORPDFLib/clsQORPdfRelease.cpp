@@ -209,7 +209,7 @@ void DeliverHubOutput(clsQORPdfBack& back, bool named) {
     return;
   }
   try {
-    sys::replaceFileWithCopy(hubOutput, back.PDFFileSpec);
+    sys::copyFile(hubOutput, back.PDFFileSpec);
     sys::deleteFile(hubOutput);
   } catch (const rt::Error& e) {
     rt::raise(e.number(), "clsQORPdfRelease.DeliverHubOutput", e.description());

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,13 +74,10 @@ std::vector<DirEntry> listFolder(const std::string& folder, const std::string& p
 // lock: 75. A link is deleted itself.
 void deleteFile(const std::string& path);
 // Copies a file over `to` (replaced when it exists, unless read-only: 75; onto
-// itself: 70). The copy gets the source's last-write time and attributes.
+// itself: 70). The copy gets the source's last-write time and attributes. The
+// source must be a regular file, not a link (75); the target is written beside
+// and renamed over, as writeFile does.
 void copyFile(const std::string& from, const std::string& to);
-// Copies a file in place of `to` without ever leaving `to` half written: the
-// copy goes to a new file beside it, which is then renamed over it. On failure
-// (a full disk, say) `to` stays as it was and the new file is removed. A
-// read-only `to` is refused with 75, as copyFile refuses it.
-void replaceFileWithCopy(const std::string& from, const std::string& to);
 // Moves (renames) a file or folder, across file systems too. `to` existing: 58,
 // unless it is the same entry spelt in another letter case (the case changes).
 void moveFile(const std::string& from, const std::string& to);
@@ -92,8 +90,15 @@ void createFolders(const std::string& path, bool privateMode = false);
 // Removes an empty folder. Missing: 76; not empty, a link or a file: 75.
 void removeFolder(const std::string& path);
 
-// Whole-file reads and writes (bytes, unchanged). Writing replaces the file.
-std::string readFile(const std::string& path);
+// Whole-file reads and writes (bytes, unchanged). Only regular files are read or
+// written, never through a link at the last component: a link, FIFO, device or
+// socket raises 75 at once. A read of more than maxBytes raises 75 (files from
+// outside are read with a bound). Writing (and copying onto) an existing file
+// writes beside it and renames over it, so a failure leaves the old file whole;
+// the file keeps its mode, owner and attributes. A target held by another open's
+// lock is refused (75), as is a read-only one.
+inline constexpr int64_t kNoReadLimit = INT64_MAX;
+std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
 void writeFile(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
 

@@ -180,6 +180,13 @@ TEST_F(LibraryLogTest, CustomPropertiesAreLoggedWithPasswordsMasked) {
   lib_->QORCustomPropsLog(setup.get());
   EXPECT_EQ(messages(*setup), (std::vector<std::string>{"2.0 QMVPassword = ********", "Hub password = ********",
                                                         "PDF Workflow = Default"}));
+
+  // The same rule as every other log: other credential names and connection strings too.
+  auto other = newSetup();
+  other->CustomProperties()->Add("API Key", "k-123");
+  other->CustomProperties()->Add("Target", "DSN=archive;PWD=hunter2");
+  lib_->QORCustomPropsLog(other.get());
+  EXPECT_EQ(messages(*other), (std::vector<std::string>{"API Key = ********", "Target = ********"}));
   auto logged = setup->LoggedErrors()[0];
   EXPECT_EQ(logged.source, "clsQORLibrary.CustomPropsLog()");
   EXPECT_EQ(std::tie(logged.errorNumber, logged.severity, logged.category, logged.line), std::make_tuple(0, 0, 0, 0));

@@ -92,6 +92,14 @@ TEST_F(ClsQORLogTest, SwitchedOffTheDepthStillCounts) {
   EXPECT_EQ(captured(), lines({"plain", "   n = -3"}));
 }
 
+TEST_F(ClsQORLogTest, VariablesThatHoldSecretsAreMasked) {
+  auto log = newLog();
+  log->VariableLog("strPassword", rt::Variant(std::string("hunter2")));
+  log->VariableLog("strConnect", rt::Variant(std::string("DSN=x;PWD=hunter2")));
+  log->VariableLog("strUser", rt::Variant(std::string("admin")));
+  EXPECT_EQ(captured(), lines({"strPassword = ********", "strConnect = ********", "strUser = admin"}));
+}
+
 TEST_F(ClsQORLogTest, AutoLogWritesTheExitLineOfTheLastNameAtRelease) {
   {
     auto log = newLog();
