@@ -28,6 +28,15 @@ inline constexpr int16_t FormControlMenu = 0, FormCode = 1, AppWindows = 2, Task
                          FormOwner = 5;
 }  // namespace unloadMode
 
+// The window's frame (BorderStyle) and where it first appears (StartUpPosition).
+namespace borderStyle {
+inline constexpr int16_t None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
+                         SizableToolWindow = 5;
+}  // namespace borderStyle
+namespace startUpPosition {
+inline constexpr int16_t Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3;
+}  // namespace startUpPosition
+
 // Show's style argument.
 inline constexpr int16_t vbModeless = 0;
 inline constexpr int16_t vbModal = 1;
@@ -52,6 +61,21 @@ class Form : public Control, public ControlHost {
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
+
+  // ---- Frame ----
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style) { borderStyle_ = style; }
+  int16_t StartUpPosition() const { return startUpPosition_; }
+  void setStartUpPosition(int16_t position) { startUpPosition_ = position; }
+  // The size of the client area (inside frame and caption) in twips, for a form
+  // whose layout gives that instead of its outer size: the view then sizes the
+  // window round it. 0 when Width and Height are all the form gives.
+  int32_t ClientWidth() const { return clientWidth_; }
+  int32_t ClientHeight() const { return clientHeight_; }
+  void setClientSize(int32_t width, int32_t height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+  }
 
   // ---- Life ----
   bool loaded() const { return loaded_; }
@@ -119,6 +143,9 @@ class Form : public Control, public ControlHost {
   bool keyPreview_ = false;
   bool loaded_ = false;
   int modalDepth_ = 0;
+  int16_t borderStyle_ = borderStyle::Sizable;
+  int16_t startUpPosition_ = startUpPosition::WindowsDefault;
+  int32_t clientWidth_ = 0, clientHeight_ = 0;
   Control* active_ = nullptr;
 };
 
