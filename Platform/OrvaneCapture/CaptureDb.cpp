@@ -1,15 +1,20 @@
 // The capture database's connection, schema and bound statements.
 #include "Platform/OrvaneCapture/CaptureDb.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
+#include "Platform/System/Machine.h"
 
 namespace orvane {
 namespace {
@@ -55,11 +60,20 @@ CREATE TABLE IF NOT EXISTS pages(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NU
   extension TEXT NOT NULL DEFAULT 'tif');
 )SQL";
 
+// "<computer>|<pid>|<counter>:<random>": the computer and process tell whether the
+// holder still runs; the rest makes each connection's token unique.
 std::string newOwnerToken() {
   static std::atomic<uint64_t> counter{0};
   std::random_device rd;
-  return std::to_string(getpid()) + ":" + std::to_string(++counter) + ":" + std::to_string(rd()) +
-         std::to_string(rd());
+  return sys::computerName() + "|" + std::to_string(getpid()) + "|" + std::to_string(++counter) + ":" +
+         std::to_string(rd()) + std::to_string(rd());
+}
+
+// Creates the database file private to the user before the database library
+// opens it; the library gives its journal the file's mode.
+void createPrivateFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
 }
 
 // Frees a prepared statement on every path out.
@@ -75,8 +89,15 @@ std::string captureDbPath() {
   return sys::configFolder() + "/capture.db";
 }
 
-CaptureDb::CaptureDb(const std::string& path) : path_(path), owner_(newOwnerToken()) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), owner_(newOwnerToken()) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (missing == Missing::Refuse) {
+      rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: there is no database file " + path);
+    }
+    createPrivateFile(path);
+  }
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -94,6 +115,18 @@ CaptureDb::CaptureDb(const std::string& path) : path_(path), owner_(newOwnerToke
 }
 
 CaptureDb::~CaptureDb() { sqlite3_close(db_); }
+
+bool CaptureDb::holderIsGone(const std::string& token) {
+  size_t first = token.find('|');
+  size_t second = first == std::string::npos ? first : token.find('|', first + 1);
+  if (second == std::string::npos || token.substr(0, first) != sys::computerName()) return false;
+  const std::string pidText = token.substr(first + 1, second - first - 1);
+  if (pidText.empty() || pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 void CaptureDb::fail(const std::string& what) {
   rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: " + what + " (" + sqlite3_errmsg(db_) + ")");

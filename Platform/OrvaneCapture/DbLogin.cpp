@@ -4,10 +4,19 @@
 #include "Platform/OrvaneCapture/PasswordHash.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/System/DebugChannel.h"
 #include "Platform/System/FileSystem.h"
 
 namespace orvane::db {
 namespace {
+
+// A line on the trace channel; a missing channel never fails the caller.
+void traceLine(const std::string& text) {
+  try {
+    sys::debugOut(text + "\r\n");
+  } catch (const rt::Error&) {
+  }
+}
 
 using V = std::vector<rt::Variant>;
 using rt::Variant;
@@ -124,15 +133,24 @@ class DbBatchDatabase : public BatchDatabase, public Transactions {
   }
   // One statement takes the lock only when nobody holds it, so two connections
   // (or processes) can never both succeed.
+  // A lock whose holder was a process of this machine that no longer runs (it
+  // crashed) is taken over, again in one conditional statement, with a trace line.
   rt::Ref<LockedBatch> LockBatch(const rt::Ref<BatchInfo>& info, int32_t processId) override {
     int64_t id = rowOf(info.get()).rowId();
     if (db_->run("UPDATE batches SET locked_by=?, process_id=? WHERE id=? AND locked_by IS NULL",
-                 {db_->owner(), int64_t{processId}, id}) == 0) {
-      if (db_->query("SELECT 1 FROM batches WHERE id=?", {id}).empty()) {
-        rt::raise(ORV_E_BATCH_GONE, "OrvDB.BatchDatabase", "The batch no longer exists");
-      }
+                 {db_->owner(), int64_t{processId}, id}) > 0) {
+      return lockedBatch(db_, id);
+    }
+    auto rows = db_->query("SELECT locked_by FROM batches WHERE id=?", {id});
+    if (rows.empty()) rt::raise(ORV_E_BATCH_GONE, "OrvDB.BatchDatabase", "The batch no longer exists");
+    const std::string holder = dbText(rows[0][0]);
+    if (holder.empty() || !CaptureDb::holderIsGone(holder)) return {};
+    if (db_->run("UPDATE batches SET locked_by=?, process_id=? WHERE id=? AND locked_by=?",
+                 {db_->owner(), int64_t{processId}, id, holder}) == 0) {
       return {};
     }
+    traceLine("Capture database: took over the lock of batch " + std::to_string(id) +
+              " left by a process that no longer runs");
     return lockedBatch(db_, id);
   }
   void UnlockBatch(const rt::Ref<LockedBatch>& batch, int32_t state, int32_t disposition) override {
@@ -231,8 +249,11 @@ class DbLoginImpl : public DbLogin {
  public:
   explicit DbLoginImpl(std::string path) : path_(std::move(path)) {}
   std::string typeName() const override { return "DbLogin"; }
+  // A failed login leaves the object logged out, even after an earlier success;
+  // a login opens an existing database only, never makes a new one.
   void Login(const std::string& userName, const std::string& password) override {
-    auto db = std::make_shared<CaptureDb>(path_);
+    db_.reset();
+    auto db = std::make_shared<CaptureDb>(path_, CaptureDb::Missing::Refuse);
     auto rows = db->query("SELECT salt, hash FROM users WHERE name=?", {userName});
     // The same answer for an unknown user and a wrong password; neither is logged.
     if (rows.empty() || !sameHash(passwordHash(dbText(rows[0][0]), password), dbText(rows[0][1]))) {
