@@ -235,13 +235,25 @@ void Form::moveFocus(Control* to) {
   }
 }
 
-Control* Form::defaultButton(bool cancel) const {
-  for (const auto& c : controls()) {
-    auto* b = dynamic_cast<CommandButton*>(c.get());
-    if (b && (cancel ? b->Cancel() : b->Default()) && b->isShown() && b->isEnabledThrough()) return b;
+namespace {
+
+// The host's default (or cancel) button; a user control that the host made its
+// default (cancel) control lends its own.
+Control* defaultButtonOf(const ControlHost& host, bool cancel) {
+  for (const auto& c : host.controls()) {
+    if (auto* b = dynamic_cast<CommandButton*>(c.get())) {
+      if ((cancel ? b->Cancel() : b->Default()) && b->isShown() && b->isEnabledThrough()) return b;
+    } else if (auto* uc = dynamic_cast<UserControl*>(c.get())) {
+      if (!(cancel ? uc->ExtenderCancel() : uc->ExtenderDefault())) continue;
+      if (Control* b = defaultButtonOf(*uc, cancel)) return b;
+    }
   }
   return nullptr;
 }
+
+}  // namespace
+
+Control* Form::defaultButton(bool cancel) const { return defaultButtonOf(*this, cancel); }
 
 void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
   rt::Ref<Menu> keep(&menu);
@@ -325,6 +337,18 @@ const MemberTable& Form::members() const {
                   [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
            [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
+    b.prop("BorderStyle", [](Form& f) { return f.BorderStyle(); },
+           [](Form& f, const rt::Variant& v) { f.setBorderStyle(rt::CInt(v)); });
+    b.prop("ControlBox", [](Form& f) { return f.ControlBox(); },
+           [](Form& f, const rt::Variant& v) { f.setControlBox(rt::CBool(v)); });
+    b.prop("MinButton", [](Form& f) { return f.MinButton(); },
+           [](Form& f, const rt::Variant& v) { f.setMinButton(rt::CBool(v)); });
+    b.prop("MaxButton", [](Form& f) { return f.MaxButton(); },
+           [](Form& f, const rt::Variant& v) { f.setMaxButton(rt::CBool(v)); });
+    b.prop("StartUpPosition", [](Form& f) { return f.StartUpPosition(); },
+           [](Form& f, const rt::Variant& v) { f.setStartUpPosition(rt::CInt(v)); });
+    b.prop("HelpContextID", [](Form& f) { return f.HelpContextID(); },
+           [](Form& f, const rt::Variant& v) { f.setHelpContextID(rt::CLng(v)); });
     b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });
     b.readOnly("ActiveControl", [](Form& f) { return objectOrNothing(f.ActiveControl()); });
     b.method("Show", [](Form& f, Args& a) {

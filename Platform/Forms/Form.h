@@ -28,6 +28,17 @@ inline constexpr int16_t FormControlMenu = 0, FormCode = 1, AppWindows = 2, Task
                          FormOwner = 5;
 }  // namespace unloadMode
 
+// BorderStyle values.
+namespace borderStyle {
+inline constexpr int16_t None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
+                         SizableToolWindow = 5;
+}  // namespace borderStyle
+
+// StartUpPosition values.
+namespace startUpPosition {
+inline constexpr int16_t Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3;
+}  // namespace startUpPosition
+
 // Show's style argument.
 inline constexpr int16_t vbModeless = 0;
 inline constexpr int16_t vbModal = 1;
@@ -52,6 +63,21 @@ class Form : public Control, public ControlHost {
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
+  // The window's frame, as the view draws it: BorderStyle (borderStyle::...), the
+  // control box and the minimise and maximise buttons.
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style) { borderStyle_ = style; }
+  bool ControlBox() const { return controlBox_; }
+  void setControlBox(bool on) { controlBox_ = on; }
+  bool MinButton() const { return minButton_; }
+  void setMinButton(bool on) { minButton_ = on; }
+  bool MaxButton() const { return maxButton_; }
+  void setMaxButton(bool on) { maxButton_ = on; }
+  // Where the window first appears (startUpPosition::...).
+  int16_t StartUpPosition() const { return startUpPosition_; }
+  void setStartUpPosition(int16_t position) { startUpPosition_ = position; }
+  int32_t HelpContextID() const { return helpContextId_; }
+  void setHelpContextID(int32_t id) { helpContextId_ = id; }
 
   // ---- Life ----
   bool loaded() const { return loaded_; }
@@ -117,6 +143,10 @@ class Form : public Control, public ControlHost {
   std::string caption_;
   bool topMost_ = false;
   bool keyPreview_ = false;
+  int16_t borderStyle_ = 2;  // sizable
+  bool controlBox_ = true, minButton_ = true, maxButton_ = true;
+  int16_t startUpPosition_ = 3;  // the window system's default
+  int32_t helpContextId_ = 0;
   bool loaded_ = false;
   int modalDepth_ = 0;
   Control* active_ = nullptr;
