@@ -27,6 +27,17 @@ namespace qorcntnr::testing {
 
 using Log = std::vector<std::string>;
 
+// The error a call raises (number 0 when none).
+template <class F>
+rt::Error raisedBy(F&& call) {
+  try {
+    call();
+  } catch (const rt::Error& e) {
+    return e;
+  }
+  return rt::Error(0, {}, {});
+}
+
 // Message boxes answered in order; each question goes into the event log as
 // "Ask <title>: <text>", so that it stands among the events where it came.
 class AskingDialogs : public sys::DialogService {
@@ -96,12 +107,12 @@ class Host : public __QORContainer {
 
 class FrameHost : public ::testing::Test {
  public:
-  FrameHost() {
+  explicit FrameHost(bool withTabControl = true) {
     sys::setHelp(&help);
     control = rt::CreateObject(kProgIdQORContainer);
     frameControl = &forms::siteUserControl(*form, control, "QORContainer1");
     frame = rt::queryInterface<_QORContainer>(control);
-    tabs = &form->add<forms::TabbedDialog>("SSTab1", frameControl);
+    if (withTabControl) tabs = &form->add<forms::TabbedDialog>("SSTab1", frameControl);
     setup = rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
     facts = rt::queryInterface<orvane::MemoryReleaseSetup>(setup);
     facts->put_BatchDefName("Invoices");
