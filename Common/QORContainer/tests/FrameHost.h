@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/QORContainer/QORContainer.h"
+#include "Common/QORLIB/tests/ReleaseObjects.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/Label.h"
@@ -27,16 +28,7 @@ namespace qorcntnr::testing {
 
 using Log = std::vector<std::string>;
 
-// The error a call raises (number 0 when none).
-template <class F>
-rt::Error raisedBy(F&& call) {
-  try {
-    call();
-  } catch (const rt::Error& e) {
-    return e;
-  }
-  return rt::Error(0, {}, {});
-}
+using qorlib::testing::raisedBy;
 
 // Message boxes answered in order; each question goes into the event log as
 // "Ask <title>: <text>", so that it stands among the events where it came.
