@@ -264,7 +264,11 @@ void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
 
 void Form::userKey(int16_t keyCode, int16_t shiftState) { routeKey(keyCode, shiftState, true); }
 
-void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
+void Form::userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii) {
+  routeKey(keyCode, shiftState, true, keyAscii);
+}
+
+void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed) {
   HeldKeys held(keyCode, shiftState);
   rt::Ref<Form> keepForm(this);
   if (keyCode == key::Tab && !(shiftState & (shift::Ctrl | shift::Alt))) {
@@ -291,7 +295,7 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
   if (kc) fire(target->KeyDown, kc, shiftState);
   if (kc) target->keyDownDefault(kc, shiftState);
   if (charToo) {
-    if (int16_t ch = charOfKey(keyCode, shiftState)) userChar(ch);
+    if (int16_t ch = typed ? typed : charOfKey(keyCode, shiftState)) userChar(ch);
   }
   kc = keyCode;
   Control* upTarget = active_ ? active_ : this;

@@ -108,6 +108,9 @@ class Form : public Control, public ControlHost {
   // key that gives a character) and KeyUp reach the form first when KeyPreview is on,
   // then the active control; Enter clicks the default button and Esc the cancel button.
   void userKey(int16_t keyCode, int16_t shiftState = 0);
+  // The same for a key that types `keyAscii` on the person's keyboard (a view passes
+  // what the keyboard layout gives; 0 derives the character from the key as above).
+  void userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii);
   // A character typed on the form (KeyPress on the active control and its reaction).
   void userChar(int16_t keyAscii);
   // The window's close box: Unload with the reason FormControlMenu.
@@ -138,7 +141,7 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
-  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo);
+  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;

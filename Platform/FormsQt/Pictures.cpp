@@ -1,0 +1,34 @@
+#include "Platform/FormsQt/Pictures.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStyle>
+#include <QWidget>
+
+#include "Platform/Forms/Picture.h"
+#include "Platform/FormsQt/Metrics.h"
+
+namespace formsqt {
+
+QPixmap pixmapOf(rt::Object* object, const QWidget* context) {
+  auto* picture = dynamic_cast<forms::Picture*>(object);
+  if (!picture || picture->Type() == forms::pictureType::None) return {};
+  QString source = qtText(picture->source());
+  if (!source.isEmpty() && QFileInfo(source).isReadable()) {
+    QPixmap p(source);
+    if (!p.isNull()) return p;
+  }
+  int w = std::max(16, pxX(picture->Width()));
+  int h = std::max(16, pxY(picture->Height()));
+  // Small pictures (an image list's) are at most icon-sized.
+  int side = std::min(std::min(w, h), 48);
+  QStyle* style = context ? context->style() : QApplication::style();
+  QStyle::StandardPixmap kind =
+      picture->Type() == forms::pictureType::Icon ? QStyle::SP_ComputerIcon : QStyle::SP_FileIcon;
+  if (source.contains("folder", Qt::CaseInsensitive) || source.contains("batch", Qt::CaseInsensitive)) {
+    kind = QStyle::SP_DirIcon;
+  }
+  return style->standardIcon(kind).pixmap(side, side);
+}
+
+}  // namespace formsqt
