@@ -42,6 +42,8 @@ class QtScreenMetrics : public forms::ScreenMetrics {
   int32_t width() const override;
   int32_t height() const override;
   std::string interfaceFontName() const override;
+  // The caption bar the view draws above a form's client area.
+  int32_t captionHeight() const override { return kCaptionPx; }
 };
 
 }  // namespace formsqt
