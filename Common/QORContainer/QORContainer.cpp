@@ -89,8 +89,12 @@ QORContainer::~QORContainer() { releaseParentForm(); }
 void QORContainer::UserControl_Initialize() {
   try {
     TraceScope trace("UserControl_Initialize");
+    // Each load of the host form starts the frame afresh (the property bag follows).
     m_bUserCanceled = true;
     m_bUnloading = false;
+    m_bDirty = false;
+    m_oSetupData = nullptr;
+    m_oSSTab = nullptr;
     busy_ = BusyFlags{};
     ResourcesLoad();
   } catch (const rt::Error& e) {

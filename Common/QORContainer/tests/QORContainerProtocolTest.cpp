@@ -147,6 +147,13 @@ TEST_F(ProtocolTest, AFormTheHostUnloadsAfterTheUnloadEventGoesWithoutAQuestion)
   forms::Unload(*form);
   EXPECT_EQ(log, Log{});
   EXPECT_FALSE(form->loaded());
+
+  // Loaded again, the frame starts afresh and waits for Init.
+  form->Show();
+  EXPECT_FALSE(frame->get_Dirty());
+  dialogs.answers = {sys::mb::OK};
+  user.click(button("cmdOK"));
+  EXPECT_EQ(dialogs.prompts.back(), "INTERNAL ERROR: Call QORContainer.Init(SetupData) before showing this form.");
 }
 
 TEST_F(ProtocolTest, TheLinkCheckJudgesTheLinksTheHostWritesInItsSave) {
