@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Platform/Forms/ControlHost.h"
+#include "Platform/Forms/WindowFrame.h"
 
 namespace forms {
 
@@ -49,6 +50,14 @@ class Form : public Control, public ControlHost {
   // Kept above the other windows (the view applies it).
   bool TopMost() const { return topMost_; }
   void setTopMost(bool on) { topMost_ = on; }
+  // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style);
+  // The client area inside the frame, in twips (Width and Height are the outer size).
+  int32_t ScaleWidth() const;
+  int32_t ScaleHeight() const;
+  // Sizes the form so that its client area is `width` by `height` twips.
+  void setClientSize(int32_t width, int32_t height);
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
@@ -119,6 +128,7 @@ class Form : public Control, public ControlHost {
 
   std::string caption_;
   bool topMost_ = false;
+  int16_t borderStyle_ = borderStyle::Sizable;
   bool keyPreview_ = false;
   bool loaded_ = false;
   int modalDepth_ = 0;

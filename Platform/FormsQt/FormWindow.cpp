@@ -58,7 +58,7 @@ void fillMenu(QMenu& qmenu, forms::Menu& menu) {
 }
 
 FormWindow::FormWindow(forms::Form& form)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(nullptr, Qt::Window),
       form_(&form),
       client_(new QWidget(this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -82,8 +82,8 @@ void FormWindow::sync() {
   setWindowTitle(qtText(f.Caption()));
   syncMenus();
   int menuPx = menuBar_ ? menuBar_->sizeHint().height() : 0;
-  int w = std::max(1, pxX(f.Width()) - 2 * kBorderPx);
-  int h = std::max(1, pxY(f.Height()) - 2 * kBorderPx - kCaptionPx);
+  int w = std::max(1, pxX(f.ScaleWidth()));
+  int h = std::max(1, pxY(f.ScaleHeight()));
   setFixedSize(w, h);
   if (menuBar_) menuBar_->setGeometry(0, 0, w, menuPx);
   client_->setGeometry(0, menuPx, w, h - menuPx);
@@ -123,10 +123,18 @@ void FormWindow::sync() {
 }
 
 void FormWindow::syncFlags() {
-  if (topMost_ == form_->TopMost()) return;
-  topMost_ = form_->TopMost();
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  switch (form_->BorderStyle()) {
+    case forms::borderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case forms::borderStyle::Sizable: flags |= Qt::WindowMinMaxButtonsHint; break;
+    case forms::borderStyle::FixedToolWindow:
+    case forms::borderStyle::SizableToolWindow: flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    default: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
+  }
+  if (form_->TopMost()) flags |= Qt::WindowStaysOnTopHint;
+  if (flags == windowFlags()) return;
   bool wasVisible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, topMost_);
+  setWindowFlags(flags);
   if (wasVisible) show();
 }
 

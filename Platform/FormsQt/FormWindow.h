@@ -61,7 +61,6 @@ class FormWindow : public QWidget {
   std::map<const forms::Control*, unsigned> seen_;
   int syncing_ = 0;
   bool placed_ = false;
-  bool topMost_ = false;
 };
 
 // The pop-up menu of a model menu (items, separators "-", checks, enabled states).

@@ -20,9 +20,10 @@ namespace {
 
 // The window as a person sees it on a desktop: the offscreen platform has no window
 // manager, so the frame and the caption bar (title and close box) are drawn here.
-QImage framed(QWidget& window) {
+QImage framed(QWidget& window, forms::WindowFrame frame) {
   window.repaint();
   QPixmap client = window.grab();
+  const int kBorderPx = frame.borderPx, kCaptionPx = frame.captionPx;
   int w = client.width() + 2 * kBorderPx;
   int h = client.height() + 2 * kBorderPx + kCaptionPx;
   QImage image(w, h, QImage::Format_RGB32);
@@ -33,6 +34,10 @@ QImage framed(QWidget& window) {
   p.drawRect(0, 0, w - 1, h - 1);
   p.setPen(pal.color(QPalette::Light));
   p.drawRect(1, 1, w - 3, h - 3);
+  if (kCaptionPx == 0) {
+    p.drawPixmap(kBorderPx, kBorderPx, client);
+    return image;
+  }
   QRect bar(kBorderPx, kBorderPx, w - 2 * kBorderPx, kCaptionPx - 1);
   QLinearGradient g(bar.topLeft(), bar.topRight());
   g.setColorAt(0, QColor(10, 36, 106));
@@ -84,13 +89,13 @@ void saveScreenshot(forms::Form& form, const std::string& name) {
   QCoreApplication::processEvents();
   FormWindow* w = s.windowOf(form, true);
   w->sync();
-  save(framed(*w), name);
+  save(framed(*w, forms::windowFrame(form.BorderStyle())), name);
 }
 
 void captureNextModal(const std::string& name, std::function<void(forms::Form*)> then) {
   session().setNextModalHook([name, then](QWidget& window, forms::Form* form) {
     QCoreApplication::processEvents();
-    save(framed(window), name);
+    save(framed(window, forms::windowFrame(form ? form->BorderStyle() : forms::borderStyle::FixedDialog)), name);
     if (then) return then(form);
     if (form) {
       form->userClose();
