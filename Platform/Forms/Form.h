@@ -17,6 +17,8 @@
 #include <string>
 
 #include "Platform/Forms/ControlHost.h"
+#include "Platform/Forms/ViewNotify.h"
+#include "Platform/Forms/WindowFrame.h"
 
 namespace forms {
 
@@ -27,12 +29,6 @@ namespace unloadMode {
 inline constexpr int16_t FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskManager = 3, FormMDIForm = 4,
                          FormOwner = 5;
 }  // namespace unloadMode
-
-// BorderStyle values.
-namespace borderStyle {
-inline constexpr int16_t None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
-                         SizableToolWindow = 5;
-}  // namespace borderStyle
 
 // StartUpPosition values.
 namespace startUpPosition {
@@ -57,16 +53,27 @@ class Form : public Control, public ControlHost {
 
   const std::string& Caption() const { return caption_; }
   void setCaption(std::string caption) { caption_ = std::move(caption); }
+  // The window's icon (a picture object; none by default).
+  const rt::Ref<rt::Object>& Icon() const { return icon_; }
+  void setIcon(rt::Ref<rt::Object> icon) {
+    icon_ = std::move(icon);
+    notifyChanged(*this);
+  }
   // Kept above the other windows (the view applies it).
   bool TopMost() const { return topMost_; }
   void setTopMost(bool on) { topMost_ = on; }
+  // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style);
+  // The client area inside the frame, in twips (Width and Height are the outer size).
+  int32_t ScaleWidth() const;
+  int32_t ScaleHeight() const;
+  // Sizes the form so that its client area is `width` by `height` twips.
+  void setClientSize(int32_t width, int32_t height);
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
-  // The window's frame, as the view draws it: BorderStyle (borderStyle::...), the
-  // control box and the minimise and maximise buttons.
-  int16_t BorderStyle() const { return borderStyle_; }
-  void setBorderStyle(int16_t style) { borderStyle_ = style; }
+  // The window's control box and its minimise and maximise buttons, as the view draws them.
   bool ControlBox() const { return controlBox_; }
   void setControlBox(bool on) { controlBox_ = on; }
   bool MinButton() const { return minButton_; }
@@ -102,6 +109,8 @@ class Form : public Control, public ControlHost {
   // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
   // person chose has its Click run inside this call.
   void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
+  // The same with the menu placed at (x, y), in twips of the form's client area.
+  void PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y);
 
   // ---- What a person does ----
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
@@ -141,12 +150,14 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
+  void popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at);
   void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;
+  int16_t borderStyle_ = borderStyle::Sizable;
+  rt::Ref<rt::Object> icon_;
   bool keyPreview_ = false;
-  int16_t borderStyle_ = 2;  // sizable
   bool controlBox_ = true, minButton_ = true, maxButton_ = true;
   int16_t startUpPosition_ = 3;  // the window system's default
   int32_t helpContextId_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Forms/WindowFrame.h"
 #include "Platform/Runtime/Object.h"
 
 namespace forms {
@@ -25,9 +26,7 @@ class ScreenMetrics {
   virtual std::string interfaceFontName() const = 0;
   // The height of a window's caption bar, in pixels (what the window system draws
   // above a form's client area; forms that size themselves round it add it).
-  virtual int32_t captionHeight() const { return kDefaultCaptionHeight; }
-
-  static constexpr int32_t kDefaultCaptionHeight = 23;
+  virtual int32_t captionHeight() const { return kCaptionBarPx; }
 };
 
 // Metrics given as values: the default (1024 x 768 pixels at 96 dpi, with the face
@@ -35,7 +34,7 @@ class ScreenMetrics {
 class FixedScreenMetrics : public ScreenMetrics {
  public:
   int32_t pixelsX = 1024, pixelsY = 768, twipsPerPixel = 15;
-  int32_t captionPixels = kDefaultCaptionHeight;
+  int32_t captionPixels = kCaptionBarPx;
   std::string fontName;  // empty: the design face
 
   int32_t twipsPerPixelX() const override { return twipsPerPixel; }

@@ -14,6 +14,17 @@
 namespace formsqt {
 namespace {
 
+// Check boxes and option buttons answer a click anywhere on the control, as the
+// original ones do (Qt's only on the box and the caption's text).
+template <class Base>
+class WholeAreaButton : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 class CommandButtonView : public ControlView {
  public:
   CommandButtonView(FormWindow& w, forms::CommandButton& c, QWidget* parent) : ControlView(w, c), button_(c) {
@@ -39,7 +50,7 @@ class CommandButtonView : public ControlView {
 class CheckBoxView : public ControlView {
  public:
   CheckBoxView(FormWindow& w, forms::CheckBox& c, QWidget* parent) : ControlView(w, c), box_(c) {
-    auto* b = new QCheckBox(parent);
+    auto* b = new WholeAreaButton<QCheckBox>(parent);
     b->setTristate(true);
     setWidget(b);
     QObject::connect(b, &QCheckBox::clicked, b, [this] { act([this] { box_.userClick(); }); });
@@ -63,7 +74,7 @@ class CheckBoxView : public ControlView {
 class OptionButtonView : public ControlView {
  public:
   OptionButtonView(FormWindow& w, forms::OptionButton& c, QWidget* parent) : ControlView(w, c), option_(c) {
-    auto* b = new QRadioButton(parent);
+    auto* b = new WholeAreaButton<QRadioButton>(parent);
     b->setAutoExclusive(false);  // the model keeps one option per container on
     setWidget(b);
     QObject::connect(b, &QRadioButton::clicked, b, [this] { act([this] { option_.userClick(); }); });

@@ -56,12 +56,17 @@ QColor qtColor(forms::OleColor color) {
   }
 }
 
+namespace {
+// The bitmap faces the forms are designed with run narrower than the scalable faces
+// that stand in for them; their texts are narrowed to fit the designed widths.
+constexpr const char* kDialogFaces[] = {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"};
+constexpr int kDialogFaceStretch = 90;
+}  // namespace
+
 void installFontSubstitutions() {
   const QStringList sans{"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"};
-  for (const char* face : {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Arial", "Helvetica", "MS Shell Dlg",
-                           "MS Shell Dlg 2", "Segoe UI"}) {
-    QFont::insertSubstitutions(face, sans);
-  }
+  for (const char* face : kDialogFaces) QFont::insertSubstitutions(face, sans);
+  for (const char* face : {"Tahoma", "Arial", "Helvetica", "Segoe UI"}) QFont::insertSubstitutions(face, sans);
   QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"});
   QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"});
 }
@@ -72,6 +77,9 @@ QFont qtFont(const forms::Font& font) {
   f.setBold(font.Bold);
   f.setItalic(font.Italic);
   f.setUnderline(font.Underline);
+  for (const char* face : kDialogFaces) {
+    if (QString::compare(qtText(font.Name), face, Qt::CaseInsensitive) == 0) f.setStretch(kDialogFaceStretch);
+  }
   return f;
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/Forms/Color.h"
 #include "Platform/Forms/Font.h"
 #include "Platform/Forms/Screen.h"
+#include "Platform/Forms/WindowFrame.h"
 
 namespace formsqt {
 
@@ -21,10 +22,6 @@ int32_t twipsX(int px);
 int32_t twipsY(int px);
 QRect pxRect(int32_t left, int32_t top, int32_t width, int32_t height);
 
-// The frame a window system draws round a fixed dialog: a border on every side and
-// the caption bar on top, in pixels. A form's Width and Height are its outer size.
-inline constexpr int kBorderPx = 3;
-inline constexpr int kCaptionPx = 19;
 
 // An OLE colour as Qt's: system colours through the application palette.
 QColor qtColor(forms::OleColor color);
@@ -42,8 +39,6 @@ class QtScreenMetrics : public forms::ScreenMetrics {
   int32_t width() const override;
   int32_t height() const override;
   std::string interfaceFontName() const override;
-  // The caption bar the view draws above a form's client area.
-  int32_t captionHeight() const override { return kCaptionPx; }
 };
 
 }  // namespace formsqt

@@ -25,8 +25,13 @@ QPixmap pixmapOf(rt::Object* object, const QWidget* context) {
   QStyle* style = context ? context->style() : QApplication::style();
   QStyle::StandardPixmap kind =
       picture->Type() == forms::pictureType::Icon ? QStyle::SP_ComputerIcon : QStyle::SP_FileIcon;
-  if (source.contains("folder", Qt::CaseInsensitive) || source.contains("batch", Qt::CaseInsensitive)) {
-    kind = QStyle::SP_DirIcon;
+  // Pictures named by kind: the message box's icons, folders.
+  static const std::pair<const char*, QStyle::StandardPixmap> named[] = {
+      {"critical", QStyle::SP_MessageBoxCritical}, {"question", QStyle::SP_MessageBoxQuestion},
+      {"exclamation", QStyle::SP_MessageBoxWarning}, {"information", QStyle::SP_MessageBoxInformation},
+      {"folder", QStyle::SP_DirIcon}, {"batch", QStyle::SP_DirIcon}};
+  for (auto [name, pixmap] : named) {
+    if (source.contains(name, Qt::CaseInsensitive)) kind = pixmap;
   }
   return style->standardIcon(kind).pixmap(side, side);
 }

@@ -12,6 +12,7 @@
 #include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/View.h"
+#include "Platform/FormsQt/ViewServices.h"
 #include "Platform/FormsQt/ViewSession.h"
 #include "Platform/Runtime/Error.h"
 
@@ -20,9 +21,10 @@ namespace {
 
 // The window as a person sees it on a desktop: the offscreen platform has no window
 // manager, so the frame and the caption bar (title and close box) are drawn here.
-QImage framed(QWidget& window) {
+QImage framed(QWidget& window, forms::WindowFrame frame) {
   window.repaint();
   QPixmap client = window.grab();
+  const int kBorderPx = frame.borderPx, kCaptionPx = frame.captionPx;
   int w = client.width() + 2 * kBorderPx;
   int h = client.height() + 2 * kBorderPx + kCaptionPx;
   QImage image(w, h, QImage::Format_RGB32);
@@ -33,6 +35,10 @@ QImage framed(QWidget& window) {
   p.drawRect(0, 0, w - 1, h - 1);
   p.setPen(pal.color(QPalette::Light));
   p.drawRect(1, 1, w - 3, h - 3);
+  if (kCaptionPx == 0) {
+    p.drawPixmap(kBorderPx, kBorderPx, client);
+    return image;
+  }
   QRect bar(kBorderPx, kBorderPx, w - 2 * kBorderPx, kCaptionPx - 1);
   QLinearGradient g(bar.topLeft(), bar.topRight());
   g.setColorAt(0, QColor(10, 36, 106));
@@ -67,10 +73,19 @@ ViewSession& session() {
 
 }  // namespace
 
+namespace {
+bool forPerson = false;
+}  // namespace
+
 void startScreenshotView(int& argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--show") forPerson = true;
+  }
+  if (!forPerson) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   startView(argc, argv);
 }
+
+bool showingToPerson() { return forPerson; }
 
 std::string screenshotDir() {
   const char* dir = std::getenv("QOR_SCREENSHOT_DIR");
@@ -79,18 +94,25 @@ std::string screenshotDir() {
 
 void saveScreenshot(forms::Form& form, const std::string& name) {
   ViewSession& s = session();
+  if (forPerson) {
+    // The person looks at the window and closes it.
+    if (!form.isShown()) form.Show();
+    pumpUntil([&] { return !form.isShown(); });
+    return;
+  }
   if (!form.isShown()) form.Show();
   s.syncAll();
   QCoreApplication::processEvents();
   FormWindow* w = s.windowOf(form, true);
   w->sync();
-  save(framed(*w), name);
+  save(framed(*w, forms::windowFrame(form.BorderStyle())), name);
 }
 
 void captureNextModal(const std::string& name, std::function<void(forms::Form*)> then) {
+  if (forPerson) return;  // the person answers the window
   session().setNextModalHook([name, then](QWidget& window, forms::Form* form) {
     QCoreApplication::processEvents();
-    save(framed(window), name);
+    save(framed(window, forms::windowFrame(form ? form->BorderStyle() : forms::borderStyle::FixedDialog)), name);
     if (then) return then(form);
     if (form) {
       form->userClose();
@@ -100,6 +122,7 @@ void captureNextModal(const std::string& name, std::function<void(forms::Form*)>
 }
 
 void captureNextPopupMenu(const std::string& name) {
+  if (forPerson) return;
   session().setNextPopupHook([name](QWidget& menu) {
     QCoreApplication::processEvents();
     menu.repaint();

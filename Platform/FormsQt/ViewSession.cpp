@@ -10,6 +10,7 @@
 #include "Platform/Forms/Screen.h"
 #include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/KeyMap.h"
+#include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/ViewServices.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
@@ -65,6 +66,8 @@ ViewSession::ViewSession() {
   session = this;
   viewThread = std::this_thread::get_id();
   installFontSubstitutions();
+  // Qt's own windows (the folder dialog, menus) in the face the forms are designed with.
+  QApplication::setFont(qtFont(forms::Font{}));
   services_ = std::make_unique<ViewServices>(*this);
   input_ = std::make_unique<InputRouter>();
   qApp->installEventFilter(input_.get());
@@ -139,7 +142,9 @@ void ViewSession::controlChanged(forms::Control& control) {
   auto* f = dynamic_cast<forms::Form*>(&control);
   if (!f) f = control.form();
   if (!f) return;
-  if (FormWindow* w = windowOf(*f, f->isShown())) w->syncControl(control);
+  FormWindow* w = windowOf(*f, f->isShown());
+  // A change the window itself makes while it syncs (a centred form's place) needs no sync.
+  if (w && !w->syncing()) w->syncControl(control);
 }
 
 void ViewSession::act(const std::function<void()>& action) {
