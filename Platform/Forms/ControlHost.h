@@ -28,6 +28,11 @@ class ControlHost {
     adopt(*c, name, -1, container);
     return *c;
   }
+  // Places a control made elsewhere (a user control a component library created).
+  Control& addCreated(const rt::Ref<Control>& c, const std::string& name, Control* container = nullptr) {
+    adopt(*c, name, -1, container);
+    return *c;
+  }
   // Places element 0 of a new control array.
   template <class T>
   ControlArray<T>& addArray(const std::string& name, Control* container = nullptr);

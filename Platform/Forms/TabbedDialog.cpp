@@ -1,5 +1,6 @@
 #include "Platform/Forms/TabbedDialog.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Runtime/Error.h"
 
@@ -29,6 +30,7 @@ void TabbedDialog::setTab(int16_t tab) {
   if (tab == tab_) return;
   int16_t previous = tab_;
   tab_ = tab;
+  notifyChanged(*this);
   // The focus cannot stay on a control that went out of view with its tab.
   Form* f = form();
   if (f && f->ActiveControl() && !f->ActiveControl()->canReceiveFocus()) {
@@ -56,6 +58,14 @@ const MemberTable& TabbedDialog::members() const {
            [](TabbedDialog& c, const rt::Variant& v) { c.setTabs(rt::CInt(v)); });
     b.prop("TabsPerRow", [](TabbedDialog& c) { return c.TabsPerRow(); },
            [](TabbedDialog& c, const rt::Variant& v) { c.setTabsPerRow(rt::CInt(v)); });
+    b.prop("Style", [](TabbedDialog& c) { return c.Style(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setStyle(rt::CInt(v)); });
+    b.prop("TabOrientation", [](TabbedDialog& c) { return c.TabOrientation(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setTabOrientation(rt::CInt(v)); });
+    b.prop("WordWrap", [](TabbedDialog& c) { return c.WordWrap(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setWordWrap(rt::CBool(v)); });
+    b.prop("ShowFocusRect", [](TabbedDialog& c) { return c.ShowFocusRect(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setShowFocusRect(rt::CBool(v)); });
     auto index = [](const Args& a) { return rt::CInt(rt::arg(a, 0)); };
     b.indexed(
         "TabCaption", [index](TabbedDialog& c, const Args& a) { return c.TabCaption(index(a)); },

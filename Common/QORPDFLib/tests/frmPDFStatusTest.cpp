@@ -51,8 +51,8 @@ TEST(FrmPDFStatusTest, AFixedToolWindowCentredWithTheLayoutsClientArea) {
   frmPDFStatus& status = frmPDFStatus::instance();
   EXPECT_EQ(status.BorderStyle(), 4);
   EXPECT_EQ(status.StartUpPosition(), 2);
-  EXPECT_EQ(status.ClientWidth(), 6360);
-  EXPECT_EQ(status.ClientHeight(), 1995);
+  EXPECT_EQ(status.ScaleWidth(), 6360);
+  EXPECT_EQ(status.ScaleHeight(), 1995);
   EXPECT_EQ(status.cmdCancel.Left(), 2603);
   EXPECT_EQ(status.label3.Top(), 1560);
 }
