@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Common/QORPDFLib/clsQORPdfRelease.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
@@ -24,6 +23,7 @@
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
 #include "Platform/System/bench/RatioReporter.h"
+#include "Tools/QorDemo/SampleRelease.h"
 
 namespace {
 
@@ -68,11 +68,7 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
     facts->put_UniqueDocumentId(kDocumentId);
     facts->put_ImageFilePath(sys::tempFolder());
     for (const std::string& page : pages) facts->AddImageFile(page, true);
-    auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
-    settings->put_DrumethVersion("2");
-    settings->RestoreDefaults();
-    settings->put_Enabled(true);
-    settings->SetupSave(data->CustomProperties().get(), nullptr);
+    demo::saveLocalEngineSettings(*data);
     auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
     state.ResumeTiming();
     release->ReleaseImages(data.get(), pdf);
