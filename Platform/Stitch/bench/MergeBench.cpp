@@ -77,6 +77,7 @@ void BM_StitchPairwiseRounds(benchmark::State& state) {
     state.PauseTiming();
     freshParts(folder);
     state.ResumeTiming();
+    const qorbench::CpuMeter cpu;
     for (int half = 1; half < kParts; half *= 2) {
       for (int j = 1; j + half <= kParts; j += 2 * half) {
         stitch::writeRequest(folder, partName(j), partName(j + half), folder);
@@ -86,6 +87,7 @@ void BM_StitchPairwiseRounds(benchmark::State& state) {
         sys::deleteFile(sys::joinPath(folder, partName(j + half)));
       }
     }
+    qorbench::addCpu(state, cpu.elapsedMs());
   }
   std::filesystem::remove_all(folder);
 }
@@ -96,7 +98,11 @@ void BM_QpdfEmptyPages(benchmark::State& state) {
   for (int n = 1; n <= kParts; ++n) argv.push_back(partName(n));
   argv.insert(argv.end(), {"--", "merged.pdf"});
   freshParts(folder);
-  for (auto _ : state) run(argv, folder);
+  for (auto _ : state) {
+    const qorbench::CpuMeter cpu;
+    run(argv, folder);
+    qorbench::addCpu(state, cpu.elapsedMs());
+  }
   std::filesystem::remove_all(folder);
 }
 

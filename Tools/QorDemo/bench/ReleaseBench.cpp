@@ -71,7 +71,9 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
     demo::saveLocalEngineSettings(*data);
     auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
     state.ResumeTiming();
+    const qorbench::CpuMeter cpu;
     release->ReleaseImages(data.get(), pdf);
+    qorbench::addCpu(state, cpu.elapsedMs());
   }
 }
 
@@ -80,8 +82,10 @@ void BM_Img2pdf(benchmark::State& state) {
   argv.insert(argv.end(), pageImages().begin(), pageImages().end());
   argv.insert(argv.end(), {"-o", sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf")});
   for (auto _ : state) {
+    const qorbench::CpuMeter cpu;
     const std::shared_ptr<sys::Process> p = sys::Process::start(argv);
     if (!p->wait() || p->exitCode() != 0) throw std::runtime_error("img2pdf failed");
+    qorbench::addCpu(state, cpu.elapsedMs());
   }
 }
 
