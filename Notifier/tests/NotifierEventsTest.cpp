@@ -14,9 +14,11 @@
 #include "Notifier/CaptureNotifier.h"
 #include "Notifier/FolderWatch.h"
 #include "Notifier/NotifierTypes.h"
+#include "Notifier/WorkflowDatabase.h"
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 
@@ -121,6 +123,82 @@ TEST_F(NotifierEventsTest, FirstScanReportsEveryTableOnTheClientsThreadAndAgainA
   // A second initialisation on the same hub starts with empty stamps.
   initializeForFirstScan(*n, *sink);
   uninitialize(*n);
+}
+
+// A client may connect its sink on one thread and initialise the notifier on
+// another: the handlers run on the connecting thread, also after the thread that
+// initialised has ended.
+TEST_F(NotifierEventsTest, EventsReachTheThreadThatConnectedTheSinkNotTheOneThatInitialised) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  int32_t status = 0;
+  rt::Thread initialiser([&] { n->NotifierInitialize(hub_.path(), status); });
+  initialiser.join();
+  ASSERT_EQ(status, NE_SUCCESS);
+
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  for (auto id : sink->threads) EXPECT_EQ(id, std::this_thread::get_id());
+  uninitialize(*n);
+}
+
+TEST_F(NotifierEventsTest, FailedInitializeLeavesTheWatchesAndTheRegisteredSinksRunning) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  initializeForFirstScan(*n, *sink);
+  auto late = rt::make<RecordingSink>();
+  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(late);
+
+  EXPECT_EQ(initialize(*n, hub_.at("missing")), NE_INVALIDHUB);
+  EXPECT_EQ(initialize(*n, ""), NE_INVALIDHUB);
+
+  // The watches kept their stamps (a restart would report every table again) and
+  // the late sink was not registered.
+  sink->seen.clear();
+  const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  pumpUntil(nullptr, 100ms);
+  EXPECT_EQ(sink->seen, Seen{"WF1=1"});
+  EXPECT_TRUE(late->seen.empty());
+  uninitialize(*n);
+}
+
+// A document deletion waits for the server's Submission lock while it holds the
+// object lock. Meanwhile events still come, and a stop does not wait for it.
+TEST_F(NotifierEventsTest, EventsAndTheStopDoNotWaitForAnotherThreadHoldingTheObjectLock) {
+  fullHub();
+  hub_.workflow({.name = "WF2", .docInfoDocs = {"OC1"}, .docFolders = {"OC1"}});
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  sink->seen.clear();
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size() + 1; }));
+
+  auto submission = hub_.holdLockFile("WORKFLOWS/WF2/Submission.LCK");
+  int32_t deleted = 0;
+  rt::Thread deleter([&] { n->DeleteDocument("WF2", "OC1", deleted); });
+  ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 3; }));  // two watches and the deletion
+
+  sink->seen.clear();
+  const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  EXPECT_EQ(sink->seen, Seen{"WF1=1"});
+
+  auto stopped = std::async(std::launch::async, [&] { uninitialize(*n); });
+  const bool stoppedWhileHeld = pumpUntil([&] { return stopped.wait_for(0s) == std::future_status::ready; });
+
+  submission.reset();
+  clock_->advance(kSubmissionPollMs);
+  deleter.join();
+  stopped.wait();
+  EXPECT_TRUE(stoppedWhileHeld);
+  EXPECT_EQ(deleted, NE_SUCCESS);
 }
 
 TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {
