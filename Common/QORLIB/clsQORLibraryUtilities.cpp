@@ -100,7 +100,9 @@ std::string clsQORLibrary::QORTempDirGet() {
   return folder;
 }
 
-bool clsQORLibrary::QORFileExists(const std::string& strFullPath) { return sys::fileExists(strFullPath); }
+// True only for a file that opens for reading (and is closed again at once); the
+// open never blocks on a FIFO.
+bool clsQORLibrary::QORFileExists(const std::string& strFullPath) { return sys::fileOpensForReading(strFullPath); }
 
 std::string clsQORLibrary::QORFolderFromPath(const std::string& strPath) {
   // The search for a separator starts at the second character, so a leading

@@ -55,6 +55,10 @@ std::string resolvePath(const std::string& path);
 bool pathExists(const std::string& path);
 bool fileExists(const std::string& path);    // a file (not a folder)
 bool folderExists(const std::string& path);  // a folder
+// True when `path` is a regular file that opens for reading now (it is opened
+// and closed again). The open never blocks: a FIFO, a device or a folder is no
+// such file. Never raises.
+bool fileOpensForReading(const std::string& path);
 
 // Attributes of an entry (the link itself for a link). Missing: 53.
 uint32_t attributes(const std::string& path);
@@ -90,6 +94,10 @@ void removeFolder(const std::string& path);
 // Whole-file reads and writes (bytes, unchanged). Writing replaces the file.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
+// writeFile that writes through to the disk and checks the flush and the close,
+// so that an error reported only when the data is written back (a full share, a
+// quota) fails the call too.
+void writeFileThrough(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
 
 // Small files that processes share (settings, registry roots): a whole read

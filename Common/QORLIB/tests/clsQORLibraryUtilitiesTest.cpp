@@ -1,6 +1,7 @@
 // The utility members of the library's global object, reached as clients reach
 // it: the application object of its program identifier, through the registry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/HelpService.h"
@@ -261,6 +263,15 @@ TEST_F(LibraryFiles, QORFileExistsOnlyForFilesThatCanBeOpened) {
   EXPECT_FALSE(lib->QORFileExists(at("sub")));
   EXPECT_FALSE(lib->QORFileExists(at("missing.txt")));
   EXPECT_FALSE(lib->QORFileExists(""));
+
+  // A file this user may not read, and a FIFO (whose open would wait for a
+  // writer): neither opens for reading.
+  {
+    sys::ScopedFault unreadable(sys::Fault::RefuseRead, at("Report.TXT"));
+    EXPECT_FALSE(lib->QORFileExists(at("Report.TXT")));
+  }
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(lib->QORFileExists(at("pipe")));
 }
 
 TEST_F(LibraryFiles, QORTempDirGetIsThePrivateTemporaryFolderWithItsSeparator) {
