@@ -8,6 +8,7 @@
 #include "Notifier/HubCheck.h"
 #include "Notifier/HubLists.h"
 #include "Notifier/HubTree.h"
+#include "Notifier/LibraryObjects.h"
 #include "Notifier/NewLog.h"
 #include "Notifier/NotifierTypes.h"
 #include "Notifier/ObjectLock.h"
@@ -237,6 +238,7 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
         return;
       }
       record = make(std::move(block));
+      countAmongLibraryObjects(*record);  // the client may hold it past the notifier
     });
   }
 

@@ -18,6 +18,7 @@
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -199,6 +200,43 @@ TEST_F(NotifierEventsTest, EventsAndTheStopDoNotWaitForAnotherThreadHoldingTheOb
   stopped.wait();
   EXPECT_TRUE(stoppedWhileHeld);
   EXPECT_EQ(deleted, NE_SUCCESS);
+}
+
+// A late-bound client sees only dispatch identifiers and arguments: it records
+// what arrives, without the event table of the C++ sink.
+class RawSink : public _ICaptureNotifierEvents {
+ public:
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind, std::vector<rt::Variant>& args) override {
+    std::string call = std::to_string(dispid) + ":";
+    for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + rt::CStr(args[i]);
+    seen.push_back(call);
+    return {};
+  }
+  Seen seen;
+};
+
+TEST_F(NotifierEventsTest, EventsArriveAsDispatchIdentifiersOneToFourWithTheirArgumentsInOrder) {
+  fullHub();
+  auto raw = rt::make<RawSink>();
+  auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
+  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(raw);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return raw->seen.size() >= 5; }));
+  EXPECT_EQ(sorted(raw->seen), sorted({"1:WF1,1", "1:WF7,0", "2:", "3:", "4:SCAN01.DBF"}));
+  uninitialize(*n);
+
+  // The C++ sink's own table answers the same identifiers.
+  auto sink = rt::make<RecordingSink>();
+  const std::pair<const char*, int32_t> names[] = {
+      {"WorkflowStatusChanged", 1}, {"ActiveDocLogChanged", 2}, {"FinishedDocLogChanged", 3}, {"StationLogChanged", 4}};
+  for (const auto& [name, id] : names) EXPECT_EQ(sink->idOfName(name), id) << name;
+  std::vector<rt::Variant> args = {rt::Variant("WF9"), rt::Variant(int32_t{4})}, none, station = {rt::Variant("S.DBF")};
+  sink->invoke(1, rt::InvokeKind::Method, args);
+  sink->invoke(2, rt::InvokeKind::Method, none);
+  sink->invoke(3, rt::InvokeKind::Method, none);
+  sink->invoke(4, rt::InvokeKind::Method, station);
+  EXPECT_EQ(sink->seen, (Seen{"WF9=4", "active", "finished", "station S.DBF"}));
 }
 
 TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {
