@@ -45,6 +45,20 @@ class CaptureNotifierTest : public ::testing::Test {
     return status;
   }
 
+  // A hub with one active document and one station event, and their records.
+  void firstRecords(rt::Ref<ICaptureDocRecord>& doc, rt::Ref<ICaptureStationRecord>& event) {
+    hub_.activeDocs({{.docName = "OC1", .submitter = "ann", .workflow = "WF1", .machine = "PC1", .submitted = 45000.5,
+                      .status = 255, .errors = "3|4"}})
+        .station("SCAN01", {{.dateTime = 45000.25, .docName = "OC1", .creator = "bob", .type = 3, .message = "m",
+                             .workflow = "WF1"}});
+    ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+    int32_t status = 0;
+    notifier_->GetActiveLogEntry(1, doc, status);
+    ASSERT_EQ(status, NE_SUCCESS);
+    notifier_->GetStationLogEntry("SCAN01", 1, event, status);
+    ASSERT_EQ(status, NE_SUCCESS);
+  }
+
   std::shared_ptr<sys::VirtualClock> clock_;
   sys::ScopedClock scoped_;
   HubFixture hub_;
@@ -215,16 +229,9 @@ TEST_F(CaptureNotifierTest, LogMembers) {
 // A record handed out by a log member is an object of the library as much as
 // the notifier is: while the client holds it, the library must stay loaded.
 TEST_F(CaptureNotifierTest, TheLibraryStaysLoadedWhileARecordItHandedOutLives) {
-  hub_.activeDocs({{.docName = "OC1", .workflow = "WF1", .submitted = 45000.5, .status = 255}})
-      .station("SCAN01", {{.docName = "OC1", .type = 1, .message = "seen"}});
-  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
   rt::Ref<ICaptureDocRecord> doc;
   rt::Ref<ICaptureStationRecord> event;
-  int32_t status = 0;
-  notifier_->GetActiveLogEntry(1, doc, status);
-  ASSERT_EQ(status, NE_SUCCESS);
-  notifier_->GetStationLogEntry("SCAN01", 1, event, status);
-  ASSERT_EQ(status, NE_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(firstRecords(doc, event));
   notifier_ = nullptr;
 
   EXPECT_EQ(QorDllCanUnloadNow(), rt::S_FALSE);
@@ -291,18 +298,9 @@ TEST_F(CaptureNotifierTest, LateBoundArgumentsArriveInCallOrder) {
 
 // The record objects' properties by their literal identifiers.
 TEST_F(CaptureNotifierTest, RecordPropertiesUseTheirDispatchIdentifiers) {
-  hub_.activeDocs({{.docName = "OC1", .submitter = "ann", .workflow = "WF1", .machine = "PC1", .submitted = 45000.5,
-                    .status = 255, .errors = "3|4"}})
-      .station("SCAN01", {{.dateTime = 45000.25, .docName = "OC1", .creator = "bob", .type = 3, .message = "m",
-                           .workflow = "WF1"}});
-  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
   rt::Ref<ICaptureDocRecord> doc;
   rt::Ref<ICaptureStationRecord> event;
-  int32_t status = 0;
-  notifier_->GetActiveLogEntry(1, doc, status);
-  ASSERT_EQ(status, NE_SUCCESS);
-  notifier_->GetStationLogEntry("SCAN01", 1, event, status);
-  ASSERT_EQ(status, NE_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(firstRecords(doc, event));
 
   struct Member {
     const char* name;
