@@ -87,10 +87,14 @@ TEST_F(LibraryLinksTest, UnusedFieldsComeInTheSetupsOrderAndOtherTypesAreRefused
   EXPECT_EQ(texts(*lib_->QORFieldsUnusedGet(setup.get(), VRK_REL_INDEXFIELD)), (std::vector<std::string>{"Vendor", "Date"}));
   EXPECT_EQ(texts(*lib_->QORFieldsUnusedGet(setup.get(), VRK_REL_BATCHFIELD)), (std::vector<std::string>{"Region"}));
 
-  rt::Error e = raisedBy([&] { lib_->QORFieldsUnusedGet(setup.get(), VRK_REL_TEXTCONSTANT); });
-  EXPECT_EQ(e.number(), QOR_ERR_INTERNAL_CASE_INVALID);
-  EXPECT_EQ(e.source(), "clsQORLibrary.QORFieldsUnusedGet()");
-  EXPECT_EQ(e.description().rfind("QOR INTERNAL ERROR: You have reached an invalid case", 0), 0u);
+  // Any other type fails before the setup is looked at, also without a setup.
+  for (rt::Object* o : {static_cast<rt::Object*>(setup.get()), static_cast<rt::Object*>(nullptr)}) {
+    rt::Error e = raisedBy([&] { lib_->QORFieldsUnusedGet(o, VRK_REL_TEXTCONSTANT); });
+    EXPECT_EQ(static_cast<uint32_t>(e.number()), 0x80040004u);
+    EXPECT_EQ(e.source(), "clsQORLibrary.QORFieldsUnusedGet()");
+    EXPECT_EQ(e.description().rfind("QOR INTERNAL ERROR: You have reached an invalid case", 0), 0u);
+  }
+  EXPECT_EQ(raisedBy([&] { lib_->QORFieldsUnusedGet(nullptr, VRK_REL_INDEXFIELD); }).number(), 91);
 }
 
 TEST_F(LibraryLinksTest, UnusedDisplayListsTenNamesThenAndMore) {

@@ -154,6 +154,8 @@ TEST(QORTabControlGetNext, MovesWithCtrlTabAndCtrlShiftTabAndWraps) {
       {0, 1, 9, 2, 0}, {0, 1, 9, 3, 0},  // a single tab stays where it is
       {1, 3, 9, 0, 0}, {1, 3, 9, 1, 0},  // Tab alone or with Shift: 0
       {1, 3, 13, 2, 0},                  // another key: 0
+      {5, 3, 9, 2, 6}, {-1, 3, 9, 3, -2},  // outside the tabs: no wrap, just one on or back
+      {3, 3, 9, 3, 2}, {-1, 3, 9, 2, 0},
   };
   auto lib = library();
   for (const Case& c : cases) {
@@ -161,6 +163,8 @@ TEST(QORTabControlGetNext, MovesWithCtrlTabAndCtrlShiftTabAndWraps) {
     EXPECT_EQ(lib->QORTabControlGetNext(tabs.get(), c.key, c.shift), c.next)
         << "tab " << c.tab << " of " << c.tabs << ", key " << c.key << ", shift " << c.shift;
   }
+  auto last = rt::make<FakeTabs>(int16_t{32767}, int16_t{3});
+  EXPECT_EQ(errorNumberOf([&] { lib->QORTabControlGetNext(last.get(), 9, 2); }), rt::err::Overflow);
   auto noTabs = rt::make<rt::Collection>();
   EXPECT_EQ(errorNumberOf([&] { lib->QORTabControlGetNext(noTabs.get(), 9, 2); }), rt::err::NoSuchMember);
 }
@@ -343,17 +347,25 @@ TEST_F(LibraryFiles, QORRmDirRecursiveOnALinkRemovesOnlyTheLink) {
   }
 }
 
-TEST_F(LibraryFiles, AHiddenFileStopsTheRemovalOfItsFolderAfterTheOtherEntriesWent) {
-  folder("tree/sub");
-  file("tree/sub/plain.txt");
-  file("tree/sub/secret.txt", sys::attr::Hidden);
-  file("tree/zlast.txt");
+TEST_F(LibraryFiles, AHiddenOrSystemFileStopsTheRemovalOfItsFolderAfterTheOtherEntriesWent) {
+  for (uint32_t attribute : {sys::attr::Hidden, sys::attr::System}) {
+    const std::string tree = "tree" + std::to_string(attribute);
+    folder(tree + "/sub");
+    file(tree + "/sub/plain.txt");
+    file(tree + "/sub/secret.txt", attribute);
+    file(tree + "/zlast.txt");
 
-  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("tree")); }), rt::err::PathFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at(tree)); }), rt::err::PathFileAccess) << tree;
 
-  EXPECT_FALSE(sys::pathExists(at("tree/sub/plain.txt")));
-  EXPECT_TRUE(sys::fileExists(at("tree/sub/secret.txt")));
-  EXPECT_TRUE(sys::fileExists(at("tree/zlast.txt")));  // the procedure ended at the first failure
+    EXPECT_FALSE(sys::pathExists(at(tree + "/sub/plain.txt"))) << tree;
+    EXPECT_TRUE(sys::fileExists(at(tree + "/sub/secret.txt"))) << tree;
+    EXPECT_TRUE(sys::fileExists(at(tree + "/zlast.txt"))) << tree;  // the procedure ended at the first failure
+  }
+}
+
+TEST_F(LibraryFiles, QORRmDirRecursiveOfAMissingFolderIsPathNotFound) {
+  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("missing")); }), 76);
+  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("missing/below")); }), 76);
 }
 
 TEST_F(LibraryFiles, AReadOnlyFileStopsTheRemoval) {
