@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Common/QORLIB/clsQORLibrary.h"
@@ -17,7 +18,9 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/HelpService.h"
+#include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
+#include "Platform/System/Process.h"
 
 namespace qorlib {
 namespace {
@@ -224,7 +227,33 @@ TEST_F(WithRecordedHelp, OnlyTheHtmlHelpCallFailsWithoutAHelpSystem) {
   EXPECT_EQ(errorNumberOf([&] { lib->QORHTMLHelpShow("/help/pack.chm", 1); }), rt::err::FileNotFoundDll);
 }
 
-TEST(QORIsCompiled, FalseOutsideAProgramNamedAfterTheLibrary) { EXPECT_FALSE(library()->QORIsCompiled()); }
+// A copy of this test program under the library's module name (letter case
+// aside) runs this test again and reports through its exit code.
+TEST(QORIsCompiled, TrueOnlyInAProgramNamedAfterTheLibrary) {
+  constexpr const char* kExpected = "QORLIB_ISCOMPILED_EXPECTED";
+  if (const char* expected = std::getenv(kExpected)) {
+    EXPECT_EQ(library()->QORIsCompiled(), std::string(expected) == "1");
+    return;
+  }
+  EXPECT_FALSE(library()->QORIsCompiled());
+
+  const std::string dir = sys::createWorkingFolder("iscompiled");
+  struct Case {
+    const char* name;
+    bool compiled;
+  } cases[] = {{"QorLib4.exe", true}, {"QORLIB4.EXE", true}, {"QorLib4", false}, {"QorLib4.exe.old", false}};
+  for (const Case& c : cases) {
+    const std::string copy = sys::joinPath(dir, c.name);
+    sys::copyFile(sys::runningProgramPath(), copy);
+    ::setenv(kExpected, c.compiled ? "1" : "0", 1);
+    auto program = sys::Process::start({copy, "--gtest_filter=QORIsCompiled.*"});
+    ::unsetenv(kExpected);
+    ASSERT_TRUE(program->wait(120000)) << c.name;
+    EXPECT_EQ(program->exitCode(), 0) << c.name;
+    sys::deleteFile(copy);
+  }
+  std::filesystem::remove_all(dir);
+}
 
 // Files and folders in a private working folder of the test.
 class LibraryFiles : public ::testing::Test {
