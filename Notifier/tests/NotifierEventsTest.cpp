@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -191,8 +192,13 @@ TEST_F(NotifierEventsTest, EventsAndTheStopDoNotWaitForAnotherThreadHoldingTheOb
   ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
   EXPECT_EQ(sink->seen, Seen{"WF1=1"});
 
-  auto stopped = std::async(std::launch::async, [&] { uninitialize(*n); });
-  const bool stoppedWhileHeld = pumpUntil([&] { return stopped.wait_for(0s) == std::future_status::ready; });
+  std::atomic<bool> done{false};
+  auto stopped = std::async(std::launch::async, [&] {
+    uninitialize(*n);
+    done = true;
+    rt::wakeWaiters();  // this thread's pumping wait below looks again
+  });
+  const bool stoppedWhileHeld = pumpUntil([&] { return done.load(); });
 
   submission.reset();
   clock_->advance(kSubmissionPollMs);
@@ -298,7 +304,10 @@ TEST_F(NotifierEventsTest, StopWakesTheWatchAtOnce) {
   ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 2; }));
   // The clock never reaches the end of the watches' waits: only the stop's wake
   // can end them.
-  auto stopped = std::async(std::launch::async, [&] { uninitialize(*n); });
+  auto stopped = std::async(std::launch::async, [&] {
+    uninitialize(*n);
+    rt::wakeWaiters();  // this thread's pumping wait below rechecks the future
+  });
   ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);
   EXPECT_EQ(clock_->tickMs(), 0);
   EXPECT_EQ(clock_->waiting(), 0);
