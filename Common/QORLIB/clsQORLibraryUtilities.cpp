@@ -148,8 +148,9 @@ int16_t clsQORLibrary::QORTabControlGetNext(rt::Object* oTab, int16_t nKeyCode, 
   if (nKeyCode != kKeyTab) return 0;
   // Only the last tab wraps to the first and only the first to the last; a tab
   // outside the range simply moves on by one (16-bit arithmetic: 6 on overflow).
-  if (nShift == kShiftCtrl) return nTab == nTabs - 1 ? int16_t{0} : rt::CInt(rt::Variant(int32_t{nTab} + 1));
-  if (nShift == kShiftCtrlShift) return nTab == 0 ? rt::CInt(rt::Variant(int32_t{nTabs} - 1)) : rt::CInt(rt::Variant(int32_t{nTab} - 1));
+  auto integer = [](int32_t n) { return rt::CInt(rt::Variant(n)); };
+  if (nShift == kShiftCtrl) return nTab == nTabs - 1 ? int16_t{0} : integer(nTab + 1);
+  if (nShift == kShiftCtrlShift) return nTab == 0 ? integer(nTabs - 1) : integer(nTab - 1);
   return 0;
 }
 
