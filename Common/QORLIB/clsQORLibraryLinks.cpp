@@ -101,16 +101,14 @@ bool clsQORLibrary::QORFieldIsUsed(const std::string& strSource, int32_t eType, 
 }
 
 rt::Ref<rt::Collection> clsQORLibrary::QORFieldsUnusedGet(rt::Object* oSetupData, int32_t eType) {
-  auto& setup = requireReleaseObject<orvane::ReleaseSetupData>(oSetupData);
-  std::vector<rt::Variant> fields;
-  if (eType == orvane::VRK_REL_INDEXFIELD) {
-    fields = setup.IndexFields()->enumerate();
-  } else if (eType == orvane::VRK_REL_BATCHFIELD) {
-    fields = setup.BatchFields()->enumerate();
-  } else {
+  // The type is checked before the setup is looked at.
+  if (eType != orvane::VRK_REL_INDEXFIELD && eType != orvane::VRK_REL_BATCHFIELD) {
     int32_t n = QOR_ERR_INTERNAL_CASE_INVALID;
     rt::raise(n, "clsQORLibrary.QORFieldsUnusedGet()", QORGetErrorMessage(n));
   }
+  auto& setup = requireReleaseObject<orvane::ReleaseSetupData>(oSetupData);
+  const std::vector<rt::Variant> fields =
+      eType == orvane::VRK_REL_INDEXFIELD ? setup.IndexFields()->enumerate() : setup.BatchFields()->enumerate();
   auto result = rt::make<rt::Collection>();
   for (const rt::Variant& field : fields) {
     std::string name = itemText(field, "Name");

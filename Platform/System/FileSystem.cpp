@@ -243,6 +243,16 @@ bool folderExists(const std::string& path) {
   return ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool fileOpensForReading(const std::string& path) {
+  std::string p = resolvePath(path);
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || faultActive(Fault::RefuseRead, p)) return false;
+  // Non-blocking, and checked again on the open file: the entry may have been
+  // replaced by a FIFO meanwhile, whose open would wait for a writer.
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 uint32_t attributes(const std::string& path) {
   std::string p = resolvePath(path);
   return attributesOf(p, existing(p, FileTarget::File));
@@ -426,7 +436,9 @@ void removeFolder(const std::string& path) {
 }
 
 std::string readFile(const std::string& path, int64_t maxBytes) {
-  Fd fd(openRegular(resolvePath(path), O_RDONLY));
+  const std::string p = resolvePath(path);
+  checkFault(Fault::RefuseRead, p);
+  Fd fd(openRegular(p, O_RDONLY));
   struct stat st {};
   if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
   return readAll(fd.fd, maxBytes);
@@ -441,6 +453,22 @@ void appendFile(const std::string& path, const std::string& data) {
   checkWritable(p);
   Fd fd(openRegular(p, O_WRONLY | O_CREAT | O_APPEND, 0666));
   writeAll(fd.fd, data.data(), data.size());
+}
+
+void writeFileThrough(const std::string& path, const std::string& data) {
+  std::string p = resolvePath(path);
+  checkWritable(p);
+  const int fd = openRegular(p, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC, 0666);
+  try {
+    writeAll(fd, data.data(), data.size());
+    failIf(::fsync(fd) != 0, FileTarget::File);
+    checkFault(Fault::DelayedWriteFails, p);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  // A failed close is a failed write: the data may never have reached the disk.
+  failIf(::close(fd) != 0, FileTarget::File);
 }
 
 std::string readFileShared(const std::string& path) {

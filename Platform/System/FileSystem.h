@@ -56,6 +56,10 @@ std::string resolvePath(const std::string& path);
 bool pathExists(const std::string& path);
 bool fileExists(const std::string& path);    // a file (not a folder)
 bool folderExists(const std::string& path);  // a folder
+// True when `path` is a regular file that opens for reading now (it is opened
+// and closed again). The open never blocks: a FIFO, a device or a folder is no
+// such file. Never raises.
+bool fileOpensForReading(const std::string& path);
 
 // Attributes of an entry (the link itself for a link). Missing: 53.
 uint32_t attributes(const std::string& path);
@@ -100,6 +104,10 @@ void removeFolder(const std::string& path);
 inline constexpr int64_t kNoReadLimit = INT64_MAX;
 std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
 void writeFile(const std::string& path, const std::string& data);
+// writeFile that writes through to the disk and checks the flush and the close,
+// so that an error reported only when the data is written back (a full share, a
+// quota) fails the call too.
+void writeFileThrough(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
 
 // Small files that processes share (settings, registry roots): a whole read

@@ -1,6 +1,7 @@
 #include "Platform/System/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,6 +143,37 @@ TEST_F(FileSystemTest, FaultsOfAFullDiskAndAReadOnlyFolder) {
   EXPECT_EQ(errorOf([&] { deleteFile(at("ro/old.txt")); }), rt::err::PathFileAccess);
   EXPECT_EQ(errorOf([&] { createFolder(at("ro/sub")); }), rt::err::PathFileAccess);
   EXPECT_EQ(errorOf([&] { moveFile(at("src.txt"), at("ro/src.txt")); }), rt::err::PathFileAccess);
+}
+
+// Faults that only a careful writer or reader sees: a write error reported when
+// the data is written back, and a file the user may not read.
+TEST_F(FileSystemTest, DelayedWriteErrorsAndUnreadableFiles) {
+  createFolder(at("share"));
+  ScopedFault late(Fault::DelayedWriteFails, at("share"));
+  EXPECT_NO_THROW(writeFile(at("share/plain.txt"), "x"));  // the write seemed to succeed
+  EXPECT_EQ(errorOf([&] { writeFileThrough(at("share/through.txt"), "x"); }), rt::err::DiskFull);
+  writeFileThrough(at("through.txt"), "data");
+  EXPECT_EQ(readFile(at("through.txt")), "data");
+
+  ScopedFault unreadable(Fault::RefuseRead, at("through.txt"));
+  EXPECT_EQ(errorOf([&] { readFile(at("through.txt")); }), rt::err::PermissionDenied);
+  EXPECT_TRUE(fileExists(at("through.txt")));
+}
+
+TEST_F(FileSystemTest, OnlyARegularFileThatOpensForReadingCounts) {
+  writeFile(at("Plain.txt"), "x");
+  createFolder(at("folder"));
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);  // its open would wait for a writer
+  std::filesystem::create_symlink(at("Plain.txt"), at("link"));
+  EXPECT_TRUE(fileOpensForReading(at("Plain.txt")));
+  EXPECT_TRUE(fileOpensForReading(at("plain.TXT")));
+  EXPECT_TRUE(fileOpensForReading(at("link")));
+  EXPECT_FALSE(fileOpensForReading(at("pipe")));
+  EXPECT_FALSE(fileOpensForReading(at("folder")));
+  EXPECT_FALSE(fileOpensForReading(at("missing")));
+  EXPECT_FALSE(fileOpensForReading(""));
+  ScopedFault unreadable(Fault::RefuseRead, at("Plain.txt"));
+  EXPECT_FALSE(fileOpensForReading(at("Plain.txt")));
 }
 
 TEST_F(FileSystemTest, CopyMoveAndFoldersFollowTheOriginalsErrors) {
