@@ -250,6 +250,13 @@ void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
   if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
 }
 
+void Form::PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem) {
+  rt::Ref<Menu> keep(&menu);
+  fire(menu.Click);
+  Menu* chosen = popupMenus().chooseAt(*this, menu, flags, defaultItem, origin, x, y);
+  if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
+}
+
 void Form::userKey(int16_t keyCode, int16_t shiftState) { routeKey(keyCode, shiftState, true); }
 
 void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {

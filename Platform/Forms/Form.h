@@ -76,6 +76,9 @@ class Form : public Control, public ControlHost {
   // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
   // person chose has its Click run inside this call.
   void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
+  // The same, opened at x, y (twips) in the coordinates of `origin` (a control of the
+  // form, or of a user control on it; the form when null).
+  void PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem = nullptr);
 
   // ---- What a person does ----
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a

@@ -1,6 +1,7 @@
 #include "Platform/Forms/UserControl.h"
 
 #include "Platform/Forms/Form.h"
+#include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 
 namespace forms {
@@ -91,6 +92,16 @@ const MemberTable& UserControl::members() const {
     return t;
   }();
   return table;
+}
+
+UserControl& siteUserControl(ControlHost& host, const std::string& progId, const std::string& name, PropertyBag* bag,
+                             Control* container) {
+  rt::Ref<rt::Object> o = rt::CreateObject(progId);
+  rt::Ref<UserControl> uc(dynamic_cast<UserControl*>(o.get()));
+  if (!uc) rt::raise(rt::err::TypeMismatch);
+  host.place(uc, name, container);
+  uc->site(bag);
+  return *uc;
 }
 
 }  // namespace forms
