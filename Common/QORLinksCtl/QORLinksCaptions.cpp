@@ -42,6 +42,9 @@ void QORLinks::RepaintCaption(forms::Control& c) { rt::setProperty(&c, "Caption"
 
 void QORLinks::put_Enabled(bool value) {
   rt::Ref<QORLinks> keep(this);
+  // Set first, so that a row painted while the focus leaves a part being disabled
+  // is painted with the new state.
+  m_bEnabled = value;
   for (const rt::Ref<forms::Control>& c : std::vector<rt::Ref<forms::Control>>(controls())) {
     if (dynamic_cast<forms::Menu*>(c.get())) continue;
     c->setEnabled(value);
@@ -57,7 +60,6 @@ void QORLinks::put_Enabled(bool value) {
     UpdateMoveButtons();
   }
   setEnabled(value);
-  m_bEnabled = value;
   UpdateAddButton();
   if (m_bEnabled) Refresh();
   PropertyChanged("Enabled");

@@ -23,6 +23,9 @@ void QORLinks::takeFocus(forms::Control& c) {
 std::string QORLinks::QuoteTextConstant(const std::string& text) { return text.empty() ? text : "\"" + text + "\""; }
 
 void QORLinks::SelectRow(int16_t slot) {
+  // An empty slot has no row to select (it can hold the focus only for a moment
+  // while the focus moves on from a slot being emptied).
+  if (top() + slot >= m_nLinkCount) return;
   PaintRows(top());
   m_bSelectedRowShown = true;
   if (!cmdMenu[slot].Visible()) SizeMenuButton(slot, true);
