@@ -6,7 +6,9 @@
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/ModalDriver.h"
+#include "Platform/Forms/Screen.h"
 #include "Platform/Forms/UserControl.h"
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
@@ -104,6 +106,28 @@ void Form::setVisible(bool visible) {
   } else {
     Hide();
   }
+}
+
+void Form::setBorderStyle(int16_t style) {
+  if (style < borderStyle::None || style > borderStyle::SizableToolWindow) rt::raise(rt::err::InvalidPropertyValue);
+  borderStyle_ = style;
+  notifyChanged(*this);
+}
+
+int32_t Form::ScaleWidth() const {
+  WindowFrame frame = windowFrame(borderStyle_);
+  return std::max<int32_t>(0, Width() - 2 * frame.borderPx * screenMetrics().twipsPerPixelX());
+}
+
+int32_t Form::ScaleHeight() const {
+  WindowFrame frame = windowFrame(borderStyle_);
+  return std::max<int32_t>(0, Height() - (2 * frame.borderPx + frame.captionPx) * screenMetrics().twipsPerPixelY());
+}
+
+void Form::setClientSize(int32_t width, int32_t height) {
+  WindowFrame frame = windowFrame(borderStyle_);
+  Move(Left(), Top(), width + 2 * frame.borderPx * screenMetrics().twipsPerPixelX(),
+       height + (2 * frame.borderPx + frame.captionPx) * screenMetrics().twipsPerPixelY());
 }
 
 void Load(Form& form) { form.loadForm(); }
@@ -265,7 +289,11 @@ void Form::PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, in
 
 void Form::userKey(int16_t keyCode, int16_t shiftState) { routeKey(keyCode, shiftState, true); }
 
-void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
+void Form::userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii) {
+  routeKey(keyCode, shiftState, true, keyAscii);
+}
+
+void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed) {
   HeldKeys held(keyCode, shiftState);
   rt::Ref<Form> keepForm(this);
   if (keyCode == key::Tab && !(shiftState & (shift::Ctrl | shift::Alt))) {
@@ -293,7 +321,7 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
   if (kc) fire(target->KeyDown, kc, shiftState);
   if (kc) target->keyDownDefault(kc, shiftState);
   if (charToo && popupsBefore == g_popupsOpened) {
-    if (int16_t ch = charOfKey(keyCode, shiftState)) userChar(ch);
+    if (int16_t ch = typed ? typed : charOfKey(keyCode, shiftState)) userChar(ch);
   }
   kc = keyCode;
   Control* upTarget = active_ ? active_ : this;
@@ -337,6 +365,10 @@ const MemberTable& Form::members() const {
     addColorMembers(b);
     b.defaultProp("Caption", [](Form& f) { return f.Caption(); },
                   [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
+    b.prop("BorderStyle", [](Form& f) { return f.BorderStyle(); },
+           [](Form& f, const rt::Variant& v) { f.setBorderStyle(rt::CInt(v)); });
+    b.readOnly("ScaleWidth", [](Form& f) { return f.ScaleWidth(); });
+    b.readOnly("ScaleHeight", [](Form& f) { return f.ScaleHeight(); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
            [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
     b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Platform/Forms/ControlHost.h"
+#include "Platform/Forms/WindowFrame.h"
 
 namespace forms {
 
@@ -49,6 +50,14 @@ class Form : public Control, public ControlHost {
   // Kept above the other windows (the view applies it).
   bool TopMost() const { return topMost_; }
   void setTopMost(bool on) { topMost_ = on; }
+  // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style);
+  // The client area inside the frame, in twips (Width and Height are the outer size).
+  int32_t ScaleWidth() const;
+  int32_t ScaleHeight() const;
+  // Sizes the form so that its client area is `width` by `height` twips.
+  void setClientSize(int32_t width, int32_t height);
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
@@ -86,6 +95,9 @@ class Form : public Control, public ControlHost {
   // then the active control; Enter clicks the default button and Esc the cancel button.
   // A pop-up menu opened by the key's KeyDown takes the key's character (no KeyPress).
   void userKey(int16_t keyCode, int16_t shiftState = 0);
+  // The same for a key that types `keyAscii` on the person's keyboard (a view passes
+  // what the keyboard layout gives; 0 derives the character from the key as above).
+  void userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii);
   // A character typed on the form (KeyPress on the active control and its reaction).
   void userChar(int16_t keyAscii);
   // The window's close box: Unload with the reason FormControlMenu.
@@ -116,10 +128,11 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
-  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo);
+  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;
+  int16_t borderStyle_ = borderStyle::Sizable;
   bool keyPreview_ = false;
   bool loaded_ = false;
   int modalDepth_ = 0;
