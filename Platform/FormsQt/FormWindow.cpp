@@ -132,7 +132,9 @@ void FormWindow::syncFlags() {
     default: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
   }
   if (form_->TopMost()) flags |= Qt::WindowStaysOnTopHint;
-  if (flags == windowFlags()) return;
+  // Qt adds flags of its own once shown: compare with what was applied, not windowFlags().
+  if (flags == appliedFlags_) return;
+  appliedFlags_ = flags;
   bool wasVisible = isVisible();
   setWindowFlags(flags);
   if (wasVisible) show();

@@ -61,6 +61,7 @@ class FormWindow : public QWidget {
   std::map<const forms::Control*, unsigned> seen_;
   int syncing_ = 0;
   bool placed_ = false;
+  Qt::WindowFlags appliedFlags_;
 };
 
 // The pop-up menu of a model menu (items, separators "-", checks, enabled states).

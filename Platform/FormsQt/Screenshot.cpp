@@ -12,6 +12,7 @@
 #include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/View.h"
+#include "Platform/FormsQt/ViewServices.h"
 #include "Platform/FormsQt/ViewSession.h"
 #include "Platform/Runtime/Error.h"
 
@@ -72,10 +73,19 @@ ViewSession& session() {
 
 }  // namespace
 
+namespace {
+bool forPerson = false;
+}  // namespace
+
 void startScreenshotView(int& argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--show") forPerson = true;
+  }
+  if (!forPerson) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   startView(argc, argv);
 }
+
+bool showingToPerson() { return forPerson; }
 
 std::string screenshotDir() {
   const char* dir = std::getenv("QOR_SCREENSHOT_DIR");
@@ -84,6 +94,12 @@ std::string screenshotDir() {
 
 void saveScreenshot(forms::Form& form, const std::string& name) {
   ViewSession& s = session();
+  if (forPerson) {
+    // The person looks at the window and closes it.
+    if (!form.isShown()) form.Show();
+    pumpUntil([&] { return !form.isShown(); });
+    return;
+  }
   if (!form.isShown()) form.Show();
   s.syncAll();
   QCoreApplication::processEvents();
@@ -93,6 +109,7 @@ void saveScreenshot(forms::Form& form, const std::string& name) {
 }
 
 void captureNextModal(const std::string& name, std::function<void(forms::Form*)> then) {
+  if (forPerson) return;  // the person answers the window
   session().setNextModalHook([name, then](QWidget& window, forms::Form* form) {
     QCoreApplication::processEvents();
     save(framed(window, forms::windowFrame(form ? form->BorderStyle() : forms::borderStyle::FixedDialog)), name);
@@ -105,6 +122,7 @@ void captureNextModal(const std::string& name, std::function<void(forms::Form*)>
 }
 
 void captureNextPopupMenu(const std::string& name) {
+  if (forPerson) return;
   session().setNextPopupHook([name](QWidget& menu) {
     QCoreApplication::processEvents();
     menu.repaint();

@@ -16,8 +16,11 @@ class Form;
 namespace formsqt {
 
 // Starts the view for a screenshot program: on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
+// QT_QPA_PLATFORM names another. With the argument --show the program runs on the
+// display for a person instead: each window stays up until the person ends it, and
+// nothing is saved (a reviewer uses the sample windows for real).
 void startScreenshotView(int& argc, char** argv);
+bool showingToPerson();
 
 std::string screenshotDir();
 

@@ -10,6 +10,7 @@
 #include "Platform/Forms/Screen.h"
 #include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/KeyMap.h"
+#include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/ViewServices.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
@@ -65,6 +66,8 @@ ViewSession::ViewSession() {
   session = this;
   viewThread = std::this_thread::get_id();
   installFontSubstitutions();
+  // Qt's own windows (the folder dialog, menus) in the face the forms are designed with.
+  QApplication::setFont(qtFont(forms::Font{}));
   services_ = std::make_unique<ViewServices>(*this);
   input_ = std::make_unique<InputRouter>();
   qApp->installEventFilter(input_.get());
