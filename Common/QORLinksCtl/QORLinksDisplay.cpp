@@ -21,6 +21,7 @@ void QORLinks::Refresh() {
   // The pitch of the rows as they stand: 300 as designed, 318 once laid out here.
   int32_t pitch = txtIndexData[1].Top() - txtIndexData[0].Top();
   m_nVisibleRows = toInt16(std::clamp(available / pitch, 1, static_cast<int32_t>(kRowSlots)));
+  vsbIndex.setLargeChange(m_nVisibleRows);  // a page of the scroll bar is a window of rows
 
   lblLinkCaption.setVisible(m_bVisibleTitle);
   lblLinkText.setVisible(m_bVisibleTitle);
