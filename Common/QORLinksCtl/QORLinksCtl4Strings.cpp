@@ -18,7 +18,7 @@ const rt::StringTable& strings() {
       {3715, "&Text Constant"},
       {3716, "&Unlink Field"},
       {3717, "Maximum number of links has been reached. Unable to add more."},
-      {3718, "Copyright (c) 1999-2026 Qor Software. All rights reserved."},
+      {3718, "Copyright (c) 2024 Qor Systems. All rights reserved."},
       {3719, "A caption must be supplied when the AutoCaptionSeq property is set to false."},
       {3720, "Add Index Value"},
       {3721, "Bad Index"},

@@ -208,5 +208,20 @@ TEST_F(DisplayTest, CaptionsComeFromTheStringTable) {
   EXPECT_EQ(data(3).MaxLength(), 20);
 }
 
+TEST_F(DisplayTest, TheAboutBoxIsTheSharedLibrarysWithTheGridsNotice) {
+  user.inModal([](forms::Form& about) {
+    bool notice = false;
+    for (const auto& c : about.controls()) {
+      if (auto* l = dynamic_cast<forms::Label*>(c.get())) notice = notice || l->Caption().find("Qor") != std::string::npos;
+    }
+    EXPECT_TRUE(notice);
+  });
+  user.closeModal();
+  std::vector<rt::Variant> none;
+  uc->invoke(-552, rt::InvokeKind::Method, none);  // ShowAboutBox by its standard identifier
+  user.expectDone();
+  EXPECT_EQ(user.requests(forms::ScriptedUser::Request::Modal).size(), 1u);
+}
+
 }  // namespace
 }  // namespace qorlinks::testing
