@@ -190,7 +190,8 @@ class QORLinks : public forms::UserControl, public _QORLinks {
   void DropRowMenu(int16_t slot);
   void PopupSourceMenu(forms::TextBox& textBox, int32_t linkIndex);
   bool ApplySourceChoice(int32_t linkIndex);
-  void PopupCustomMenu(const std::string& list, int32_t x, int32_t y, forms::Control& origin);
+  void PopupCustomMenu(const std::string& list, int32_t x, int32_t y);
+  void popupAt(int32_t x, int32_t y);
   void BuildCustomMenu(const std::string& list);
   static std::string StripAmpersands(const std::string& text);
   void menuChoice(int32_t choice, const std::string& text);

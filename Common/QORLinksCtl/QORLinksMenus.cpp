@@ -202,10 +202,10 @@ void QORLinks::PopupSourceMenu(forms::TextBox& textBox, int32_t linkIndex) {
   int32_t y = toInt16(textBox.Top() + textBox.Height());
   const std::string& list = m_strCustomMenus[static_cast<size_t>(linkIndex)];
   if (!list.empty()) {
-    PopupCustomMenu(list, x, y, *this);
+    PopupCustomMenu(list, x, y);
   } else {
     mnuCustom.setVisible(false);
-    if (forms::Form* f = form()) f->PopupMenuAt(mnuLinks, 0, this, x, y);
+    popupAt(x, y);
   }
 
   int32_t choice = m_lMenuChoice;
@@ -273,11 +273,23 @@ bool QORLinks::ApplySourceChoice(int32_t linkIndex) {
   return typing;
 }
 
-void QORLinks::PopupCustomMenu(const std::string& list, int32_t x, int32_t y, forms::Control& origin) {
+void QORLinks::PopupCustomMenu(const std::string& list, int32_t x, int32_t y) {
   BuildCustomMenu(list);
   mnuCustom.setVisible(true);
   mnuCustom.setCaption(MenuCustom.empty() ? m_strCustomMenuDefault : MenuCustom);
-  if (forms::Form* f = form()) f->PopupMenuAt(mnuLinks, 0, &origin, x, y);
+  popupAt(x, y);
+}
+
+// Pops up the source menu (left-aligned, left button, no default entry) at x, y in
+// the grid's own coordinates, which the form counts from its client area.
+void QORLinks::popupAt(int32_t x, int32_t y) {
+  forms::Form* f = form();
+  if (!f) return;
+  for (forms::Control* c = this; c && c != f; c = c->Container() ? c->Container() : c->host()->hostControl()) {
+    x += c->Left();
+    y += c->Top();
+  }
+  f->PopupMenu(mnuLinks, 0, nullptr, static_cast<float>(x), static_cast<float>(y));
 }
 
 void QORLinks::BuildCustomMenu(const std::string& list) {

@@ -271,19 +271,19 @@ Control* Form::defaultButton(bool cancel) const {
   return nullptr;
 }
 
-void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) { popup(menu, flags, defaultItem, nullptr); }
+
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y) {
+  const float at[2] = {x, y};
+  popup(menu, flags, defaultItem, at);
+}
+
+void Form::popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at) {
   rt::Ref<Menu> keep(&menu);
   ++g_popupsOpened;
   fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
-  Menu* chosen = popupMenus().choose(*this, menu, flags, defaultItem);
-  if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
-}
-
-void Form::PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem) {
-  rt::Ref<Menu> keep(&menu);
-  ++g_popupsOpened;
-  fire(menu.Click);
-  Menu* chosen = popupMenus().chooseAt(*this, menu, flags, defaultItem, origin, x, y);
+  Menu* chosen = at ? popupMenus().chooseAt(*this, menu, flags, defaultItem, at[0], at[1])
+                    : popupMenus().choose(*this, menu, flags, defaultItem);
   if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
 }
 
@@ -367,6 +367,8 @@ const MemberTable& Form::members() const {
                   [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
     b.prop("BorderStyle", [](Form& f) { return f.BorderStyle(); },
            [](Form& f, const rt::Variant& v) { f.setBorderStyle(rt::CInt(v)); });
+    b.prop("Icon", [](Form& f) { return rt::Variant(f.Icon()); },
+           [](Form& f, const rt::Variant& v) { f.setIcon(v.isObject() ? v.asObject() : rt::Ref<rt::Object>()); });
     b.readOnly("ScaleWidth", [](Form& f) { return f.ScaleWidth(); });
     b.readOnly("ScaleHeight", [](Form& f) { return f.ScaleHeight(); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Platform/Forms/ControlHost.h"
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/WindowFrame.h"
 
 namespace forms {
@@ -47,6 +48,12 @@ class Form : public Control, public ControlHost {
 
   const std::string& Caption() const { return caption_; }
   void setCaption(std::string caption) { caption_ = std::move(caption); }
+  // The window's icon (a picture object; none by default).
+  const rt::Ref<rt::Object>& Icon() const { return icon_; }
+  void setIcon(rt::Ref<rt::Object> icon) {
+    icon_ = std::move(icon);
+    notifyChanged(*this);
+  }
   // Kept above the other windows (the view applies it).
   bool TopMost() const { return topMost_; }
   void setTopMost(bool on) { topMost_ = on; }
@@ -85,9 +92,8 @@ class Form : public Control, public ControlHost {
   // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
   // person chose has its Click run inside this call.
   void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
-  // The same, opened at x, y (twips) in the coordinates of `origin` (a control of the
-  // form, or of a user control on it; the form when null).
-  void PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem = nullptr);
+  // The same with the menu placed at (x, y), in twips of the form's client area.
+  void PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y);
 
   // ---- What a person does ----
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
@@ -128,11 +134,13 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
+  void popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at);
   void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;
   int16_t borderStyle_ = borderStyle::Sizable;
+  rt::Ref<rt::Object> icon_;
   bool keyPreview_ = false;
   bool loaded_ = false;
   int modalDepth_ = 0;

@@ -6,11 +6,15 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QIcon>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include "Platform/Forms/Menu.h"
 #include "Platform/FormsQt/Metrics.h"
+#include "Platform/FormsQt/Pictures.h"
 #include "Platform/FormsQt/ViewSession.h"
 
 namespace formsqt {
@@ -81,30 +85,36 @@ void FormWindow::sync() {
   forms::Form& f = *form_;
   setWindowTitle(qtText(f.Caption()));
   syncMenus();
-  int menuPx = menuBar_ ? menuBar_->sizeHint().height() : 0;
-  int w = std::max(1, pxX(f.ScaleWidth()));
-  int h = std::max(1, pxY(f.ScaleHeight()));
-  setFixedSize(w, h);
-  if (menuBar_) menuBar_->setGeometry(0, 0, w, menuPx);
-  client_->setGeometry(0, menuPx, w, h - menuPx);
   setFont(qtFont(f.font()));
   setEnabled(f.Enabled());
+  if (icon_ != f.Icon().get()) {
+    icon_ = f.Icon().get();
+    setWindowIcon(QIcon(pixmapOf(icon_, this)));
+  }
   syncFlags();
+  syncSize();
+  int w = width(), h = height();
   syncStructure();
   for (auto& [control, view] : views_) view->sync();
 
   bool shown = f.isShown();
   if (shown) {
-    if (!placed_) {
-      // A form placed at the screen's corner (as designed) opens centred, as dialogs do.
+    if (!placed_ || QPoint(f.Left(), f.Top()) != placedAt_) {
+      // The window's outer top left is the form's Left and Top. A form first shown at
+      // the screen's corner (as designed) opens centred, as dialogs do, and the model
+      // learns where it is.
       QPoint at(pxX(f.Left()), pxY(f.Top()));
-      if (f.Left() == 0 && f.Top() == 0) {
+      if (!placed_ && f.Left() == 0 && f.Top() == 0) {
+        forms::WindowFrame frame = forms::windowFrame(f.BorderStyle());
+        QSize outer(w + 2 * frame.borderPx, h + 2 * frame.borderPx + frame.captionPx);
         QScreen* s = QGuiApplication::primaryScreen();
         QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-        at = area.center() - QPoint(w / 2, h / 2);
+        at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+        f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
       }
       move(at);
       placed_ = true;
+      placedAt_ = QPoint(f.Left(), f.Top());
     }
     Qt::WindowModality modality = f.isModal() ? Qt::ApplicationModal : Qt::NonModal;
     if (windowModality() != modality) {
@@ -138,6 +148,57 @@ void FormWindow::syncFlags() {
   bool wasVisible = isVisible();
   setWindowFlags(flags);
   if (wasVisible) show();
+}
+
+bool FormWindow::sizable() const {
+  int16_t style = form_->BorderStyle();
+  return style == forms::borderStyle::Sizable || style == forms::borderStyle::SizableToolWindow;
+}
+
+// The client area is the model's; a sizable window may then be resized by a person.
+void FormWindow::syncSize() {
+  QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())));
+  if (sizable()) {
+    setMinimumSize(1, 1);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (size != appliedSize_) resize(size);
+  } else if (size != appliedSize_ || minimumSize() != size) {
+    setFixedSize(size);
+  }
+  appliedSize_ = size;
+  int menuPx = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuPx);
+  client_->setGeometry(0, menuPx, width(), height() - menuPx);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || syncing() || !isActiveWindow()) return;
+  // A person brought this window to the front: the model's active form follows.
+  forms::Form& f = *form_;
+  if (f.isShown() && forms::activeForm() != &f && !forms::modalForm()) {
+    rt::Ref<forms::Form> keep(form_);
+    ViewSession::act([&] { f.Show(); });
+  }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A size the model did not give is a person's.
+  QSize size = event->size();
+  if (syncing() || !sizable() || size == appliedSize_) return;
+  appliedSize_ = size;
+  rt::Ref<forms::Form> keep(form_);
+  ViewSession::act([&] { form_->setClientSize(twipsX(size.width()), twipsY(size.height())); });
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (syncing() || !event->spontaneous()) return;
+  forms::Form& f = *form_;
+  QPoint at = frameGeometry().topLeft();
+  f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
+  placedAt_ = QPoint(f.Left(), f.Top());
 }
 
 void FormWindow::syncControl(forms::Control& control) {

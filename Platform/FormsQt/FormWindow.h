@@ -40,6 +40,10 @@ class FormWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // A person who activates, resizes or moves the window tells the model.
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   struct Guard {
@@ -52,6 +56,8 @@ class FormWindow : public QWidget {
   void syncMenus();
   void syncFocus();
   void syncFlags();
+  void syncSize();
+  bool sizable() const;
 
   rt::Ref<forms::Form> form_;
   QWidget* client_;
@@ -61,7 +67,10 @@ class FormWindow : public QWidget {
   std::map<const forms::Control*, unsigned> seen_;
   int syncing_ = 0;
   bool placed_ = false;
+  QPoint placedAt_;  // the form's Left and Top (twips) the window stands at
   Qt::WindowFlags appliedFlags_;
+  rt::Object* icon_ = nullptr;
+  QSize appliedSize_;
 };
 
 // The pop-up menu of a model menu (items, separators "-", checks, enabled states).

@@ -46,10 +46,11 @@ ViewSession* started = nullptr;
 
 }  // namespace
 
-void startView(int& argc, char** argv) {
+void startView(int& argc, char** argv, Display need) {
   if (started) return;
   program = programName(argv);
   if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    if (need == Display::Optional) return;
     noDisplay("no display is available (DISPLAY is not set)");
   }
   qInstallMessageHandler(onQtMessage);

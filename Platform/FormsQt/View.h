@@ -13,13 +13,17 @@ class Control;
 
 namespace formsqt {
 
-// Starts the view for a window program: a Qt application on the display, windows for
-// every form from now on, and the services (message boxes, folder dialog, pop-up
-// menus, screen metrics) answered through real windows. Without a display (no
-// DISPLAY or WAYLAND_DISPLAY, and no QT_QPA_PLATFORM naming another platform), or
-// when the display cannot be opened, it says so on standard error and ends the
-// program with exit code 2.
-void startView(int& argc, char** argv);
+// Whether a program cannot work without windows (a window program) or only shows
+// some while it works (a console program such as the demo: its status window).
+enum class Display { Required, Optional };
+
+// Starts the view for a program: a Qt application on the display, windows for every
+// form from now on, and the services (message boxes, folder dialog, pop-up menus,
+// screen metrics) answered through real windows. Without a display (no DISPLAY or
+// WAYLAND_DISPLAY, and no QT_QPA_PLATFORM naming another platform) a window program
+// is told so on standard error and ends with exit code 2, as it does when the display
+// cannot be opened; a program whose display is optional goes on without windows.
+void startView(int& argc, char** argv, Display need = Display::Required);
 bool viewStarted();
 
 // Runs the windows until no form is shown any more (a program whose first form is

@@ -53,6 +53,19 @@ void ViewServices::runModal(forms::Form& form, const std::function<bool()>& ende
 }
 
 forms::Menu* ViewServices::choose(forms::Form& form, forms::Menu& menu, int16_t, forms::Menu* defaultItem) {
+  return popup(form, menu, defaultItem, std::nullopt);
+}
+
+forms::Menu* ViewServices::chooseAt(forms::Form& form, forms::Menu& menu, int16_t, forms::Menu* defaultItem, float x,
+                                    float y) {
+  FormWindow* w = session_.windowOf(form, false);
+  if (!w) return popup(form, menu, defaultItem, std::nullopt);
+  QPoint local(pxX(static_cast<int32_t>(x)), pxY(static_cast<int32_t>(y)));
+  return popup(form, menu, defaultItem, w->client()->mapToGlobal(local));
+}
+
+forms::Menu* ViewServices::popup(forms::Form& form, forms::Menu& menu, forms::Menu* defaultItem,
+                                 std::optional<QPoint> place) {
   QMenu q;
   fillMenu(q, menu);
   for (QAction* a : q.actions()) {
@@ -63,9 +76,9 @@ forms::Menu* ViewServices::choose(forms::Form& form, forms::Menu& menu, int16_t,
   QObject::connect(&q, &QMenu::triggered, &q, [&](QAction* a) {
     chosen = static_cast<forms::Menu*>(a->data().value<void*>());
   });
-  QPoint at = QCursor::pos();
-  if (FormWindow* w = session_.windowOf(form, false); w && !w->rect().contains(w->mapFromGlobal(at))) {
-    at = w->mapToGlobal(w->rect().center());
+  QPoint at = place ? *place : QCursor::pos();
+  if (FormWindow* w = session_.windowOf(form, false); !place && w && !w->rect().contains(w->mapFromGlobal(at))) {
+    at = w->mapToGlobal(w->rect().center());  // a menu asked for by the keyboard opens on its window
   }
   q.popup(at);
   if (auto hook = session_.takePopupHook()) {

@@ -142,7 +142,9 @@ void ViewSession::controlChanged(forms::Control& control) {
   auto* f = dynamic_cast<forms::Form*>(&control);
   if (!f) f = control.form();
   if (!f) return;
-  if (FormWindow* w = windowOf(*f, f->isShown())) w->syncControl(control);
+  FormWindow* w = windowOf(*f, f->isShown());
+  // A change the window itself makes while it syncs (a centred form's place) needs no sync.
+  if (w && !w->syncing()) w->syncControl(control);
 }
 
 void ViewSession::act(const std::function<void()>& action) {

@@ -144,6 +144,14 @@ TEST_F(ViewModalTest, APopupMenuChoiceReachesTheModelsMenuItem) {
   soon([] { QApplication::activePopupWidget()->close(); });
   form->PopupMenu(mnuContext);  // dismissed: nothing chosen
   EXPECT_EQ(chosen.size(), 1u);
+  // At a point of the form: the menu's top left is there.
+  QPoint expected = formsqt::windowOf(*form)->mapToGlobal(QPoint(20, 10));
+  soon([&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup->pos(), expected);
+    popup->close();
+  });
+  form->PopupMenu(mnuContext, 0, nullptr, 300, 150);
 }
 
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
