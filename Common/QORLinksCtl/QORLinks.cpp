@@ -77,8 +77,11 @@ QORLinks::QORLinks()
     TextBox& data = txtIndexData[i];
     data.Move(1680, rowTop, 3990, 288);
     data.setLocked(true);
+    // The drop-down button's picture: the symbol font's down arrow.
     CommandButton& menu = cmdMenu[i];
     menu.Move(5400, rowTop, 252, 288);
+    menu.font().Name = "Marlett";
+    menu.setCaption("6");
     menu.setVisible(false);
     menu.setTabStop(false);
   }
