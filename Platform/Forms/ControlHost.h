@@ -28,8 +28,9 @@ class ControlHost {
     adopt(*c, name, -1, container);
     return *c;
   }
-  // Places a control made elsewhere (a user control a component library created).
-  Control& addCreated(const rt::Ref<Control>& c, const std::string& name, Control* container = nullptr) {
+  // Places a control made elsewhere (a user control created by program identifier)
+  // on the host, as add() does.
+  Control& place(rt::Ref<Control> c, const std::string& name, Control* container = nullptr) {
     adopt(*c, name, -1, container);
     return *c;
   }

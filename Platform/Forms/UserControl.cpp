@@ -2,6 +2,7 @@
 
 #include "Platform/Forms/Form.h"
 #include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
 
@@ -60,7 +61,7 @@ UserControl& siteUserControl(ControlHost& host, const rt::Ref<rt::Object>& contr
                              PropertyBag* bag, Control* container) {
   auto* uc = dynamic_cast<UserControl*>(control.get());
   if (!uc) rt::raise(rt::err::TypeMismatch);
-  host.addCreated(rt::Ref<Control>(uc), name, container);
+  host.place(rt::Ref<Control>(uc), name, container);
   uc->site(bag);
   return *uc;
 }
@@ -115,6 +116,11 @@ const MemberTable& UserControl::members() const {
     return t;
   }();
   return table;
+}
+
+UserControl& siteUserControl(ControlHost& host, const std::string& progId, const std::string& name, PropertyBag* bag,
+                             Control* container) {
+  return siteUserControl(host, rt::CreateObject(progId), name, bag, container);
 }
 
 }  // namespace forms
