@@ -235,7 +235,10 @@ std::string Table::getText(int field) const {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
-    case 'M': return rt::fromAnsi(rtrimmed(readMemo(raw)));
+    case 'M':
+      for (const auto& [pending, text] : pendingMemos_)
+        if (pending == field) return rt::fromAnsi(rtrimmed(text));
+      return rt::fromAnsi(rtrimmed(readMemo(raw)));
     default: return rt::fromAnsi(rtrimmed(raw));
   }
 }
@@ -266,6 +269,7 @@ std::string Table::getDate(int field) const {
 
 void Table::markChanged() {
   requireRecord();
+  requireUsableTags();
   if (!appending_ && options_.lockEnforce && !holdsLock(recNo_))
     fail(err::NotLocked, "Record " + std::to_string(recNo_) + " is not locked");
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
@@ -295,14 +299,9 @@ void Table::setText(int field, std::string_view utf8) {
       return;
     }
     case 'M': {
-      const uint32_t block = writeMemo(rt::toAnsi(utf8));
-      if (f.length == 4) {
-        std::string b(4, '\0');
-        putLe32(b.data(), block);
-        putRaw(field, b);
-      } else {
-        putRaw(field, block == 0 ? std::string() : *formatNumber(block, f.length, 0));
-      }
+      if (!fpt_) fail(err::BadMemo, "Table has no memo file");
+      std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
+      pendingMemos_.emplace_back(field, rt::toAnsi(utf8));
       return;
     }
     default: putRaw(field, rt::toAnsi(utf8));
@@ -344,6 +343,7 @@ void Table::setDate(int field, std::string_view d) {
 void Table::blank() {
   markChanged();
   const char flag = record_[0];
+  pendingMemos_.clear();
   record_ = blankRecord_;
   record_[0] = flag;
 }
@@ -356,6 +356,7 @@ void Table::setDeleted(bool deleted) {
 void Table::append() {
   flush();
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
+  requireUsableTags();
   record_ = blankRecord_;
   header_.recordCount = recCount();
   recNo_ = header_.recordCount + 1;
@@ -377,10 +378,18 @@ void Table::commitChange() {
     recordLock.emplace(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry, "The record");
   }
   const auto indexLock = lockIndex();
-  const std::string old = readRecord(n);
-  const std::optional<std::string> index = indexAfter(n, &old, record_);
-  dbf_.writeAt(recordOffset(header_, n), record_);
-  if (index) writeIndex(*index);
+  std::optional<ScopedLock> memoLock;
+  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  try {
+    const std::string old = readRecord(n);
+    const std::optional<std::string> index = indexAfter(n, &old, record_);
+    dbf_.writeAt(recordOffset(header_, n), record_);
+    if (index) writeIndex(*index);
+  } catch (...) {
+    if (memos) undoMemos(*memos);
+    throw;
+  }
+  pendingMemos_.clear();
   changed_ = false;
 }
 
@@ -391,16 +400,24 @@ void Table::commitAppend() {
     headerLock.emplace(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry, "The table");
   const auto indexLock = lockIndex();
   const uint32_t n = recCount() + 1;
-  const std::optional<std::string> index = indexAfter(n, nullptr, record_);
-  dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-  std::string head = dbf_.readAt(1, 7);
-  head.resize(7, '\0');
-  std::string date = head.substr(0, 3);
-  stampDate(date);
-  head.replace(0, 3, date);
-  putLe32(head.data() + 3, n);
-  dbf_.writeAt(1, head);
-  if (index) writeIndex(*index);
+  std::optional<ScopedLock> memoLock;
+  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  try {
+    const std::optional<std::string> index = indexAfter(n, nullptr, record_);
+    dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    std::string head = dbf_.readAt(1, 7);
+    head.resize(7, '\0');
+    std::string date = head.substr(0, 3);
+    stampDate(date);
+    head.replace(0, 3, date);
+    putLe32(head.data() + 3, n);
+    dbf_.writeAt(1, head);
+    if (index) writeIndex(*index);
+  } catch (...) {
+    if (memos) undoMemos(*memos);
+    throw;
+  }
+  pendingMemos_.clear();
   header_.recordCount = n;
   recNo_ = n;
   appending_ = false;
@@ -430,29 +447,87 @@ void Table::unlock() {
 }
 
 // Memo field bytes hold a block number: four binary bytes in Visual FoxPro
-// tables, else digits padded with blanks.
+// tables, else digits padded with blanks. A number that no block can have is damage.
 std::string Table::readMemo(std::string_view raw) const {
-  const uint32_t block = raw.size() == 4 ? le32(raw.data()) : static_cast<uint32_t>(parseNumber(raw));
+  uint64_t block = 0;
+  if (raw.size() == 4) {
+    block = le32(raw.data());
+  } else {
+    const double number = parseNumber(raw);
+    if (!(number >= 0 && number <= 0xFFFFFFFFu) || number != std::trunc(number))
+      fail(err::BadMemo, "Invalid memo block number in the table");
+    block = static_cast<uint64_t>(number);
+  }
   if (block == 0 || !fpt_) return {};
   const MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
-  const uint64_t at = uint64_t{block} * h.blockSize;
+  const uint64_t at = block * h.blockSize;
   const uint64_t size = fpt_->size();
   if (at + fpt::kBlockHeaderSize > size) fail(err::BadMemo, "Memo block beyond the end of the file");
   const uint32_t length = memoLength(fpt_->readAt(at, fpt::kBlockHeaderSize), size - at - fpt::kBlockHeaderSize);
   return fpt_->readAt(at + fpt::kBlockHeaderSize, length);
 }
 
-uint32_t Table::writeMemo(std::string_view ansi) {
-  if (ansi.empty()) return 0;
+// The bytes of a memo field that points at `block` (0: no memo); raises BadValue
+// when the field is too narrow to hold the number.
+std::string Table::memoField(const FieldDef& f, uint64_t block) const {
+  if (f.length == 4) {
+    std::string b(4, '\0');
+    putLe32(b.data(), static_cast<uint32_t>(block));
+    return b;
+  }
+  if (block == 0) return std::string(static_cast<size_t>(f.length), ' ');
+  const auto text = formatNumber(static_cast<double>(block), f.length, 0);
+  if (!text) fail(err::BadValue, "Memo field " + f.name + " is too narrow for block " + std::to_string(block));
+  return *text;
+}
+
+std::optional<Table::MemoWrite> Table::writeMemos(std::optional<ScopedLock>& lock) {
+  if (pendingMemos_.empty()) return std::nullopt;
   if (!fpt_) fail(err::BadMemo, "Table has no memo file");
-  const ScopedLock lock(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry, "The memo file");
-  MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
-  const uint32_t block = h.nextFree;
-  const std::string bytes = buildMemoBlocks(ansi, h.blockSize);
-  fpt_->writeAt(uint64_t{block} * h.blockSize, bytes);
-  h.nextFree = block + static_cast<uint32_t>(bytes.size() / h.blockSize);
-  fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
-  return block;
+  lock.emplace(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry, "The memo file");
+  MemoWrite undo;
+  undo.oldHead = fpt_->readAt(0, fpt::kHeaderSize);
+  undo.oldSize = fpt_->size();
+  MemoHeader h = parseMemoHeader(undo.oldHead);
+  // Every block number and field is checked before the first byte is written.
+  std::string record = record_;
+  std::vector<std::pair<uint64_t, std::string>> blocks;
+  uint64_t next = h.nextFree;
+  for (const auto& [field, text] : pendingMemos_) {
+    const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+    uint64_t block = 0;
+    if (!text.empty()) {
+      block = next;
+      blocks.emplace_back(block, buildMemoBlocks(text, h.blockSize));
+      next += blocks.back().second.size() / h.blockSize;
+      if (next > 0xFFFFFFFFu) fail(err::BadMemo, "Memo file full: block numbers beyond 32 bits");
+    }
+    record.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), memoField(f, block));
+  }
+  if (blocks.empty()) {
+    record_ = std::move(record);
+    return std::nullopt;
+  }
+  try {
+    for (const auto& [block, bytes] : blocks) fpt_->writeAt(block * h.blockSize, bytes);
+    h.nextFree = static_cast<uint32_t>(next);
+    fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
+  } catch (...) {
+    undoMemos(undo);
+    throw;
+  }
+  record_ = std::move(record);
+  return undo;
+}
+
+void Table::undoMemos(const MemoWrite& undo) {
+  // Best effort: the blocks written lie past the old end, so cutting them off and
+  // restoring the header leaves the file as it was.
+  try {
+    fpt_->writeAt(0, undo.oldHead.substr(0, 8));
+    fpt_->truncate(undo.oldSize);
+  } catch (...) {
+  }
 }
 
 Value Table::evaluate(const Expression& e) const {

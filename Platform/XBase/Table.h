@@ -51,6 +51,15 @@ struct TagDef {
   bool unique = false;
 };
 
+// A tag of the index that the engine cannot use, and why: its key or FOR expression
+// uses what the engine does not evaluate, or its key has a form the engine does
+// not build. The table opens and reads all the same, but the tag cannot be walked,
+// and the table cannot be written, as the tag could not be kept up to date.
+struct UnusableTag {
+  std::string name;
+  std::string reason;
+};
+
 // A bound tag; a tag name that the index lacks binds as none, which means record order.
 struct TagRef {
   int index = -1;
@@ -97,16 +106,20 @@ class Table {
   bool top();
   bool skip();
 
-  // Tags of the production index.
+  // Tags of the production index, usable or not.
   std::vector<std::string> tagNames() const;
+  // The tags that cannot be used, with the reason; empty when every tag can.
+  std::vector<UnusableTag> unusableTags() const;
   TagRef tag(std::string_view name) const;
+  // Selects a tag (none: record order); raises UnusableTag for a tag that cannot be used.
   void selectTag(TagRef tag);
   TagRef selectedTag() const { return TagRef{selected_}; }
   const TagDef& tagDef(TagRef tag) const;
   // Adds (or replaces) a tag of the production index, creating the index when
   // the table has none, and builds it from the records.
   void createTag(const TagDef& def);
-  // Keys of a tag as the index file holds them now, in index order.
+  // Keys of a tag as the index file holds them now, in index order. Raises
+  // UnusableTag for a tag that cannot be used.
   std::vector<KeyEntry> tagKeys(TagRef tag) const;
 
   // Field values of the current record, by index or by name (raises NoSuchField,
@@ -124,7 +137,9 @@ class Table {
 
   // Changes to the current record; written by flush (or the next move). Text longer
   // than a character field is cut; a number that does not fit raises BadValue. The
-  // text of a memo field goes to the memo file at once, its block number with the record.
+  // text of a memo field goes to the memo file with the record, and the memo file is
+  // left as it was when the record cannot be written. Every change raises
+  // UnusableTag, before anything changes, while a tag of the index cannot be used.
   void setText(int field, std::string_view utf8);
   void setNumber(int field, double value);
   void setLogical(int field, bool value);
@@ -164,6 +179,7 @@ class Table {
     Value::Kind kind = Value::Kind::Text;
     size_t keyLength = 0;
     bool descending = false;
+    std::string problem;  // why the tag cannot be used; empty when it can
   };
   friend class TableView;
 
@@ -173,12 +189,23 @@ class Table {
   std::string rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
   void markChanged();
+  void requireUsableTags() const;
+  const TagState& usableTag(TagRef t) const;
   std::string readRecord(uint32_t n) const;
   bool load(uint32_t n);  // reads record n as the current one, order position untouched
   std::string readMemo(std::string_view raw) const;
-  uint32_t writeMemo(std::string_view ansi);
+  struct MemoWrite {
+    uint64_t oldSize = 0;
+    std::string oldHead;
+  };
+  // Writes the pending memo texts and puts their block numbers into the record;
+  // the returned state undoes it (undoMemos) when the record cannot be written.
+  std::optional<MemoWrite> writeMemos(std::optional<ScopedLock>& lock);
+  void undoMemos(const MemoWrite& undo);
+  std::string memoField(const FieldDef& f, uint64_t block) const;
   void loadTags();
-  TagState bindTag(const std::string& name, const TagHeader& header) const;
+  TagState bindTag(const TagInfo& info) const;
+  TagState bindOrExplain(const TagInfo& info) const;
   void loadOrder();
   bool settle();
   void commitAppend();
@@ -203,6 +230,7 @@ class Table {
   std::string blankRecord_;
 
   std::string record_;  // the current record's bytes
+  std::vector<std::pair<int, std::string>> pendingMemos_;  // memo texts to write with the record
   uint32_t recNo_ = 0;
   bool changed_ = false;
   bool appending_ = false;

@@ -44,21 +44,40 @@ PageSource Table::cdxSource() const {
   return [f](uint64_t offset, size_t length) { return f->readAt(offset, length); };
 }
 
-Table::TagState Table::bindTag(const std::string& name, const TagHeader& header) const {
+// Binds a tag for use; raises UnusableTag (naming the tag and why) when it cannot be used.
+Table::TagState Table::bindTag(const TagInfo& info) const {
+  TagState s = bindOrExplain(info);
+  if (!s.problem.empty()) fail(err::UnusableTag, "Tag " + s.def.name + " cannot be used: " + s.problem);
+  return s;
+}
+
+// Binds a tag, or says why it cannot be used; never raises for one tag's sake.
+Table::TagState Table::bindOrExplain(const TagInfo& info) const {
+  const TagHeader& header = info.header;
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
-  s.def = TagDef{name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique()};
-  s.key = Expression::compile(s.def.key, header_.fields);
-  if (!s.def.filter.empty()) {
-    s.filter = Expression::compile(s.def.filter, header_.fields);
-    if (s.filter->kind() != Value::Kind::Logical) fail(err::BadIndex, "Filter of tag " + name + " is not logical");
-  }
-  s.kind = s.key.kind();
+  s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique()};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
-  if (s.kind == Value::Kind::Logical && s.keyLength != 1) fail(err::BadIndex, "Key length of tag " + name);
-  if ((s.kind == Value::Kind::Number || s.kind == Value::Kind::Date) && s.keyLength != 8)
-    fail(err::BadIndex, "Key length of tag " + name);
+  if (!info.problem.empty()) {
+    s.problem = info.problem;
+    return s;
+  }
+  try {
+    s.key = Expression::compile(s.def.key, header_.fields);
+    if (!s.def.filter.empty()) {
+      s.filter = Expression::compile(s.def.filter, header_.fields);
+      if (s.filter->kind() != Value::Kind::Logical) s.problem = "its FOR expression is not a condition";
+    }
+  } catch (const rt::Error& e) {
+    s.problem = e.description();
+    return s;
+  }
+  s.kind = s.key.kind();
+  if (s.problem.empty() && s.kind == Value::Kind::Logical && s.keyLength != 1)
+    s.problem = "a logical key of " + std::to_string(s.keyLength) + " bytes";
+  if (s.problem.empty() && (s.kind == Value::Kind::Number || s.kind == Value::Kind::Date) && s.keyLength != 8)
+    s.problem = "a numeric key of " + std::to_string(s.keyLength) + " bytes";
   return s;
 }
 
@@ -67,8 +86,32 @@ void Table::loadTags() {
   tags_.clear();
   selected_ = -1;
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
-  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) tags_.push_back(bindTag(info.name, info.header));
-  if (!selected.empty()) selected_ = tag(selected).index;
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) tags_.push_back(bindOrExplain(info));
+  if (!selected.empty()) {
+    const TagRef again = tag(selected);
+    if (again && tags_[static_cast<size_t>(again.index)].problem.empty()) selected_ = again.index;
+  }
+}
+
+std::vector<UnusableTag> Table::unusableTags() const {
+  std::vector<UnusableTag> out;
+  for (const TagState& t : tags_)
+    if (!t.problem.empty()) out.push_back({t.def.name, t.problem});
+  return out;
+}
+
+void Table::requireUsableTags() const {
+  for (const TagState& t : tags_)
+    if (!t.problem.empty())
+      fail(err::UnusableTag, "Table cannot be written: tag " + t.def.name + " could not be kept up to date (" +
+                                 t.problem + ")");
+}
+
+const Table::TagState& Table::usableTag(TagRef t) const {
+  tagDef(t);  // raises for a tag that is not bound
+  const TagState& state = tags_[static_cast<size_t>(t.index)];
+  if (!state.problem.empty()) fail(err::UnusableTag, "Tag " + state.def.name + " cannot be used: " + state.problem);
+  return state;
 }
 
 std::vector<std::string> Table::tagNames() const {
@@ -84,7 +127,9 @@ TagRef Table::tag(std::string_view name) const {
 }
 
 void Table::selectTag(TagRef t) {
-  selected_ = t.index >= 0 && static_cast<size_t>(t.index) < tags_.size() ? t.index : -1;
+  const bool bound = t.index >= 0 && static_cast<size_t>(t.index) < tags_.size();
+  if (bound) usableTag(t);
+  selected_ = bound ? t.index : -1;
   order_.clear();
   orderPos_ = 0;
 }
@@ -95,8 +140,7 @@ const TagDef& Table::tagDef(TagRef t) const {
 }
 
 std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
-  tagDef(t);  // raises for a tag that is not bound
-  const TagState& state = tags_[static_cast<size_t>(t.index)];
+  const TagState& state = usableTag(t);
   // The tag's root moves when any writer rewrites the index: find it afresh, under
   // a shared lock, so that no writer rewrites the file while it is being read.
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
@@ -122,7 +166,7 @@ std::vector<TagContent> Table::readAllTags(uint32_t& counter) const {
   counter = 0;
   if (cdx_->size() == 0) return out;
   for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
-    const TagState state = bindTag(info.name, info.header);
+    const TagState state = bindTag(info);
     TagContent c{info.name, info.header, trailByteFor(state.kind), {}};
     c.keys = readTagKeys(cdxSource(), cdx_->size(), info.header, c.trail);
     counter = std::max(counter, info.header.counter);
@@ -168,7 +212,7 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
   std::vector<TagContent> tags = readAllTags(counter);
   bool changed = false;
   for (TagContent& c : tags) {
-    const TagState state = bindTag(c.name, c.header);
+    const TagState state = bindTag(TagInfo{c.name, 0, c.header, {}});
     if (state.def.unique) {
       // Which record a unique key shows may pass to another record: rebuild.
       rebuildTag(c, state, n, &newRecord);

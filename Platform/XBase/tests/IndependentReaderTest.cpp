@@ -153,6 +153,38 @@ TEST_P(IndependentReaderTest, PerlXBaseWalksTagsInTheSameOrder) {
   }
 }
 
+// The Perl module's own index reader: every key of a tag with its record number.
+constexpr const char* kPerlKeysScript = R"(
+use XBase::Index;
+my ($cdx, $tag, $type) = @ARGV;
+my $i = new XBase::Index $cdx, tag => $tag, type => $type or die XBase::Index->errstr;
+$i->prepare_select;
+while (my ($key, $val) = $i->fetch) { $key =~ s/\0/~/g; $key =~ s/ +$//; print "$key|$val\n"; }
+)";
+
+// A key that follows a key with trailing blanks shares no more than that key's
+// stored bytes; else another reader fills the shared part with NUL bytes.
+TEST_P(IndependentReaderTest, PerlReadsKeysAfterBlankKeys) {
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  const std::vector<std::string> values = {"", "   X", "A", "A B", "A  C", "AB", "", "  ", "A    D", "B"};
+  TableFixture f({{"NAME", 'C', 6}});
+  f.format(GetParam());
+  for (const std::string& v : values) f.row({v});
+  auto t = f.tag("NAME", "NAME").write(dir_.file("keys.dbf"));
+  t->append();  // and one written by a record write, not by the build
+  t->setText("NAME", "A   E");
+  t->flush();
+  const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir_.file("keys.cdx"), "NAME", "char"});
+  ASSERT_TRUE(out);
+  std::string ours;
+  for (const KeyEntry& k : t->tagKeys(t->tag("NAME"))) {
+    std::string key = k.key;
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    ours += key + "|" + std::to_string(k.recNo) + "\n";
+  }
+  EXPECT_EQ(*out, ours);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, IndependentReaderTest,
                          ::testing::Values(TableFormat::FoxPro2, TableFormat::VisualFoxPro));
 
