@@ -3,8 +3,11 @@
 #include "Platform/XBase/Table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -29,17 +32,45 @@ std::string trimmed(std::string_view s) {
   return start == std::string::npos ? std::string() : r.substr(start);
 }
 
-// Fields stored as binary numbers are blank when zero; every other field is blank with blanks.
-bool binaryField(const FieldDef& f) {
-  return f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
-         (f.type == 'M' && f.length == 4);
-}
-
+// Fields stored as binary numbers, varbinary fields and the null flags are blank
+// when zero; every other field is blank with blanks.
 std::string blankRecordOf(const TableHeader& h) {
   std::string r(h.recordLength, ' ');
-  for (const FieldDef& f : h.fields)
-    if (binaryField(f)) r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), f.length, '\0');
+  std::vector<FieldDef> all = h.fields;
+  if (h.nullFlags.length > 0) all.push_back(h.nullFlags);
+  for (const FieldDef& f : all)
+    if (isBinaryType(f) || f.type == 'Q')
+      r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), f.length, '\0');
   return r;
+}
+
+// Julian day number of 30 December 1899, day 0 of the runtime's dates.
+constexpr double kJulianOf18991230 = 2415019;
+
+// "hhmmss" of a date-time's fraction of a day.
+std::string timeOfDay(double stamp) {
+  const auto seconds = static_cast<long>(std::llround((stamp - std::floor(stamp)) * 86400.0));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld%02ld%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  return buf;
+}
+
+// A date-time from "YYYYMMDD" or "YYYYMMDDhhmmss": its Julian day with the time as
+// the fraction; 0 for ""; none for anything else.
+std::optional<double> julianOfStamp(std::string_view s) {
+  if (s.empty()) return 0.0;
+  if (s.size() != 8 && s.size() != 14) return std::nullopt;
+  const double day = julianOfDtos(s.substr(0, 8));
+  if (day == 0) return std::nullopt;
+  if (s.size() == 8) return day;
+  int parts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const char a = s[8 + 2 * i], b = s[9 + 2 * i];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
+    parts[i] = (a - '0') * 10 + (b - '0');
+  }
+  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return day + (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
 }
 
 // The date of the last update in the header: years since 1900, month, day.
@@ -80,12 +111,16 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
                                      const CreateOptions& options) {
   TableHeader h;
   const bool vfp = options.format == TableFormat::VisualFoxPro;
-  h.recordLength = layoutFields(fields, vfp);
+  h.recordLength = layoutFields(fields, vfp, &h.nullFlags);
   h.fields = std::move(fields);
   const bool memo = h.hasMemoFields();
-  h.version = vfp ? dbf::kVisualFoxPro : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
+  const bool varchar =
+      std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.varBit >= 0; });
+  h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : dbf::kVisualFoxPro)
+                  : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
   h.flags = memo ? dbf::kFlagHasMemo : 0;
-  h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + h.fields.size() * dbf::kDescriptorSize + 1 +
+  const size_t descriptors = h.fields.size() + (h.nullFlags.length > 0 ? 1 : 0);
+  h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + descriptors * dbf::kDescriptorSize + 1 +
                                          (vfp ? dbf::kBacklinkSize : 0));
   std::string bytes = buildHeader(h);
   std::string date = bytes.substr(1, 3);
@@ -224,30 +259,96 @@ bool Table::deleted() const {
 std::string Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  return record_.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+  return std::string(fieldBytes(record_, header_.fields[static_cast<size_t>(field)]));
+}
+
+std::string_view Table::fieldBytes(const std::string& record, const FieldDef& f) const {
+  std::string_view raw =
+      std::string_view(record).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+  // A shorter varchar or varbinary value keeps its length in the field's last byte.
+  if (f.varBit >= 0 && flagBit(record, f.varBit)) {
+    const auto used = static_cast<uint8_t>(raw.back());
+    raw = raw.substr(0, std::min<size_t>(used, raw.size() - 1));
+  }
+  return raw;
+}
+
+bool Table::flagBit(const std::string& record, int bit) const {
+  if (bit < 0 || bit / 8 >= header_.nullFlags.length) return false;
+  const auto byte = static_cast<uint8_t>(record[static_cast<size_t>(header_.nullFlags.offset + bit / 8)]);
+  return (byte >> (bit % 8)) & 1;
+}
+
+void Table::setFlagBit(int bit, bool on) {
+  if (bit < 0 || bit / 8 >= header_.nullFlags.length) return;
+  char& byte = record_[static_cast<size_t>(header_.nullFlags.offset + bit / 8)];
+  const auto mask = static_cast<uint8_t>(1u << (bit % 8));
+  byte = static_cast<char>(on ? (static_cast<uint8_t>(byte) | mask) : (static_cast<uint8_t>(byte) & ~mask));
+}
+
+bool Table::isNull(int field) const {
+  rawField(field);  // checks the record and the index
+  return flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit);
 }
 
 std::string Table::getText(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (isNull(field)) return {};
   switch (f.type) {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
+    case 'Y': case 'B': return rt::CStr(getValue(field));
+    case 'T': {
+      const double stamp = decodeField(f, raw).number;
+      return stamp == 0 ? std::string() : dtos(stamp) + timeOfDay(stamp);
+    }
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
     case 'M':
       for (const auto& [pending, text] : pendingMemos_)
         if (pending == field) return rt::fromAnsi(rtrimmed(text));
       return rt::fromAnsi(rtrimmed(readMemo(raw)));
+    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     default: return rt::fromAnsi(rtrimmed(raw));
   }
+}
+
+rt::Variant Table::getValue(int field) const {
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (isNull(field)) return rt::Variant::null();
+  const Value v = decodeField(f, raw);
+  switch (f.type) {
+    case 'N': case 'F': case 'B': return v.number;
+    case 'I': return static_cast<int32_t>(le32(raw.data()));
+    case 'Y': return rt::Currency{static_cast<int64_t>(le64(raw.data()))};
+    case 'D': case 'T':
+      if (v.number == 0) return {};
+      return rt::DateValue{v.number - kJulianOf18991230};
+    case 'L': return v.logical;
+    case 'G': case 'Q': return getBytes(field);
+    default: return getText(field);
+  }
+}
+
+std::string Table::getBytes(int field) const {
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'G' || f.type == 'M') {
+    for (const auto& [pending, bytes] : pendingMemos_)
+      if (pending == field) return bytes;
+    return readMemo(raw);
+  }
+  if (f.type == 'Q' || f.type == 'C') return raw;
+  fail(err::BadValue, "Field " + f.name + " does not hold bytes");
 }
 
 double Table::getNumber(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (isNull(field)) return 0;
   const Value v = decodeField(f, raw);
-  if (f.type == 'C' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
+  if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
   return v.number;
 }
 
@@ -259,12 +360,17 @@ int64_t Table::getInteger(int field) const {
 
 bool Table::getLogical(int field) const {
   const std::string raw = rawField(field);  // checks the index first
+  if (isNull(field)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
 
 std::string Table::getDate(int field) const {
-  return std::string(rtrimmed(dtos(julianOfDtos(rawField(field)))));
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (isNull(field)) return {};
+  if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));
+  return std::string(rtrimmed(dtos(julianOfDtos(raw))));
 }
 
 void Table::markChanged() {
@@ -279,8 +385,25 @@ void Table::markChanged() {
 void Table::putRaw(int field, std::string_view bytes) {
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   std::string b(bytes.substr(0, static_cast<size_t>(f.length)));
-  b.resize(static_cast<size_t>(f.length), ' ');
+  if (f.varBit >= 0) {
+    // A varchar or varbinary value shorter than the field keeps its length in the last byte.
+    const bool shorter = b.size() < static_cast<size_t>(f.length);
+    const size_t used = b.size();
+    b.resize(static_cast<size_t>(f.length), '\0');
+    if (shorter) b.back() = static_cast<char>(used);
+    setFlagBit(f.varBit, shorter);
+  } else {
+    b.resize(static_cast<size_t>(f.length), isBinaryType(f) ? '\0' : ' ');
+  }
   record_.replace(static_cast<size_t>(f.offset), b.size(), b);
+  setFlagBit(f.nullBit, false);
+}
+
+void Table::putMemo(int field, std::string ansi) {
+  if (!fpt_) fail(err::BadMemo, "Table has no memo file");
+  std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
+  pendingMemos_.emplace_back(field, std::move(ansi));
+  setFlagBit(header_.fields[static_cast<size_t>(field)].nullBit, false);
 }
 
 void Table::setText(int field, std::string_view utf8) {
@@ -288,41 +411,74 @@ void Table::setText(int field, std::string_view utf8) {
   markChanged();
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   switch (f.type) {
-    case 'N': case 'F': case 'I':
-      if (trimmed(utf8).empty() && f.type != 'I') putRaw(field, "");
+    case 'N': case 'F':
+      if (trimmed(utf8).empty()) putRaw(field, "");
       else setNumber(field, parseNumber(utf8));
       return;
-    case 'D': setDate(field, trimmed(utf8)); return;
+    case 'I': case 'Y': case 'B': {
+      const std::string text = trimmed(utf8);
+      if (text.empty()) return setNumber(field, 0);
+      if (!rt::isNumeric(rt::Variant(text))) fail(err::BadValue, "Not a number for field " + f.name + ": " + text);
+      return setNumber(field, rt::Val(text));
+    }
+    case 'D': case 'T': setDate(field, trimmed(utf8)); return;
     case 'L': {
       const char c = utf8.empty() ? ' ' : utf8[0];
       putRaw(field, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? "T" : c == ' ' ? " " : "F");
       return;
     }
-    case 'M': {
-      if (!fpt_) fail(err::BadMemo, "Table has no memo file");
-      std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
-      pendingMemos_.emplace_back(field, rt::toAnsi(utf8));
-      return;
-    }
+    case 'M': putMemo(field, rt::toAnsi(utf8)); return;
+    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     default: putRaw(field, rt::toAnsi(utf8));
   }
+}
+
+void Table::setBytes(int field, std::string_view bytes) {
+  rawField(field);
+  markChanged();
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'G' || (f.type == 'M' && f.binary)) return putMemo(field, std::string(bytes));
+  if (f.type == 'Q' || (f.type == 'C' && f.binary)) return putRaw(field, bytes);
+  fail(err::BadValue, "Field " + f.name + " does not hold bytes");
+}
+
+void Table::setNull(int field) {
+  rawField(field);
+  markChanged();
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.nullBit < 0) fail(err::BadValue, "Field " + f.name + " cannot be null");
+  std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
+  putRaw(field, "");
+  setFlagBit(f.nullBit, true);
 }
 
 void Table::setNumber(int field, double value) {
   rawField(field);
   markChanged();
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (f.type == 'I') {
-    if (!(value >= INT32_MIN && value <= INT32_MAX)) fail(err::BadValue, "Value does not fit field " + f.name);
-    std::string b(4, '\0');
-    putLe32(b.data(), static_cast<uint32_t>(static_cast<int32_t>(value)));
-    putRaw(field, b);
-    return;
+  std::string b(8, '\0');
+  switch (f.type) {
+    case 'I':
+      if (!(value >= INT32_MIN && value <= INT32_MAX)) fail(err::BadValue, "Value does not fit field " + f.name);
+      putLe32(b.data(), static_cast<uint32_t>(static_cast<int32_t>(std::round(value))));
+      return putRaw(field, b.substr(0, 4));
+    case 'Y': {
+      const double scaled = std::round(value * 10000);
+      if (!(scaled >= -9.2e18 && scaled <= 9.2e18)) fail(err::BadValue, "Value does not fit field " + f.name);
+      putLe64(b.data(), static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+      return putRaw(field, b);
+    }
+    case 'B':
+      if (!std::isfinite(value)) fail(err::BadValue, "Value does not fit field " + f.name);
+      putLe64(b.data(), std::bit_cast<uint64_t>(value));
+      return putRaw(field, b);
+    case 'N': case 'F': {
+      const auto text = formatNumber(value, f.length, f.decimals);
+      if (!text) fail(err::BadValue, "Value does not fit field " + f.name);
+      return putRaw(field, *text);
+    }
+    default: fail(err::BadValue, "Field " + f.name + " does not hold a number");
   }
-  if (f.type != 'N' && f.type != 'F') fail(err::BadValue, "Field " + f.name + " does not hold a number");
-  const auto text = formatNumber(value, f.length, f.decimals);
-  if (!text) fail(err::BadValue, "Value does not fit field " + f.name);
-  putRaw(field, *text);
 }
 
 void Table::setLogical(int field, bool value) {
@@ -335,7 +491,17 @@ void Table::setLogical(int field, bool value) {
 void Table::setDate(int field, std::string_view d) {
   rawField(field);
   markChanged();
-  if (header_.fields[static_cast<size_t>(field)].type != 'D') fail(err::BadValue, "Not a date field");
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'T') {
+    const std::optional<double> stamp = julianOfStamp(d);
+    if (!stamp) fail(err::BadValue, "Invalid date-time \"" + std::string(d) + "\"");
+    std::string b(8, '\0');
+    const double day = std::floor(*stamp);
+    putLe32(b.data(), static_cast<uint32_t>(day));
+    putLe32(b.data() + 4, static_cast<uint32_t>(std::llround((*stamp - day) * 86400000.0)));
+    return putRaw(field, b);
+  }
+  if (f.type != 'D') fail(err::BadValue, "Not a date field");
   if (!d.empty() && julianOfDtos(d) == 0) fail(err::BadValue, "Invalid date \"" + std::string(d) + "\"");
   putRaw(field, d);
 }

@@ -18,11 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/Variant.h"
 #include "Platform/XBase/CdxFile.h"
 #include "Platform/XBase/DbfFormat.h"
 #include "Platform/XBase/Expression.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/FptFormat.h"
+#include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/Locks.h"
 
 namespace xb {
@@ -122,8 +124,21 @@ class Table {
   // UnusableTag for a tag that cannot be used.
   std::vector<KeyEntry> tagKeys(TagRef tag) const;
 
+  // The value of a field as the runtime's type: text (UTF-8) for C, V and M; Double
+  // for N, F and B; Long for I; Currency for Y; Date for D and T (Empty for a blank
+  // date); Boolean for L; the stored bytes as text for G and Q; Null for a null value.
+  rt::Variant getValue(int field) const;
+  rt::Variant getValue(std::string_view name) const { return getValue(require(name)); }
+  bool isNull(int field) const;
+  bool isNull(std::string_view name) const { return isNull(require(name)); }
+  // The bytes of a G or Q field, or of a binary C or M field, as stored.
+  std::string getBytes(int field) const;
+  std::string getBytes(std::string_view name) const { return getBytes(require(name)); }
+
   // Field values of the current record, by index or by name (raises NoSuchField,
-  // NoRecord). Texts lose their trailing blanks; numbers of blank fields are 0.
+  // NoRecord). Texts lose their trailing blanks; numbers of blank fields are 0; null
+  // values read as blank ones. Date-times read as text "YYYYMMDDhhmmss" and as
+  // dates by their day; G and Q fields have no text (BadValue).
   std::string getText(int field) const;
   int64_t getInteger(int field) const;
   double getNumber(int field) const;
@@ -136,7 +151,9 @@ class Table {
   std::string getDate(std::string_view name) const { return getDate(require(name)); }
 
   // Changes to the current record; written by flush (or the next move). Text longer
-  // than a character field is cut; a number that does not fit raises BadValue. The
+  // than a character field is cut; a number that does not fit raises BadValue, and
+  // so does text that is no number for I, Y and B fields, no date ("YYYYMMDD", or
+  // "YYYYMMDDhhmmss" for T) for D and T fields, and any text for G and Q fields. The
   // text of a memo field goes to the memo file with the record, and the memo file is
   // left as it was when the record cannot be written. Every change raises
   // UnusableTag, before anything changes, while a tag of the index cannot be used.
@@ -144,6 +161,13 @@ class Table {
   void setNumber(int field, double value);
   void setLogical(int field, bool value);
   void setDate(int field, std::string_view yyyymmdd);  // "" blanks the date
+  // Stores bytes unconverted in a G, Q, or binary C or M field.
+  void setBytes(int field, std::string_view bytes);
+  void setBytes(std::string_view name, std::string_view bytes) { setBytes(require(name), bytes); }
+  // Makes a nullable field null (BadValue for a field that is not); setting a value
+  // makes it not null.
+  void setNull(int field);
+  void setNull(std::string_view name) { setNull(require(name)); }
   void setText(std::string_view name, std::string_view utf8) { setText(require(name), utf8); }
   void setNumber(std::string_view name, double value) { setNumber(require(name), value); }
   void setLogical(std::string_view name, bool value) { setLogical(require(name), value); }
@@ -178,6 +202,7 @@ class Table {
     std::optional<Expression> filter;
     Value::Kind kind = Value::Kind::Text;
     size_t keyLength = 0;
+    KeyForm form;
     bool descending = false;
     std::string problem;  // why the tag cannot be used; empty when it can
   };
@@ -188,6 +213,11 @@ class Table {
   void requireRecord() const;
   std::string rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
+  // The stored bytes of a field in a record: V and Q fields without their unused tail.
+  std::string_view fieldBytes(const std::string& record, const FieldDef& f) const;
+  bool flagBit(const std::string& record, int bit) const;
+  void setFlagBit(int bit, bool on);
+  void putMemo(int field, std::string ansi);
   void markChanged();
   void requireUsableTags() const;
   const TagState& usableTag(TagRef t) const;
@@ -206,6 +236,9 @@ class Table {
   void loadTags();
   TagState bindTag(const TagInfo& info) const;
   TagState bindOrExplain(const TagInfo& info) const;
+  // The form of a key expression's keys; `stored`: the key length the index gives
+  // (0 for a new tag). Sets `problem` when the stored length fits no form.
+  KeyForm keyForm(const Expression& key, size_t stored, std::string& problem) const;
   void loadOrder();
   bool settle();
   void commitAppend();

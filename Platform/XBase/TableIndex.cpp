@@ -20,13 +20,24 @@ namespace xb {
 
 Value TableView::field(int index) const {
   const FieldDef& f = table_.header_.fields[static_cast<size_t>(index)];
-  const std::string_view raw =
-      std::string_view(record_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
-  if (f.type == 'M') return Value::ofText(table_.readMemo(raw));
-  return decodeField(f, raw);
+  const std::string_view raw = table_.fieldBytes(record_, f);
+  Value v = f.type == 'M' || f.type == 'G' ? Value::ofText(table_.readMemo(raw)) : decodeField(f, raw);
+  if (table_.flagBit(record_, f.nullBit)) {
+    // A null value is the blank value of its kind, marked.
+    v = decodeField(f, std::string(static_cast<size_t>(f.length), isBinaryType(f) ? '\0' : ' '));
+    if (f.type == 'M' || f.type == 'G') v = Value::ofText({});
+    v.null = true;
+  }
+  return v;
 }
 
 namespace {
+
+std::string trimmed(std::string_view s) {
+  const size_t start = s.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return std::string(s.substr(start, s.find_last_not_of(' ') - start + 1));
+}
 
 std::string tagName(const std::string& name) {
   if (name.empty() || name.size() > cdx::kTagNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -74,11 +85,53 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
     return s;
   }
   s.kind = s.key.kind();
-  if (s.problem.empty() && s.kind == Value::Kind::Logical && s.keyLength != 1)
-    s.problem = "a logical key of " + std::to_string(s.keyLength) + " bytes";
-  if (s.problem.empty() && (s.kind == Value::Kind::Number || s.kind == Value::Kind::Date) && s.keyLength != 8)
-    s.problem = "a numeric key of " + std::to_string(s.keyLength) + " bytes";
+  std::string problem;
+  s.form = keyForm(s.key, s.keyLength, problem);
+  if (s.problem.empty()) s.problem = problem;
   return s;
+}
+
+KeyForm Table::keyForm(const Expression& key, size_t stored, std::string& problem) const {
+  KeyForm form;
+  form.kind = key.kind();
+  // Whether the key can be null: its value on a record whose nullable fields are null.
+  std::string nullRecord = blankRecord_;
+  for (const FieldDef& f : header_.fields)
+    if (f.nullBit >= 0)
+      nullRecord[static_cast<size_t>(header_.nullFlags.offset + f.nullBit / 8)] |= static_cast<char>(1 << (f.nullBit % 8));
+  bool nullable = false;
+  size_t width = 0;
+  try {
+    nullable = key.evaluate(TableView(*this, nullRecord, 0)).null;
+    width = keyLengthOf(key.evaluate(TableView(*this, blankRecord_, 0)));
+  } catch (const rt::Error&) {
+    // A key that fails on a blank record: its width is the stored one.
+  }
+  const int field = fieldIndex(trimmed(key.text()));
+  const bool integerField = field >= 0 && header_.fields[static_cast<size_t>(field)].type == 'I';
+  const size_t base = form.kind == Value::Kind::Text      ? width
+                      : form.kind == Value::Kind::Logical ? 1
+                      : integerField                      ? 4
+                                                          : 8;
+  if (stored == 0) {
+    form.nullable = nullable;
+    form.integer = integerField;
+    form.length = base + (nullable ? 1 : 0);
+    return form;
+  }
+  form.length = stored;
+  form.nullable = nullable && stored == base + 1;
+  const size_t valueBytes = stored - (form.nullable ? 1 : 0);
+  switch (form.kind) {
+    case Value::Kind::Text: break;  // any length: the text is cut or padded
+    case Value::Kind::Logical:
+      if (valueBytes != 1) problem = "a logical key of " + std::to_string(stored) + " bytes";
+      break;
+    default:
+      form.integer = form.kind == Value::Kind::Number && valueBytes == 4;
+      if (valueBytes != 8 && !form.integer) problem = "a numeric key of " + std::to_string(stored) + " bytes";
+  }
+  return form;
 }
 
 void Table::loadTags() {
@@ -158,7 +211,7 @@ void Table::loadOrder() {
 std::optional<std::string> Table::keyOf(const TagState& tag, const std::string& record, uint32_t n) const {
   const TableView view(*this, record, n);
   if (tag.filter && !tag.filter->test(view)) return std::nullopt;
-  return indexKey(tag.key.evaluate(view), tag.keyLength);
+  return indexKey(tag.key.evaluate(view), tag.form);
 }
 
 std::vector<TagContent> Table::readAllTags(uint32_t& counter) const {
@@ -252,8 +305,11 @@ void Table::createTag(const TagDef& def) {
   }
   state.kind = state.key.kind();
   const std::string blank = blankRecord_;
-  state.keyLength = keyLengthOf(state.key.evaluate(TableView(*this, blank, 0)));
-  if (state.keyLength == 0 || state.keyLength > cdx::kMaxKeyLength)
+  state.key.evaluate(TableView(*this, blank, 0));  // a key that fails on a blank record fails here
+  std::string problem;
+  state.form = keyForm(state.key, 0, problem);
+  state.keyLength = state.form.length - (state.form.nullable ? 1 : 0);
+  if (state.keyLength == 0 || state.form.length > cdx::kMaxKeyLength)
     fail(err::BadDefinition, "Key of tag " + d.name + " must be 1 to 240 characters");
 
   if (!cdx_) {
@@ -267,7 +323,7 @@ void Table::createTag(const TagDef& def) {
     std::vector<TagContent> tags = readAllTags(counter);
     std::erase_if(tags, [&](const TagContent& c) { return c.name == d.name; });
     TagHeader h;
-    h.keyLength = static_cast<uint16_t>(state.keyLength);
+    h.keyLength = static_cast<uint16_t>(state.form.length);
     h.keyExpr = rt::toAnsi(d.key);
     h.forExpr = rt::toAnsi(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/Fixture.h"
 #include "Platform/XBase/tests/TempDir.h"
@@ -221,6 +222,104 @@ t.close()
     EXPECT_EQ(t->getText("NAME"), "");
     EXPECT_EQ(t->getNumber("QTY"), 0);
   }
+}
+
+// The Visual FoxPro field types as python3-dbf writes them: currency, double,
+// date-time, general, integer and nullable fields with their hidden null flags.
+// The engine reads what dbfread reads, writes into the table, and dbfread reads
+// the engine's values back.
+constexpr const char* kVfpTypesWriter = R"(
+import sys, datetime, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(10); PRICE Y; RATIO B; STAMP T; PIC G; QTY I; NUM N(8,2) null; DAY D null; NOTE M null',
+              dbf_type='vfp', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('abc', 12.5, 1.5, datetime.datetime(2024, 3, 15, 10, 20, 30), b'\x00\x01bin', -7, 3.25, datetime.date(2024, 1, 2), 'memo'))
+t.append(('x', -0.5, -2.25, None, None, 0, None, None, None))
+t.close()
+)";
+
+constexpr const char* kVfpTypesReader = R"(
+import sys, datetime, decimal, dbfread
+out = ''
+for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):
+    for k, v in r.items():
+        if k.startswith('_'): continue
+        if v is None: t = ''
+        elif isinstance(v, datetime.datetime): t = v.strftime('%Y%m%d%H%M%S')
+        elif isinstance(v, datetime.date): t = v.strftime('%Y%m%d')
+        elif isinstance(v, bytes): t = v.hex()
+        elif isinstance(v, (int, float, decimal.Decimal)): t = '%.4f' % v
+        else: t = v.rstrip(' ')
+        out += t + '\x1f'
+    out += '\x1e'
+sys.stdout.buffer.write(out.encode('utf-8'))
+)";
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+  return out;
+}
+
+// The engine's values in the reader script's text forms.
+std::string engineTexts(Table& t) {
+  std::string out;
+  for (bool on = t.top(); on; on = t.skip()) {
+    for (size_t i = 0; i < t.fields().size(); ++i) {
+      const int f = static_cast<int>(i);
+      const char type = t.fields()[i].type;
+      char number[64];
+      std::snprintf(number, sizeof number, "%.4f", t.getNumber(f));
+      if (type == 'G') out += hex(t.getBytes(f));
+      else if (type == 'D') out += t.getDate(f);
+      else if (type == 'N') out += t.getText(f).empty() ? "" : number;
+      else if (type == 'Y' || type == 'B' || type == 'I') out += number;
+      else out += t.getText(f);
+      out += '\x1f';
+    }
+    out += '\x1e';
+  }
+  return out;
+}
+
+TEST(OtherWriterTest, VisualFoxProTypesRoundTripWithPythonDbfAndDbfread) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbf, dbfread"})) GTEST_SKIP() << "python3-dbf or dbfread missing";
+  test::TempDir dir;
+  const std::string path = dir.file("types.dbf");
+  ASSERT_TRUE(run({"/usr/bin/python3", "-c", kVfpTypesWriter, path}));
+  auto t = Table::open(path);
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getValue("PRICE").asCurrency().scaled, 125000);
+  EXPECT_EQ(t->getValue("RATIO").asDouble(), 1.5);
+  EXPECT_EQ(t->getValue("QTY").asLong(), -7);
+  EXPECT_EQ(t->getText("STAMP"), "20240315102030");
+  EXPECT_EQ(t->getDate("STAMP"), "20240315");
+  EXPECT_EQ(t->getBytes("PIC"), std::string("\0\1bin", 5));
+  EXPECT_THROW(t->getText("PIC"), rt::Error);  // opaque bytes have no text
+  EXPECT_FALSE(t->isNull("NUM"));
+  EXPECT_EQ(t->evaluate(t->compile("DTOS(STAMP) + STR(QTY, 3)")).text, "20240315 -7");
+  EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
+
+  ASSERT_TRUE(t->go(2));
+  t->setNumber("PRICE", 7.25);
+  t->setText("STAMP", "20240101123000");
+  t->setText("QTY", "42");
+  EXPECT_THROW(t->setText("QTY", "many"), rt::Error);
+  EXPECT_THROW(t->setText("PIC", "text"), rt::Error);
+  t->setBytes("PIC", std::string("\x01\x02", 2));
+  t->setNull("NUM");
+  EXPECT_THROW(t->setNull("NAME"), rt::Error);  // not nullable
+  t->append();
+  t->setText("NAME", "new");
+  t->setText("RATIO", "-1e3");
+  t->setText("DAY", "20250102");
+  t->setText("NOTE", "engine memo");
+  t->flush();
+  ASSERT_TRUE(t->go(2));
+  EXPECT_TRUE(t->getValue("NUM").isNull());
+  EXPECT_EQ(t->getText("NUM"), "");
+  EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
 }
 
 }  // namespace
