@@ -50,7 +50,8 @@ struct TagDef {
   std::string name;    // at most 10 characters
   std::string key;     // key expression
   std::string filter;  // FOR expression; empty: every record
-  bool unique = false;
+  bool unique = false;     // the index keeps the first record of each key
+  bool candidate = false;  // no two records may have one key: a write that would is refused
 };
 
 // A tag of the index that the engine cannot use, and why: its key or FOR expression

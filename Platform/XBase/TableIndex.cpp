@@ -67,7 +67,8 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
   const TagHeader& header = info.header;
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
-  s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique()};
+  s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique(),
+                 header.candidate()};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
   if (!info.problem.empty()) {
@@ -279,6 +280,12 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
           (!newKey || std::binary_search(c.keys.begin(), c.keys.end(), KeyEntry{*newKey, n}, keyLess)))
         continue;
     }
+    if (state.def.candidate && newKey) {
+      const auto at = std::lower_bound(c.keys.begin(), c.keys.end(), KeyEntry{*newKey, 0}, keyLess);
+      if (at != c.keys.end() && at->key == *newKey && at->recNo != n)
+        fail(err::BadValue, "Tag " + state.def.name + " already holds this key (record " +
+                                std::to_string(at->recNo) + ")");
+    }
     // Every entry of the record goes, wherever it stands, so that an entry a
     // damaged index held under a stale key cannot survive.
     std::erase_if(c.keys, [n](const KeyEntry& k) { return k.recNo == n; });
@@ -327,8 +334,16 @@ void Table::createTag(const TagDef& def) {
     h.keyExpr = rt::toAnsi(d.key);
     h.forExpr = rt::toAnsi(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;
+    if (d.candidate) h.options |= cdx::kOptCandidate;
     TagContent content{d.name, h, trailByteFor(state.kind), {}};
     rebuildTag(content, state);
+    if (d.candidate) {
+      const auto twin = std::adjacent_find(content.keys.begin(), content.keys.end(),
+                                           [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; });
+      if (twin != content.keys.end())
+        fail(err::BadValue, "Tag " + d.name + ": records " + std::to_string(twin->recNo) + " and " +
+                                std::to_string((twin + 1)->recNo) + " have the same key");
+    }
     tags.push_back(std::move(content));
     writeIndex(buildCdx(tags, counter + 1));
   }

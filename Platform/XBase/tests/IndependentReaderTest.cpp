@@ -9,6 +9,7 @@
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/XBaseError.h"
 #include "Platform/XBase/tests/TempDir.h"
 
 namespace xb {
@@ -320,6 +321,112 @@ TEST(OtherWriterTest, VisualFoxProTypesRoundTripWithPythonDbfAndDbfread) {
   EXPECT_TRUE(t->getValue("NUM").isNull());
   EXPECT_EQ(t->getText("NUM"), "");
   EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
+}
+
+// Keys of every kind: 4-byte integers, currency, doubles, date-times, nullable
+// numbers and texts (their leading null byte), and expressions of the functions
+// real tags use; kept in order through changes and appends, and walked by the
+// Perl module in the same order.
+TEST(KeyFormTest, EveryKeyKindSortsAndStaysInOrder) {
+  test::TempDir dir;
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  std::vector<FieldDef> fields = {{"ID", 'I', 4},   {"PRICE", 'Y', 8}, {"RATIO", 'B', 8},
+                                  {"STAMP", 'T', 8}, {"NUM", 'N', 6, 2}, {"NAME", 'C', 8}};
+  fields[4].nullable = fields[5].nullable = true;
+  auto t = Table::create(dir.file("keys.dbf"), fields, vfp);
+  const struct {
+    const char *id, *price, *ratio, *stamp, *num, *name;
+  } rows[] = {{"5", "1.5", "-2.5", "20240101120000", "3", "b"},
+              {"-3", "-0.25", "10", "20240101080000", nullptr, nullptr},
+              {"100000", "0", "0.001", "20231231235959", "-1", "a"}};
+  for (const auto& r : rows) {
+    t->append();
+    t->setText("ID", r.id);
+    t->setText("PRICE", r.price);
+    t->setText("RATIO", r.ratio);
+    t->setText("STAMP", r.stamp);
+    r.num ? t->setText("NUM", r.num) : t->setNull("NUM");
+    r.name ? t->setText("NAME", r.name) : t->setNull("NAME");
+    t->flush();
+  }
+  const struct {
+    const char *tag, *key;
+    size_t keyLength;
+    std::vector<uint32_t> order;
+  } cases[] = {
+      {"ID", "ID", 4, {2, 1, 3}},
+      {"PRICE", "PRICE", 8, {2, 3, 1}},
+      {"RATIO", "RATIO", 8, {1, 3, 2}},
+      {"STAMP", "STAMP", 8, {3, 2, 1}},
+      {"NUM", "NUM", 9, {2, 3, 1}},
+      {"NAME", "NAME", 9, {2, 3, 1}},
+      {"BIN", "BINTOC(ID)", 4, {2, 1, 3}},
+      {"SIGN", "IIF(ID > 0, 'P', 'N') + PADL(ALLTRIM(STR(ID)), 7, '0')", 8, {2, 1, 3}},
+      {"DAYTEXT", "DTOS(STAMP) + RIGHT(SUBSTR(LOWER(NVL(NAME, 'zz')), 1, 2), 1)", 9, {3, 1, 2}},
+  };
+  for (const auto& c : cases) t->createTag(TagDef{c.tag, c.key, ""});
+  auto orderOf = [&](const char* tag) {
+    std::vector<uint32_t> out;
+    for (const KeyEntry& k : t->tagKeys(t->tag(tag))) out.push_back(k.recNo);
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(orderOf(c.tag), c.order);
+    EXPECT_EQ(t->tagKeys(t->tag(c.tag)).front().key.size(), c.keyLength);
+  }
+  // A change and an append move the keys; reopening binds every tag again.
+  ASSERT_TRUE(t->go(2));
+  t->setText("ID", "7");
+  t->setText("NAME", "c");
+  t->flush();
+  t->append();
+  t->setText("ID", "-2147483648");
+  t->setNull("NAME");
+  t->flush();
+  t->close();
+  t = Table::open(dir.file("keys.dbf"));
+  EXPECT_TRUE(t->unusableTags().empty());
+  EXPECT_EQ(orderOf("ID"), (std::vector<uint32_t>{4, 1, 2, 3}));
+  EXPECT_EQ(orderOf("BIN"), (std::vector<uint32_t>{4, 1, 2, 3}));
+  EXPECT_EQ(orderOf("NAME"), (std::vector<uint32_t>{4, 3, 1, 2}));
+
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  for (const char* tag : {"ID", "STAMP", "SIGN"}) {
+    SCOPED_TRACE(tag);
+    const auto out =
+        run({"/usr/bin/perl", "-e", kPerlScript, dir.file("keys.dbf"), dir.file("keys.cdx"), tag, "char", "ID"});
+    ASSERT_TRUE(out);
+    std::vector<std::string> ours;
+    t->selectTag(t->tag(tag));
+    // The module reads I fields as unsigned numbers.
+    for (bool on = t->top(); on; on = t->skip())
+      ours.push_back(std::to_string(static_cast<uint32_t>(t->getInteger("ID"))));
+    EXPECT_EQ(split(*out, '\n'), ours);
+  }
+}
+
+TEST(KeyFormTest, CandidateTagRefusesADuplicateKeyBeforeWriting) {
+  test::TempDir dir;
+  auto t = TableFixture({{"CODE", 'C', 4}}).row({"a"}).row({"b"}).write(dir.file("c.dbf"));
+  t->createTag(TagDef{"CODE", "CODE", "", false, true});
+  EXPECT_EQ(t->tagDef(t->tag("CODE")).candidate, true);
+  ASSERT_TRUE(t->go(2));
+  t->setText("CODE", "a");
+  try {
+    t->flush();
+    ADD_FAILURE();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), err::Base + 8);
+  }
+  t->setText("CODE", "c");
+  t->flush();
+  auto other = Table::open(dir.file("c.dbf"));
+  EXPECT_TRUE(other->tagDef(other->tag("CODE")).candidate);
+  ASSERT_TRUE(other->go(2));
+  EXPECT_EQ(other->getText("CODE"), "c");
+  EXPECT_THROW(other->createTag(TagDef{"ALLSAME", "LEFT(CODE, 0) + 'x'", "", false, true}), rt::Error);
 }
 
 }  // namespace
