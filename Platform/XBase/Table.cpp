@@ -548,9 +548,9 @@ void Table::commitChange() {
   const std::optional<MemoWrite> memos = writeMemos(memoLock);
   try {
     const std::string old = readRecord(n);
-    const std::optional<std::string> index = indexAfter(n, &old, record_);
+    const IndexChange index = planIndex(n, &old, record_);
     dbf_.writeAt(recordOffset(header_, n), record_);
-    if (index) writeIndex(*index);
+    applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
     throw;
@@ -569,7 +569,7 @@ void Table::commitAppend() {
   std::optional<ScopedLock> memoLock;
   const std::optional<MemoWrite> memos = writeMemos(memoLock);
   try {
-    const std::optional<std::string> index = indexAfter(n, nullptr, record_);
+    const IndexChange index = planIndex(n, nullptr, record_);
     dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     std::string head = dbf_.readAt(1, 7);
     head.resize(7, '\0');
@@ -578,7 +578,7 @@ void Table::commitAppend() {
     head.replace(0, 3, date);
     putLe32(head.data() + 3, n);
     dbf_.writeAt(1, head);
-    if (index) writeIndex(*index);
+    applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
     throw;

@@ -20,6 +20,7 @@
 
 #include "Platform/Runtime/Variant.h"
 #include "Platform/XBase/CdxFile.h"
+#include "Platform/XBase/CdxTree.h"
 #include "Platform/XBase/DbfFormat.h"
 #include "Platform/XBase/Expression.h"
 #include "Platform/XBase/FileIo.h"
@@ -245,6 +246,23 @@ class Table {
   void commitAppend();
   void commitChange();
   std::unique_ptr<ScopedLock> lockIndex() const;
+  // What a write of record n does to the index: entries to take out of and put
+  // into tags in place, or (when a tag cannot be kept in place) the whole index
+  // afresh. Planned before anything is written, so that a refused key changes nothing.
+  struct IndexChange {
+    struct TagEdit {
+      uint32_t headerOffset = 0;
+      TagHeader header;
+      char trail = ' ';
+      std::vector<KeyEntry> erase, insert;
+    };
+    std::vector<TagEdit> edits;
+    std::optional<std::string> wholeFile;
+    uint32_t counter = 0;
+  };
+  IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
+  void applyIndex(const IndexChange& change);
+  PageStore cdxStore() const;
   // The index bytes after record n changed from oldRecord (none: appended) to
   // newRecord; nullopt when no key moves. The caller holds the index lock.
   std::optional<std::string> indexAfter(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;

@@ -280,12 +280,6 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
           (!newKey || std::binary_search(c.keys.begin(), c.keys.end(), KeyEntry{*newKey, n}, keyLess)))
         continue;
     }
-    if (state.def.candidate && newKey) {
-      const auto at = std::lower_bound(c.keys.begin(), c.keys.end(), KeyEntry{*newKey, 0}, keyLess);
-      if (at != c.keys.end() && at->key == *newKey && at->recNo != n)
-        fail(err::BadValue, "Tag " + state.def.name + " already holds this key (record " +
-                                std::to_string(at->recNo) + ")");
-    }
     // Every entry of the record goes, wherever it stands, so that an entry a
     // damaged index held under a stale key cannot survive.
     std::erase_if(c.keys, [n](const KeyEntry& k) { return k.recNo == n; });
@@ -297,6 +291,76 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
   }
   if (!changed) return std::nullopt;
   return buildCdx(tags, counter + 1);
+}
+
+PageStore Table::cdxStore() const {
+  File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
+  return PageStore{cdxSource(), [f](uint64_t offset, std::string_view bytes) { f->writeAt(offset, bytes); },
+                   [f] { return f->size(); }};
+}
+
+Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const {
+  IndexChange change;
+  if (!cdx_ || cdx_->size() == 0) return change;
+  bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
+    const TagState state = bindTag(info);
+    change.counter = std::max(change.counter, info.header.counter);
+    const std::optional<std::string> newKey = keyOf(state, newRecord, n);
+    const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
+    const CdxTree tree(cdxStore(), info.offset, info.header, trailByteFor(state.kind));
+    if (state.def.candidate && newKey) {
+      const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
+      if (at && at->key == *newKey && at->recNo != n)
+        fail(err::BadValue, "Tag " + state.def.name + " already holds this key (record " +
+                                std::to_string(at->recNo) + ")");
+    }
+    if (whole) continue;
+    IndexChange::TagEdit edit{info.offset, info.header, trailByteFor(state.kind), {}, {}};
+    const bool heldOld = oldKey && tree.contains(KeyEntry{*oldKey, n});
+    if (oldKey == newKey && (!newKey || heldOld)) continue;
+    if (state.def.unique) {
+      // The record stood for its old key: another record with that key takes its
+      // place, which only a pass over the records finds.
+      if (heldOld) {
+        whole = true;
+        continue;
+      }
+      if (newKey) {
+        // A unique tag keeps the lowest record number of each key.
+        const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
+        if (at && at->key == *newKey) {
+          if (at->recNo < n) continue;
+          edit.erase.push_back(*at);
+        }
+        edit.insert.push_back({*newKey, n});
+      }
+    } else {
+      // An old key the tag does not hold means a damaged or stale index: rebuild.
+      if (oldKey && !heldOld) {
+        whole = true;
+        continue;
+      }
+      if (oldKey) edit.erase.push_back({*oldKey, n});
+      if (newKey) edit.insert.push_back({*newKey, n});
+    }
+    change.edits.push_back(std::move(edit));
+  }
+  if (whole) {
+    change.edits.clear();
+    change.wholeFile = indexAfter(n, oldRecord, newRecord);
+  }
+  return change;
+}
+
+void Table::applyIndex(const IndexChange& change) {
+  if (change.wholeFile) return writeIndex(*change.wholeFile);
+  for (const IndexChange::TagEdit& edit : change.edits) {
+    CdxTree tree(cdxStore(), edit.headerOffset, edit.header, edit.trail);
+    for (const KeyEntry& e : edit.erase) tree.erase(e);
+    for (const KeyEntry& e : edit.insert) tree.insert(e);
+    tree.commit(change.counter + 1);
+  }
 }
 
 void Table::createTag(const TagDef& def) {

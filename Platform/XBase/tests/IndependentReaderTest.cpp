@@ -3,12 +3,15 @@
 // not installed (scripts/bootstrap installs python3-dbfread, python3-dbf and
 // libdbd-xbase-perl).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/XBaseError.h"
 #include "Platform/XBase/tests/TempDir.h"
 
@@ -427,6 +430,61 @@ TEST(KeyFormTest, CandidateTagRefusesADuplicateKeyBeforeWriting) {
   ASSERT_TRUE(other->go(2));
   EXPECT_EQ(other->getText("CODE"), "c");
   EXPECT_THROW(other->createTag(TagDef{"ALLSAME", "LEFT(CODE, 0) + 'x'", "", false, true}), rt::Error);
+}
+
+// Writes change the tags in place: appends split leaves and interior nodes and grow
+// new roots, changes move keys between leaves, blanking empties leaves. After all
+// of it every tag holds exactly the keys of the records, in order, and the Perl
+// module walks the text tag the same way.
+TEST(InPlaceIndexTest, AppendsChangesAndBlanksKeepEveryTagWhole) {
+  test::TempDir dir;
+  auto t = Table::create(dir.file("grow.dbf"), {{"NAME", 'C', 60}, {"NUM", 'N', 10, 2}});
+  t->createTag(TagDef{"NAME", "NAME", ""});
+  t->createTag(TagDef{"NUM", "NUM", "NUM > 0"});
+  t->createTag(TagDef{"UNAME", "LEFT(NAME, 5)", "", true});
+  auto nameOf = [](int v) { return "K" + std::to_string(v % 97) + std::string(static_cast<size_t>(v % 40), 'x') + std::to_string(v); };
+  for (int i = 0; i < 800; ++i) {
+    const int v = (i * 7919) % 800;
+    t->append();
+    t->setText("NAME", nameOf(v));
+    t->setNumber("NUM", v - 300);
+    t->flush();
+  }
+  for (uint32_t n = 1; n <= 800; n += 3) {
+    ASSERT_TRUE(t->go(n));
+    if (n % 2) t->blank();
+    else t->setText("NAME", "A" + std::to_string(n));
+    t->flush();
+  }
+  t->close();
+  t = Table::open(dir.file("grow.dbf"));
+  for (const char* tag : {"NAME", "NUM", "UNAME"}) {
+    SCOPED_TRACE(tag);
+    const TagDef def = t->tagDef(t->tag(tag));
+    const Expression key = t->compile(def.key);
+    std::optional<Expression> filter;
+    if (!def.filter.empty()) filter = t->compile(def.filter);
+    std::vector<KeyEntry> expected;
+    const std::vector<KeyEntry> stored = t->tagKeys(t->tag(tag));
+    for (bool on = t->top(); on; on = t->skip())
+      if (!filter || t->evaluate(*filter).logical) expected.push_back({indexKey(t->evaluate(key), stored.front().key.size()), t->recNo()});
+    std::sort(expected.begin(), expected.end(), keyLess);
+    if (def.unique)
+      expected.erase(std::unique(expected.begin(), expected.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
+                     expected.end());
+    EXPECT_EQ(stored, expected);
+  }
+
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("grow.cdx"), "NAME", "char"});
+  ASSERT_TRUE(out);
+  std::string ours;
+  for (const KeyEntry& k : t->tagKeys(t->tag("NAME"))) {
+    std::string key = k.key;
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    ours += key + "|" + std::to_string(k.recNo) + "\n";
+  }
+  EXPECT_EQ(*out, ours);
 }
 
 }  // namespace
