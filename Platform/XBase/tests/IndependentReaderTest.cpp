@@ -167,6 +167,17 @@ $i->prepare_select;
 while (my ($key, $val) = $i->fetch) { $key =~ s/\0/~/g; $key =~ s/ +$//; print "$key|$val\n"; }
 )";
 
+// The keys of a text tag in the Perl script's lines: key without trailing blanks, record number.
+std::string keyLines(Table& t, const char* tag) {
+  std::string lines;
+  for (const KeyEntry& k : t.tagKeys(t.tag(tag))) {
+    std::string key = k.key;
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    lines += key + "|" + std::to_string(k.recNo) + "\n";
+  }
+  return lines;
+}
+
 // A key that follows a key with trailing blanks shares no more than that key's
 // stored bytes; else another reader fills the shared part with NUL bytes.
 TEST_P(IndependentReaderTest, PerlReadsKeysAfterBlankKeys) {
@@ -181,13 +192,7 @@ TEST_P(IndependentReaderTest, PerlReadsKeysAfterBlankKeys) {
   t->flush();
   const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir_.file("keys.cdx"), "NAME", "char"});
   ASSERT_TRUE(out);
-  std::string ours;
-  for (const KeyEntry& k : t->tagKeys(t->tag("NAME"))) {
-    std::string key = k.key;
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    ours += key + "|" + std::to_string(k.recNo) + "\n";
-  }
-  EXPECT_EQ(*out, ours);
+  EXPECT_EQ(*out, keyLines(*t, "NAME"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, IndependentReaderTest,
@@ -478,13 +483,7 @@ TEST(InPlaceIndexTest, AppendsChangesAndBlanksKeepEveryTagWhole) {
   if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
   const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("grow.cdx"), "NAME", "char"});
   ASSERT_TRUE(out);
-  std::string ours;
-  for (const KeyEntry& k : t->tagKeys(t->tag("NAME"))) {
-    std::string key = k.key;
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    ours += key + "|" + std::to_string(k.recNo) + "\n";
-  }
-  EXPECT_EQ(*out, ours);
+  EXPECT_EQ(*out, keyLines(*t, "NAME"));
 }
 
 }  // namespace
