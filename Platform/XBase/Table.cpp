@@ -214,15 +214,20 @@ bool Table::go(uint32_t n) {
   return true;
 }
 
-bool Table::load(uint32_t n) {
+bool Table::load(uint32_t n, bool walking) {
   recNo_ = 0;
   if (n < 1) return false;
   // Tables only grow while shared, so a record below the count last seen exists.
   if (n > header_.recordCount) header_.recordCount = recCount();
   if (n > header_.recordCount) return false;
-  std::string r = readRecord(n);
-  if (r.size() < header_.recordLength) return false;
-  record_ = std::move(r);
+  if (walking) {
+    if (!cache_.read(dbf_, recordOffset(header_, n), header_.recordLength, record_)) return false;
+  } else {
+    cache_.clear();
+    std::string r = readRecord(n);
+    if (r.size() < header_.recordLength) return false;
+    record_ = std::move(r);
+  }
   recNo_ = n;
   return true;
 }
@@ -230,14 +235,15 @@ bool Table::load(uint32_t n) {
 bool Table::settle() {
   // Moves to the order entry at orderPos_, passing over entries that name no record.
   for (; orderPos_ < order_.size(); ++orderPos_)
-    if (load(order_[orderPos_].recNo)) return true;
+    if (load(order_[orderPos_].recNo, true)) return true;
   recNo_ = 0;
   return false;
 }
 
 bool Table::top() {
   flush();
-  if (selected_ < 0) return load(1);
+  cache_.clear();
+  if (selected_ < 0) return load(1, true);
   loadOrder();
   orderPos_ = 0;
   return settle();
@@ -246,7 +252,7 @@ bool Table::top() {
 bool Table::skip() {
   flush();
   if (recNo_ == 0) return false;
-  if (selected_ < 0) return load(recNo_ + 1);
+  if (selected_ < 0) return load(recNo_ + 1, true);
   ++orderPos_;
   return settle();
 }
@@ -294,7 +300,7 @@ bool Table::isNull(int field) const {
 std::string Table::getText(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (isNull(field)) return {};
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
@@ -316,7 +322,7 @@ std::string Table::getText(int field) const {
 rt::Variant Table::getValue(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (isNull(field)) return rt::Variant::null();
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
   const Value v = decodeField(f, raw);
   switch (f.type) {
     case 'N': case 'F': case 'B': return v.number;
@@ -346,7 +352,7 @@ std::string Table::getBytes(int field) const {
 double Table::getNumber(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (isNull(field)) return 0;
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
   const Value v = decodeField(f, raw);
   if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
   return v.number;
@@ -360,7 +366,7 @@ int64_t Table::getInteger(int field) const {
 
 bool Table::getLogical(int field) const {
   const std::string raw = rawField(field);  // checks the index first
-  if (isNull(field)) return false;
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
@@ -368,7 +374,7 @@ bool Table::getLogical(int field) const {
 std::string Table::getDate(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (isNull(field)) return {};
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));
   return std::string(rtrimmed(dtos(julianOfDtos(raw))));
 }
@@ -550,6 +556,7 @@ void Table::commitChange() {
     const std::string old = readRecord(n);
     const IndexChange index = planIndex(n, &old, record_);
     dbf_.writeAt(recordOffset(header_, n), record_);
+    cache_.update(recordOffset(header_, n), record_);
     applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
@@ -571,6 +578,7 @@ void Table::commitAppend() {
   try {
     const IndexChange index = planIndex(n, nullptr, record_);
     dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     std::string head = dbf_.readAt(1, 7);
     head.resize(7, '\0');
     std::string date = head.substr(0, 3);
@@ -591,6 +599,7 @@ void Table::commitAppend() {
 }
 
 bool Table::lockRecord(uint32_t n) {
+  cache_.clear();  // what others wrote before the lock is read afresh
   if (holdsLock(n)) return true;
   if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry)) return false;
   lockedRecords_.insert(n);
@@ -598,6 +607,7 @@ bool Table::lockRecord(uint32_t n) {
 }
 
 bool Table::lockAll() {
+  cache_.clear();
   if (tableLocked_) return true;
   if (!lockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength, dbf_.writable(), options_.lockRetry))
     return false;

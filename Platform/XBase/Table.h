@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Platform/Runtime/Variant.h"
+#include "Platform/XBase/BlockCache.h"
 #include "Platform/XBase/CdxFile.h"
 #include "Platform/XBase/CdxTree.h"
 #include "Platform/XBase/DbfFormat.h"
@@ -224,7 +225,9 @@ class Table {
   void requireUsableTags() const;
   const TagState& usableTag(TagRef t) const;
   std::string readRecord(uint32_t n) const;
-  bool load(uint32_t n);  // reads record n as the current one, order position untouched
+  // Reads record n as the current one, order position untouched; `walking`: through
+  // the block cache.
+  bool load(uint32_t n, bool walking = false);
   std::string readMemo(std::string_view raw) const;
   struct MemoWrite {
     uint64_t oldSize = 0;
@@ -292,6 +295,7 @@ class Table {
   std::vector<KeyEntry> order_;  // the selected tag's keys, read at top()
   size_t orderPos_ = 0;
 
+  mutable BlockCache cache_;  // blocks of records for walks
   std::set<uint32_t> lockedRecords_;
   bool tableLocked_ = false;
 };
