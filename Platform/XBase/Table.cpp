@@ -315,6 +315,7 @@ std::string Table::getText(int field) const {
         if (pending == field) return rt::fromAnsi(rtrimmed(text));
       return rt::fromAnsi(rtrimmed(readMemo(raw)));
     case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
+    case 'V': return rt::fromAnsi(raw);  // a varchar value keeps its trailing blanks
     default: return rt::fromAnsi(rtrimmed(raw));
   }
 }

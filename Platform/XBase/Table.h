@@ -139,7 +139,8 @@ class Table {
   std::string getBytes(std::string_view name) const { return getBytes(require(name)); }
 
   // Field values of the current record, by index or by name (raises NoSuchField,
-  // NoRecord). Texts lose their trailing blanks; numbers of blank fields are 0; null
+  // NoRecord). Texts lose their trailing blanks (varchar values are read as stored);
+  // numbers of blank fields are 0; null
   // values read as blank ones. Date-times read as text "YYYYMMDDhhmmss" and as
   // dates by their day; G and Q fields have no text (BadValue).
   std::string getText(int field) const;

@@ -235,6 +235,43 @@ TEST_F(TableBasics, ReadsVersion0x31AndDeletedRows) {
   EXPECT_FALSE(again->deleted());
 }
 
+// Varchar and varbinary fields keep a shorter value's length in their last byte
+// and a bit in the hidden null flags, which the field list does not show.
+TEST_F(TableBasics, VarcharAndVarbinaryFieldsKeepTheirLengths) {
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  std::vector<FieldDef> fields = {{"NOTE", 'V', 10}, {"RAW", 'Q', 6}, {"NAME", 'C', 4}};
+  fields[0].nullable = true;
+  auto t = Table::create(dir_.file("v.dbf"), fields, vfp);
+  EXPECT_EQ(t->version(), 0x32);
+  EXPECT_EQ(t->fields().size(), 3u);  // _NullFlags is hidden
+  const struct {
+    const char* note;
+    std::string raw;
+  } rows[] = {{"abc ", std::string("\0\x01", 2)}, {"0123456789", "ABCDEF"}, {"", ""}};
+  for (const auto& r : rows) {
+    t->append();
+    t->setText("NOTE", r.note);
+    t->setBytes("RAW", r.raw);
+    t->flush();
+  }
+  EXPECT_THROW(t->setText("RAW", "text"), rt::Error);
+  t->append();
+  t->setNull("NOTE");
+  t->flush();
+  auto again = Table::open(dir_.file("v.dbf"));
+  for (uint32_t n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(again->go(n));
+    EXPECT_EQ(again->getValue("NOTE").asString(), rows[n - 1].note);  // blanks kept: the length is stored
+    EXPECT_EQ(again->getBytes("RAW"), rows[n - 1].raw);
+    EXPECT_FALSE(again->isNull("NOTE"));
+  }
+  ASSERT_TRUE(again->go(4));
+  EXPECT_TRUE(again->isNull("NOTE"));
+  EXPECT_TRUE(again->getValue("NOTE").isNull());
+  EXPECT_TRUE(again->evaluate(again->compile("ISNULL(NOTE)")).logical);
+}
+
 // Memo fields: widths other than 4 or 10, block numbers that cannot be, and a
 // memo whose record is refused.
 class MemoTest : public TableBasics {
