@@ -76,7 +76,34 @@ bool CdxTree::erase(const KeyEntry& e) {
   const auto at = std::lower_bound(keys.begin(), keys.end(), e, keyLess);
   if (at == keys.end() || !(*at == e)) return false;
   keys.erase(at);
-  place(path, path.size() - 1);
+  if (!mergeRight(path, path.size() - 1)) place(path, path.size() - 1);
+  return true;
+}
+
+// After a key left a leaf: when the leaf and its right neighbour under the same
+// parent fit one page, the neighbour's keys move into the leaf and the neighbour
+// leaves the tree. True when it did.
+bool CdxTree::mergeRight(std::vector<Step>& path, size_t level) {
+  if (level == 0) return false;
+  Node& n = path[level].node;
+  Step& parent = path[level - 1];
+  if (n.keys.empty() || parent.slot + 1 >= parent.node.keys.size()) return false;
+  const uint32_t rightPage = parent.node.children[parent.slot + 1];
+  if (n.right != rightPage) return false;
+  const Node right = readNode(rightPage);
+  if (!right.isLeaf()) return false;
+  Node merged = n;
+  merged.keys.insert(merged.keys.end(), right.keys.begin(), right.keys.end());
+  merged.right = right.right;
+  if (!fits(merged)) return false;
+  n = std::move(merged);
+  writeNode(path[level].page, n);
+  setLink(n.right, kLeftAt, path[level].page);
+  const auto at = static_cast<std::ptrdiff_t>(parent.slot);
+  parent.node.keys[parent.slot] = n.keys.back();
+  parent.node.keys.erase(parent.node.keys.begin() + at + 1);
+  parent.node.children.erase(parent.node.children.begin() + at + 1);
+  place(path, level - 1);
   return true;
 }
 

@@ -1,11 +1,12 @@
 // In-place changes to the B-tree of one tag of a .cdx file: a key goes into or
-// out of its leaf, a leaf or interior node that overflows splits in two, a node
+// out of its leaf, a leaf or interior node that overflows splits in two, a leaf
+// that a key left merges with its right neighbour when both fit one page, a node
 // left empty leaves its parent and its neighbours' links, a new root grows when
 // the root splits. Only the pages on the path from the root to the leaf (and the
 // neighbours whose links change) are read and written, so the cost of a change
 // grows with the tree's depth, not with the table.
 //
-// New pages come from the end of the file. Pages of emptied nodes are left
+// New pages come from the end of the file. Pages of emptied or merged nodes are left
 // unreferenced (the tag's free list is not written); building the tag afresh
 // (Table::createTag) compacts the file. The caller holds the index file's lock;
 // new pages are written before the pages that point at them, and the tag
@@ -54,6 +55,7 @@ class CdxTree {
   void place(std::vector<Step>& path, size_t level);
   void split(std::vector<Step>& path, size_t level);
   void unlink(std::vector<Step>& path, size_t level);
+  bool mergeRight(std::vector<Step>& path, size_t level);
   void writeNode(uint32_t page, const Node& n);
   void setLink(uint32_t page, size_t at, uint32_t value);
   bool fits(const Node& n) const;
