@@ -20,10 +20,13 @@ CdxTree::CdxTree(PageStore store, uint32_t headerOffset, const TagHeader& header
     : store_(std::move(store)), headerOffset_(headerOffset), header_(header), trail_(trail), root_(header.root) {}
 
 Node CdxTree::readNode(uint32_t page) const {
+  if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
   const uint64_t size = store_.size();
   if (page % cdx::kPageSize != 0 || page < cdx::kPageSize || uint64_t{page} + cdx::kPageSize > size)
     bad("node offset");
-  return parseNode(store_.read(page, cdx::kPageSize), header_.keyLength, trail_);
+  Node n = parseNode(store_.read(page, cdx::kPageSize), header_.keyLength, trail_);
+  nodes_[page] = n;
+  return n;
 }
 
 std::vector<CdxTree::Step> CdxTree::descend(const KeyEntry& e) const {
@@ -116,6 +119,7 @@ bool CdxTree::fits(const Node& n) const {
 }
 
 void CdxTree::writeNode(uint32_t page, const Node& n) {
+  nodes_[page] = n;
   if (!n.isLeaf()) return store_.write(page, buildInterior(n, header_.keyLength));
   uint32_t maxRec = 0;
   for (const KeyEntry& k : n.keys) maxRec = std::max(maxRec, k.recNo);
@@ -129,6 +133,7 @@ void CdxTree::setLink(uint32_t page, size_t at, uint32_t value) {
   std::string b(4, '\0');
   putLe32(b.data(), value);
   store_.write(page + at, b);
+  if (const auto it = nodes_.find(page); it != nodes_.end()) (at == kLeftAt ? it->second.left : it->second.right) = value;
 }
 
 uint32_t CdxTree::allocate() {

@@ -8,7 +8,8 @@
 //
 // New pages come from the end of the file. Pages of emptied or merged nodes are left
 // unreferenced (the tag's free list is not written); building the tag afresh
-// (Table::createTag) compacts the file. The caller holds the index file's lock;
+// (Table::createTag) compacts the file. The caller holds the index file's lock
+// while the tree lives;
 // new pages are written before the pages that point at them, and the tag
 // header's root last.
 #pragma once
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/XBase/CdxFile.h"
@@ -67,6 +69,9 @@ class CdxTree {
   char trail_;
   uint32_t root_;
   uint64_t end_ = 0;  // next page to allocate
+  // Nodes read or written by this tree: the caller holds the index lock for the
+  // tree's life, so no one else changes them meanwhile.
+  mutable std::unordered_map<uint32_t, Node> nodes_;
 };
 
 }  // namespace xb

@@ -255,9 +255,7 @@ class Table {
   // afresh. Planned before anything is written, so that a refused key changes nothing.
   struct IndexChange {
     struct TagEdit {
-      uint32_t headerOffset = 0;
-      TagHeader header;
-      char trail = ' ';
+      std::shared_ptr<CdxTree> tree;  // with the nodes the plan read
       std::vector<KeyEntry> erase, insert;
     };
     std::vector<TagEdit> edits;

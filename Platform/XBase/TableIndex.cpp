@@ -308,7 +308,8 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
     change.counter = std::max(change.counter, info.header.counter);
     const std::optional<std::string> newKey = keyOf(state, newRecord, n);
     const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
-    const CdxTree tree(cdxStore(), info.offset, info.header, trailByteFor(state.kind));
+    auto shared = std::make_shared<CdxTree>(cdxStore(), info.offset, info.header, trailByteFor(state.kind));
+    const CdxTree& tree = *shared;
     if (state.def.candidate && newKey) {
       const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
       if (at && at->key == *newKey && at->recNo != n)
@@ -316,7 +317,7 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
                                 std::to_string(at->recNo) + ")");
     }
     if (whole) continue;
-    IndexChange::TagEdit edit{info.offset, info.header, trailByteFor(state.kind), {}, {}};
+    IndexChange::TagEdit edit{shared, {}, {}};
     const bool heldOld = oldKey && tree.contains(KeyEntry{*oldKey, n});
     if (oldKey == newKey && (!newKey || heldOld)) continue;
     if (state.def.unique) {
@@ -356,10 +357,9 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
 void Table::applyIndex(const IndexChange& change) {
   if (change.wholeFile) return writeIndex(*change.wholeFile);
   for (const IndexChange::TagEdit& edit : change.edits) {
-    CdxTree tree(cdxStore(), edit.headerOffset, edit.header, edit.trail);
-    for (const KeyEntry& e : edit.erase) tree.erase(e);
-    for (const KeyEntry& e : edit.insert) tree.insert(e);
-    tree.commit(change.counter + 1);
+    for (const KeyEntry& e : edit.erase) edit.tree->erase(e);
+    for (const KeyEntry& e : edit.insert) edit.tree->insert(e);
+    edit.tree->commit(change.counter + 1);
   }
 }
 
