@@ -102,8 +102,15 @@ std::vector<TagInfo> readDirectory(const PageSource& source, uint64_t fileSize) 
     TagInfo t;
     t.name = rtrimmed(k.key);
     t.offset = k.recNo;
-    if (t.offset % cdx::kPageSize != 0 || uint64_t{t.offset} + cdx::kHeaderSize > fileSize) bad("tag offset");
-    t.header = parseTagHeader(source(t.offset, cdx::kHeaderSize));
+    if (t.offset % cdx::kPageSize != 0 || uint64_t{t.offset} + cdx::kHeaderSize > fileSize) {
+      t.problem = "its header lies outside the index file";
+    } else {
+      try {
+        t.header = parseTagHeader(source(t.offset, cdx::kHeaderSize));
+      } catch (const rt::Error& e) {
+        t.problem = e.description();
+      }
+    }
     tags.push_back(std::move(t));
   }
   return tags;

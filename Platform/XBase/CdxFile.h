@@ -18,9 +18,12 @@ struct TagInfo {
   std::string name;     // upper case, without padding
   uint32_t offset = 0;  // of the tag's header
   TagHeader header;
+  std::string problem;  // why the tag's header cannot be used; empty when it can
 };
 
-// The tags the directory lists, in directory (name) order. Raises BadIndex.
+// The tags the directory lists, in directory (name) order. Raises BadIndex when
+// the directory itself is damaged; a tag whose own header is damaged is listed
+// with its problem.
 std::vector<TagInfo> readDirectory(const PageSource& source, uint64_t fileSize);
 
 // Every key of a tag in stored (ascending) order. `trail` is the byte that

@@ -26,9 +26,16 @@ size_t trailCount(const std::string& key, char trail) {
   return n;
 }
 
-size_t sharedCount(const std::string& a, const std::string& b) {
+// Bytes a key shares with the key before it in a leaf. A reader rebuilds the
+// previous key from its stored bytes and fills its trailing run with the trail
+// byte only at the end (or not at all), so the shared run must stop where the
+// previous key's trailing run begins: counting into it makes other engines read
+// wrong bytes in this key.
+size_t sharedCount(const std::string* prev, const std::string& key, size_t keyLength, char trail) {
+  if (!prev) return 0;
+  const size_t limit = std::min(keyLength - trailCount(key, trail), prev->size() - trailCount(*prev, trail));
   size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  while (n < limit && n < key.size() && (*prev)[n] == key[n]) ++n;
   return n;
 }
 
@@ -88,7 +95,8 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
   const size_t count = le16(p.data() + 2);
   n.left = le32(p.data() + 4);
   n.right = le32(p.data() + 8);
-  if (n.attributes > 3) bad("node attributes");
+  // Bit 0 marks the root, bit 1 a leaf; writers set bit 2 as well on some nodes.
+  if (n.attributes > 7) bad("node attributes");
   if (!n.isLeaf()) {
     if (count * (keyLength + 8) > cdx::kInteriorSpace) bad("interior key count");
     n.keys.reserve(count);
@@ -145,7 +153,7 @@ size_t leafCapacity(const std::vector<KeyEntry>& keys, size_t from, size_t keyLe
   for (size_t i = from; i < keys.size(); ++i) {
     const std::string& key = keys[i].key;
     const size_t trails = trailCount(key, trail);
-    const size_t dup = prev ? std::min(sharedCount(*prev, key), keyLength - trails) : 0;
+    const size_t dup = sharedCount(prev, key, keyLength, trail);
     const size_t need = static_cast<size_t>(entryBytes) + keyLength - dup - trails;
     if (used + need > cdx::kLeafSpace) break;
     used += need;
@@ -176,7 +184,7 @@ std::string buildLeaf(const std::vector<KeyEntry>& keys, size_t from, size_t cou
   for (size_t i = 0; i < count; ++i) {
     const KeyEntry& k = keys[from + i];
     const size_t trails = trailCount(k.key, trail);
-    const size_t dup = prev ? std::min(sharedCount(*prev, k.key), keyLength - trails) : 0;
+    const size_t dup = sharedCount(prev, k.key, keyLength, trail);
     const size_t dataLen = keyLength - dup - trails;
     const uint64_t v = static_cast<uint64_t>(k.recNo) | (static_cast<uint64_t>(dup) << recBits) |
                        (static_cast<uint64_t>(trails) << (recBits + countBits));

@@ -36,6 +36,7 @@ inline constexpr uint16_t kAttrRoot = 1;
 inline constexpr uint16_t kAttrLeaf = 2;
 
 inline constexpr uint8_t kOptUnique = 0x01;
+inline constexpr uint8_t kOptCandidate = 0x04;  // every key at most once; a duplicate is refused
 inline constexpr uint8_t kOptFor = 0x08;
 inline constexpr uint8_t kOptCompact = 0x20;
 inline constexpr uint8_t kOptCompound = 0x40;
@@ -54,6 +55,7 @@ struct TagHeader {
   std::string forExpr;
 
   bool unique() const { return (options & cdx::kOptUnique) != 0; }
+  bool candidate() const { return (options & cdx::kOptCandidate) != 0; }
 };
 
 TagHeader parseTagHeader(std::string_view bytes);  // raises BadIndex

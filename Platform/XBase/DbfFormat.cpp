@@ -10,7 +10,12 @@
 namespace xb {
 
 bool TableHeader::hasMemoFields() const {
-  return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M'; });
+  return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M' || f.type == 'G'; });
+}
+
+bool isBinaryType(const FieldDef& f) {
+  return f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
+         ((f.type == 'M' || f.type == 'G') && f.length == 4);
 }
 
 namespace {
@@ -27,9 +32,20 @@ bool validName(const std::string& name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+// Assigns each V or Q field its length bit and each nullable field its null bit,
+// in field order (a nullable V or Q field: the length bit first); returns the count.
+int assignFlagBits(std::vector<FieldDef>& fields) {
+  int bits = 0;
+  for (FieldDef& f : fields) {
+    f.varBit = (f.type == 'V' || f.type == 'Q') ? bits++ : -1;
+    f.nullBit = f.nullable ? bits++ : -1;
+  }
+  return bits;
+}
+
 }  // namespace
 
-uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro) {
+uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro, FieldDef* nullFlags) {
   if (fields.empty() || fields.size() > dbf::kMaxFields) fail(err::BadDefinition, "A table needs 1 to 255 fields");
   std::set<std::string> names;
   size_t offset = 1;  // after the deletion flag
@@ -51,12 +67,38 @@ uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro) {
       case 'D': f.length = 8; f.decimals = 0; break;
       case 'L': f.length = 1; f.decimals = 0; break;
       case 'M': f.length = visualFoxPro ? 4 : 10; f.decimals = 0; break;
+      case 'G': f.length = visualFoxPro ? 4 : 10; f.decimals = 0; break;
       case 'I': f.length = 4; f.decimals = 0; break;
+      case 'Y': f.length = 8; f.decimals = 4; break;
+      case 'T': f.length = 8; f.decimals = 0; break;
+      case 'B':
+        f.length = 8;
+        if (f.decimals < 0 || f.decimals > 18) fail(err::BadDefinition, "Field " + f.name + ": invalid decimals");
+        break;
+      case 'V':
+      case 'Q':
+        if (f.length < 1 || f.length > 254) fail(err::BadDefinition, "Field " + f.name + ": width 1 to 254");
+        f.decimals = 0;
+        break;
       default: fail(err::BadDefinition, "Field " + f.name + ": unsupported type");
     }
+    const bool vfpOnly = f.nullable || f.type == 'I' || f.type == 'Y' || f.type == 'T' || f.type == 'B' ||
+                         f.type == 'V' || f.type == 'Q';
+    if (vfpOnly && !visualFoxPro)
+      fail(err::BadDefinition, "Field " + f.name + ": a type or null value only Visual FoxPro tables hold");
+    if (f.binary && f.type != 'C' && f.type != 'M')
+      fail(err::BadDefinition, "Field " + f.name + ": only C and M fields are marked binary");
+    if (f.type == 'Q') f.binary = true;
     f.offset = static_cast<int>(offset);
     offset += static_cast<size_t>(f.length);
   }
+  const int bits = assignFlagBits(fields);
+  FieldDef flags;
+  if (bits > 0) {
+    flags = FieldDef{dbf::kNullFlagsName, '0', (bits + 7) / 8, 0, static_cast<int>(offset)};
+    offset += static_cast<size_t>(flags.length);
+  }
+  if (nullFlags) *nullFlags = flags;
   if (offset > dbf::kMaxRecordLength) fail(err::BadDefinition, "Record too long");
   return static_cast<uint16_t>(offset);
 }
@@ -66,7 +108,7 @@ TableHeader parseHeader(std::string_view b, uint64_t fileSize) {
   TableHeader h;
   h.version = static_cast<uint8_t>(b[0]);
   if (h.version != dbf::kDBase3 && h.version != dbf::kVisualFoxPro && h.version != dbf::kVisualFoxProAutoinc &&
-      h.version != dbf::kFoxPro2Memo)
+      h.version != dbf::kVisualFoxProVarchar && h.version != dbf::kFoxPro2Memo)
     fail(err::BadTable, "Unknown table version");
   h.year = 1900 + static_cast<uint8_t>(b[1]);
   h.month = static_cast<uint8_t>(b[2]);
@@ -86,21 +128,30 @@ TableHeader parseHeader(std::string_view b, uint64_t fileSize) {
     FieldDef f;
     std::string_view raw = b.substr(pos, 11);
     f.name = std::string(raw.substr(0, std::min(raw.find('\0'), size_t{10})));
-    f.type = b[pos + 11];
+    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(b[pos + 11])));
     f.length = static_cast<uint8_t>(b[pos + 16]);
     f.decimals = static_cast<uint8_t>(b[pos + 17]);
+    const auto flags = static_cast<uint8_t>(b[pos + 18]);
+    f.nullable = (flags & dbf::kFieldNullable) != 0;
+    f.binary = (flags & dbf::kFieldBinary) != 0 || f.type == 'Q';
     // Wide character fields keep the high byte of their width in the decimals byte.
     if (f.type == 'C' && f.decimals != 0 && h.version == dbf::kDBase3) {
       f.length += f.decimals * 256;
       f.decimals = 0;
     }
     if (f.length == 0 || f.name.empty()) fail(err::BadTable, "Invalid field descriptor");
+    // Binary types have fixed widths; any other width would read beyond the field.
+    const int fixed = f.type == 'I' ? 4 : (f.type == 'Y' || f.type == 'B' || f.type == 'T') ? 8 : 0;
+    if (fixed != 0 && f.length != fixed) fail(err::BadTable, "Invalid width of field " + f.name);
     f.offset = static_cast<int>(offset);
     offset += static_cast<size_t>(f.length);
-    h.fields.push_back(std::move(f));
+    if (f.type == '0') h.nullFlags = std::move(f);
+    else h.fields.push_back(std::move(f));
   }
   if (h.fields.empty()) fail(err::BadTable, "Table without fields");
   if (offset > h.recordLength) fail(err::BadTable, "Fields exceed the record length");
+  const int bits = assignFlagBits(h.fields);
+  if (bits > h.nullFlags.length * 8) fail(err::BadTable, "Null flags missing for nullable or varchar fields");
 
   // A header may claim more records than a truncated file holds: read what is there.
   const uint64_t room = (fileSize - h.headerLength) / h.recordLength;
@@ -120,12 +171,19 @@ std::string buildHeader(const TableHeader& h) {
   b[28] = static_cast<char>(h.flags);
   b[29] = static_cast<char>(h.codePage);
   size_t pos = dbf::kHeaderSize;
-  for (const FieldDef& f : h.fields) {
+  std::vector<FieldDef> all = h.fields;
+  if (h.nullFlags.length > 0) all.push_back(h.nullFlags);
+  for (const FieldDef& f : all) {
     std::copy(f.name.begin(), f.name.end(), b.begin() + static_cast<std::ptrdiff_t>(pos));
     b[pos + 11] = f.type;
     if (h.isVisualFoxPro()) putLe32(b.data() + pos + 12, static_cast<uint32_t>(f.offset));
     b[pos + 16] = static_cast<char>(f.length);
     b[pos + 17] = static_cast<char>(f.decimals);
+    uint8_t flags = 0;
+    if (f.type == '0') flags = dbf::kFieldSystem | dbf::kFieldBinary;
+    if (f.nullable) flags |= dbf::kFieldNullable;
+    if (f.binary) flags |= dbf::kFieldBinary;
+    b[pos + 18] = static_cast<char>(flags);
     pos += dbf::kDescriptorSize;
   }
   b[pos] = dbf::kTerminator;

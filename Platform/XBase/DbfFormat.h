@@ -18,6 +18,7 @@ namespace dbf {
 inline constexpr uint8_t kDBase3 = 0x03;        // dBase III / FoxPro 2 without memo
 inline constexpr uint8_t kVisualFoxPro = 0x30;  // Visual FoxPro
 inline constexpr uint8_t kVisualFoxProAutoinc = 0x31;
+inline constexpr uint8_t kVisualFoxProVarchar = 0x32;  // with varchar or varbinary fields
 inline constexpr uint8_t kFoxPro2Memo = 0xF5;   // FoxPro 2 with an .fpt memo file
 
 inline constexpr size_t kHeaderSize = 32;
@@ -34,19 +35,33 @@ inline constexpr uint8_t kFlagHasMemo = 0x02;
 // Code page mark (header byte 29) of Windows-1252.
 inline constexpr uint8_t kCodePage1252 = 0x03;
 
+// Field flags (descriptor byte 18).
+inline constexpr uint8_t kFieldSystem = 0x01;    // hidden, as _NullFlags
+inline constexpr uint8_t kFieldNullable = 0x02;
+inline constexpr uint8_t kFieldBinary = 0x04;    // no code page conversion
+inline constexpr const char* kNullFlagsName = "_NullFlags";
+
 inline constexpr size_t kMaxFields = 255;
 inline constexpr size_t kMaxRecordLength = 65500;
 }  // namespace dbf
 
 // A field as declared: name (at most 10 characters), type letter, width and decimals.
-// Types written: C (text), N (number), D (date), L (logical), M (memo). Also read:
-// F (as N), I (4-byte integer); other types read as raw text.
+// Types: C (text), N and F (numbers as text), D (date as YYYYMMDD), L (logical),
+// M (memo), and in Visual FoxPro tables also I (4-byte integer), Y (currency: an
+// 8-byte integer scaled by 10,000), B (8-byte double), T (date-time: 4-byte Julian
+// day and 4-byte milliseconds), G (general: a memo of opaque bytes), V and Q
+// (varchar and varbinary: shorter values keep their length in the last byte). A
+// nullable field and every V or Q field has bits in the hidden _NullFlags field.
 struct FieldDef {
   std::string name;
   char type = 'C';
   int length = 0;
   int decimals = 0;
   int offset = 0;  // position in the record, after the deletion flag (set by the layout)
+  bool nullable = false;
+  bool binary = false;  // C or M without code page conversion
+  int nullBit = -1;     // bit in _NullFlags telling the value is null (set by the layout)
+  int varBit = -1;      // V and Q: bit telling the last byte holds the length (set by the layout)
 };
 
 struct TableHeader {
@@ -57,15 +72,24 @@ struct TableHeader {
   uint8_t flags = 0;
   uint8_t codePage = dbf::kCodePage1252;
   int year = 0, month = 0, day = 0;  // date of the last update
-  std::vector<FieldDef> fields;
+  std::vector<FieldDef> fields;  // the fields a user sees; _NullFlags is apart
+  FieldDef nullFlags;            // the hidden _NullFlags field; length 0 when there is none
 
-  bool isVisualFoxPro() const { return version == dbf::kVisualFoxPro || version == dbf::kVisualFoxProAutoinc; }
+  bool isVisualFoxPro() const {
+    return version == dbf::kVisualFoxPro || version == dbf::kVisualFoxProAutoinc ||
+           version == dbf::kVisualFoxProVarchar;
+  }
   bool hasMemoFields() const;
 };
 
-// Checks a field list (names, types, widths), assigns offsets and returns the
-// record length. Raises BadDefinition for an invalid list.
-uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro);
+// Checks a field list (names, types, widths), assigns offsets and null-flag bits
+// and returns the record length; `nullFlags` receives the hidden field those bits
+// need (length 0 when none does). Raises BadDefinition for an invalid list, and for
+// the Visual FoxPro types and nullable fields in other tables.
+uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro, FieldDef* nullFlags = nullptr);
+
+// Types whose values are stored as binary numbers: their blank value is zero bytes.
+bool isBinaryType(const FieldDef& f);
 
 // Parses the header and field descriptors. `fileSize` bounds the record count
 // a damaged header may claim. Raises BadTable on any inconsistency.

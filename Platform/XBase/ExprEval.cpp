@@ -4,6 +4,7 @@
 #include "Platform/XBase/ExprNode.h"
 #include "Platform/XBase/Expression.h"
 #include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
@@ -87,12 +88,54 @@ bool isEmpty(const Value& v) {
   }
 }
 
+// Text of `width` characters: `s` cut, or padded with `pad` on the left or right.
+std::string padded(const std::string& s, size_t width, const std::string& pad, bool left) {
+  if (s.size() >= width) return s.substr(0, width);
+  const std::string fill(width - s.size(), pad.empty() ? ' ' : pad[0]);
+  return left ? fill + s : s + fill;
+}
+
+// BINTOC: a number in the binary form whose byte order is its numeric order, as
+// keys of integers are built: a signed integer of 1, 2 or 4 bytes, big-endian, its
+// sign bit flipped; 8 bytes: the double as numeric keys hold it.
+std::string binToC(double number, size_t width) {
+  if (width == 8) return indexKey(Value::ofNumber(number), 8);
+  if (width != 1 && width != 2 && width != 4) fail(err::BadExpression, "BINTOC takes a width of 1, 2, 4 or 8");
+  const double limit = std::ldexp(1.0, static_cast<int>(width * 8 - 1));
+  const double v = std::trunc(number);
+  if (!(v >= -limit && v < limit)) fail(err::BadExpression, "Value does not fit BINTOC's width");
+  const auto bits = static_cast<uint32_t>(static_cast<int64_t>(v)) ^ (uint32_t{1} << (width * 8 - 1));
+  std::string out(width, '\0');
+  for (size_t i = 0; i < width; ++i) out[i] = static_cast<char>((bits >> (8 * (width - 1 - i))) & 0xFF);
+  return out;
+}
+
+Value callWith(const ExprNode& n, const std::vector<Value>& a);
+
 Value call(const ExprNode& n, const RecordView& r) {
   const std::string& f = n.name;
   if (f == "DELETED") return Value::ofLogical(r.deleted());
   if (f == "RECNO") return Value::ofNumber(r.recNo());
+  if (f == "IIF") return eval(*n.args[eval(*n.args[0], r).logical ? 1 : 2], r);
+  if (f == "ISNULL") return Value::ofLogical(eval(*n.args[0], r).null);
+  if (f == "NVL") {
+    Value v = eval(*n.args[0], r);
+    return v.null ? eval(*n.args[1], r) : v;
+  }
   std::vector<Value> a;
-  for (const auto& arg : n.args) a.push_back(eval(*arg, r));
+  bool null = false;
+  for (const auto& arg : n.args) {
+    a.push_back(eval(*arg, r));
+    null = null || a.back().null;
+  }
+  // A function of a null value is null (of the function's kind).
+  Value v = callWith(n, a);
+  v.null = null;
+  return v;
+}
+
+Value callWith(const ExprNode& n, const std::vector<Value>& a) {
+  const std::string& f = n.name;
   if (f == "EMPTY") return Value::ofLogical(isEmpty(a[0]));
   if (f == "UPPER") return Value::ofText(upperAnsi(a[0].text));
   if (f == "LOWER") return Value::ofText(lowerAnsi(a[0].text));
@@ -116,6 +159,9 @@ Value call(const ExprNode& n, const RecordView& r) {
     return Value::ofText(formatNumber(a[0].number, width, decimals).value_or(std::string(width, '*')));
   }
   if (f == "VAL") return Value::ofNumber(parseNumber(a[0].text));
+  if (f == "PADL" || f == "PADR")
+    return Value::ofText(padded(a[0].text, count(a[1].number), a.size() > 2 ? a[2].text : " ", f == "PADL"));
+  if (f == "BINTOC") return Value::ofText(binToC(a[0].number, a.size() > 1 ? count(a[1].number) : 4));
   return Value::ofText(dtos(a[0].number));  // DTOS
 }
 
@@ -127,8 +173,18 @@ Value eval(const ExprNode& n, const RecordView& r) {
     case ExprNode::Op::And: return Value::ofLogical(eval(*n.args[0], r).logical && eval(*n.args[1], r).logical);
     case ExprNode::Op::Or: return Value::ofLogical(eval(*n.args[0], r).logical || eval(*n.args[1], r).logical);
     case ExprNode::Op::Compare: return Value::ofLogical(compare(n.name, eval(*n.args[0], r), eval(*n.args[1], r)));
-    case ExprNode::Op::Arith: return arith(n, eval(*n.args[0], r), eval(*n.args[1], r));
-    case ExprNode::Op::Negate: return Value::ofNumber(-eval(*n.args[0], r).number);
+    case ExprNode::Op::Arith: {
+      const Value a = eval(*n.args[0], r), b = eval(*n.args[1], r);
+      Value v = arith(n, a, b);
+      v.null = a.null || b.null;
+      return v;
+    }
+    case ExprNode::Op::Negate: {
+      const Value a = eval(*n.args[0], r);
+      Value v = Value::ofNumber(-a.number);
+      v.null = a.null;
+      return v;
+    }
     case ExprNode::Op::Call: return call(n, r);
   }
   return Value{};

@@ -20,7 +20,7 @@ using NodePtr = std::unique_ptr<ExprNode>;
 Kind kindOfField(const FieldDef& f) {
   switch (f.type) {
     case 'N': case 'F': case 'I': case 'B': case 'Y': return Kind::Number;
-    case 'D': return Kind::Date;
+    case 'D': case 'T': return Kind::Date;
     case 'L': return Kind::Logical;
     default: return Kind::Text;
   }
@@ -46,6 +46,9 @@ const std::map<std::string, FunctionSig>& functions() {
       {"STR", {{Kind::Number, Kind::Number, Kind::Number}, 1, Kind::Text}},
       {"VAL", {{Kind::Text}, 1, Kind::Number}},
       {"DTOS", {{Kind::Date}, 1, Kind::Text}},
+      {"PADL", {{Kind::Text, Kind::Number, Kind::Text}, 2, Kind::Text}},
+      {"PADR", {{Kind::Text, Kind::Number, Kind::Text}, 2, Kind::Text}},
+      {"BINTOC", {{Kind::Number, Kind::Number}, 1, Kind::Text}},
       {"DELETED", {{}, 0, Kind::Logical}},
       {"RECNO", {{}, 0, Kind::Number}},
   };
@@ -213,12 +216,10 @@ class Parser {
       }
       case Token::Kind::Name:
         if (peek().kind == Token::Kind::LParen) return call(tok);
-        for (size_t f = 0; f < fields_.size(); ++f) {
-          if (rt::equalsNoCase(fields_[f].name, tok.text)) {
-            NodePtr n = make(ExprNode::Op::Field, kindOfField(fields_[f]));
-            n->field = static_cast<int>(f);
-            return n;
-          }
+        if (const int f = fieldNamed(tok.text); f >= 0) {
+          NodePtr n = make(ExprNode::Op::Field, kindOfField(fields_[static_cast<size_t>(f)]));
+          n->field = f;
+          return n;
         }
         fail(err::BadExpression, "Unknown field \"" + tok.text + "\" in expression");
       default:
@@ -227,10 +228,25 @@ class Parser {
     }
   }
 
+  // A field by name without regard to case. A longer name, as a database gives its
+  // tables' fields, stands for the field stored under its first 10 characters.
+  int fieldNamed(const std::string& name) const {
+    int found = -1;
+    for (size_t f = 0; f < fields_.size(); ++f) {
+      if (rt::equalsNoCase(fields_[f].name, name)) return static_cast<int>(f);
+      if (name.size() > 10 && rt::equalsNoCase(fields_[f].name, std::string_view(name).substr(0, 10))) {
+        if (found >= 0) return -1;  // ambiguous
+        found = static_cast<int>(f);
+      }
+    }
+    return found;
+  }
+
   NodePtr call(const Token& name) {
     next();  // (
     const auto it = functions().find(name.text);
-    if (it == functions().end() && name.text != "EMPTY") error("unknown function " + name.text);
+    const bool special = name.text == "EMPTY" || name.text == "IIF" || name.text == "ISNULL" || name.text == "NVL";
+    if (it == functions().end() && !special) error("unknown function " + name.text);
     NodePtr n = make(ExprNode::Op::Call, Kind::Logical, name.text);
     if (peek().kind != Token::Kind::RParen) {
       if (++depth_ > 200) error("nested too deeply");
@@ -242,8 +258,21 @@ class Parser {
       --depth_;
     }
     if (next().kind != Token::Kind::RParen) error("')' expected");
-    if (name.text == "EMPTY") {
-      if (n->args.size() != 1) error("EMPTY takes one argument");
+    if (name.text == "EMPTY" || name.text == "ISNULL") {
+      if (n->args.size() != 1) error(name.text + " takes one argument");
+      return n;
+    }
+    if (name.text == "IIF") {
+      if (n->args.size() != 3) error("IIF takes three arguments");
+      expect(n->args[0]->kind, Kind::Logical, "IIF");
+      if (n->args[1]->kind != n->args[2]->kind) error("type mismatch in IIF");
+      n->kind = n->args[1]->kind;
+      return n;
+    }
+    if (name.text == "NVL") {
+      if (n->args.size() != 2) error("NVL takes two arguments");
+      if (n->args[0]->kind != n->args[1]->kind) error("type mismatch in NVL");
+      n->kind = n->args[0]->kind;
       return n;
     }
     const FunctionSig& sig = it->second;

@@ -5,7 +5,10 @@
 // (texts in single or double quotes, numbers, .T. and .F.), comparisons = == <> # !=
 // < > <= >= and $ (contained in), + - * /, .AND. .OR. .NOT. (and !), parentheses,
 // and the functions UPPER, LOWER, TRIM, RTRIM, LTRIM, ALLTRIM, LEFT, RIGHT, SUBSTR,
-// STR, VAL, DTOS, EMPTY, DELETED and RECNO.
+// PADL, PADR, STR, VAL, DTOS, BINTOC, IIF, EMPTY, ISNULL, NVL, DELETED and RECNO. A
+// field name longer than 10 characters (as a database names its tables' fields)
+// stands for the field stored under its first 10. A value computed from a null
+// field is null.
 //
 // Text comparison follows the "exact off" rule: `a = b` holds when b, up to its own
 // length, is a prefix of a, so a field padded with blanks equals a shorter value

@@ -1,5 +1,6 @@
 #include "Platform/XBase/FieldCodec.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,12 +93,25 @@ Value decodeField(const FieldDef& f, std::string_view raw) {
     case 'N':
     case 'F': return Value::ofNumber(parseNumber(raw));
     case 'I': return Value::ofNumber(raw.size() >= 4 ? static_cast<int32_t>(le32(raw.data())) : 0);
+    case 'Y': return Value::ofNumber(raw.size() >= 8 ? static_cast<double>(static_cast<int64_t>(le64(raw.data()))) / 10000 : 0);
+    case 'B': {
+      const double d = raw.size() >= 8 ? std::bit_cast<double>(le64(raw.data())) : 0;
+      return Value::ofNumber(std::isfinite(d) ? d : 0);
+    }
+    case 'T': {
+      // A Julian day and the milliseconds since midnight; day 0 is a blank date-time.
+      if (raw.size() < 8) return Value::ofDate(0);
+      const uint32_t day = le32(raw.data()), ms = le32(raw.data() + 4);
+      if (day == 0 || day > 5373484 || ms >= 86400000u) return Value::ofDate(0);
+      return Value::ofDate(day + ms / 86400000.0);
+    }
     case 'D': return Value::ofDate(julianOfDtos(raw));
     case 'L': {
       const char c = raw.empty() ? ' ' : raw[0];
       return Value::ofLogical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
     }
     case 'M':
+    case 'G':
       if (f.length == 4) return Value::ofNumber(raw.size() >= 4 ? le32(raw.data()) : 0);
       return Value::ofNumber(parseNumber(raw));
     default: return Value::ofText(std::string(raw));

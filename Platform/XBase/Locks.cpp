@@ -34,11 +34,22 @@ bool tryLockRange(int fd, uint64_t start, uint64_t length, bool writable) {
 
 bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy) {
   const int attempts = policy.attempts < 1 ? 1 : policy.attempts;
+  if (!policy.pause) {
+    // The bound is time on the process's clock (attempts - 1 times kDefaultPauseMs),
+    // tried every kPollMs: a lock that another process holds briefly and often is
+    // still caught in one of its free moments, where tries 100 ms apart miss them.
+    sys::Clock& clock = sys::clock();
+    const int64_t deadline = clock.tickMs() + int64_t{attempts - 1} * kDefaultPauseMs;
+    for (;;) {
+      if (tryLockRange(fd, start, length, writable)) return true;
+      if (clock.tickMs() >= deadline) return false;
+      clock.pause(kPollMs);
+    }
+  }
   for (int attempt = 1;; ++attempt) {
     if (tryLockRange(fd, start, length, writable)) return true;
     if (attempt >= attempts) return false;
-    if (policy.pause) policy.pause(attempt);
-    else sys::clock().pause(kDefaultPauseMs);
+    policy.pause(attempt);
   }
 }
 

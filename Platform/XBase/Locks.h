@@ -22,12 +22,14 @@ inline constexpr uint64_t kHeader = kLockBase;
 }  // namespace lockpos
 
 inline constexpr int64_t kDefaultPauseMs = 100;
+inline constexpr int64_t kPollMs = 2;
 
-// How often a refused lock is tried again and what happens between tries. The
+// How long a refused lock is tried again and what happens between tries. The
 // pause is injectable so that tests run without real waiting; no attempt loops forever.
 struct RetryPolicy {
-  int attempts = 50;                       // tries in all, at least one
-  std::function<void(int attempt)> pause;  // between tries; empty: kDefaultPauseMs on the process's clock
+  int attempts = 50;                       // with a pause: tries in all, at least one
+  std::function<void(int attempt)> pause;  // between tries; empty: tried every kPollMs for
+                                           // (attempts - 1) x kDefaultPauseMs on the process's clock
 
   static RetryPolicy once() { return RetryPolicy{1, [](int) {}}; }
   static RetryPolicy noDelay(int attempts) { return RetryPolicy{attempts, [](int) {}}; }

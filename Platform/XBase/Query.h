@@ -19,9 +19,17 @@ class Query {
   // A condition in the expression language; raises BadExpression.
   Query(Table& table, std::string_view expression);
 
-  // Records whose field equals `value` (UTF-8) by the "exact off" rule: a text field
-  // matches when it starts with the value and holds only blanks after it; other
-  // fields compare as numbers, dates (YYYYMMDD) or logicals. Raises NoSuchField.
+  // Records whose field equals `value` (UTF-8), by the field's type:
+  //  - C, V and M: the texts are equal once both are padded with blanks to the
+  //    field's width (the field holds the value followed by blanks only; "OC42"
+  //    matches "OC42" but not "OC420"); a memo compares its whole text;
+  //  - N and F: the value rounded to the field's decimals equals the field's number
+  //    (a value too wide for the field matches nothing); I and B: the numbers are
+  //    equal; Y: equal in ten-thousandths;
+  //  - D: "YYYYMMDD" ("" matches a blank date); T: "YYYYMMDDhhmmss" (or "YYYYMMDD",
+  //    midnight); L: "T", "Y", ".T." or "F", "N", ".F." in any letter case.
+  // A null value matches nothing. Raises NoSuchField, and BadValue for a value that
+  // cannot be one of the field's type and for G and Q fields (bytes).
   static Query equals(Table& table, std::string_view field, std::string_view value);
 
   // To the first / next matching record; true while on one.

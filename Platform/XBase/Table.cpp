@@ -3,8 +3,11 @@
 #include "Platform/XBase/Table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -29,17 +32,45 @@ std::string trimmed(std::string_view s) {
   return start == std::string::npos ? std::string() : r.substr(start);
 }
 
-// Fields stored as binary numbers are blank when zero; every other field is blank with blanks.
-bool binaryField(const FieldDef& f) {
-  return f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
-         (f.type == 'M' && f.length == 4);
-}
-
+// Fields stored as binary numbers, varbinary fields and the null flags are blank
+// when zero; every other field is blank with blanks.
 std::string blankRecordOf(const TableHeader& h) {
   std::string r(h.recordLength, ' ');
-  for (const FieldDef& f : h.fields)
-    if (binaryField(f)) r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), f.length, '\0');
+  std::vector<FieldDef> all = h.fields;
+  if (h.nullFlags.length > 0) all.push_back(h.nullFlags);
+  for (const FieldDef& f : all)
+    if (isBinaryType(f) || f.type == 'Q')
+      r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), f.length, '\0');
   return r;
+}
+
+// Julian day number of 30 December 1899, day 0 of the runtime's dates.
+constexpr double kJulianOf18991230 = 2415019;
+
+// "hhmmss" of a date-time's fraction of a day.
+std::string timeOfDay(double stamp) {
+  const auto seconds = static_cast<long>(std::llround((stamp - std::floor(stamp)) * 86400.0));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld%02ld%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  return buf;
+}
+
+// A date-time from "YYYYMMDD" or "YYYYMMDDhhmmss": its Julian day with the time as
+// the fraction; 0 for ""; none for anything else.
+std::optional<double> julianOfStamp(std::string_view s) {
+  if (s.empty()) return 0.0;
+  if (s.size() != 8 && s.size() != 14) return std::nullopt;
+  const double day = julianOfDtos(s.substr(0, 8));
+  if (day == 0) return std::nullopt;
+  if (s.size() == 8) return day;
+  int parts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const char a = s[8 + 2 * i], b = s[9 + 2 * i];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
+    parts[i] = (a - '0') * 10 + (b - '0');
+  }
+  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return day + (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
 }
 
 // The date of the last update in the header: years since 1900, month, day.
@@ -80,12 +111,16 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
                                      const CreateOptions& options) {
   TableHeader h;
   const bool vfp = options.format == TableFormat::VisualFoxPro;
-  h.recordLength = layoutFields(fields, vfp);
+  h.recordLength = layoutFields(fields, vfp, &h.nullFlags);
   h.fields = std::move(fields);
   const bool memo = h.hasMemoFields();
-  h.version = vfp ? dbf::kVisualFoxPro : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
+  const bool varchar =
+      std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.varBit >= 0; });
+  h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : dbf::kVisualFoxPro)
+                  : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
   h.flags = memo ? dbf::kFlagHasMemo : 0;
-  h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + h.fields.size() * dbf::kDescriptorSize + 1 +
+  const size_t descriptors = h.fields.size() + (h.nullFlags.length > 0 ? 1 : 0);
+  h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + descriptors * dbf::kDescriptorSize + 1 +
                                          (vfp ? dbf::kBacklinkSize : 0));
   std::string bytes = buildHeader(h);
   std::string date = bytes.substr(1, 3);
@@ -179,15 +214,20 @@ bool Table::go(uint32_t n) {
   return true;
 }
 
-bool Table::load(uint32_t n) {
+bool Table::load(uint32_t n, bool walking) {
   recNo_ = 0;
   if (n < 1) return false;
   // Tables only grow while shared, so a record below the count last seen exists.
   if (n > header_.recordCount) header_.recordCount = recCount();
   if (n > header_.recordCount) return false;
-  std::string r = readRecord(n);
-  if (r.size() < header_.recordLength) return false;
-  record_ = std::move(r);
+  if (walking) {
+    if (!cache_.read(dbf_, recordOffset(header_, n), header_.recordLength, record_)) return false;
+  } else {
+    cache_.clear();
+    std::string r = readRecord(n);
+    if (r.size() < header_.recordLength) return false;
+    record_ = std::move(r);
+  }
   recNo_ = n;
   return true;
 }
@@ -195,14 +235,15 @@ bool Table::load(uint32_t n) {
 bool Table::settle() {
   // Moves to the order entry at orderPos_, passing over entries that name no record.
   for (; orderPos_ < order_.size(); ++orderPos_)
-    if (load(order_[orderPos_].recNo)) return true;
+    if (load(order_[orderPos_].recNo, true)) return true;
   recNo_ = 0;
   return false;
 }
 
 bool Table::top() {
   flush();
-  if (selected_ < 0) return load(1);
+  cache_.clear();
+  if (selected_ < 0) return load(1, true);
   loadOrder();
   orderPos_ = 0;
   return settle();
@@ -211,7 +252,7 @@ bool Table::top() {
 bool Table::skip() {
   flush();
   if (recNo_ == 0) return false;
-  if (selected_ < 0) return load(recNo_ + 1);
+  if (selected_ < 0) return load(recNo_ + 1, true);
   ++orderPos_;
   return settle();
 }
@@ -224,27 +265,97 @@ bool Table::deleted() const {
 std::string Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  return record_.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+  return std::string(fieldBytes(record_, header_.fields[static_cast<size_t>(field)]));
+}
+
+std::string_view Table::fieldBytes(const std::string& record, const FieldDef& f) const {
+  std::string_view raw =
+      std::string_view(record).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+  // A shorter varchar or varbinary value keeps its length in the field's last byte.
+  if (f.varBit >= 0 && flagBit(record, f.varBit)) {
+    const auto used = static_cast<uint8_t>(raw.back());
+    raw = raw.substr(0, std::min<size_t>(used, raw.size() - 1));
+  }
+  return raw;
+}
+
+bool Table::flagBit(const std::string& record, int bit) const {
+  if (bit < 0 || bit / 8 >= header_.nullFlags.length) return false;
+  const auto byte = static_cast<uint8_t>(record[static_cast<size_t>(header_.nullFlags.offset + bit / 8)]);
+  return (byte >> (bit % 8)) & 1;
+}
+
+void Table::setFlagBit(int bit, bool on) {
+  if (bit < 0 || bit / 8 >= header_.nullFlags.length) return;
+  char& byte = record_[static_cast<size_t>(header_.nullFlags.offset + bit / 8)];
+  const auto mask = static_cast<uint8_t>(1u << (bit % 8));
+  byte = static_cast<char>(on ? (static_cast<uint8_t>(byte) | mask) : (static_cast<uint8_t>(byte) & ~mask));
+}
+
+bool Table::isNull(int field) const {
+  rawField(field);  // checks the record and the index
+  return flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit);
 }
 
 std::string Table::getText(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
+    case 'Y': case 'B': return rt::CStr(getValue(field));
+    case 'T': {
+      const double stamp = decodeField(f, raw).number;
+      return stamp == 0 ? std::string() : dtos(stamp) + timeOfDay(stamp);
+    }
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
-    case 'M': return rt::fromAnsi(rtrimmed(readMemo(raw)));
+    case 'M':
+      for (const auto& [pending, text] : pendingMemos_)
+        if (pending == field) return rt::fromAnsi(rtrimmed(text));
+      return rt::fromAnsi(rtrimmed(readMemo(raw)));
+    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
+    case 'V': return rt::fromAnsi(raw);  // a varchar value keeps its trailing blanks
     default: return rt::fromAnsi(rtrimmed(raw));
   }
+}
+
+rt::Variant Table::getValue(int field) const {
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
+  const Value v = decodeField(f, raw);
+  switch (f.type) {
+    case 'N': case 'F': case 'B': return v.number;
+    case 'I': return static_cast<int32_t>(le32(raw.data()));
+    case 'Y': return rt::Currency{static_cast<int64_t>(le64(raw.data()))};
+    case 'D': case 'T':
+      if (v.number == 0) return {};
+      return rt::DateValue{v.number - kJulianOf18991230};
+    case 'L': return v.logical;
+    case 'G': case 'Q': return getBytes(field);
+    default: return getText(field);
+  }
+}
+
+std::string Table::getBytes(int field) const {
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'G' || f.type == 'M') {
+    for (const auto& [pending, bytes] : pendingMemos_)
+      if (pending == field) return bytes;
+    return readMemo(raw);
+  }
+  if (f.type == 'Q' || f.type == 'C') return raw;
+  fail(err::BadValue, "Field " + f.name + " does not hold bytes");
 }
 
 double Table::getNumber(int field) const {
   const std::string raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
   const Value v = decodeField(f, raw);
-  if (f.type == 'C' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
+  if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
   return v.number;
 }
 
@@ -256,16 +367,22 @@ int64_t Table::getInteger(int field) const {
 
 bool Table::getLogical(int field) const {
   const std::string raw = rawField(field);  // checks the index first
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
 
 std::string Table::getDate(int field) const {
-  return std::string(rtrimmed(dtos(julianOfDtos(rawField(field)))));
+  const std::string raw = rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));
+  return std::string(rtrimmed(dtos(julianOfDtos(raw))));
 }
 
 void Table::markChanged() {
   requireRecord();
+  requireUsableTags();
   if (!appending_ && options_.lockEnforce && !holdsLock(recNo_))
     fail(err::NotLocked, "Record " + std::to_string(recNo_) + " is not locked");
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
@@ -275,8 +392,25 @@ void Table::markChanged() {
 void Table::putRaw(int field, std::string_view bytes) {
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   std::string b(bytes.substr(0, static_cast<size_t>(f.length)));
-  b.resize(static_cast<size_t>(f.length), ' ');
+  if (f.varBit >= 0) {
+    // A varchar or varbinary value shorter than the field keeps its length in the last byte.
+    const bool shorter = b.size() < static_cast<size_t>(f.length);
+    const size_t used = b.size();
+    b.resize(static_cast<size_t>(f.length), '\0');
+    if (shorter) b.back() = static_cast<char>(used);
+    setFlagBit(f.varBit, shorter);
+  } else {
+    b.resize(static_cast<size_t>(f.length), isBinaryType(f) ? '\0' : ' ');
+  }
   record_.replace(static_cast<size_t>(f.offset), b.size(), b);
+  setFlagBit(f.nullBit, false);
+}
+
+void Table::putMemo(int field, std::string ansi) {
+  if (!fpt_) fail(err::BadMemo, "Table has no memo file");
+  std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
+  pendingMemos_.emplace_back(field, std::move(ansi));
+  setFlagBit(header_.fields[static_cast<size_t>(field)].nullBit, false);
 }
 
 void Table::setText(int field, std::string_view utf8) {
@@ -284,46 +418,74 @@ void Table::setText(int field, std::string_view utf8) {
   markChanged();
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   switch (f.type) {
-    case 'N': case 'F': case 'I':
-      if (trimmed(utf8).empty() && f.type != 'I') putRaw(field, "");
+    case 'N': case 'F':
+      if (trimmed(utf8).empty()) putRaw(field, "");
       else setNumber(field, parseNumber(utf8));
       return;
-    case 'D': setDate(field, trimmed(utf8)); return;
+    case 'I': case 'Y': case 'B': {
+      const std::string text = trimmed(utf8);
+      if (text.empty()) return setNumber(field, 0);
+      if (!rt::isNumeric(rt::Variant(text))) fail(err::BadValue, "Not a number for field " + f.name + ": " + text);
+      return setNumber(field, rt::Val(text));
+    }
+    case 'D': case 'T': setDate(field, trimmed(utf8)); return;
     case 'L': {
       const char c = utf8.empty() ? ' ' : utf8[0];
       putRaw(field, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? "T" : c == ' ' ? " " : "F");
       return;
     }
-    case 'M': {
-      const uint32_t block = writeMemo(rt::toAnsi(utf8));
-      if (f.length == 4) {
-        std::string b(4, '\0');
-        putLe32(b.data(), block);
-        putRaw(field, b);
-      } else {
-        putRaw(field, block == 0 ? std::string() : *formatNumber(block, f.length, 0));
-      }
-      return;
-    }
+    case 'M': putMemo(field, rt::toAnsi(utf8)); return;
+    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     default: putRaw(field, rt::toAnsi(utf8));
   }
+}
+
+void Table::setBytes(int field, std::string_view bytes) {
+  rawField(field);
+  markChanged();
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'G' || (f.type == 'M' && f.binary)) return putMemo(field, std::string(bytes));
+  if (f.type == 'Q' || (f.type == 'C' && f.binary)) return putRaw(field, bytes);
+  fail(err::BadValue, "Field " + f.name + " does not hold bytes");
+}
+
+void Table::setNull(int field) {
+  rawField(field);
+  markChanged();
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.nullBit < 0) fail(err::BadValue, "Field " + f.name + " cannot be null");
+  std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
+  putRaw(field, "");
+  setFlagBit(f.nullBit, true);
 }
 
 void Table::setNumber(int field, double value) {
   rawField(field);
   markChanged();
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (f.type == 'I') {
-    if (!(value >= INT32_MIN && value <= INT32_MAX)) fail(err::BadValue, "Value does not fit field " + f.name);
-    std::string b(4, '\0');
-    putLe32(b.data(), static_cast<uint32_t>(static_cast<int32_t>(value)));
-    putRaw(field, b);
-    return;
+  std::string b(8, '\0');
+  switch (f.type) {
+    case 'I':
+      if (!(value >= INT32_MIN && value <= INT32_MAX)) fail(err::BadValue, "Value does not fit field " + f.name);
+      putLe32(b.data(), static_cast<uint32_t>(static_cast<int32_t>(std::round(value))));
+      return putRaw(field, b.substr(0, 4));
+    case 'Y': {
+      const double scaled = std::round(value * 10000);
+      if (!(scaled >= -9.2e18 && scaled <= 9.2e18)) fail(err::BadValue, "Value does not fit field " + f.name);
+      putLe64(b.data(), static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+      return putRaw(field, b);
+    }
+    case 'B':
+      if (!std::isfinite(value)) fail(err::BadValue, "Value does not fit field " + f.name);
+      putLe64(b.data(), std::bit_cast<uint64_t>(value));
+      return putRaw(field, b);
+    case 'N': case 'F': {
+      const auto text = formatNumber(value, f.length, f.decimals);
+      if (!text) fail(err::BadValue, "Value does not fit field " + f.name);
+      return putRaw(field, *text);
+    }
+    default: fail(err::BadValue, "Field " + f.name + " does not hold a number");
   }
-  if (f.type != 'N' && f.type != 'F') fail(err::BadValue, "Field " + f.name + " does not hold a number");
-  const auto text = formatNumber(value, f.length, f.decimals);
-  if (!text) fail(err::BadValue, "Value does not fit field " + f.name);
-  putRaw(field, *text);
 }
 
 void Table::setLogical(int field, bool value) {
@@ -336,7 +498,17 @@ void Table::setLogical(int field, bool value) {
 void Table::setDate(int field, std::string_view d) {
   rawField(field);
   markChanged();
-  if (header_.fields[static_cast<size_t>(field)].type != 'D') fail(err::BadValue, "Not a date field");
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (f.type == 'T') {
+    const std::optional<double> stamp = julianOfStamp(d);
+    if (!stamp) fail(err::BadValue, "Invalid date-time \"" + std::string(d) + "\"");
+    std::string b(8, '\0');
+    const double day = std::floor(*stamp);
+    putLe32(b.data(), static_cast<uint32_t>(day));
+    putLe32(b.data() + 4, static_cast<uint32_t>(std::llround((*stamp - day) * 86400000.0)));
+    return putRaw(field, b);
+  }
+  if (f.type != 'D') fail(err::BadValue, "Not a date field");
   if (!d.empty() && julianOfDtos(d) == 0) fail(err::BadValue, "Invalid date \"" + std::string(d) + "\"");
   putRaw(field, d);
 }
@@ -344,6 +516,7 @@ void Table::setDate(int field, std::string_view d) {
 void Table::blank() {
   markChanged();
   const char flag = record_[0];
+  pendingMemos_.clear();
   record_ = blankRecord_;
   record_[0] = flag;
 }
@@ -356,6 +529,7 @@ void Table::setDeleted(bool deleted) {
 void Table::append() {
   flush();
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
+  requireUsableTags();
   record_ = blankRecord_;
   header_.recordCount = recCount();
   recNo_ = header_.recordCount + 1;
@@ -377,10 +551,19 @@ void Table::commitChange() {
     recordLock.emplace(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry, "The record");
   }
   const auto indexLock = lockIndex();
-  const std::string old = readRecord(n);
-  const std::optional<std::string> index = indexAfter(n, &old, record_);
-  dbf_.writeAt(recordOffset(header_, n), record_);
-  if (index) writeIndex(*index);
+  std::optional<ScopedLock> memoLock;
+  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  try {
+    const std::string old = readRecord(n);
+    const IndexChange index = planIndex(n, &old, record_);
+    dbf_.writeAt(recordOffset(header_, n), record_);
+    cache_.update(recordOffset(header_, n), record_);
+    applyIndex(index);
+  } catch (...) {
+    if (memos) undoMemos(*memos);
+    throw;
+  }
+  pendingMemos_.clear();
   changed_ = false;
 }
 
@@ -391,16 +574,25 @@ void Table::commitAppend() {
     headerLock.emplace(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry, "The table");
   const auto indexLock = lockIndex();
   const uint32_t n = recCount() + 1;
-  const std::optional<std::string> index = indexAfter(n, nullptr, record_);
-  dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-  std::string head = dbf_.readAt(1, 7);
-  head.resize(7, '\0');
-  std::string date = head.substr(0, 3);
-  stampDate(date);
-  head.replace(0, 3, date);
-  putLe32(head.data() + 3, n);
-  dbf_.writeAt(1, head);
-  if (index) writeIndex(*index);
+  std::optional<ScopedLock> memoLock;
+  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  try {
+    const IndexChange index = planIndex(n, nullptr, record_);
+    dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    std::string head = dbf_.readAt(1, 7);
+    head.resize(7, '\0');
+    std::string date = head.substr(0, 3);
+    stampDate(date);
+    head.replace(0, 3, date);
+    putLe32(head.data() + 3, n);
+    dbf_.writeAt(1, head);
+    applyIndex(index);
+  } catch (...) {
+    if (memos) undoMemos(*memos);
+    throw;
+  }
+  pendingMemos_.clear();
   header_.recordCount = n;
   recNo_ = n;
   appending_ = false;
@@ -408,6 +600,7 @@ void Table::commitAppend() {
 }
 
 bool Table::lockRecord(uint32_t n) {
+  cache_.clear();  // what others wrote before the lock is read afresh
   if (holdsLock(n)) return true;
   if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry)) return false;
   lockedRecords_.insert(n);
@@ -415,6 +608,7 @@ bool Table::lockRecord(uint32_t n) {
 }
 
 bool Table::lockAll() {
+  cache_.clear();
   if (tableLocked_) return true;
   if (!lockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength, dbf_.writable(), options_.lockRetry))
     return false;
@@ -430,29 +624,87 @@ void Table::unlock() {
 }
 
 // Memo field bytes hold a block number: four binary bytes in Visual FoxPro
-// tables, else digits padded with blanks.
+// tables, else digits padded with blanks. A number that no block can have is damage.
 std::string Table::readMemo(std::string_view raw) const {
-  const uint32_t block = raw.size() == 4 ? le32(raw.data()) : static_cast<uint32_t>(parseNumber(raw));
+  uint64_t block = 0;
+  if (raw.size() == 4) {
+    block = le32(raw.data());
+  } else {
+    const double number = parseNumber(raw);
+    if (!(number >= 0 && number <= 0xFFFFFFFFu) || number != std::trunc(number))
+      fail(err::BadMemo, "Invalid memo block number in the table");
+    block = static_cast<uint64_t>(number);
+  }
   if (block == 0 || !fpt_) return {};
   const MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
-  const uint64_t at = uint64_t{block} * h.blockSize;
+  const uint64_t at = block * h.blockSize;
   const uint64_t size = fpt_->size();
   if (at + fpt::kBlockHeaderSize > size) fail(err::BadMemo, "Memo block beyond the end of the file");
   const uint32_t length = memoLength(fpt_->readAt(at, fpt::kBlockHeaderSize), size - at - fpt::kBlockHeaderSize);
   return fpt_->readAt(at + fpt::kBlockHeaderSize, length);
 }
 
-uint32_t Table::writeMemo(std::string_view ansi) {
-  if (ansi.empty()) return 0;
+// The bytes of a memo field that points at `block` (0: no memo); raises BadValue
+// when the field is too narrow to hold the number.
+std::string Table::memoField(const FieldDef& f, uint64_t block) const {
+  if (f.length == 4) {
+    std::string b(4, '\0');
+    putLe32(b.data(), static_cast<uint32_t>(block));
+    return b;
+  }
+  if (block == 0) return std::string(static_cast<size_t>(f.length), ' ');
+  const auto text = formatNumber(static_cast<double>(block), f.length, 0);
+  if (!text) fail(err::BadValue, "Memo field " + f.name + " is too narrow for block " + std::to_string(block));
+  return *text;
+}
+
+std::optional<Table::MemoWrite> Table::writeMemos(std::optional<ScopedLock>& lock) {
+  if (pendingMemos_.empty()) return std::nullopt;
   if (!fpt_) fail(err::BadMemo, "Table has no memo file");
-  const ScopedLock lock(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry, "The memo file");
-  MemoHeader h = parseMemoHeader(fpt_->readAt(0, fpt::kHeaderSize));
-  const uint32_t block = h.nextFree;
-  const std::string bytes = buildMemoBlocks(ansi, h.blockSize);
-  fpt_->writeAt(uint64_t{block} * h.blockSize, bytes);
-  h.nextFree = block + static_cast<uint32_t>(bytes.size() / h.blockSize);
-  fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
-  return block;
+  lock.emplace(fpt_->fd(), lockpos::kHeader, 1, fpt_->writable(), options_.lockRetry, "The memo file");
+  MemoWrite undo;
+  undo.oldHead = fpt_->readAt(0, fpt::kHeaderSize);
+  undo.oldSize = fpt_->size();
+  MemoHeader h = parseMemoHeader(undo.oldHead);
+  // Every block number and field is checked before the first byte is written.
+  std::string record = record_;
+  std::vector<std::pair<uint64_t, std::string>> blocks;
+  uint64_t next = h.nextFree;
+  for (const auto& [field, text] : pendingMemos_) {
+    const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+    uint64_t block = 0;
+    if (!text.empty()) {
+      block = next;
+      blocks.emplace_back(block, buildMemoBlocks(text, h.blockSize));
+      next += blocks.back().second.size() / h.blockSize;
+      if (next > 0xFFFFFFFFu) fail(err::BadMemo, "Memo file full: block numbers beyond 32 bits");
+    }
+    record.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), memoField(f, block));
+  }
+  if (blocks.empty()) {
+    record_ = std::move(record);
+    return std::nullopt;
+  }
+  try {
+    for (const auto& [block, bytes] : blocks) fpt_->writeAt(block * h.blockSize, bytes);
+    h.nextFree = static_cast<uint32_t>(next);
+    fpt_->writeAt(0, buildMemoHeader(h).substr(0, 8));
+  } catch (...) {
+    undoMemos(undo);
+    throw;
+  }
+  record_ = std::move(record);
+  return undo;
+}
+
+void Table::undoMemos(const MemoWrite& undo) {
+  // Best effort: the blocks written lie past the old end, so cutting them off and
+  // restoring the header leaves the file as it was.
+  try {
+    fpt_->writeAt(0, undo.oldHead.substr(0, 8));
+    fpt_->truncate(undo.oldSize);
+  } catch (...) {
+  }
 }
 
 Value Table::evaluate(const Expression& e) const {

@@ -18,11 +18,15 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/Variant.h"
+#include "Platform/XBase/BlockCache.h"
 #include "Platform/XBase/CdxFile.h"
+#include "Platform/XBase/CdxTree.h"
 #include "Platform/XBase/DbfFormat.h"
 #include "Platform/XBase/Expression.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/FptFormat.h"
+#include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/Locks.h"
 
 namespace xb {
@@ -48,7 +52,17 @@ struct TagDef {
   std::string name;    // at most 10 characters
   std::string key;     // key expression
   std::string filter;  // FOR expression; empty: every record
-  bool unique = false;
+  bool unique = false;     // the index keeps the first record of each key
+  bool candidate = false;  // no two records may have one key: a write that would is refused
+};
+
+// A tag of the index that the engine cannot use, and why: its key or FOR expression
+// uses what the engine does not evaluate, or its key has a form the engine does
+// not build. The table opens and reads all the same, but the tag cannot be walked,
+// and the table cannot be written, as the tag could not be kept up to date.
+struct UnusableTag {
+  std::string name;
+  std::string reason;
 };
 
 // A bound tag; a tag name that the index lacks binds as none, which means record order.
@@ -97,20 +111,38 @@ class Table {
   bool top();
   bool skip();
 
-  // Tags of the production index.
+  // Tags of the production index, usable or not.
   std::vector<std::string> tagNames() const;
+  // The tags that cannot be used, with the reason; empty when every tag can.
+  std::vector<UnusableTag> unusableTags() const;
   TagRef tag(std::string_view name) const;
+  // Selects a tag (none: record order); raises UnusableTag for a tag that cannot be used.
   void selectTag(TagRef tag);
   TagRef selectedTag() const { return TagRef{selected_}; }
   const TagDef& tagDef(TagRef tag) const;
   // Adds (or replaces) a tag of the production index, creating the index when
   // the table has none, and builds it from the records.
   void createTag(const TagDef& def);
-  // Keys of a tag as the index file holds them now, in index order.
+  // Keys of a tag as the index file holds them now, in index order. Raises
+  // UnusableTag for a tag that cannot be used.
   std::vector<KeyEntry> tagKeys(TagRef tag) const;
 
+  // The value of a field as the runtime's type: text (UTF-8) for C, V and M; Double
+  // for N, F and B; Long for I; Currency for Y; Date for D and T (Empty for a blank
+  // date); Boolean for L; the stored bytes as text for G and Q; Null for a null value.
+  rt::Variant getValue(int field) const;
+  rt::Variant getValue(std::string_view name) const { return getValue(require(name)); }
+  bool isNull(int field) const;
+  bool isNull(std::string_view name) const { return isNull(require(name)); }
+  // The bytes of a G or Q field, or of a binary C or M field, as stored.
+  std::string getBytes(int field) const;
+  std::string getBytes(std::string_view name) const { return getBytes(require(name)); }
+
   // Field values of the current record, by index or by name (raises NoSuchField,
-  // NoRecord). Texts lose their trailing blanks; numbers of blank fields are 0.
+  // NoRecord). Texts lose their trailing blanks (varchar values are read as stored);
+  // numbers of blank fields are 0; null
+  // values read as blank ones. Date-times read as text "YYYYMMDDhhmmss" and as
+  // dates by their day; G and Q fields have no text (BadValue).
   std::string getText(int field) const;
   int64_t getInteger(int field) const;
   double getNumber(int field) const;
@@ -123,12 +155,23 @@ class Table {
   std::string getDate(std::string_view name) const { return getDate(require(name)); }
 
   // Changes to the current record; written by flush (or the next move). Text longer
-  // than a character field is cut; a number that does not fit raises BadValue. The
-  // text of a memo field goes to the memo file at once, its block number with the record.
+  // than a character field is cut; a number that does not fit raises BadValue, and
+  // so does text that is no number for I, Y and B fields, no date ("YYYYMMDD", or
+  // "YYYYMMDDhhmmss" for T) for D and T fields, and any text for G and Q fields. The
+  // text of a memo field goes to the memo file with the record, and the memo file is
+  // left as it was when the record cannot be written. Every change raises
+  // UnusableTag, before anything changes, while a tag of the index cannot be used.
   void setText(int field, std::string_view utf8);
   void setNumber(int field, double value);
   void setLogical(int field, bool value);
   void setDate(int field, std::string_view yyyymmdd);  // "" blanks the date
+  // Stores bytes unconverted in a G, Q, or binary C or M field.
+  void setBytes(int field, std::string_view bytes);
+  void setBytes(std::string_view name, std::string_view bytes) { setBytes(require(name), bytes); }
+  // Makes a nullable field null (BadValue for a field that is not); setting a value
+  // makes it not null.
+  void setNull(int field);
+  void setNull(std::string_view name) { setNull(require(name)); }
   void setText(std::string_view name, std::string_view utf8) { setText(require(name), utf8); }
   void setNumber(std::string_view name, double value) { setNumber(require(name), value); }
   void setLogical(std::string_view name, bool value) { setLogical(require(name), value); }
@@ -163,7 +206,9 @@ class Table {
     std::optional<Expression> filter;
     Value::Kind kind = Value::Kind::Text;
     size_t keyLength = 0;
+    KeyForm form;
     bool descending = false;
+    std::string problem;  // why the tag cannot be used; empty when it can
   };
   friend class TableView;
 
@@ -172,18 +217,54 @@ class Table {
   void requireRecord() const;
   std::string rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
+  // The stored bytes of a field in a record: V and Q fields without their unused tail.
+  std::string_view fieldBytes(const std::string& record, const FieldDef& f) const;
+  bool flagBit(const std::string& record, int bit) const;
+  void setFlagBit(int bit, bool on);
+  void putMemo(int field, std::string ansi);
   void markChanged();
+  void requireUsableTags() const;
+  const TagState& usableTag(TagRef t) const;
   std::string readRecord(uint32_t n) const;
-  bool load(uint32_t n);  // reads record n as the current one, order position untouched
+  // Reads record n as the current one, order position untouched; `walking`: through
+  // the block cache.
+  bool load(uint32_t n, bool walking = false);
   std::string readMemo(std::string_view raw) const;
-  uint32_t writeMemo(std::string_view ansi);
+  struct MemoWrite {
+    uint64_t oldSize = 0;
+    std::string oldHead;
+  };
+  // Writes the pending memo texts and puts their block numbers into the record;
+  // the returned state undoes it (undoMemos) when the record cannot be written.
+  std::optional<MemoWrite> writeMemos(std::optional<ScopedLock>& lock);
+  void undoMemos(const MemoWrite& undo);
+  std::string memoField(const FieldDef& f, uint64_t block) const;
   void loadTags();
-  TagState bindTag(const std::string& name, const TagHeader& header) const;
+  TagState bindTag(const TagInfo& info) const;
+  TagState bindOrExplain(const TagInfo& info) const;
+  // The form of a key expression's keys; `stored`: the key length the index gives
+  // (0 for a new tag). Sets `problem` when the stored length fits no form.
+  KeyForm keyForm(const Expression& key, size_t stored, std::string& problem) const;
   void loadOrder();
   bool settle();
   void commitAppend();
   void commitChange();
   std::unique_ptr<ScopedLock> lockIndex() const;
+  // What a write of record n does to the index: entries to take out of and put
+  // into tags in place, or (when a tag cannot be kept in place) the whole index
+  // afresh. Planned before anything is written, so that a refused key changes nothing.
+  struct IndexChange {
+    struct TagEdit {
+      std::shared_ptr<CdxTree> tree;  // with the nodes the plan read
+      std::vector<KeyEntry> erase, insert;
+    };
+    std::vector<TagEdit> edits;
+    std::optional<std::string> wholeFile;
+    uint32_t counter = 0;
+  };
+  IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
+  void applyIndex(const IndexChange& change);
+  PageStore cdxStore() const;
   // The index bytes after record n changed from oldRecord (none: appended) to
   // newRecord; nullopt when no key moves. The caller holds the index lock.
   std::optional<std::string> indexAfter(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
@@ -203,6 +284,7 @@ class Table {
   std::string blankRecord_;
 
   std::string record_;  // the current record's bytes
+  std::vector<std::pair<int, std::string>> pendingMemos_;  // memo texts to write with the record
   uint32_t recNo_ = 0;
   bool changed_ = false;
   bool appending_ = false;
@@ -212,6 +294,7 @@ class Table {
   std::vector<KeyEntry> order_;  // the selected tag's keys, read at top()
   size_t orderPos_ = 0;
 
+  mutable BlockCache cache_;  // blocks of records for walks
   std::set<uint32_t> lockedRecords_;
   bool tableLocked_ = false;
 };

@@ -20,13 +20,24 @@ namespace xb {
 
 Value TableView::field(int index) const {
   const FieldDef& f = table_.header_.fields[static_cast<size_t>(index)];
-  const std::string_view raw =
-      std::string_view(record_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
-  if (f.type == 'M') return Value::ofText(table_.readMemo(raw));
-  return decodeField(f, raw);
+  const std::string_view raw = table_.fieldBytes(record_, f);
+  Value v = f.type == 'M' || f.type == 'G' ? Value::ofText(table_.readMemo(raw)) : decodeField(f, raw);
+  if (table_.flagBit(record_, f.nullBit)) {
+    // A null value is the blank value of its kind, marked.
+    v = decodeField(f, std::string(static_cast<size_t>(f.length), isBinaryType(f) ? '\0' : ' '));
+    if (f.type == 'M' || f.type == 'G') v = Value::ofText({});
+    v.null = true;
+  }
+  return v;
 }
 
 namespace {
+
+std::string trimmed(std::string_view s) {
+  const size_t start = s.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return std::string(s.substr(start, s.find_last_not_of(' ') - start + 1));
+}
 
 std::string tagName(const std::string& name) {
   if (name.empty() || name.size() > cdx::kTagNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -44,22 +55,84 @@ PageSource Table::cdxSource() const {
   return [f](uint64_t offset, size_t length) { return f->readAt(offset, length); };
 }
 
-Table::TagState Table::bindTag(const std::string& name, const TagHeader& header) const {
+// Binds a tag for use; raises UnusableTag (naming the tag and why) when it cannot be used.
+Table::TagState Table::bindTag(const TagInfo& info) const {
+  TagState s = bindOrExplain(info);
+  if (!s.problem.empty()) fail(err::UnusableTag, "Tag " + s.def.name + " cannot be used: " + s.problem);
+  return s;
+}
+
+// Binds a tag, or says why it cannot be used; never raises for one tag's sake.
+Table::TagState Table::bindOrExplain(const TagInfo& info) const {
+  const TagHeader& header = info.header;
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
-  s.def = TagDef{name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique()};
-  s.key = Expression::compile(s.def.key, header_.fields);
-  if (!s.def.filter.empty()) {
-    s.filter = Expression::compile(s.def.filter, header_.fields);
-    if (s.filter->kind() != Value::Kind::Logical) fail(err::BadIndex, "Filter of tag " + name + " is not logical");
-  }
-  s.kind = s.key.kind();
+  s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique(),
+                 header.candidate()};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
-  if (s.kind == Value::Kind::Logical && s.keyLength != 1) fail(err::BadIndex, "Key length of tag " + name);
-  if ((s.kind == Value::Kind::Number || s.kind == Value::Kind::Date) && s.keyLength != 8)
-    fail(err::BadIndex, "Key length of tag " + name);
+  if (!info.problem.empty()) {
+    s.problem = info.problem;
+    return s;
+  }
+  try {
+    s.key = Expression::compile(s.def.key, header_.fields);
+    if (!s.def.filter.empty()) {
+      s.filter = Expression::compile(s.def.filter, header_.fields);
+      if (s.filter->kind() != Value::Kind::Logical) s.problem = "its FOR expression is not a condition";
+    }
+  } catch (const rt::Error& e) {
+    s.problem = e.description();
+    return s;
+  }
+  s.kind = s.key.kind();
+  std::string problem;
+  s.form = keyForm(s.key, s.keyLength, problem);
+  if (s.problem.empty()) s.problem = problem;
   return s;
+}
+
+KeyForm Table::keyForm(const Expression& key, size_t stored, std::string& problem) const {
+  KeyForm form;
+  form.kind = key.kind();
+  // Whether the key can be null: its value on a record whose nullable fields are null.
+  std::string nullRecord = blankRecord_;
+  for (const FieldDef& f : header_.fields)
+    if (f.nullBit >= 0)
+      nullRecord[static_cast<size_t>(header_.nullFlags.offset + f.nullBit / 8)] |= static_cast<char>(1 << (f.nullBit % 8));
+  bool nullable = false;
+  size_t width = 0;
+  try {
+    nullable = key.evaluate(TableView(*this, nullRecord, 0)).null;
+    width = keyLengthOf(key.evaluate(TableView(*this, blankRecord_, 0)));
+  } catch (const rt::Error&) {
+    // A key that fails on a blank record: its width is the stored one.
+  }
+  const int field = fieldIndex(trimmed(key.text()));
+  const bool integerField = field >= 0 && header_.fields[static_cast<size_t>(field)].type == 'I';
+  const size_t base = form.kind == Value::Kind::Text      ? width
+                      : form.kind == Value::Kind::Logical ? 1
+                      : integerField                      ? 4
+                                                          : 8;
+  if (stored == 0) {
+    form.nullable = nullable;
+    form.integer = integerField;
+    form.length = base + (nullable ? 1 : 0);
+    return form;
+  }
+  form.length = stored;
+  form.nullable = nullable && stored == base + 1;
+  const size_t valueBytes = stored - (form.nullable ? 1 : 0);
+  switch (form.kind) {
+    case Value::Kind::Text: break;  // any length: the text is cut or padded
+    case Value::Kind::Logical:
+      if (valueBytes != 1) problem = "a logical key of " + std::to_string(stored) + " bytes";
+      break;
+    default:
+      form.integer = form.kind == Value::Kind::Number && valueBytes == 4;
+      if (valueBytes != 8 && !form.integer) problem = "a numeric key of " + std::to_string(stored) + " bytes";
+  }
+  return form;
 }
 
 void Table::loadTags() {
@@ -67,8 +140,32 @@ void Table::loadTags() {
   tags_.clear();
   selected_ = -1;
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
-  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) tags_.push_back(bindTag(info.name, info.header));
-  if (!selected.empty()) selected_ = tag(selected).index;
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) tags_.push_back(bindOrExplain(info));
+  if (!selected.empty()) {
+    const TagRef again = tag(selected);
+    if (again && tags_[static_cast<size_t>(again.index)].problem.empty()) selected_ = again.index;
+  }
+}
+
+std::vector<UnusableTag> Table::unusableTags() const {
+  std::vector<UnusableTag> out;
+  for (const TagState& t : tags_)
+    if (!t.problem.empty()) out.push_back({t.def.name, t.problem});
+  return out;
+}
+
+void Table::requireUsableTags() const {
+  for (const TagState& t : tags_)
+    if (!t.problem.empty())
+      fail(err::UnusableTag, "Table cannot be written: tag " + t.def.name + " could not be kept up to date (" +
+                                 t.problem + ")");
+}
+
+const Table::TagState& Table::usableTag(TagRef t) const {
+  tagDef(t);  // raises for a tag that is not bound
+  const TagState& state = tags_[static_cast<size_t>(t.index)];
+  if (!state.problem.empty()) fail(err::UnusableTag, "Tag " + state.def.name + " cannot be used: " + state.problem);
+  return state;
 }
 
 std::vector<std::string> Table::tagNames() const {
@@ -84,7 +181,9 @@ TagRef Table::tag(std::string_view name) const {
 }
 
 void Table::selectTag(TagRef t) {
-  selected_ = t.index >= 0 && static_cast<size_t>(t.index) < tags_.size() ? t.index : -1;
+  const bool bound = t.index >= 0 && static_cast<size_t>(t.index) < tags_.size();
+  if (bound) usableTag(t);
+  selected_ = bound ? t.index : -1;
   order_.clear();
   orderPos_ = 0;
 }
@@ -95,8 +194,7 @@ const TagDef& Table::tagDef(TagRef t) const {
 }
 
 std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
-  tagDef(t);  // raises for a tag that is not bound
-  const TagState& state = tags_[static_cast<size_t>(t.index)];
+  const TagState& state = usableTag(t);
   // The tag's root moves when any writer rewrites the index: find it afresh, under
   // a shared lock, so that no writer rewrites the file while it is being read.
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
@@ -114,7 +212,7 @@ void Table::loadOrder() {
 std::optional<std::string> Table::keyOf(const TagState& tag, const std::string& record, uint32_t n) const {
   const TableView view(*this, record, n);
   if (tag.filter && !tag.filter->test(view)) return std::nullopt;
-  return indexKey(tag.key.evaluate(view), tag.keyLength);
+  return indexKey(tag.key.evaluate(view), tag.form);
 }
 
 std::vector<TagContent> Table::readAllTags(uint32_t& counter) const {
@@ -122,7 +220,7 @@ std::vector<TagContent> Table::readAllTags(uint32_t& counter) const {
   counter = 0;
   if (cdx_->size() == 0) return out;
   for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
-    const TagState state = bindTag(info.name, info.header);
+    const TagState state = bindTag(info);
     TagContent c{info.name, info.header, trailByteFor(state.kind), {}};
     c.keys = readTagKeys(cdxSource(), cdx_->size(), info.header, c.trail);
     counter = std::max(counter, info.header.counter);
@@ -168,7 +266,7 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
   std::vector<TagContent> tags = readAllTags(counter);
   bool changed = false;
   for (TagContent& c : tags) {
-    const TagState state = bindTag(c.name, c.header);
+    const TagState state = bindTag(TagInfo{c.name, 0, c.header, {}});
     if (state.def.unique) {
       // Which record a unique key shows may pass to another record: rebuild.
       rebuildTag(c, state, n, &newRecord);
@@ -195,6 +293,76 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
   return buildCdx(tags, counter + 1);
 }
 
+PageStore Table::cdxStore() const {
+  File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
+  return PageStore{cdxSource(), [f](uint64_t offset, std::string_view bytes) { f->writeAt(offset, bytes); },
+                   [f] { return f->size(); }};
+}
+
+Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const {
+  IndexChange change;
+  if (!cdx_ || cdx_->size() == 0) return change;
+  bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
+    const TagState state = bindTag(info);
+    change.counter = std::max(change.counter, info.header.counter);
+    const std::optional<std::string> newKey = keyOf(state, newRecord, n);
+    const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
+    auto shared = std::make_shared<CdxTree>(cdxStore(), info.offset, info.header, trailByteFor(state.kind));
+    const CdxTree& tree = *shared;
+    if (state.def.candidate && newKey) {
+      const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
+      if (at && at->key == *newKey && at->recNo != n)
+        fail(err::BadValue, "Tag " + state.def.name + " already holds this key (record " +
+                                std::to_string(at->recNo) + ")");
+    }
+    if (whole) continue;
+    IndexChange::TagEdit edit{shared, {}, {}};
+    const bool heldOld = oldKey && tree.contains(KeyEntry{*oldKey, n});
+    if (oldKey == newKey && (!newKey || heldOld)) continue;
+    if (state.def.unique) {
+      // The record stood for its old key: another record with that key takes its
+      // place, which only a pass over the records finds.
+      if (heldOld) {
+        whole = true;
+        continue;
+      }
+      if (newKey) {
+        // A unique tag keeps the lowest record number of each key.
+        const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
+        if (at && at->key == *newKey) {
+          if (at->recNo < n) continue;
+          edit.erase.push_back(*at);
+        }
+        edit.insert.push_back({*newKey, n});
+      }
+    } else {
+      // An old key the tag does not hold means a damaged or stale index: rebuild.
+      if (oldKey && !heldOld) {
+        whole = true;
+        continue;
+      }
+      if (oldKey) edit.erase.push_back({*oldKey, n});
+      if (newKey) edit.insert.push_back({*newKey, n});
+    }
+    change.edits.push_back(std::move(edit));
+  }
+  if (whole) {
+    change.edits.clear();
+    change.wholeFile = indexAfter(n, oldRecord, newRecord);
+  }
+  return change;
+}
+
+void Table::applyIndex(const IndexChange& change) {
+  if (change.wholeFile) return writeIndex(*change.wholeFile);
+  for (const IndexChange::TagEdit& edit : change.edits) {
+    for (const KeyEntry& e : edit.erase) edit.tree->erase(e);
+    for (const KeyEntry& e : edit.insert) edit.tree->insert(e);
+    edit.tree->commit(change.counter + 1);
+  }
+}
+
 void Table::createTag(const TagDef& def) {
   flush();
   TagDef d = def;
@@ -208,8 +376,11 @@ void Table::createTag(const TagDef& def) {
   }
   state.kind = state.key.kind();
   const std::string blank = blankRecord_;
-  state.keyLength = keyLengthOf(state.key.evaluate(TableView(*this, blank, 0)));
-  if (state.keyLength == 0 || state.keyLength > cdx::kMaxKeyLength)
+  state.key.evaluate(TableView(*this, blank, 0));  // a key that fails on a blank record fails here
+  std::string problem;
+  state.form = keyForm(state.key, 0, problem);
+  state.keyLength = state.form.length - (state.form.nullable ? 1 : 0);
+  if (state.keyLength == 0 || state.form.length > cdx::kMaxKeyLength)
     fail(err::BadDefinition, "Key of tag " + d.name + " must be 1 to 240 characters");
 
   if (!cdx_) {
@@ -223,12 +394,20 @@ void Table::createTag(const TagDef& def) {
     std::vector<TagContent> tags = readAllTags(counter);
     std::erase_if(tags, [&](const TagContent& c) { return c.name == d.name; });
     TagHeader h;
-    h.keyLength = static_cast<uint16_t>(state.keyLength);
+    h.keyLength = static_cast<uint16_t>(state.form.length);
     h.keyExpr = rt::toAnsi(d.key);
     h.forExpr = rt::toAnsi(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;
+    if (d.candidate) h.options |= cdx::kOptCandidate;
     TagContent content{d.name, h, trailByteFor(state.kind), {}};
     rebuildTag(content, state);
+    if (d.candidate) {
+      const auto twin = std::adjacent_find(content.keys.begin(), content.keys.end(),
+                                           [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; });
+      if (twin != content.keys.end())
+        fail(err::BadValue, "Tag " + d.name + ": records " + std::to_string(twin->recNo) + " and " +
+                                std::to_string((twin + 1)->recNo) + " have the same key");
+    }
     tags.push_back(std::move(content));
     writeIndex(buildCdx(tags, counter + 1));
   }

@@ -24,6 +24,7 @@ inline constexpr int32_t BadValue = Base + 8;         // a value does not fit it
 inline constexpr int32_t NoRecord = Base + 9;         // no current record
 inline constexpr int32_t BadDefinition = Base + 10;   // an invalid field or tag definition
 inline constexpr int32_t ReadOnly = Base + 11;        // the table was opened without write access
+inline constexpr int32_t UnusableTag = Base + 12;     // a tag the engine cannot evaluate or keep up to date
 }  // namespace err
 
 inline constexpr const char* kSource = "XBase";

@@ -1,46 +1,23 @@
 // Reading a 100,000-row table shaped like the hub's log of active documents in
-// the order of its SUBMITTAG tag, against reading the same file's bytes.
+// the order of its SUBMITTAG tag and in record order, against reading the same
+// file's bytes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/Table.h"
+#include "Platform/XBase/bench/BenchTable.h"
 
 namespace {
 
-constexpr int kRows = 100000;
-
-// Built once, in a private temporary folder that main removes at the end.
-const std::string& tablePath() {
-  static const std::string path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xbase-bench-XXXXXX").string();
-    const std::string dir = ::mkdtemp(pattern.data());
-    xb::TableFixture f({{"DOCNAME", 'C', 240}, {"SUBMITTER", 'C', 32}, {"WORKFLOW", 'C', 240}, {"MACHINE", 'C', 17},
-                        {"START", 'N', 19, 8}, {"FINISH", 'N', 19, 8}, {"SUBMITTED", 'N', 19, 8}, {"STATUS", 'N', 5},
-                        {"ERRORS", 'C', 240}});
-    for (int i = 0; i < kRows; ++i) {
-      if (i % 10 == 9) {
-        f.blankRow();
-        continue;
-      }
-      const std::string n = std::to_string((i * 7919) % kRows);
-      f.row({"DOC" + n, "user", "WF" + std::to_string(i % 7), "PC" + std::to_string(i % 13), "45000.5", "",
-             std::to_string(45000 + (i * 7919) % kRows) + ".125", "255", ""});
-    }
-    f.tag("SUBMITTAG", "SUBMITTED", "SUBMITTED > 0")
-        .tag("DOCTAG", "DOCNAME")
-        .tag("WFTAG", "WORKFLOW")
-        .tag("BLANK", "MACHINE", "MACHINE = '       '")
-        .write(dir + "/ActiveDoc.DBF");
-    return dir + "/ActiveDoc.DBF";
-  }();
+const std::string& readTable() {
+  static const std::string path = xbbench::freshTable("ReadDoc");
   return path;
 }
 
 void BM_FileBytes(benchmark::State& state) {
-  const std::string& path = tablePath();
+  const std::string& path = readTable();
   std::string bytes(std::filesystem::file_size(path), '\0');  // allocated once: the reading is measured
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +29,7 @@ void BM_FileBytes(benchmark::State& state) {
 BENCHMARK(BM_FileBytes)->Unit(benchmark::kMillisecond);
 
 void BM_TagOrder(benchmark::State& state) {
-  const std::string& path = tablePath();
+  const std::string& path = readTable();
   for (auto _ : state) {
     auto t = xb::Table::open(path);
     t->selectTag(t->tag("SUBMITTAG"));
@@ -69,7 +46,7 @@ void BM_TagOrder(benchmark::State& state) {
 BENCHMARK(BM_TagOrder)->Unit(benchmark::kMillisecond);
 
 void BM_RecordOrder(benchmark::State& state) {
-  const std::string& path = tablePath();
+  const std::string& path = readTable();
   for (auto _ : state) {
     auto t = xb::Table::open(path);
     const int doc = t->fieldIndex("DOCNAME");
@@ -79,12 +56,3 @@ void BM_RecordOrder(benchmark::State& state) {
 BENCHMARK(BM_RecordOrder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(tablePath()).parent_path(), ec);
-  return 0;
-}

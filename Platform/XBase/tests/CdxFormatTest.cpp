@@ -110,7 +110,7 @@ TEST(CdxFormatTest, DamagedFilesAreRefused) {
       good.substr(0, 1500),                        // shorter than header and one node
       with(tagAt, std::string("\x01\x02\0\0", 4)), // tag root not on a page
       with(tagAt + 12, std::string("\0\0", 2)),    // key length 0
-      with(leafAt, std::string("\x07\0", 2)),      // node attributes
+      with(leafAt, std::string("\x08\0", 2)),      // node attributes
       with(leafAt + 2, std::string("\xFF\x00", 2)),  // more keys than fit
       with(leafAt + 23, "\x09"),                   // entry width
       with(leafAt + 24, std::string("\xFF\xFF\xFF\xFF", 4)),  // duplicate and trail counts too big
@@ -122,7 +122,10 @@ TEST(CdxFormatTest, DamagedFilesAreRefused) {
     const PageSource src = [&](uint64_t at, size_t n) { return at < b.size() ? b.substr(at, n) : std::string(); };
     EXPECT_THROW(
         {
-          for (const TagInfo& t : readDirectory(src, b.size())) readTagKeys(src, b.size(), t.header, ' ');
+          for (const TagInfo& t : readDirectory(src, b.size())) {
+            if (!t.problem.empty()) fail(err::BadIndex, t.problem);  // a tag's own header is damaged
+            readTagKeys(src, b.size(), t.header, ' ');
+          }
         },
         rt::Error);
   }

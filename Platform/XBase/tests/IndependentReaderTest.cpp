@@ -3,11 +3,16 @@
 // not installed (scripts/bootstrap installs python3-dbfread, python3-dbf and
 // libdbd-xbase-perl).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/Fixture.h"
+#include "Platform/XBase/IndexKey.h"
+#include "Platform/XBase/XBaseError.h"
 #include "Platform/XBase/tests/TempDir.h"
 
 namespace xb {
@@ -153,6 +158,43 @@ TEST_P(IndependentReaderTest, PerlXBaseWalksTagsInTheSameOrder) {
   }
 }
 
+// The Perl module's own index reader: every key of a tag with its record number.
+constexpr const char* kPerlKeysScript = R"(
+use XBase::Index;
+my ($cdx, $tag, $type) = @ARGV;
+my $i = new XBase::Index $cdx, tag => $tag, type => $type or die XBase::Index->errstr;
+$i->prepare_select;
+while (my ($key, $val) = $i->fetch) { $key =~ s/\0/~/g; $key =~ s/ +$//; print "$key|$val\n"; }
+)";
+
+// The keys of a text tag in the Perl script's lines: key without trailing blanks, record number.
+std::string keyLines(Table& t, const char* tag) {
+  std::string lines;
+  for (const KeyEntry& k : t.tagKeys(t.tag(tag))) {
+    std::string key = k.key;
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    lines += key + "|" + std::to_string(k.recNo) + "\n";
+  }
+  return lines;
+}
+
+// A key that follows a key with trailing blanks shares no more than that key's
+// stored bytes; else another reader fills the shared part with NUL bytes.
+TEST_P(IndependentReaderTest, PerlReadsKeysAfterBlankKeys) {
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  const std::vector<std::string> values = {"", "   X", "A", "A B", "A  C", "AB", "", "  ", "A    D", "B"};
+  TableFixture f({{"NAME", 'C', 6}});
+  f.format(GetParam());
+  for (const std::string& v : values) f.row({v});
+  auto t = f.tag("NAME", "NAME").write(dir_.file("keys.dbf"));
+  t->append();  // and one written by a record write, not by the build
+  t->setText("NAME", "A   E");
+  t->flush();
+  const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir_.file("keys.cdx"), "NAME", "char"});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, keyLines(*t, "NAME"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, IndependentReaderTest,
                          ::testing::Values(TableFormat::FoxPro2, TableFormat::VisualFoxPro));
 
@@ -189,6 +231,259 @@ t.close()
     EXPECT_EQ(t->getText("NAME"), "");
     EXPECT_EQ(t->getNumber("QTY"), 0);
   }
+}
+
+// The Visual FoxPro field types as python3-dbf writes them: currency, double,
+// date-time, general, integer and nullable fields with their hidden null flags.
+// The engine reads what dbfread reads, writes into the table, and dbfread reads
+// the engine's values back.
+constexpr const char* kVfpTypesWriter = R"(
+import sys, datetime, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(10); PRICE Y; RATIO B; STAMP T; PIC G; QTY I; NUM N(8,2) null; DAY D null; NOTE M null',
+              dbf_type='vfp', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('abc', 12.5, 1.5, datetime.datetime(2024, 3, 15, 10, 20, 30), b'\x00\x01bin', -7, 3.25, datetime.date(2024, 1, 2), 'memo'))
+t.append(('x', -0.5, -2.25, None, None, 0, None, None, None))
+t.close()
+)";
+
+constexpr const char* kVfpTypesReader = R"(
+import sys, datetime, decimal, dbfread
+out = ''
+for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):
+    for k, v in r.items():
+        if k.startswith('_'): continue
+        if v is None: t = ''
+        elif isinstance(v, datetime.datetime): t = v.strftime('%Y%m%d%H%M%S')
+        elif isinstance(v, datetime.date): t = v.strftime('%Y%m%d')
+        elif isinstance(v, bytes): t = v.hex()
+        elif isinstance(v, (int, float, decimal.Decimal)): t = '%.4f' % v
+        else: t = v.rstrip(' ')
+        out += t + '\x1f'
+    out += '\x1e'
+sys.stdout.buffer.write(out.encode('utf-8'))
+)";
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+  return out;
+}
+
+// The engine's values in the reader script's text forms.
+std::string engineTexts(Table& t) {
+  std::string out;
+  for (bool on = t.top(); on; on = t.skip()) {
+    for (size_t i = 0; i < t.fields().size(); ++i) {
+      const int f = static_cast<int>(i);
+      const char type = t.fields()[i].type;
+      char number[64];
+      std::snprintf(number, sizeof number, "%.4f", t.getNumber(f));
+      if (type == 'G') out += hex(t.getBytes(f));
+      else if (type == 'D') out += t.getDate(f);
+      else if (type == 'N') out += t.getText(f).empty() ? "" : number;
+      else if (type == 'Y' || type == 'B' || type == 'I') out += number;
+      else out += t.getText(f);
+      out += '\x1f';
+    }
+    out += '\x1e';
+  }
+  return out;
+}
+
+TEST(OtherWriterTest, VisualFoxProTypesRoundTripWithPythonDbfAndDbfread) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbf, dbfread"})) GTEST_SKIP() << "python3-dbf or dbfread missing";
+  test::TempDir dir;
+  const std::string path = dir.file("types.dbf");
+  ASSERT_TRUE(run({"/usr/bin/python3", "-c", kVfpTypesWriter, path}));
+  auto t = Table::open(path);
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getValue("PRICE").asCurrency().scaled, 125000);
+  EXPECT_EQ(t->getValue("RATIO").asDouble(), 1.5);
+  EXPECT_EQ(t->getValue("QTY").asLong(), -7);
+  EXPECT_EQ(t->getText("STAMP"), "20240315102030");
+  EXPECT_EQ(t->getDate("STAMP"), "20240315");
+  EXPECT_EQ(t->getBytes("PIC"), std::string("\0\1bin", 5));
+  EXPECT_THROW(t->getText("PIC"), rt::Error);  // opaque bytes have no text
+  EXPECT_FALSE(t->isNull("NUM"));
+  EXPECT_EQ(t->evaluate(t->compile("DTOS(STAMP) + STR(QTY, 3)")).text, "20240315 -7");
+  EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
+
+  ASSERT_TRUE(t->go(2));
+  t->setNumber("PRICE", 7.25);
+  t->setText("STAMP", "20240101123000");
+  t->setText("QTY", "42");
+  EXPECT_THROW(t->setText("QTY", "many"), rt::Error);
+  EXPECT_THROW(t->setText("PIC", "text"), rt::Error);
+  t->setBytes("PIC", std::string("\x01\x02", 2));
+  t->setNull("NUM");
+  EXPECT_THROW(t->setNull("NAME"), rt::Error);  // not nullable
+  t->append();
+  t->setText("NAME", "new");
+  t->setText("RATIO", "-1e3");
+  t->setText("DAY", "20250102");
+  t->setText("NOTE", "engine memo");
+  t->flush();
+  ASSERT_TRUE(t->go(2));
+  EXPECT_TRUE(t->getValue("NUM").isNull());
+  EXPECT_EQ(t->getText("NUM"), "");
+  EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
+}
+
+// Keys of every kind: 4-byte integers, currency, doubles, date-times, nullable
+// numbers and texts (their leading null byte), and expressions of the functions
+// real tags use; kept in order through changes and appends, and walked by the
+// Perl module in the same order.
+TEST(KeyFormTest, EveryKeyKindSortsAndStaysInOrder) {
+  test::TempDir dir;
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  std::vector<FieldDef> fields = {{"ID", 'I', 4},   {"PRICE", 'Y', 8}, {"RATIO", 'B', 8},
+                                  {"STAMP", 'T', 8}, {"NUM", 'N', 6, 2}, {"NAME", 'C', 8}};
+  fields[4].nullable = fields[5].nullable = true;
+  auto t = Table::create(dir.file("keys.dbf"), fields, vfp);
+  const struct {
+    const char *id, *price, *ratio, *stamp, *num, *name;
+  } rows[] = {{"5", "1.5", "-2.5", "20240101120000", "3", "b"},
+              {"-3", "-0.25", "10", "20240101080000", nullptr, nullptr},
+              {"100000", "0", "0.001", "20231231235959", "-1", "a"}};
+  for (const auto& r : rows) {
+    t->append();
+    t->setText("ID", r.id);
+    t->setText("PRICE", r.price);
+    t->setText("RATIO", r.ratio);
+    t->setText("STAMP", r.stamp);
+    r.num ? t->setText("NUM", r.num) : t->setNull("NUM");
+    r.name ? t->setText("NAME", r.name) : t->setNull("NAME");
+    t->flush();
+  }
+  const struct {
+    const char *tag, *key;
+    size_t keyLength;
+    std::vector<uint32_t> order;
+  } cases[] = {
+      {"ID", "ID", 4, {2, 1, 3}},
+      {"PRICE", "PRICE", 8, {2, 3, 1}},
+      {"RATIO", "RATIO", 8, {1, 3, 2}},
+      {"STAMP", "STAMP", 8, {3, 2, 1}},
+      {"NUM", "NUM", 9, {2, 3, 1}},
+      {"NAME", "NAME", 9, {2, 3, 1}},
+      {"BIN", "BINTOC(ID)", 4, {2, 1, 3}},
+      {"SIGN", "IIF(ID > 0, 'P', 'N') + PADL(ALLTRIM(STR(ID)), 7, '0')", 8, {2, 1, 3}},
+      {"DAYTEXT", "DTOS(STAMP) + RIGHT(SUBSTR(LOWER(NVL(NAME, 'zz')), 1, 2), 1)", 9, {3, 1, 2}},
+  };
+  for (const auto& c : cases) t->createTag(TagDef{c.tag, c.key, ""});
+  auto orderOf = [&](const char* tag) {
+    std::vector<uint32_t> out;
+    for (const KeyEntry& k : t->tagKeys(t->tag(tag))) out.push_back(k.recNo);
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(orderOf(c.tag), c.order);
+    EXPECT_EQ(t->tagKeys(t->tag(c.tag)).front().key.size(), c.keyLength);
+  }
+  // A change and an append move the keys; reopening binds every tag again.
+  ASSERT_TRUE(t->go(2));
+  t->setText("ID", "7");
+  t->setText("NAME", "c");
+  t->flush();
+  t->append();
+  t->setText("ID", "-2147483648");
+  t->setNull("NAME");
+  t->flush();
+  t->close();
+  t = Table::open(dir.file("keys.dbf"));
+  EXPECT_TRUE(t->unusableTags().empty());
+  EXPECT_EQ(orderOf("ID"), (std::vector<uint32_t>{4, 1, 2, 3}));
+  EXPECT_EQ(orderOf("BIN"), (std::vector<uint32_t>{4, 1, 2, 3}));
+  EXPECT_EQ(orderOf("NAME"), (std::vector<uint32_t>{4, 3, 1, 2}));
+
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  for (const char* tag : {"ID", "STAMP", "SIGN"}) {
+    SCOPED_TRACE(tag);
+    const auto out =
+        run({"/usr/bin/perl", "-e", kPerlScript, dir.file("keys.dbf"), dir.file("keys.cdx"), tag, "char", "ID"});
+    ASSERT_TRUE(out);
+    std::vector<std::string> ours;
+    t->selectTag(t->tag(tag));
+    // The module reads I fields as unsigned numbers.
+    for (bool on = t->top(); on; on = t->skip())
+      ours.push_back(std::to_string(static_cast<uint32_t>(t->getInteger("ID"))));
+    EXPECT_EQ(split(*out, '\n'), ours);
+  }
+}
+
+TEST(KeyFormTest, CandidateTagRefusesADuplicateKeyBeforeWriting) {
+  test::TempDir dir;
+  auto t = TableFixture({{"CODE", 'C', 4}}).row({"a"}).row({"b"}).write(dir.file("c.dbf"));
+  t->createTag(TagDef{"CODE", "CODE", "", false, true});
+  EXPECT_EQ(t->tagDef(t->tag("CODE")).candidate, true);
+  ASSERT_TRUE(t->go(2));
+  t->setText("CODE", "a");
+  try {
+    t->flush();
+    ADD_FAILURE();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), err::Base + 8);
+  }
+  t->setText("CODE", "c");
+  t->flush();
+  auto other = Table::open(dir.file("c.dbf"));
+  EXPECT_TRUE(other->tagDef(other->tag("CODE")).candidate);
+  ASSERT_TRUE(other->go(2));
+  EXPECT_EQ(other->getText("CODE"), "c");
+  EXPECT_THROW(other->createTag(TagDef{"ALLSAME", "LEFT(CODE, 0) + 'x'", "", false, true}), rt::Error);
+}
+
+// Writes change the tags in place: appends split leaves and interior nodes and grow
+// new roots, changes move keys between leaves, blanking empties leaves. After all
+// of it every tag holds exactly the keys of the records, in order, and the Perl
+// module walks the text tag the same way.
+TEST(InPlaceIndexTest, AppendsChangesAndBlanksKeepEveryTagWhole) {
+  test::TempDir dir;
+  auto t = Table::create(dir.file("grow.dbf"), {{"NAME", 'C', 60}, {"NUM", 'N', 10, 2}});
+  t->createTag(TagDef{"NAME", "NAME", ""});
+  t->createTag(TagDef{"NUM", "NUM", "NUM > 0"});
+  t->createTag(TagDef{"UNAME", "LEFT(NAME, 5)", "", true});
+  auto nameOf = [](int v) { return "K" + std::to_string(v % 97) + std::string(static_cast<size_t>(v % 40), 'x') + std::to_string(v); };
+  for (int i = 0; i < 800; ++i) {
+    const int v = (i * 7919) % 800;
+    t->append();
+    t->setText("NAME", nameOf(v));
+    t->setNumber("NUM", v - 300);
+    t->flush();
+  }
+  for (uint32_t n = 1; n <= 800; n += 3) {
+    ASSERT_TRUE(t->go(n));
+    if (n % 2) t->blank();
+    else t->setText("NAME", "A" + std::to_string(n));
+    t->flush();
+  }
+  t->close();
+  t = Table::open(dir.file("grow.dbf"));
+  for (const char* tag : {"NAME", "NUM", "UNAME"}) {
+    SCOPED_TRACE(tag);
+    const TagDef def = t->tagDef(t->tag(tag));
+    const Expression key = t->compile(def.key);
+    std::optional<Expression> filter;
+    if (!def.filter.empty()) filter = t->compile(def.filter);
+    std::vector<KeyEntry> expected;
+    const std::vector<KeyEntry> stored = t->tagKeys(t->tag(tag));
+    for (bool on = t->top(); on; on = t->skip())
+      if (!filter || t->evaluate(*filter).logical) expected.push_back({indexKey(t->evaluate(key), stored.front().key.size()), t->recNo()});
+    std::sort(expected.begin(), expected.end(), keyLess);
+    if (def.unique)
+      expected.erase(std::unique(expected.begin(), expected.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
+                     expected.end());
+    EXPECT_EQ(stored, expected);
+  }
+
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("grow.cdx"), "NAME", "char"});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, keyLines(*t, "NAME"));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "Platform/XBase/Locks.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <numeric>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +137,59 @@ TEST(LockRangeTest, ZeroAttemptsStillTriesOnce) {
   TableFixture({{"NAME", 'C', 8}}).write(dir.file("t.dbf"));
   auto t = Table::open(dir.file("t.dbf"), OpenOptions{RetryPolicy{0, nullptr}, false});
   EXPECT_TRUE(t->lockRecord(1));
+}
+
+// Two writer processes and a reader share a table for a few seconds, each taking
+// the locks briefly and often, with the default bound: none of them gives up, and
+// the index holds every record afterwards.
+TEST_F(LocksTest, BusyWritersAndAReaderAllGetTheirLocks) {
+  constexpr auto kRun = std::chrono::milliseconds(2500);
+  auto work = [&](int role) {
+    try {
+      auto t = Table::open(path_);
+      t->selectTag(t->tag("NAME"));
+      const auto end = std::chrono::steady_clock::now() + kRun;
+      for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        if (role == 2) {  // the reader walks the tag
+          for (bool on = t->top(); on; on = t->skip()) t->getText("NAME");
+          continue;
+        }
+        if (i % 2) {
+          t->append();
+          t->setText("NAME", "w" + std::to_string(role) + "_" + std::to_string(i));
+        } else {
+          if (!t->lockRecord(1)) return 3;
+          t->go(1);
+          t->setText("NAME", "r" + std::to_string(role) + std::to_string(i % 10));
+        }
+        t->flush();
+        t->unlock();
+      }
+      return 0;
+    } catch (const rt::Error& e) {
+      return e.number() == err::Base + 6 ? 4 : 5;  // LockRefused, or another failure
+    }
+  };
+  std::vector<pid_t> children;
+  for (int role = 0; role < 3; ++role) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(work(role));
+    children.push_back(pid);
+  }
+  for (size_t i = 0; i < children.size(); ++i) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "role " << i << " status " << status;
+  }
+  auto t = Table::open(path_);
+  EXPECT_GT(t->recCount(), 3u);
+  std::vector<uint32_t> tagged;
+  for (const KeyEntry& k : t->tagKeys(t->tag("NAME"))) tagged.push_back(k.recNo);
+  std::sort(tagged.begin(), tagged.end());
+  std::vector<uint32_t> all(t->recCount());
+  std::iota(all.begin(), all.end(), 1u);
+  EXPECT_EQ(tagged, all);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Platform/XBase/CdxFile.h"
+#include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
 #include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/Table.h"
@@ -218,6 +220,62 @@ TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
   ASSERT_TRUE(other->go(1));
   EXPECT_EQ(other->getInteger("N"), 5);
   EXPECT_EQ(recNos(other->tagKeys(other->tag("RATIO"))), (std::vector<uint32_t>{1}));
+}
+
+// Replaces the key expression of one tag in the index file, as another engine
+// with functions of its own would have written it.
+void rewriteKey(const std::string& cdxPath, const std::string& tagName, const std::string& keyExpr) {
+  File f = File::openShared(cdxPath);
+  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+  for (const TagInfo& info : readDirectory(src, f.size())) {
+    if (info.name != tagName) continue;
+    TagHeader h = info.header;
+    h.keyExpr = keyExpr;
+    f.writeAt(info.offset, buildTagHeader(h));
+  }
+}
+
+std::string fileBytes(const std::string& path) {
+  File f = File::openShared(path);
+  return f.readAt(0, f.size());
+}
+
+TEST_F(TableIndexTest, TagThatCannotBeEvaluatedIsListedAndRefusesWalksAndWrites) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"))->close();
+  rewriteKey(dir_.file("ActiveDoc.CDX"), "DOCTAG", "XYZZY(DOCNAME)");
+  const std::string dbfBefore = fileBytes(dir_.file("ActiveDoc.DBF"));
+  const std::string cdxBefore = fileBytes(dir_.file("ActiveDoc.CDX"));
+
+  auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+  const std::vector<UnusableTag> unusable = t->unusableTags();
+  ASSERT_EQ(unusable.size(), 1u);
+  EXPECT_EQ(unusable[0].name, "DOCTAG");
+  EXPECT_NE(unusable[0].reason.find("XYZZY"), std::string::npos) << unusable[0].reason;
+  EXPECT_EQ(t->tagNames(), (std::vector<std::string>{"BLANK", "DOCTAG", "SUBMITTAG"}));
+  // Rows read and the other tags walk.
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  t->selectTag(t->tag("SUBMITTAG"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 4, 1}));
+  t->selectTag({});
+
+  auto expectUnusable = [](auto&& action, const char* what) {
+    try {
+      action();
+      ADD_FAILURE() << what;
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), err::Base + 12) << what;
+      EXPECT_NE(e.description().find("DOCTAG"), std::string::npos) << what << ": " << e.description();
+    }
+  };
+  expectUnusable([&] { t->selectTag(t->tag("DOCTAG")); }, "select");
+  expectUnusable([&] { t->tagKeys(t->tag("DOCTAG")); }, "keys");
+  ASSERT_TRUE(t->go(1));
+  expectUnusable([&] { t->setText("MACHINE", "PC9"); }, "change");
+  expectUnusable([&] { t->setDeleted(true); }, "delete");
+  expectUnusable([&] { t->append(); }, "append");
+  t->close();
+  EXPECT_EQ(fileBytes(dir_.file("ActiveDoc.DBF")), dbfBefore);
+  EXPECT_EQ(fileBytes(dir_.file("ActiveDoc.CDX")), cdxBefore);
 }
 
 TEST_F(TableIndexTest, InvalidTagDefinitions) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 #include "Platform/System/Faults.h"
 #include "Platform/XBase/ByteOrder.h"
@@ -232,6 +233,142 @@ TEST_F(TableBasics, ReadsVersion0x31AndDeletedRows) {
   auto again = Table::open(dir_.file("v.dbf"));
   ASSERT_TRUE(again->go(2));
   EXPECT_FALSE(again->deleted());
+}
+
+// Varchar and varbinary fields keep a shorter value's length in their last byte
+// and a bit in the hidden null flags, which the field list does not show.
+TEST_F(TableBasics, VarcharAndVarbinaryFieldsKeepTheirLengths) {
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  std::vector<FieldDef> fields = {{"NOTE", 'V', 10}, {"RAW", 'Q', 6}, {"NAME", 'C', 4}};
+  fields[0].nullable = true;
+  auto t = Table::create(dir_.file("v.dbf"), fields, vfp);
+  EXPECT_EQ(t->version(), 0x32);
+  EXPECT_EQ(t->fields().size(), 3u);  // _NullFlags is hidden
+  const struct {
+    const char* note;
+    std::string raw;
+  } rows[] = {{"abc ", std::string("\0\x01", 2)}, {"0123456789", "ABCDEF"}, {"", ""}};
+  for (const auto& r : rows) {
+    t->append();
+    t->setText("NOTE", r.note);
+    t->setBytes("RAW", r.raw);
+    t->flush();
+  }
+  EXPECT_THROW(t->setText("RAW", "text"), rt::Error);
+  t->append();
+  t->setNull("NOTE");
+  t->flush();
+  auto again = Table::open(dir_.file("v.dbf"));
+  for (uint32_t n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(again->go(n));
+    EXPECT_EQ(again->getValue("NOTE").asString(), rows[n - 1].note);  // blanks kept: the length is stored
+    EXPECT_EQ(again->getBytes("RAW"), rows[n - 1].raw);
+    EXPECT_FALSE(again->isNull("NOTE"));
+  }
+  ASSERT_TRUE(again->go(4));
+  EXPECT_TRUE(again->isNull("NOTE"));
+  EXPECT_TRUE(again->getValue("NOTE").isNull());
+  EXPECT_TRUE(again->evaluate(again->compile("ISNULL(NOTE)")).logical);
+}
+
+// Memo fields: widths other than 4 or 10, block numbers that cannot be, and a
+// memo whose record is refused.
+class MemoTest : public TableBasics {
+ protected:
+  // A FoxPro 2 table with NAME C(4) and NOTES M(3), as another program may declare it,
+  // its memo file's next free block at `nextFree`.
+  std::string narrowMemoTable(uint32_t nextFree) {
+    std::string b(32, '\0');
+    b[0] = static_cast<char>(0xF5);
+    putLe16(&b[8], 32 + 2 * 32 + 1);
+    putLe16(&b[10], 1 + 4 + 3);
+    for (const auto& [name, type, len] : {std::tuple{"NAME", 'C', 4}, std::tuple{"NOTES", 'M', 3}}) {
+      std::string d(32, '\0');
+      d.replace(0, std::strlen(name), name);
+      d[11] = type;
+      d[16] = static_cast<char>(len);
+      b += d;
+    }
+    b += "\r\x1A";
+    std::ofstream(dir_.file("n.dbf"), std::ios::binary) << b;
+    std::string memo(512, '\0');
+    putBe32(&memo[0], nextFree);
+    memo[7] = 64;
+    memo.resize(nextFree * 64, '\0');
+    std::ofstream(dir_.file("n.fpt"), std::ios::binary) << memo;
+    return dir_.file("n.dbf");
+  }
+};
+
+TEST_F(MemoTest, NarrowMemoFieldHoldsSmallBlockNumbersAndRefusesLargeOnes) {
+  {
+    auto t = Table::open(narrowMemoTable(8));
+    t->append();
+    t->setText("NOTES", "fits");
+    t->flush();
+  }
+  auto t = Table::open(dir_.file("n.dbf"));
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getText("NOTES"), "fits");
+  EXPECT_EQ(fileBytes(dir_.file("n.dbf")).substr(97 + 5, 3), "  8");
+
+  // Block 1000 needs four digits: refused, and neither file changes.
+  const std::string memo = narrowMemoTable(1000);
+  auto wide = Table::open(memo);
+  const std::string fptBefore = fileBytes(dir_.file("n.fpt"));
+  wide->append();
+  wide->setText("NOTES", "too far");
+  try {
+    wide->flush();
+    ADD_FAILURE();
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), err::Base + 8);
+  }
+  wide->blank();  // gives up the memo; the blank record is written on close
+  wide.reset();
+  EXPECT_EQ(fileBytes(dir_.file("n.fpt")), fptBefore);
+}
+
+TEST_F(MemoTest, BlockNumbersOutside32BitsAreDamage) {
+  TableFixture({{"NOTES", 'M', 10}}).row({"x"}).write(dir_.file("m.dbf"));
+  for (const char* raw : {"9999999999", "4294967296", "        -5", "      1.5 "}) {
+    SCOPED_TRACE(raw);
+    {
+      std::fstream f(dir_.file("m.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(32 + 32 + 1 + 1);
+      f.write(raw, 10);
+    }
+    auto t = Table::open(dir_.file("m.dbf"));
+    ASSERT_TRUE(t->go(1));
+    try {
+      t->getText("NOTES");
+      ADD_FAILURE();
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), err::Base + 3);
+    }
+  }
+}
+
+TEST_F(MemoTest, RefusedRecordWriteLeavesTheMemoFileAsItWas) {
+  auto t = TableFixture({{"NAME", 'C', 4}, {"N", 'N', 3}, {"NOTES", 'M', 10}})
+               .row({"a", "5", "old memo"})
+               .tag("RATIO", "NAME", "10 / N > 1")
+               .write(dir_.file("t.dbf"));
+  const std::string fptBefore = fileBytes(dir_.file("t.fpt"));
+  ASSERT_TRUE(t->go(1));
+  t->setText("NOTES", "a new memo that needs blocks of its own");
+  EXPECT_EQ(t->getText("NOTES"), "a new memo that needs blocks of its own");
+  t->setNumber("N", 0);  // the filter now divides by zero
+  EXPECT_THROW(t->flush(), rt::Error);
+  EXPECT_EQ(fileBytes(dir_.file("t.fpt")), fptBefore);
+  auto other = Table::open(dir_.file("t.dbf"));
+  ASSERT_TRUE(other->go(1));
+  EXPECT_EQ(other->getText("NOTES"), "old memo");
+  t->setNumber("N", 4);  // the pending memo goes with the next write that succeeds
+  t->flush();
+  ASSERT_TRUE(other->go(1));
+  EXPECT_EQ(other->getText("NOTES"), "a new memo that needs blocks of its own");
 }
 
 }  // namespace

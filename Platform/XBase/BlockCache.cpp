@@ -1,0 +1,60 @@
+#include "Platform/XBase/BlockCache.h"
+
+#include <algorithm>
+
+namespace xb {
+
+const std::string* BlockCache::block(const File& file, uint64_t index, size_t needed) {
+  auto it = blocks_.find(index);
+  // A block read when the file was shorter may hold more bytes now.
+  if (it != blocks_.end() && it->second.size() >= needed) return &it->second;
+  if (it != blocks_.end()) {
+    bytes_ -= it->second.size();
+    blocks_.erase(it);
+  }
+  if (bytes_ + kBlockSize > kMaxBytes) clear();
+  std::string bytes = file.readAt(index * kBlockSize, kBlockSize);
+  bytes_ += bytes.size();
+  return &blocks_.emplace(index, std::move(bytes)).first->second;
+}
+
+bool BlockCache::read(const File& file, uint64_t offset, size_t n, std::string& out) {
+  out.resize(n);
+  size_t done = 0;
+  while (done < n) {
+    const uint64_t at = offset + done;
+    const uint64_t index = at / kBlockSize;
+    const size_t within = static_cast<size_t>(at % kBlockSize);
+    const size_t take = std::min(n - done, kBlockSize - within);
+    const std::string* b = block(file, index, within + take);
+    if (b->size() < within + take) return false;
+    std::copy_n(b->data() + within, take, out.data() + done);
+    done += take;
+  }
+  return true;
+}
+
+void BlockCache::update(uint64_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const uint64_t at = offset + done;
+    const size_t within = static_cast<size_t>(at % kBlockSize);
+    const size_t take = std::min(bytes.size() - done, kBlockSize - within);
+    const auto it = blocks_.find(at / kBlockSize);
+    if (it != blocks_.end()) {
+      if (it->second.size() >= within + take) std::copy_n(bytes.data() + done, take, it->second.data() + within);
+      else {
+        bytes_ -= it->second.size();
+        blocks_.erase(it);  // the file grew past this block's bytes: read it again when needed
+      }
+    }
+    done += take;
+  }
+}
+
+void BlockCache::clear() {
+  blocks_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace xb

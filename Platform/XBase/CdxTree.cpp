@@ -1,0 +1,230 @@
+#include "Platform/XBase/CdxTree.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+namespace {
+
+[[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
+
+constexpr size_t kLeftAt = 4, kRightAt = 8;
+
+}  // namespace
+
+CdxTree::CdxTree(PageStore store, uint32_t headerOffset, const TagHeader& header, char trail)
+    : store_(std::move(store)), headerOffset_(headerOffset), header_(header), trail_(trail), root_(header.root) {}
+
+Node CdxTree::readNode(uint32_t page) const {
+  if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
+  const uint64_t size = store_.size();
+  if (page % cdx::kPageSize != 0 || page < cdx::kPageSize || uint64_t{page} + cdx::kPageSize > size)
+    bad("node offset");
+  Node n = parseNode(store_.read(page, cdx::kPageSize), header_.keyLength, trail_);
+  nodes_[page] = n;
+  return n;
+}
+
+std::vector<CdxTree::Step> CdxTree::descend(const KeyEntry& e) const {
+  std::vector<Step> path;
+  std::set<uint32_t> seen;
+  for (uint32_t page = root_;;) {
+    if (path.size() > 32 || !seen.insert(page).second) bad("tree loops or is too deep");
+    Step s{page, readNode(page), 0};
+    const bool leaf = s.node.isLeaf();
+    if (!leaf) {
+      if (s.node.keys.empty()) bad("empty interior node");
+      const auto at = std::lower_bound(s.node.keys.begin(), s.node.keys.end(), e, keyLess);
+      s.slot = std::min(static_cast<size_t>(at - s.node.keys.begin()), s.node.keys.size() - 1);
+      page = s.node.children[s.slot];
+    }
+    path.push_back(std::move(s));
+    if (leaf) return path;
+  }
+}
+
+std::optional<KeyEntry> CdxTree::lowerBound(const KeyEntry& e) const {
+  const std::vector<Step> path = descend(e);
+  Node leaf = path.back().node;
+  std::set<uint32_t> seen;
+  for (;;) {
+    const auto at = std::lower_bound(leaf.keys.begin(), leaf.keys.end(), e, keyLess);
+    if (at != leaf.keys.end()) return *at;
+    // Past this leaf's keys: the first of the next leaf that holds any.
+    if (leaf.right == cdx::kNone || !seen.insert(leaf.right).second) return std::nullopt;
+    leaf = readNode(leaf.right);
+    if (!leaf.isLeaf()) bad("leaf neighbour is no leaf");
+  }
+}
+
+bool CdxTree::contains(const KeyEntry& e) const {
+  const auto found = lowerBound(e);
+  return found && *found == e;
+}
+
+void CdxTree::insert(const KeyEntry& e) {
+  std::vector<Step> path = descend(e);
+  std::vector<KeyEntry>& keys = path.back().node.keys;
+  keys.insert(std::lower_bound(keys.begin(), keys.end(), e, keyLess), e);
+  place(path, path.size() - 1);
+}
+
+bool CdxTree::erase(const KeyEntry& e) {
+  std::vector<Step> path = descend(e);
+  std::vector<KeyEntry>& keys = path.back().node.keys;
+  const auto at = std::lower_bound(keys.begin(), keys.end(), e, keyLess);
+  if (at == keys.end() || !(*at == e)) return false;
+  keys.erase(at);
+  if (!mergeRight(path, path.size() - 1)) place(path, path.size() - 1);
+  return true;
+}
+
+// After a key left a leaf: when the leaf and its right neighbour under the same
+// parent fit one page, the neighbour's keys move into the leaf and the neighbour
+// leaves the tree. True when it did.
+bool CdxTree::mergeRight(std::vector<Step>& path, size_t level) {
+  if (level == 0) return false;
+  Node& n = path[level].node;
+  Step& parent = path[level - 1];
+  if (n.keys.empty() || parent.slot + 1 >= parent.node.keys.size()) return false;
+  const uint32_t rightPage = parent.node.children[parent.slot + 1];
+  if (n.right != rightPage) return false;
+  const Node right = readNode(rightPage);
+  if (!right.isLeaf()) return false;
+  Node merged = n;
+  merged.keys.insert(merged.keys.end(), right.keys.begin(), right.keys.end());
+  merged.right = right.right;
+  if (!fits(merged)) return false;
+  n = std::move(merged);
+  writeNode(path[level].page, n);
+  setLink(n.right, kLeftAt, path[level].page);
+  const auto at = static_cast<std::ptrdiff_t>(parent.slot);
+  parent.node.keys[parent.slot] = n.keys.back();
+  parent.node.keys.erase(parent.node.keys.begin() + at + 1);
+  parent.node.children.erase(parent.node.children.begin() + at + 1);
+  place(path, level - 1);
+  return true;
+}
+
+bool CdxTree::fits(const Node& n) const {
+  if (!n.isLeaf()) return n.keys.size() * (header_.keyLength + 8) <= cdx::kInteriorSpace;
+  uint32_t maxRec = 0;
+  for (const KeyEntry& k : n.keys) maxRec = std::max(maxRec, k.recNo);
+  const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
+  return leafCapacity(n.keys, 0, header_.keyLength, trail_, entryBytes) == n.keys.size();
+}
+
+void CdxTree::writeNode(uint32_t page, const Node& n) {
+  nodes_[page] = n;
+  if (!n.isLeaf()) return store_.write(page, buildInterior(n, header_.keyLength));
+  uint32_t maxRec = 0;
+  for (const KeyEntry& k : n.keys) maxRec = std::max(maxRec, k.recNo);
+  const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
+  store_.write(page, buildLeaf(n.keys, 0, n.keys.size(), n, header_.keyLength, trail_, entryBytes));
+}
+
+void CdxTree::setLink(uint32_t page, size_t at, uint32_t value) {
+  if (page == cdx::kNone) return;
+  if (page % cdx::kPageSize != 0 || uint64_t{page} + cdx::kPageSize > store_.size()) bad("neighbour offset");
+  std::string b(4, '\0');
+  putLe32(b.data(), value);
+  store_.write(page + at, b);
+  if (const auto it = nodes_.find(page); it != nodes_.end()) (at == kLeftAt ? it->second.left : it->second.right) = value;
+}
+
+uint32_t CdxTree::allocate() {
+  if (end_ == 0) end_ = (store_.size() + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize;
+  if (end_ + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
+  const auto page = static_cast<uint32_t>(end_);
+  end_ += cdx::kPageSize;
+  return page;
+}
+
+// Writes the changed node at path[level] and carries the change up: a new highest
+// key to the parent's entry, a split or an emptied node to the parent's entries.
+void CdxTree::place(std::vector<Step>& path, size_t level) {
+  Node& n = path[level].node;
+  if (!fits(n)) return split(path, level);
+  if (n.keys.empty() && level > 0) return unlink(path, level);
+  if (n.keys.empty() && !n.isLeaf()) {
+    n = Node{};  // an interior root without children: an empty root leaf
+    n.attributes = cdx::kAttrLeaf | cdx::kAttrRoot;
+  }
+  writeNode(path[level].page, n);
+  if (level == 0) return;
+  Step& parent = path[level - 1];
+  KeyEntry& entry = parent.node.keys[parent.slot];
+  if (entry == n.keys.back()) return;
+  entry = n.keys.back();
+  place(path, level - 1);
+}
+
+void CdxTree::split(std::vector<Step>& path, size_t level) {
+  Node& left = path[level].node;
+  const uint32_t leftPage = path[level].page;
+  const uint32_t rightPage = allocate();
+  Node right;
+  const size_t half = left.keys.size() / 2;
+  right.attributes = static_cast<uint16_t>(left.attributes & ~cdx::kAttrRoot);
+  right.keys.assign(left.keys.begin() + static_cast<std::ptrdiff_t>(half), left.keys.end());
+  left.keys.resize(half);
+  if (!left.isLeaf()) {
+    right.children.assign(left.children.begin() + static_cast<std::ptrdiff_t>(half), left.children.end());
+    left.children.resize(half);
+  }
+  const bool wasRoot = level == 0;
+  left.attributes = static_cast<uint16_t>(left.attributes & ~cdx::kAttrRoot);
+  right.left = leftPage;
+  right.right = left.right;
+  left.right = rightPage;
+  if (!fits(left) || !fits(right)) bad("key does not fit a node");
+  writeNode(rightPage, right);
+  setLink(right.right, kLeftAt, rightPage);
+  writeNode(leftPage, left);
+
+  if (wasRoot) {
+    Node root;
+    root.attributes = cdx::kAttrRoot;
+    root.keys = {left.keys.back(), right.keys.back()};
+    root.children = {leftPage, rightPage};
+    const uint32_t rootPage = allocate();
+    writeNode(rootPage, root);
+    root_ = rootPage;
+    path.insert(path.begin(), Step{rootPage, root, 0});
+    return;
+  }
+  Step& parent = path[level - 1];
+  const auto at = static_cast<std::ptrdiff_t>(parent.slot);
+  parent.node.keys[parent.slot] = left.keys.back();
+  parent.node.keys.insert(parent.node.keys.begin() + at + 1, right.keys.back());
+  parent.node.children.insert(parent.node.children.begin() + at + 1, rightPage);
+  place(path, level - 1);
+}
+
+// A node left without keys leaves its parent and its neighbours' links.
+void CdxTree::unlink(std::vector<Step>& path, size_t level) {
+  const Node& n = path[level].node;
+  setLink(n.left, kRightAt, n.right);
+  setLink(n.right, kLeftAt, n.left);
+  Step& parent = path[level - 1];
+  const auto at = static_cast<std::ptrdiff_t>(parent.slot);
+  parent.node.keys.erase(parent.node.keys.begin() + at);
+  parent.node.children.erase(parent.node.children.begin() + at);
+  parent.slot = parent.node.keys.empty() ? 0 : std::min(parent.slot, parent.node.keys.size() - 1);
+  place(path, level - 1);
+}
+
+void CdxTree::commit(uint32_t counter) {
+  std::string b(12, '\0');
+  putLe32(b.data(), root_);
+  putLe32(b.data() + 4, header_.freeList);
+  putLe32(b.data() + 8, counter);
+  store_.write(headerOffset_, b);
+  header_.root = root_;
+}
+
+}  // namespace xb
