@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -54,6 +55,28 @@ TEST_F(ViewInputTest, TypingRaisesChangePerCharacterAndKeyPressMayChangeOrDropIt
   QTest::keyClick(e, Qt::Key_Backspace);
   EXPECT_EQ(e->text(), "Ab.");
   EXPECT_EQ(changes, 5);
+}
+
+TEST_F(ViewInputTest, AMultiLineTextBoxShowsTheModelsLinesAndCaret) {
+  auto& txtNotes = form->add<TextBox>("txtNotes");
+  txtNotes.setMultiLine(true);
+  txtNotes.Move(3240, 120, 1400, 900);
+  form->cmdOK.setDefault(false);  // Enter then ends a line instead of clicking OK
+  formsqt::syncWindows();
+  txtNotes.SetFocus();
+  auto* e = widget<QPlainTextEdit>(txtNotes);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e, "ab");
+  QTest::keyClick(e, Qt::Key_Return);
+  QTest::keyClicks(e, "c");
+  EXPECT_EQ(txtNotes.Text(), "ab\r\nc");
+  EXPECT_EQ(e->toPlainText(), "ab\nc");
+  EXPECT_EQ(e->textCursor().position(), 4);
+  // A caret the person sets with the mouse counts the line end as two in the model.
+  QTextCursor c = e->textCursor();
+  c.setPosition(3);
+  e->setTextCursor(c);
+  EXPECT_EQ(txtNotes.SelStart(), 4);
 }
 
 TEST_F(ViewInputTest, CodeSettingTextValueOrListIndexShowsAtOnceAndRaisesItsEventOnce) {
