@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include "Platform/Forms/FolderDialog.h"
 #include "Platform/Forms/Menu.h"
+#include "Platform/Forms/Screen.h"
 #include "Platform/Forms/Timer.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 #include "Platform/Runtime/Apartment.h"
@@ -187,6 +189,18 @@ TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
   EXPECT_EQ(folderDialogs().browseForFolderPath(request), std::optional<std::string>(chosen.toStdString()));
   soon([] { qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->reject(); });
   EXPECT_FALSE(folderDialogs().browseForFolderObject(request));
+}
+
+TEST_F(ViewModalTest, TheScreenIsTheRealOneAndTheHourglassShowsOverEveryWindow) {
+  EXPECT_EQ(screen().TwipsPerPixelX(), 15);  // 96 dots per inch
+  EXPECT_EQ(screen().Width(), QApplication::primaryScreen()->geometry().width() * 15);
+  screen().setMousePointer(pointer::Hourglass);
+  formsqt::syncWindows();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  screen().setMousePointer(pointer::Default);
+  formsqt::syncWindows();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ViewModalTest, DoEventsAndEveryWaitRunTheWindows) {
