@@ -208,8 +208,8 @@ void FormWindow::moveEvent(QMoveEvent* event) {
   if (syncing() || !event->spontaneous()) return;
   forms::Form& f = *form_;
   QPoint at = frameGeometry().topLeft();
-  f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
-  placedAt_ = QPoint(f.Left(), f.Top());
+  placedAt_ = QPoint(twipsX(at.x()), twipsY(at.y()));  // first: the model's notice finds the window there
+  f.Move(placedAt_.x(), placedAt_.y(), f.Width(), f.Height());
 }
 
 void FormWindow::syncControl(forms::Control& control) {
