@@ -119,6 +119,23 @@ TEST_F(ViewInputTest, APickInARealListOrComboReachesTheModel) {
   EXPECT_EQ(combo->currentIndex(), 0);
 }
 
+TEST_F(ViewInputTest, TypingIntoAnEditableComboGoesThroughTheModel) {
+  auto& cboName = form->add<ComboBox>("cboName");
+  cboName.Move(3240, 120, 1400, 315);
+  cboName.AddItem("Invoices");
+  int changes = 0;
+  cboName.Change = [&] { ++changes; };
+  formsqt::syncWindows();
+  cboName.SetFocus();
+  auto* combo = widget<QComboBox>(cboName);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(combo->lineEdit(), nullptr);
+  QTest::keyClicks(combo->lineEdit(), "Ord");
+  EXPECT_EQ(cboName.Text(), "Ord");
+  EXPECT_EQ(combo->lineEdit()->text(), "Ord");
+  EXPECT_EQ(changes, 3);
+}
+
 TEST_F(ViewInputTest, ACheckBoxShowsTheModelsValueAfterAClick) {
   auto* box = widget<QCheckBox>(form->chkSave);
   QTest::mouseClick(box, Qt::LeftButton);
