@@ -35,9 +35,13 @@ screenshots:
 	cmake -S . -B $(BUILD_DEMO) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=OFF -DQOR_SCREENSHOT_DIR=$(CURDIR)/build/screenshots
 	cmake --build $(BUILD_DEMO) -j $(JOBS) --target screenshots
 
+# Builds the benchmarks and runs those measured beside a reference tool, which
+# print the ratio of the pack's time to the reference's.
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON
 	cmake --build build/bench -j $(JOBS)
+	build/bench/bin/stitch_bench
+	build/bench/bin/release_bench
 
 clean:
 	rm -rf build

@@ -8,6 +8,7 @@
 #include "Notifier/HubCheck.h"
 #include "Notifier/HubLists.h"
 #include "Notifier/HubTree.h"
+#include "Notifier/LibraryObjects.h"
 #include "Notifier/NewLog.h"
 #include "Notifier/NotifierTypes.h"
 #include "Notifier/ObjectLock.h"
@@ -35,7 +36,11 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
 
   // ---- the connection point ----
 
-  uint32_t Advise(rt::Ref<_ICaptureNotifierEvents> sink) override { return connections_.advise(std::move(sink)); }
+  // The connecting thread's apartment is recorded with the sink: the events are
+  // delivered there, whichever thread initialises the notifier.
+  uint32_t Advise(rt::Ref<_ICaptureNotifierEvents> sink) override {
+    return connections_.advise(rt::make<SinkConnection>(std::move(sink), rt::Apartment::current()));
+  }
   void Unadvise(uint32_t cookie) override { connections_.unadvise(cookie); }
 
   // ---- ICaptureNotifier ----
@@ -233,6 +238,7 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
         return;
       }
       record = make(std::move(block));
+      countAmongLibraryObjects(*record);  // the client may hold it past the notifier
     });
   }
 
@@ -273,7 +279,7 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
 
   ObjectLock lock_;          // held by every member but NotifierUninitialize
   std::string hub_;          // under lock_
-  rt::ConnectionPoint<_ICaptureNotifierEvents> connections_;
+  rt::ConnectionPoint<SinkConnection> connections_;
   EventSinks sinks_;         // the sinks registered at the last initialisation
   ObjectLock watchControl_;  // orders starts and stops of the watches between threads
   FolderWatch logWatch_;

@@ -1,66 +1,48 @@
 #include "Notifier/EventSinks.h"
 
 #include "Platform/Runtime/Error.h"
-#include "Platform/Runtime/InterfaceTable.h"
 
 namespace notifier {
 
 EventSinks::~EventSinks() { revokeSinks(); }
 
-void EventSinks::registerSinks(const std::vector<rt::Ref<_ICaptureNotifierEvents>>& entries) {
-  std::vector<uint32_t> cookies;
-  for (const auto& sink : entries) {
-    if (!sink) continue;  // a disconnected sink's entry: the sinks after it still count
-    try {
-      cookies.push_back(rt::InterfaceTable::registerInterface(rt::Ref<rt::Object>(sink.get())));
-    } catch (const rt::Error&) {
-      break;
-    }
+void EventSinks::registerSinks(const std::vector<rt::Ref<SinkConnection>>& entries) {
+  auto registered = std::make_shared<Registered>();
+  for (const auto& connection : entries) {
+    if (!connection || !connection->sink) continue;  // a disconnected sink's entry: the sinks after it still count
+    registered->emplace_back(rt::Ref<rt::Object>(connection->sink.get()), connection->apartment);
   }
-  std::lock_guard hold(lock_);
-  cookies_ = std::move(cookies);
+  std::shared_ptr<const Registered> old;
+  {
+    std::lock_guard hold(lock_);
+    old = std::exchange(registered_, std::move(registered));
+  }
 }
 
 void EventSinks::revokeSinks() {
-  std::vector<uint32_t> cookies;
-  {
-    std::lock_guard hold(lock_);
-    cookies.swap(cookies_);
-  }
-  for (uint32_t cookie : cookies) {
-    try {
-      rt::InterfaceTable::revokeInterface(cookie);
-    } catch (const rt::Error&) {
-      // Already gone.
-    }
-  }
+  std::shared_ptr<const Registered> old;
+  std::lock_guard hold(lock_);
+  old = std::exchange(registered_, nullptr);
+  // `old` is released after the lock: the last reference hands each sink back to
+  // its apartment.
 }
 
 size_t EventSinks::registeredCount() const {
   std::lock_guard hold(lock_);
-  return cookies_.size();
+  return registered_ ? registered_->size() : 0;
 }
 
-void EventSinks::fire(int32_t dispid, std::vector<rt::Variant> args) {
-  std::vector<uint32_t> cookies;
+void EventSinks::fire(int32_t dispid, const std::vector<rt::Variant>& args) {
+  std::shared_ptr<const Registered> sinks;
   {
     std::lock_guard hold(lock_);
-    cookies = cookies_;
+    sinks = registered_;
   }
-  // Fetch every sink for this thread first; the first that cannot be fetched
-  // ends the list.
-  std::vector<rt::Ref<rt::Object>> sinks;
-  for (uint32_t cookie : cookies) {
-    try {
-      sinks.push_back(rt::InterfaceTable::getDispatch(cookie));
-    } catch (const rt::Error&) {
-      break;
-    }
-  }
-  for (const auto& sink : sinks) {
+  if (!sinks) return;
+  for (const auto& sink : *sinks) {
     std::vector<rt::Variant> callArgs = args;
     try {
-      sink->invoke(dispid, rt::InvokeKind::Method, callArgs);
+      sink.call([&](rt::Object& o) { return o.invoke(dispid, rt::InvokeKind::Method, callArgs); });
     } catch (...) {
       // A handler's failure, or a client whose thread has ended, stays with that sink.
     }

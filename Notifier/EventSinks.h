@@ -1,18 +1,34 @@
-// The sinks a notifier's watch threads call: registered in the process-wide
-// interface table when the notifier is initialised, fetched by a watch thread for
-// each event, and called there late-bound, so that every call runs on the thread
-// that connected the sink while the watch thread waits for it to return.
+// The sinks a notifier's watch threads call. A sink is connected together with
+// the apartment of the thread that connected it (its SinkConnection); the
+// notifier registers the sinks connected when it is initialised, and a watch
+// thread calls each of them late-bound in that apartment, while the watch thread
+// waits for the call to return. So a handler runs on the thread that connected
+// it, whichever thread initialised the notifier and whether or not that thread
+// still runs.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Notifier/CaptureNotifierEvents.h"
 #include "Notifier/WatchScan.h"
+#include "Platform/Runtime/Apartment.h"
+#include "Platform/Runtime/InterfaceTable.h"
 
 namespace notifier {
+
+// One entry of the notifier's connection point: the sink and the apartment of
+// the thread that connected it, recorded at Advise.
+class SinkConnection : public rt::Object {
+ public:
+  SinkConnection(rt::Ref<_ICaptureNotifierEvents> sink, std::shared_ptr<rt::Apartment> apartment)
+      : sink(std::move(sink)), apartment(std::move(apartment)) {}
+  const rt::Ref<_ICaptureNotifierEvents> sink;
+  const std::shared_ptr<rt::Apartment> apartment;
+};
 
 class EventSinks : public ScanEvents {
  public:
@@ -21,27 +37,31 @@ class EventSinks : public ScanEvents {
   EventSinks(const EventSinks&) = delete;
   EventSinks& operator=(const EventSinks&) = delete;
 
-  // Registers the connection point's sinks (on the calling thread, which the
-  // calls will reach) in entry order. Empty entries that disconnections left are
-  // passed over; a sink that cannot be registered ends the registration, and the
-  // ones before it are served.
-  void registerSinks(const std::vector<rt::Ref<_ICaptureNotifierEvents>>& entries);
-  // Revokes every registered sink.
+  // Registers the connection point's sinks in entry order, each for the
+  // apartment that connected it. Empty entries that disconnections left are
+  // passed over, and the sinks after them still count.
+  void registerSinks(const std::vector<rt::Ref<SinkConnection>>& entries);
+  // Revokes every registered sink; each sink is released in its own apartment.
   void revokeSinks();
   size_t registeredCount() const;
 
   // The events, for a watch thread: each registered sink is called in turn; a
-  // failed or refused call is not retried and does not stop the others.
+  // failed or refused call (a handler's error, an apartment whose thread has
+  // ended) is not retried and does not stop the others.
   void workflowStatusChanged(const std::string& workflow, int32_t status) override;
   void activeDocLogChanged() override;
   void finishedDocLogChanged() override;
   void stationLogChanged(const std::string& fileName) override;
 
  private:
-  void fire(int32_t dispid, std::vector<rt::Variant> args);
+  using Registered = std::vector<rt::Marshaled<rt::Object>>;
 
-  mutable std::mutex lock_;  // guards cookies_; never held during a call to a sink
-  std::vector<uint32_t> cookies_;
+  void fire(int32_t dispid, const std::vector<rt::Variant>& args);
+
+  mutable std::mutex lock_;  // guards registered_; never held during a call to a sink
+  // Shared with the firing watch thread, so that a revocation meanwhile does not
+  // release a sink under its call.
+  std::shared_ptr<const Registered> registered_;
 };
 
 }  // namespace notifier

@@ -22,7 +22,9 @@ bool writeTestSucceeds(const std::string& hub) {
   }
   bool written = true;
   try {
-    sys::writeFile(testFile, kWriteTestText);
+    // Through to the disk, close checked: a share that is full or over its quota
+    // may accept the write and refuse the data only when it is written back.
+    sys::writeFileThrough(testFile, kWriteTestText);
   } catch (const rt::Error&) {
     written = false;
   }

@@ -4,6 +4,7 @@
 #include "Notifier/CaptureNotifier.h"
 #include "Notifier/CaptureStationRecord.h"
 #include "Notifier/EngineContext.h"
+#include "Notifier/LibraryObjects.h"
 #include "Platform/Runtime/Module.h"
 
 namespace {
@@ -20,3 +21,7 @@ QOR_MODULE_CLASSES({
     {notifier::kProgIdCaptureStationRecord, "Free", notifier::createCaptureStationRecord},
     {notifier::kProgIdCaptureStationRecord1, "Free", notifier::createCaptureStationRecord},
 })
+
+namespace notifier {
+void countAmongLibraryObjects(rt::Object& object) { object.countIn(&qorLiveObjects); }
+}  // namespace notifier

@@ -9,29 +9,37 @@
 
 namespace notifier {
 
-bool StampList::update(const std::string& name, sys::WallTime newTime) {
-  FileStamp stamp{sys::WallTime{}, name};
+bool StampList::differs(const std::string& name, sys::WallTime newTime) const {
+  for (const FileStamp& stamp : stamps_)
+    if (stamp.name == name) return stamp.lastWrite != newTime;
+  return newTime != sys::WallTime{};
+}
+
+void StampList::record(const std::string& name, sys::WallTime newTime) {
   for (auto it = stamps_.begin(); it != stamps_.end(); ++it) {
     if (it->name == name) {
-      stamp = std::move(*it);
       stamps_.erase(it);
       break;
     }
   }
-  const bool changed = stamp.lastWrite != newTime;
-  stamp.lastWrite = newTime;
-  stamps_.push_back(std::move(stamp));
+  stamps_.push_back(FileStamp{newTime, name});
+}
+
+bool StampList::update(const std::string& name, sys::WallTime newTime) {
+  const bool changed = differs(name, newTime);
+  record(name, newTime);
   return changed;
 }
 
 void scanWorkflows(const std::string& folder, const std::string& hub, StampList& stamps, ScanEvents& events) {
   for (const sys::DirEntry& entry : sys::listFolder(folder, "*.DBF")) {
     const auto workflow = workflowOfStateTable(entry.name);
-    if (!workflow || !stamps.update(*workflow, entry.lastWrite)) continue;
+    if (!workflow || !stamps.differs(*workflow, entry.lastWrite)) continue;
     WorkflowInfo info;
     WorkflowDatabase database(*workflow, hub);
-    if (database.ReadWorkflowRecord(info) == result::Success)
-      events.workflowStatusChanged(*workflow, workflowStatusOf(info.PipeStatus));
+    if (database.ReadWorkflowRecord(info) != result::Success) continue;  // read again next turn
+    stamps.record(*workflow, entry.lastWrite);
+    events.workflowStatusChanged(*workflow, workflowStatusOf(info.PipeStatus));
   }
 }
 

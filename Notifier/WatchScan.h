@@ -33,8 +33,12 @@ class ScanEvents {
 // thread only, and emptied by a stop once that thread has ended.
 class StampList {
  public:
-  // Takes out the stamp of `name` and returns its time (the zero time when none)
-  // and puts `newTime` back at the end; true when the two differ.
+  // True when `newTime` differs from the time of `name`'s stamp (the zero time
+  // when there is none).
+  bool differs(const std::string& name, sys::WallTime newTime) const;
+  // Takes out the stamp of `name` and puts it back at the end with `newTime`.
+  void record(const std::string& name, sys::WallTime newTime);
+  // differs(), then record(): true when the time changed.
   bool update(const std::string& name, sys::WallTime newTime);
   void clear() { stamps_.clear(); }
   const std::vector<FileStamp>& stamps() const { return stamps_; }
@@ -45,7 +49,8 @@ class StampList {
 
 // WORKFLOWS: every changed state table ("<wf>_STATE.DBF") whose state can be read
 // from `hub` is reported with the workflow state of its PipeStatus. A table that
-// cannot be read is not reported, and its new time is kept all the same.
+// cannot be read (the server holds its lock file while it writes it) keeps its
+// old time, so the next scan reads it again and its change is not lost.
 void scanWorkflows(const std::string& folder, const std::string& hub, StampList& stamps, ScanEvents& events);
 
 // SYSTEMLOG: a changed ActiveDoc.DBF or FinishedDoc.DBF is reported as such, a

@@ -10,6 +10,7 @@
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Secrets.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/FileSystem.h"
@@ -28,10 +29,6 @@ constexpr int32_t kUnusedDisplayStyle = sys::mb::OKCancel + sys::mb::Question + 
 // under the link's destination.
 constexpr const char* kBatchIdSource = "Batch ID";
 constexpr const char* kBatchIdDestination = "QORBATCHID";
-
-// What a log shows in place of a secret: the 2.x setups keep a password among
-// their custom properties, and a log is read by more people than the setup is.
-constexpr const char* kMaskedValue = "********";
 
 std::string sourceTypeName(int32_t type) {
   switch (type) {
@@ -104,16 +101,14 @@ bool clsQORLibrary::QORFieldIsUsed(const std::string& strSource, int32_t eType, 
 }
 
 rt::Ref<rt::Collection> clsQORLibrary::QORFieldsUnusedGet(rt::Object* oSetupData, int32_t eType) {
-  auto& setup = requireReleaseObject<orvane::ReleaseSetupData>(oSetupData);
-  std::vector<rt::Variant> fields;
-  if (eType == orvane::VRK_REL_INDEXFIELD) {
-    fields = setup.IndexFields()->enumerate();
-  } else if (eType == orvane::VRK_REL_BATCHFIELD) {
-    fields = setup.BatchFields()->enumerate();
-  } else {
+  // The type is checked before the setup is looked at.
+  if (eType != orvane::VRK_REL_INDEXFIELD && eType != orvane::VRK_REL_BATCHFIELD) {
     int32_t n = QOR_ERR_INTERNAL_CASE_INVALID;
     rt::raise(n, "clsQORLibrary.QORFieldsUnusedGet()", QORGetErrorMessage(n));
   }
+  auto& setup = requireReleaseObject<orvane::ReleaseSetupData>(oSetupData);
+  const std::vector<rt::Variant> fields =
+      eType == orvane::VRK_REL_INDEXFIELD ? setup.IndexFields()->enumerate() : setup.BatchFields()->enumerate();
   auto result = rt::make<rt::Collection>();
   for (const rt::Variant& field : fields) {
     std::string name = itemText(field, "Name");
@@ -153,8 +148,9 @@ void clsQORLibrary::QORCustomPropsLog(rt::Object* o, const std::string& strFile)
     rt::Variant properties = rt::getProperty(o, "CustomProperties");
     for (const rt::Variant& item : rt::forEachItems(properties.asObject().get())) {
       std::string name = itemText(item, "Name");
-      bool secret = rt::inStr(name, "password", 1, rt::CompareMode::Text) > 0;
-      write(name + " = " + (secret ? std::string(kMaskedValue) : itemText(item, "Value")));
+      // The 2.x setups keep a password among their custom properties, and a log is
+      // read by more people than the setup is.
+      write(name + " = " + rt::shownValue(name, itemText(item, "Value")));
     }
   });
 }

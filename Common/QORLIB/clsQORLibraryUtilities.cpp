@@ -53,6 +53,14 @@ void checkRemovablePath(const std::string& strDir) {
   if (sys::isRootOrShareRoot(strDir)) raiseRmDir(QOR_ERR_DELETE_ENTIRE_DRIVE, 10001);
 }
 
+bool isLink(const std::string& path) {
+  try {
+    return sys::attributes(path) & sys::attr::Link;
+  } catch (const rt::Error&) {
+    return false;  // not there at all
+  }
+}
+
 bool listedByPlainListing(const sys::DirEntry& e) { return !(e.attributes & (sys::attr::Hidden | sys::attr::System)); }
 
 // Removes a folder and everything below it: first the sub-folders (collected
@@ -61,10 +69,12 @@ bool listedByPlainListing(const sys::DirEntry& e) { return !(e.attributes & (sys
 // removed and the first failure ends the procedure. A link is never followed:
 // it is deleted as itself, and whatever it points at stays.
 void removeTree(const std::string& dir) {
-  if (sys::attributes(dir) & sys::attr::Link) {
+  if (isLink(dir)) {
     sys::deleteFile(dir);
     return;
   }
+  // The system's folder removal reports a folder that is not there as a path not found.
+  if (!sys::pathExists(dir)) rt::raise(rt::err::PathNotFound);
   std::vector<std::string> folders;
   for (const sys::DirEntry& e : sys::listFolder(dir, "*")) {
     if (e.isFolder() && listedByPlainListing(e)) folders.push_back(sys::joinPath(dir, e.name));
@@ -100,7 +110,9 @@ std::string clsQORLibrary::QORTempDirGet() {
   return folder;
 }
 
-bool clsQORLibrary::QORFileExists(const std::string& strFullPath) { return sys::fileExists(strFullPath); }
+// True only for a file that opens for reading (and is closed again at once); the
+// open never blocks on a FIFO.
+bool clsQORLibrary::QORFileExists(const std::string& strFullPath) { return sys::fileOpensForReading(strFullPath); }
 
 std::string clsQORLibrary::QORFolderFromPath(const std::string& strPath) {
   // The search for a separator starts at the second character, so a leading
@@ -134,8 +146,11 @@ int16_t clsQORLibrary::QORTabControlGetNext(rt::Object* oTab, int16_t nKeyCode, 
   int16_t nTab = rt::CInt(rt::getProperty(oTab, "Tab"));
   int16_t nTabs = rt::CInt(rt::getProperty(oTab, "Tabs"));
   if (nKeyCode != kKeyTab) return 0;
-  if (nShift == kShiftCtrl) return nTab + 1 >= nTabs ? 0 : static_cast<int16_t>(nTab + 1);
-  if (nShift == kShiftCtrlShift) return nTab <= 0 ? static_cast<int16_t>(nTabs - 1) : static_cast<int16_t>(nTab - 1);
+  // Only the last tab wraps to the first and only the first to the last; a tab
+  // outside the range simply moves on by one (16-bit arithmetic: 6 on overflow).
+  auto integer = [](int32_t n) { return rt::CInt(rt::Variant(n)); };
+  if (nShift == kShiftCtrl) return nTab == nTabs - 1 ? int16_t{0} : integer(nTab + 1);
+  if (nShift == kShiftCtrlShift) return nTab == 0 ? integer(nTabs - 1) : integer(nTab - 1);
   return 0;
 }
 

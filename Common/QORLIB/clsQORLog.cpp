@@ -3,6 +3,7 @@
 #include "Common/QORLIB/QorLib4Classes.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Secrets.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/DebugChannel.h"
 
@@ -53,7 +54,9 @@ class clsQORLog : public _clsQORLog {
   }
 
   void VariableLog(const std::string& strDescription, const rt::Variant& vntVariable) override {
-    IndentedStringLog(strDescription + " = " + rt::CStr(vntVariable));
+    // A trace file is read by more people than the setup it traces: secrets are masked.
+    std::string text = rt::CStr(vntVariable);
+    IndentedStringLog(strDescription + " = " + rt::shownValue(strDescription, text));
   }
 
   void Assert(bool bCondition, std::optional<std::string> strFile, std::optional<int32_t> lngLine) override {

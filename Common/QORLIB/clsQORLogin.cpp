@@ -160,8 +160,12 @@ class clsQORLogin : public _clsQORLogin {
   }
 
  private:
+  // The form as every property reaches it. A form that the close box unloaded is
+  // loaded again at the first access, as the original's forms are, so that what
+  // the client sets from then on stands when the next Login shows it.
   frmQORLogin& form() {
     if (!m_frmLogin) rt::raise(rt::err::ObjectNotSet);
+    if (!m_frmLogin->loaded()) forms::Load(*m_frmLogin);
     return *m_frmLogin;
   }
 

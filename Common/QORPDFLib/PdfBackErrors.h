@@ -33,6 +33,8 @@ inline constexpr int32_t NotUnderTemp = kBase + 0x19;
 inline constexpr int32_t ServerNotInstalled = kBase + 0x1A;
 inline constexpr int32_t NoSystemFolder = kBase + 0x1B;
 inline constexpr int32_t PartFileExists = kBase + 0x1C;
+// Every failing end of a wait for a hub job (the description carries the detail).
+inline constexpr int32_t HubJobFailed = kBase + 0x1D;
 // Plain numbers.
 inline constexpr int32_t AnswerMissing = 1010;   // the merge program wrote no answer
 inline constexpr int32_t StitchMissing = 1508;   // the merge program is not installed

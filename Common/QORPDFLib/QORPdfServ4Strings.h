@@ -35,6 +35,26 @@ inline constexpr int32_t kWorkflowShuttingDown = 3006;
 inline constexpr int32_t kWorkflowUnknown = 3008;
 inline constexpr int32_t kNotifierStatusBase = 3008;
 inline constexpr int32_t kNotifierStatusUnknown = 3024;
+// The hub status wait's messages, joined with the document and workflow names.
+inline constexpr int32_t kWaitQuoteEnd = 3030;           // "'."
+inline constexpr int32_t kWaitDocument = 3032;           // "Document '"
+inline constexpr int32_t kWaitSubmittedTo = 3033;        // "' submitted to workflow '"
+inline constexpr int32_t kWaitStarting = 3034;
+inline constexpr int32_t kWaitCanceling = 3036;          // "Canceling document '"
+inline constexpr int32_t kWaitPleaseWait = 3038;
+inline constexpr int32_t kWaitRemoved = 3040;            // "' was removed from Folvex Capture."
+inline constexpr int32_t kWaitProcessingError = 3042;
+inline constexpr int32_t kWaitInError = 3044;            // "' is in error.  "
+inline constexpr int32_t kWaitCanceled = 3045;           // "' was canceled."
+inline constexpr int32_t kWaitProcessing = 3048;         // "Processing document '"
+inline constexpr int32_t kWaitInWorkflow = 3050;         // "' in workflow '"
+inline constexpr int32_t kWaitWaitingForStatus = 3051;   // "' is waiting for status."
+inline constexpr int32_t kWaitFinishedShort = 3052;      // "Processing has finished."
+inline constexpr int32_t kWaitFinishedWithErrors = 3054; // "' finished with errors.  "
+inline constexpr int32_t kWaitHung = 3056;               // "' is hung.  "
+inline constexpr int32_t kWaitFinished = 3058;           // "Finished processing document '"
+inline constexpr int32_t kWaitFinishedUnknown = 3060;    // "Finished PDF process unknown: "
+inline constexpr int32_t kWaitExpectedWorkflow = 3064;   // "'.  Expected workflow '"
 // What the version-3 panel lists when the hub yields no workflows or dictionaries.
 inline constexpr int32_t kHubPlaceholder = 4000;
 inline constexpr int32_t kIgnoresEDocuments = 4001;

@@ -37,8 +37,6 @@ void deleteFilesIn(const std::string& folder) {
 
 clsQORPdfBack::clsQORPdfBack() : m_oLog(rt::CreateObjectAs<qorlib::_clsQORLog>(qorlib::kProgIdQORLog)) {}
 
-clsQORPdfBack::~clsQORPdfBack() = default;
-
 void clsQORPdfBack::RaiseBackEnd(int32_t code, const std::string& procedure) {
   rt::raise(code, "clsQORPdfBack." + procedure, BackEndErrorMessage(code));
 }
@@ -108,13 +106,16 @@ void clsQORPdfBack::CleanTempDir(std::string strDir) {
   status.Show(forms::vbModeless);
   try {
     WaitSeconds(1);
-    const std::string temp = sys::joinPath(GetWindowsDir(), "temp");
+    std::string temp = sys::joinPath(GetWindowsDir(), "temp");
     if (!sys::folderExists(temp)) RaiseBackEnd(back::code::NoTempFolder, "CleanTempDir");
     if (!sys::folderExists(strDir)) RaiseBackEnd(back::code::NoWorkingFolder, "CleanTempDir");
     // The folder must lie below the temp folder once "." and ".." are resolved;
     // merely containing the temp folder's text anywhere would let a path such as
     // <temp>/../x reach folders outside it.
+    // Both sides normalised: a root spelt with "//" or ".." must not make every
+    // clean-up fail.
     strDir = sys::lexicallyNormal(strDir);
+    temp = sys::lexicallyNormal(temp);
     if (strDir.size() <= temp.size() || strDir.compare(0, temp.size(), temp) != 0 || strDir[temp.size()] != '/')
       RaiseBackEnd(back::code::NotUnderTemp, "CleanTempDir");
 

@@ -72,10 +72,11 @@ class clsQORPdfBack : public virtual rt::Object {
   // description "Error creating process: " and the command line.
   void ExecCmdWait(const std::string& cmdline);
   // The hub engine: drops the document as a job into WatchedFolder (ticket, page
-  // copies that move the images, end marker last) and returns at once. On
-  // failure it quits a conversion in progress, removes the working directory,
-  // releases the Notifier and raises the failure unchanged; files already
-  // dropped stay. Waiting for the hub's result (WaitForPDFStatus) raises 5.
+  // copies that move the images, end marker last) and returns at once, or, with
+  // WaitForPDFStatus, follows it through WaitForStatus until the hub has ended
+  // it. On failure it quits a conversion in progress, removes the working
+  // directory, releases the Notifier and raises the failure unchanged; files
+  // already dropped stay unless the wait removed them.
   void MakePDFJobFile();
 
   // ---- Hub job drop (public for the tests; clsQORPdfBackHubDrop.cpp) ----
@@ -91,6 +92,23 @@ class clsQORPdfBack : public virtual rt::Object {
   // The record MakePDFJobFile fills from the fields.
   HubJobRecord JobRecordFromFields() const;
 
+  // ---- Hub status wait (clsQORPdfBackHubWait.cpp) ----
+  // Opens a Notifier on the record's hub, checks the workflow, drops the job and
+  // shows the status window modally while the two handlers below follow the
+  // document "OC<id>" through the hub's logs. Returns when it finished without
+  // errors; every other end (errors, hung, vanished, another workflow, an
+  // unknown status, Cancel or closing the window) removes what was dropped for
+  // it, deletes it from the hub where the outcome asks, and raises
+  // back::code::HubJobFailed whose description is the outcome message and a blank.
+  void WaitForStatus(HubJobRecord& record);
+  // The Notifier's events, run on this object's thread. They never raise.
+  void Notifier_ActiveDocLogChanged();
+  void Notifier_FinishedDocLogChanged();
+  // The awaited job: 1 waiting (or finished), 2 finished with errors, 3 hung,
+  // 4 vanished, 5 unknown status, 6 found under another workflow.
+  int16_t JobStatus = 0;
+  std::string m_strWrongWorkflow;
+
   // ---- Hub log lookups through Notifier (public for the tests; clsQORPdfBackHubLog.cpp) ----
   // None raises: failures become the result. Names compare exactly.
   // True only for NE_SUCCESS; `message` is the status's text.
@@ -100,14 +118,16 @@ class clsQORPdfBack : public virtual rt::Object {
   // Whether the active / finished log holds the document in the workflow; False
   // at the first failing call.
   bool InActiveLog(const std::string& docName, const std::string& workflow);
-  bool InFinishedLog(const std::string& docName, const std::string& workflow);
+  // The finished log counts only records numbered above `after` (those written
+  // after a job was dropped).
+  bool InFinishedLog(const std::string& docName, const std::string& workflow, int32_t after = 0);
   // Deletes the document from the hub for each active-log entry of it whose
   // document still exists; a document only in the finished log stays.
   void DeletePDFDocument(const std::string& docName, const std::string& workflow);
   // The hub's error texts of the document's hung active entries / finished-with-
   // errors entries as "  0: text  1: text..."; empty when there are none.
   std::string GetPDFErrors(const std::string& docName, const std::string& workflow);
-  std::string GetPDFFinishedErrors(const std::string& docName, const std::string& workflow);
+  std::string GetPDFFinishedErrors(const std::string& docName, const std::string& workflow, int32_t after = 0);
 
   // The hub notifier of the current wait and the log record last fetched.
   rt::Ref<notifier::ICaptureNotifier> Notifier;
@@ -161,8 +181,23 @@ class clsQORPdfBack : public virtual rt::Object {
 
   // Hub log lookups (clsQORPdfBackHubLog.cpp): the two presence checks and the
   // two error searches.
-  bool LogHolds(bool finished, const std::string& docName, const std::string& workflow);
-  std::string ErrorsOfLog(bool finished, const std::string& docName, const std::string& workflow);
+  bool LogHolds(bool finished, const std::string& docName, const std::string& workflow, int32_t after);
+  std::string ErrorsOfLog(bool finished, const std::string& docName, const std::string& workflow, int32_t after);
+
+  // Hub status wait (clsQORPdfBackHubWait.cpp).
+  class NotifierSink;
+  std::string DocumentName() const;
+  // Whether the handlers should stop: the wait has an outcome or was cancelled.
+  bool WaitDecided() const;
+  // Ends the waiting stage with the job status set: hides the window.
+  void DecideWait();
+  void ShowWaitMessage(const std::string& message);
+  void ScanFinishedLog();
+  // Releases the Notifier after cutting its events off from this object.
+  void ReleaseNotifier();
+  // The outcome of step 12 for a job status; empty on success.
+  std::string WaitOutcome(int16_t status);
+  void RemoveDocumentFiles(const std::string& folder);
 
   [[noreturn]] void RaiseBackEnd(int32_t code, const std::string& procedure);
 
@@ -172,6 +207,13 @@ class clsQORPdfBack : public virtual rt::Object {
   bool m_bDocInProgress = false;
   std::string m_strOrvanePath;
   bool m_bCombineInProgress = false;
+
+  // State of the hub wait.
+  rt::Ref<notifier::_ICaptureNotifierEvents> m_oSink;  // forwards the Notifier's events here
+  bool m_bJobDropped = false;    // the end marker is written: the handlers look for the job
+  bool m_bWaitDecided = false;   // a handler ended the waiting stage
+  bool m_bWaitOver = false;      // the modal display has returned: events change nothing
+  int32_t m_lFinishedAtDrop = 0; // finished-log records at the drop; older ones are not this job's
 };
 
 }  // namespace pdfserv

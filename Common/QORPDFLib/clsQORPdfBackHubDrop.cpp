@@ -76,12 +76,14 @@ void clsQORPdfBack::MakePDFJobFile() {
   try {
     HubJobRecord record = JobRecordFromFields();
     m_oLog->StringLog(std::string("WaitForPDFStatus: ") + flagText(WaitForPDFStatus));
-    if (WaitForPDFStatus)
-      rt::raise(rt::err::InvalidCall, "clsQORPdfBack.MakePDFJobFile", "Waiting for the hub's result is not available.");
-    CreateJobFile(record, InputImageTypeExt);
-    MoveToWatchedFolder(WatchedFolder, TIFFFilesCount, TIFFWorkingDirectory, "/OC" + std::to_string(OCDocID),
-                        InputImageTypeExt, InputImageType);
-    Notifier = nullptr;
+    if (WaitForPDFStatus) {
+      WaitForStatus(record);
+    } else {
+      CreateJobFile(record, InputImageTypeExt);
+      MoveToWatchedFolder(WatchedFolder, TIFFFilesCount, TIFFWorkingDirectory, "/OC" + std::to_string(OCDocID),
+                          InputImageTypeExt, InputImageType);
+    }
+    ReleaseNotifier();
   } catch (const rt::Error&) {
     // The clean-up must not hide the failure that caused it.
     try {
@@ -92,7 +94,7 @@ void clsQORPdfBack::MakePDFJobFile() {
       if (!TIFFWorkingDirectory.empty()) DeletePDFWorkingDirectory();
     } catch (const rt::Error&) {
     }
-    Notifier = nullptr;
+    ReleaseNotifier();
     m_oLog->FunctionExitLog(procedure);
     throw;
   }

@@ -3,6 +3,7 @@
 // a document is in the active or the finished log, which error texts the hub
 // holds for it, and its removal. None of them raises: a failure becomes the
 // answer, so that the wait can always reach its outcome.
+#include <algorithm>
 #include <optional>
 
 #include "Common/QORPDFLib/QORPdfServ4Strings.h"
@@ -106,25 +107,28 @@ bool clsQORPdfBack::GetWorkflowStatus(const std::string& workflow, std::string& 
 }
 
 bool clsQORPdfBack::InActiveLog(const std::string& docName, const std::string& workflow) {
-  return LogHolds(false, docName, workflow);
+  return LogHolds(false, docName, workflow, 0);
 }
 
-bool clsQORPdfBack::InFinishedLog(const std::string& docName, const std::string& workflow) {
-  return LogHolds(true, docName, workflow);
+bool clsQORPdfBack::InFinishedLog(const std::string& docName, const std::string& workflow, int32_t after) {
+  return LogHolds(true, docName, workflow, after);
 }
 
 // Both presence checks. The active log is read in submission order, entries that
 // cannot be fetched passed over silently; the finished log newest first, since a
 // document just finished is near its end, with such entries traced. A call that
-// fails ends the search with False.
-bool clsQORPdfBack::LogHolds(bool finished, const std::string& docName, const std::string& workflow) {
+// fails ends the search with False. Finished records numbered `after` or lower
+// are not looked at.
+bool clsQORPdfBack::LogHolds(bool finished, const std::string& docName, const std::string& workflow,
+                             int32_t after) {
   const std::string procedure = finished ? "clsQORPDFBack.InFinishedLog" : "clsQORPDFBack.InActiveLog";
   m_oLog->FunctionAutoLog(procedure + ": " + timeOfDay());
   bool found = false;
   try {
     notifier::ICaptureNotifier& n = hub(Notifier);
     const int32_t count = logCount(n, finished);
-    for (int32_t k = 1; k <= count && !found; ++k) {
+    const int32_t lookedAt = finished ? count - std::max(after, 0) : count;
+    for (int32_t k = 1; k <= lookedAt && !found; ++k) {
       const int32_t i = finished ? count + 1 - k : k;
       int32_t status = 0;
       fetchEntry(n, finished, i, m_oDocRecord, status);
@@ -182,17 +186,20 @@ void clsQORPdfBack::DeletePDFDocument(const std::string& docName, const std::str
 }
 
 std::string clsQORPdfBack::GetPDFErrors(const std::string& docName, const std::string& workflow) {
-  return ErrorsOfLog(false, docName, workflow);
+  return ErrorsOfLog(false, docName, workflow, 0);
 }
 
-std::string clsQORPdfBack::GetPDFFinishedErrors(const std::string& docName, const std::string& workflow) {
-  return ErrorsOfLog(true, docName, workflow);
+std::string clsQORPdfBack::GetPDFFinishedErrors(const std::string& docName, const std::string& workflow,
+                                                int32_t after) {
+  return ErrorsOfLog(true, docName, workflow, after);
 }
 
 // Both error searches: the active log's hung entries or the finished log's
 // entries that finished with errors, oldest first; the search goes past a match
-// and stops at the first entry that cannot be fetched.
-std::string clsQORPdfBack::ErrorsOfLog(bool finished, const std::string& docName, const std::string& workflow) {
+// and stops at the first entry that cannot be fetched. Finished records numbered
+// `after` or lower are passed over.
+std::string clsQORPdfBack::ErrorsOfLog(bool finished, const std::string& docName, const std::string& workflow,
+                                       int32_t after) {
   const std::string procedure = finished ? "clsQORPDFBack.GetPDFFinishedErrors" : "clsQORPDFBack.GetPDFErrors";
   const std::string stopTrace = finished ? "GetPDFFinishedErrors: " : "GegPDFErrors: ";
   const int32_t wanted = finished ? notifier::DS_FINISHEDHADERRORS : notifier::DS_HUNG;
@@ -201,7 +208,7 @@ std::string clsQORPdfBack::ErrorsOfLog(bool finished, const std::string& docName
   try {
     notifier::ICaptureNotifier& n = hub(Notifier);
     const int32_t count = logCount(n, finished);
-    for (int32_t i = 1; i <= count; ++i) {
+    for (int32_t i = finished ? std::max(after, 0) + 1 : 1; i <= count; ++i) {
       int32_t status = 0;
       fetchEntry(n, finished, i, m_oDocRecord, status);
       if (status != NE_SUCCESS || !m_oDocRecord) {

@@ -254,7 +254,13 @@ void clsQORPdfBack::FinishPDFOutput(const PDFDocFiles& files, int32_t partCount)
   } else {
     CombinePDF(w, "temp", partCount, files.baseName + ".pdf");
   }
-  sys::copyFile(whole, PDFFileSpec);
+  // The copy goes beside the output name and is renamed over it, so a full disk
+  // does not cost the PDF an earlier release left there.
+  try {
+    sys::copyFile(whole, PDFFileSpec);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), "clsQORPdfBack.FinishPDFOutput", e.description());
+  }
   sys::deleteFile(whole);
 }
 

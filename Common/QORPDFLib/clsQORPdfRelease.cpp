@@ -20,11 +20,42 @@ namespace {
 using V = std::vector<rt::Variant>;
 using rt::Variant;
 
-// The export format of the local engine (QOR_FORMAT_TIFF_G4).
+// QOR_IMAGE_FORMAT numbers: the export formats and the hub's input image types.
+constexpr int32_t kFormatMultiTiffG4 = 0;
 constexpr int32_t kFormatTiffG4 = 6;
+constexpr int32_t kFormatPcxPackBytes = 12;
+constexpr int32_t kFormatJpeg = 14;
+constexpr int32_t kPdfSingle = 995;
+constexpr int32_t kPdfMulti = 996;
+constexpr int32_t kPdfJpeg = 997;
+constexpr int32_t kPdfPcx = 998;
 
-// The hub engine (version 3) is not part of this server yet.
-constexpr const char* kHubEngineMissing = "PDF engine version 3 (the workgroup hub) is not available yet";
+// How the hub's input image type is exported: the format, the page files'
+// extension, and whether the pages are one multi-page file in the working
+// directory itself instead of single pages in the copies folder.
+struct ExportChoice {
+  int32_t format;
+  const char* extension;
+  bool multiPage;
+};
+
+ExportChoice exportFor(int32_t drumethVersion, int32_t inputImageType) {
+  if (drumethVersion == 3) {
+    switch (inputImageType) {
+      case kPdfMulti: return {kFormatMultiTiffG4, ".tif", true};
+      case kPdfJpeg: return {kFormatJpeg, ".jpg", false};
+      case kPdfPcx: return {kFormatPcxPackBytes, ".pcx", false};
+      case kPdfSingle:
+      default: break;
+    }
+  }
+  return {kFormatTiffG4, ".tif", false};
+}
+
+// Without waiting, the hub has not written its PDF when the release returns, so
+// there is nothing to deliver under another name.
+constexpr const char* kNameNeedsWait =
+    "A PDF file name can be given only when the release waits for the workgroup hub's result.";
 
 std::string ReleaseErrorMessage(int32_t code) {
   switch (code) {
@@ -68,6 +99,19 @@ void RaiseIfBadFileSpec(const std::string& path) {
   }
 }
 
+// Removes a folder with the files and folders in it; links are removed as
+// themselves, never followed.
+void removeFolderTree(const std::string& folder) {
+  for (const sys::DirEntry& e : sys::listFolder(folder)) {
+    const std::string path = sys::joinPath(folder, e.name);
+    if (e.isFolder())
+      removeFolderTree(path);
+    else
+      sys::deleteFile(path);
+  }
+  sys::removeFolder(folder);
+}
+
 // A copy's name as a number: the export names copies by hexadecimal number.
 int64_t hexValue(const std::string& name) {
   if (name.empty() || name.size() > 8 || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
@@ -75,7 +119,27 @@ int64_t hexValue(const std::string& name) {
   return std::stoll(name, nullptr, 16);
 }
 
-// Deletes the copies of the non-image files and renumbers the page images that
+// Every copy of a page image carries the page extension, and a multi-page
+// source gives one numbered copy per page, so item i is the file numbered i
+// only while every page image holds one page. A non-image copy is therefore
+// found by its own extension; only one that shares the page extension is taken
+// by its item's number.
+bool isPageCopy(const std::string& name, const std::string& extension) {
+  return rt::equalsNoCase(sys::extensionOf(name), extension);
+}
+
+// The page copies the export wrote: one a page. Without a copies folder, the
+// document's file count.
+int32_t PageCopies(orvane::ReleaseImageFiles& files, const std::string& extension) {
+  const std::string copies = files.get_CopiesFolder();
+  if (copies.empty()) return files.Count();
+  int32_t pages = 0;
+  for (const sys::DirEntry& e : sys::listFolder(copies))
+    if (!e.isFolder() && isPageCopy(e.name, extension)) ++pages;
+  return pages;
+}
+
+// Deletes the copies of the non-image files and renumbers the page copies that
 // remain 1, 2, 3 ... in their order; returns their count.
 int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extension) {
   try {
@@ -84,15 +148,13 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
     // Without a copies folder the names below would resolve against the current folder.
     if (copies.empty()) rt::raise(rt::err::PathNotFound);
     const int32_t total = files->Count();
-    int32_t deleted = 0;
     for (int32_t i = 1; i <= total; ++i) {
       const std::string ext = files->Item(i)->get_Extension();
-      if (ext.empty()) continue;
+      if (ext.empty() || !isPageCopy("." + ext, extension)) continue;
       // The extension comes from the captured file: it must not lead elsewhere.
       const std::string name = rt::hex(i) + "." + ext;
       if (!sys::isPlainName(name)) rt::raise(rt::err::BadFileName);
       sys::deleteFile(sys::joinPath(copies, name));
-      ++deleted;
     }
 
     std::vector<std::string> names;
@@ -100,6 +162,10 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
       if (e.isFolder()) continue;
       const size_t point = e.name.find('.');
       if (point == std::string::npos) rt::raise(rt::err::InvalidCall);
+      if (!isPageCopy(e.name, extension)) {
+        sys::deleteFile(sys::joinPath(copies, e.name));
+        continue;
+      }
       names.push_back(e.name.substr(0, point));
     }
     std::sort(names.begin(), names.end(),
@@ -110,10 +176,43 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
       const std::string to = sys::joinPath(copies, rt::hex(static_cast<int32_t>(k + 1)) + extension);
       if (from != to) sys::moveFile(from, to);
     }
-    return total - deleted;
+    return static_cast<int32_t>(names.size());
   } catch (rt::Error& e) {
     e.setSource(e.source() + " clsQORPdfRelease.DeleteNonImageFiles ");
     throw;
+  }
+}
+
+// After a multi-page export the single-page copies are not needed: the copies
+// folder goes (a failure fails the release), or, when the export named none, the
+// document's folder in the working directory, whatever stands in the way.
+void RemoveCopiesFolder(orvane::ReleaseImageFiles& files, const std::string& documentFolder) {
+  const std::string copies = files.get_CopiesFolder();
+  if (!copies.empty()) {
+    removeFolderTree(copies);
+    return;
+  }
+  try {
+    removeFolderTree(documentFolder);
+  } catch (const rt::Error&) {
+  }
+}
+
+// The hub writes "OC<id>.pdf" into its output folder. Without an output name
+// that file is the result; with one, the wait has seen it written, and it is
+// put in place of the name (beside it first, so that a failure keeps a file
+// already there whole) and removed from the hub's folder.
+void DeliverHubOutput(clsQORPdfBack& back, bool named) {
+  const std::string hubOutput = sys::joinPath(back.OutputFolder, "OC" + std::to_string(back.OCDocID) + ".pdf");
+  if (!named) {
+    back.PDFFileSpec = hubOutput;
+    return;
+  }
+  try {
+    sys::copyFile(hubOutput, back.PDFFileSpec);
+    sys::deleteFile(hubOutput);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), "clsQORPdfRelease.DeliverHubOutput", e.description());
   }
 }
 
@@ -164,8 +263,10 @@ class clsQORPdfRelease : public _clsQORPdfRelease {
       back->DrumethVersion = rt::CLng(Variant(settings->get_DrumethVersion()));
       back->InputImageType = settings->get_InputImageType();
       // Refused before any file is touched.
-      if (back->DrumethVersion == 3) rt::raise(rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages", kHubEngineMissing);
-      if (back->DrumethVersion != 2) rt::raise(rt::err::InvalidPropertyValue, "clsQORPdfRelease.ReleaseImages");
+      if (back->DrumethVersion != 2 && back->DrumethVersion != 3)
+        rt::raise(rt::err::InvalidPropertyValue, "clsQORPdfRelease.ReleaseImages");
+      if (back->DrumethVersion == 3 && outputName && !settings->get_WaitForPDFStatus())
+        rt::raise(rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages", kNameNeedsWait);
 
       const int32_t id = rd.get_UniqueDocumentId();
       if (!outputName) {
@@ -181,33 +282,68 @@ class clsQORPdfRelease : public _clsQORPdfRelease {
       back->CreatePDFWorkingDirectory(id, rt::CInt(Variant(files->Count())));
       const std::string w = back->PDFWorkingDirectory;
       const std::string d = clsQORPdfBack::DocumentFolderName(id);
-      const std::string extension = ".tif";
-      files->Export(w + "/", kFormatTiffG4);
-      back->TIFFWorkingDirectory = sys::joinPath(w, d);
+      const ExportChoice choice = exportFor(back->DrumethVersion, back->InputImageType);
+      back->InputImageTypeExt = choice.extension;
+      back->TIFFWorkingDirectory = choice.multiPage ? w : sys::joinPath(w, d);
+      files->Export(w + "/", choice.format);
+      // A multi-page export is one file whatever the count; non-image files stay
+      // counted and are not deleted. Single pages are counted as the export
+      // wrote them (a multi-page source gives several), non-image copies go.
+      const bool multiPageCleanUp = back->InputImageType == kPdfMulti && back->DrumethVersion == 3;
       int32_t pageCount = files->Count();
-      // The local engine always exports single pages, whatever image type the
-      // settings name, so the non-image copies always go.
-      if (nonImages) pageCount = DeleteNonImageFiles(rd, extension);
+      if (!multiPageCleanUp)
+        pageCount = nonImages ? DeleteNonImageFiles(rd, choice.extension) : PageCopies(*files, choice.extension);
+      if (multiPageCleanUp) RemoveCopiesFolder(*files, sys::joinPath(w, d));
       back->TIFFFilesCount = rt::CInt(Variant(pageCount));
 
-      back->Language = settings->get_Language();
-      back->Orientation0 = settings->get_Orientation0();
-      back->Orientation90 = settings->get_Orientation90();
-      back->Orientation180 = settings->get_Orientation180();
-      back->Orientation270 = settings->get_Orientation270();
-      back->OutputFormatType = settings->get_OutputFormatType();
-      back->Accuracy = settings->get_Accuracy();
-      back->LowFontConfidence = settings->get_LowFontConfidence();
-      back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
-      back->LowOCRConfidence = settings->get_LowOCRConfidence();
-      back->MixedCase = settings->get_MixedCase();
-      back->WordNotInDictionary = settings->get_WordNotInDictionary();
+      if (back->DrumethVersion == 2) {
+        back->Language = settings->get_Language();
+        back->Orientation0 = settings->get_Orientation0();
+        back->Orientation90 = settings->get_Orientation90();
+        back->Orientation180 = settings->get_Orientation180();
+        back->Orientation270 = settings->get_Orientation270();
+        back->OutputFormatType = settings->get_OutputFormatType();
+        back->Accuracy = settings->get_Accuracy();
+        back->LowFontConfidence = settings->get_LowFontConfidence();
+        back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
+        back->LowOCRConfidence = settings->get_LowOCRConfidence();
+        back->MixedCase = settings->get_MixedCase();
+        back->WordNotInDictionary = settings->get_WordNotInDictionary();
+      } else {
+        back->PageContent = settings->get_PageContent();
+        back->Languages = settings->get_Languages();
+        back->Dictionary = settings->get_Dictionary();
+        back->Workflow = settings->get_Workflow();
+        back->LowOCRConfidence = settings->get_LowOCRConfidence();
+        back->ConfidenceThreshold = settings->get_ConfidenceThreshold();
+        back->LowFontConfidence = settings->get_LowFontConfidence();
+        back->WordNotInDictionary = settings->get_WordNotInDictionary();
+        back->MixedAlphaNumeric = settings->get_MixedAlphaNumeric();
+        back->NumericOnly = settings->get_NumericOnly();
+        back->CreateThumbnails = settings->get_CreateThumbnails();
+        back->EmbedFonts = settings->get_EmbedFonts();
+        back->EnableLinks = settings->get_EnableLinks();
+        back->EnableStructure = settings->get_EnableStructure();
+        back->AutoPageRotate = settings->get_AutoPageRotate();
+        back->WorkgroupHub = settings->get_WorkgroupHub();
+        back->WatchedFolder = settings->get_WatchedFolder();
+        back->OutputFolder = settings->get_OutputFolder();
+        back->OutputMachine = settings->get_OutputMachine();
+        back->OCDocID = id;
+        back->WaitForPDFStatus = settings->get_WaitForPDFStatus();
+        back->DeleteOnHung = settings->get_DeleteHungDoc();
+      }
       back->AuthorHeaderValue = settings->get_AuthorHeaderValue();
       back->TitleHeaderValue = settings->get_TitleHeaderValue();
       back->SubjectHeaderValue = settings->get_SubjectHeaderValue();
       back->KeywordsHeaderValue = settings->get_KeywordsHeaderValue();
 
-      back->CreatePDFFile();
+      if (back->DrumethVersion == 2) {
+        back->CreatePDFFile();
+      } else {
+        back->MakePDFJobFile();
+        DeliverHubOutput(*back, outputName.has_value());
+      }
       back->DeletePDFWorkingDirectory();
       result = back->PDFFileSpec;
     }

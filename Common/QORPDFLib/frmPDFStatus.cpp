@@ -10,7 +10,10 @@ frmPDFStatus::frmPDFStatus()
       label3(add<forms::Label>("label3")) {
   // Design-time captions are placeholders that loading replaces.
   setCaption("PDF Status");
-  Move(0, 0, 6360, 1995);
+  // A fixed tool window centred on the screen; the layout gives its client area.
+  setBorderStyle(forms::borderStyle::FixedToolWindow);
+  setStartUpPosition(forms::startUpPosition::CenterScreen);
+  setClientSize(6360, 1995);
   Label1.Move(120, 360, 6015, 555);
   cmdCancel.setCaption("Cancel");
   cmdCancel.Move(2603, 1080, 1155, 405);
@@ -24,6 +27,16 @@ frmPDFStatus::frmPDFStatus()
   cmdCancel.Click = [this] {
     m_bCancelled = true;
     Hide();
+  };
+  // A window closed by other means than Cancel gives up the wait as Cancel
+  // does. Its close box only hides it, so it stays loaded like after Cancel.
+  QueryUnload = [this](int16_t& cancel, int16_t mode) {
+    if (mode == forms::unloadMode::FormCode) return;
+    m_bCancelled = true;
+    if (mode == forms::unloadMode::FormControlMenu) {
+      cancel = 1;
+      Hide();
+    }
   };
   GotFocus = [this] { put_AlwaysOnTop(true); };
   LostFocus = [this] { put_AlwaysOnTop(false); };

@@ -10,6 +10,7 @@
 #include "Notifier/NotifierTypes.h"
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Module.h"
 #include "Platform/System/Clock.h"
@@ -17,6 +18,7 @@
 #include "Platform/System/FileSystem.h"
 
 extern "C" int32_t QorDllGetClassObject(const char* progId, rt::ClassFactory** factory);
+extern "C" int32_t QorDllCanUnloadNow();
 
 namespace notifier {
 namespace {
@@ -31,7 +33,7 @@ class CaptureNotifierTest : public ::testing::Test {
   }
   ~CaptureNotifierTest() override {
     int32_t status;
-    notifier_->NotifierUninitialize(status);
+    if (notifier_) notifier_->NotifierUninitialize(status);
   }
 
   // Stores the hub; the watches are stopped again at once, since these members
@@ -41,6 +43,20 @@ class CaptureNotifierTest : public ::testing::Test {
     notifier_->NotifierInitialize(hub, status);
     notifier_->NotifierUninitialize(stopped);
     return status;
+  }
+
+  // A hub with one active document and one station event, and their records.
+  void firstRecords(rt::Ref<ICaptureDocRecord>& doc, rt::Ref<ICaptureStationRecord>& event) {
+    hub_.activeDocs({{.docName = "OC1", .submitter = "ann", .workflow = "WF1", .machine = "PC1", .submitted = 45000.5,
+                      .status = 255, .errors = "3|4"}})
+        .station("SCAN01", {{.dateTime = 45000.25, .docName = "OC1", .creator = "bob", .type = 3, .message = "m",
+                             .workflow = "WF1"}});
+    ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+    int32_t status = 0;
+    notifier_->GetActiveLogEntry(1, doc, status);
+    ASSERT_EQ(status, NE_SUCCESS);
+    notifier_->GetStationLogEntry("SCAN01", 1, event, status);
+    ASSERT_EQ(status, NE_SUCCESS);
   }
 
   std::shared_ptr<sys::VirtualClock> clock_;
@@ -210,6 +226,21 @@ TEST_F(CaptureNotifierTest, LogMembers) {
   }
 }
 
+// A record handed out by a log member is an object of the library as much as
+// the notifier is: while the client holds it, the library must stay loaded.
+TEST_F(CaptureNotifierTest, TheLibraryStaysLoadedWhileARecordItHandedOutLives) {
+  rt::Ref<ICaptureDocRecord> doc;
+  rt::Ref<ICaptureStationRecord> event;
+  ASSERT_NO_FATAL_FAILURE(firstRecords(doc, event));
+  notifier_ = nullptr;
+
+  EXPECT_EQ(QorDllCanUnloadNow(), rt::S_FALSE);
+  doc = nullptr;
+  EXPECT_EQ(QorDllCanUnloadNow(), rt::S_FALSE);
+  event = nullptr;
+  EXPECT_EQ(QorDllCanUnloadNow(), rt::S_OK);
+}
+
 TEST_F(CaptureNotifierTest, LateBoundMembersUseTheirDispatchIdentifiers) {
   hub_.workflow({.name = "WF1", .pipeStatus = 2});
   struct Name {
@@ -236,6 +267,64 @@ TEST_F(CaptureNotifierTest, LateBoundMembersUseTheirDispatchIdentifiers) {
   EXPECT_EQ(rt::callMethod(o, "GetActiveLogEntry", {rt::Variant(int32_t(1)), rt::Variant::byRef(record)}).asLong(),
             NE_QUERYFAILURE);
   EXPECT_EQ(rt::callMethod(o, "NotifierUninitialize").asLong(), NE_SUCCESS);
+}
+
+// Late-bound calls by the literal identifiers, arguments in call order: a swap of
+// two arguments gives another answer in each case below.
+TEST_F(CaptureNotifierTest, LateBoundArgumentsArriveInCallOrder) {
+  hub_.workflow({.name = "WF1", .docInfoDocs = {"OC1", "WF1"}, .docFolders = {"OC1", "WF1"}})
+      .workflow({.name = "OC1"})
+      .docEvents({{.docName = "OC2", .message = "first"}, {.docName = "OC2", .message = "second"}})
+      .station("SCAN01", {{.docName = "OC2", .type = 2, .message = "one"}, {.docName = "OC2", .message = "two"}});
+  ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
+  rt::Object* o = notifier_.get();
+  auto call = [&](int32_t id, std::vector<rt::Variant> args, rt::InvokeKind kind = rt::InvokeKind::Method) {
+    return o->invoke(id, kind, args);
+  };
+
+  EXPECT_EQ(call(8, {rt::Variant("WF1"), rt::Variant("OC1")}).asLong(), 1);  // DoesDocExist(Workflow, DocName)
+  EXPECT_EQ(call(14, {rt::Variant("2|1")}).asString(), "second|first");        // GetErrorStrings(ErrorList)
+  // NumStationLogEntries(station) and GetStationLogEntry(station, RecordNum, record)
+  EXPECT_EQ(call(15, {rt::Variant("SCAN01")}, rt::InvokeKind::PropertyGet).asLong(), 2);
+  rt::Variant record;
+  EXPECT_EQ(call(16, {rt::Variant("SCAN01"), rt::Variant(int32_t{2}), rt::Variant::byRef(record)}).asLong(),
+            NE_SUCCESS);
+  EXPECT_EQ(rt::getProperty(record.asObject().get(), "Message").asString(), "two");
+
+  EXPECT_EQ(call(9, {rt::Variant("WF1"), rt::Variant("OC1")}).asLong(), NE_SUCCESS);  // DeleteDocument
+  EXPECT_FALSE(sys::pathExists(hub_.at("WORKFLOWS/WF1/DOCS/OC1")));
+  EXPECT_TRUE(sys::pathExists(hub_.at("WORKFLOWS/WF1/DOCS/WF1")));
+}
+
+// The record objects' properties by their literal identifiers.
+TEST_F(CaptureNotifierTest, RecordPropertiesUseTheirDispatchIdentifiers) {
+  rt::Ref<ICaptureDocRecord> doc;
+  rt::Ref<ICaptureStationRecord> event;
+  ASSERT_NO_FATAL_FAILURE(firstRecords(doc, event));
+
+  struct Member {
+    const char* name;
+    int32_t id;
+    const char* value;  // as text; none for a date
+  };
+  auto check = [](rt::Object& r, std::initializer_list<Member> members) {
+    for (const Member& m : members) {
+      EXPECT_EQ(r.idOfName(m.name), m.id) << m.name;
+      std::vector<rt::Variant> none;
+      rt::Variant v = r.invoke(m.id, rt::InvokeKind::PropertyGet, none);
+      if (m.value) {
+        EXPECT_EQ(rt::CStr(v), m.value) << m.name;
+      }
+    }
+  };
+  check(*doc, {{"DocName", 1, "OC1"}, {"Workflow", 2, "WF1"}, {"TaskCreator", 3, "ann"}, {"Machine", 4, "PC1"},
+               {"Status", 5, "2"}, {"RecordNum", 6, "1"}, {"SubmitTime", 7, nullptr}, {"StartTime", 8, nullptr},
+               {"FinishedTime", 9, nullptr}, {"ErrorList", 10, "3|4"}});
+  check(*event, {{"DocName", 1, "OC1"}, {"Type", 2, "3"}, {"Creator", 3, "bob"}, {"RecordNum", 4, "1"},
+                 {"Message", 5, "m"}, {"Workflow", 6, "WF1"}, {"RecordTime", 7, nullptr}});
+  std::vector<rt::Variant> none;
+  EXPECT_EQ(doc->invoke(7, rt::InvokeKind::PropertyGet, none).asDate().days, 45000.5);
+  EXPECT_EQ(event->invoke(7, rt::InvokeKind::PropertyGet, none).asDate().days, 45000.25);
 }
 
 }  // namespace

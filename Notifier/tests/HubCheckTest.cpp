@@ -33,6 +33,15 @@ TEST(HubCheckTest, ReadOnlyHubFailsOnlyTheWriteTest) {
   EXPECT_EQ(ValidateHub(hub.path(), true), result::WrongVersion);
 }
 
+// A full share or a quota may take the write and refuse the data only when it
+// is written back: the write test writes through and checks the close.
+TEST(HubCheckTest, AWriteErrorThatShowsOnlyAtTheCloseFailsTheWriteTest) {
+  HubFixture hub;
+  sys::ScopedFault late(sys::Fault::DelayedWriteFails, hub.path());
+  EXPECT_EQ(ValidateHub(hub.path(), true), result::WrongVersion);
+  EXPECT_FALSE(sys::pathExists(hub.at(sys::computerName() + ".TST")));
+}
+
 TEST(HubCheckTest, NetworkHubNeedsItsWorkflowsFolder) {
   HubFixture hub;
   sys::removeFolder(hub.at("WORKFLOWS"));

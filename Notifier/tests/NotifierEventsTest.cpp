@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -14,9 +15,12 @@
 #include "Notifier/CaptureNotifier.h"
 #include "Notifier/FolderWatch.h"
 #include "Notifier/NotifierTypes.h"
+#include "Notifier/WorkflowDatabase.h"
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 
@@ -123,6 +127,124 @@ TEST_F(NotifierEventsTest, FirstScanReportsEveryTableOnTheClientsThreadAndAgainA
   uninitialize(*n);
 }
 
+// A client may connect its sink on one thread and initialise the notifier on
+// another: the handlers run on the connecting thread, also after the thread that
+// initialised has ended.
+TEST_F(NotifierEventsTest, EventsReachTheThreadThatConnectedTheSinkNotTheOneThatInitialised) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  int32_t status = 0;
+  rt::Thread initialiser([&] { n->NotifierInitialize(hub_.path(), status); });
+  initialiser.join();
+  ASSERT_EQ(status, NE_SUCCESS);
+
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  for (auto id : sink->threads) EXPECT_EQ(id, std::this_thread::get_id());
+  uninitialize(*n);
+}
+
+TEST_F(NotifierEventsTest, FailedInitializeLeavesTheWatchesAndTheRegisteredSinksRunning) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  initializeForFirstScan(*n, *sink);
+  auto late = rt::make<RecordingSink>();
+  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(late);
+
+  EXPECT_EQ(initialize(*n, hub_.at("missing")), NE_INVALIDHUB);
+  EXPECT_EQ(initialize(*n, ""), NE_INVALIDHUB);
+
+  // The watches kept their stamps (a restart would report every table again) and
+  // the late sink was not registered.
+  sink->seen.clear();
+  const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  pumpUntil(nullptr, 100ms);
+  EXPECT_EQ(sink->seen, Seen{"WF1=1"});
+  EXPECT_TRUE(late->seen.empty());
+  uninitialize(*n);
+}
+
+// A document deletion waits for the server's Submission lock while it holds the
+// object lock. Meanwhile events still come, and a stop does not wait for it.
+TEST_F(NotifierEventsTest, EventsAndTheStopDoNotWaitForAnotherThreadHoldingTheObjectLock) {
+  fullHub();
+  hub_.workflow({.name = "WF2", .docInfoDocs = {"OC1"}, .docFolders = {"OC1"}});
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  sink->seen.clear();
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size() + 1; }));
+
+  auto submission = hub_.holdLockFile("WORKFLOWS/WF2/Submission.LCK");
+  int32_t deleted = 0;
+  rt::Thread deleter([&] { n->DeleteDocument("WF2", "OC1", deleted); });
+  ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 3; }));  // two watches and the deletion
+
+  sink->seen.clear();
+  const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  EXPECT_EQ(sink->seen, Seen{"WF1=1"});
+
+  std::atomic<bool> done{false};
+  auto stopped = std::async(std::launch::async, [&] {
+    uninitialize(*n);
+    done = true;
+    rt::wakeWaiters();  // this thread's pumping wait below looks again
+  });
+  const bool stoppedWhileHeld = pumpUntil([&] { return done.load(); });
+
+  submission.reset();
+  clock_->advance(kSubmissionPollMs);
+  deleter.join();
+  stopped.wait();
+  EXPECT_TRUE(stoppedWhileHeld);
+  EXPECT_EQ(deleted, NE_SUCCESS);
+}
+
+// A late-bound client sees only dispatch identifiers and arguments: it records
+// what arrives, without the event table of the C++ sink.
+class RawSink : public _ICaptureNotifierEvents {
+ public:
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind, std::vector<rt::Variant>& args) override {
+    std::string call = std::to_string(dispid) + ":";
+    for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + rt::CStr(args[i]);
+    seen.push_back(call);
+    return {};
+  }
+  Seen seen;
+};
+
+TEST_F(NotifierEventsTest, EventsArriveAsDispatchIdentifiersOneToFourWithTheirArgumentsInOrder) {
+  fullHub();
+  auto raw = rt::make<RawSink>();
+  auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
+  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(raw);
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return raw->seen.size() >= 5; }));
+  EXPECT_EQ(sorted(raw->seen), sorted({"1:WF1,1", "1:WF7,0", "2:", "3:", "4:SCAN01.DBF"}));
+  uninitialize(*n);
+
+  // The C++ sink's own table answers the same identifiers.
+  auto sink = rt::make<RecordingSink>();
+  const std::pair<const char*, int32_t> names[] = {
+      {"WorkflowStatusChanged", 1}, {"ActiveDocLogChanged", 2}, {"FinishedDocLogChanged", 3}, {"StationLogChanged", 4}};
+  for (const auto& [name, id] : names) EXPECT_EQ(sink->idOfName(name), id) << name;
+  std::vector<rt::Variant> args = {rt::Variant("WF9"), rt::Variant(int32_t{4})}, none, station = {rt::Variant("S.DBF")};
+  sink->invoke(1, rt::InvokeKind::Method, args);
+  sink->invoke(2, rt::InvokeKind::Method, none);
+  sink->invoke(3, rt::InvokeKind::Method, none);
+  sink->invoke(4, rt::InvokeKind::Method, station);
+  EXPECT_EQ(sink->seen, (Seen{"WF9=4", "active", "finished", "station S.DBF"}));
+}
+
 TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {
   fullHub();
   auto sink = rt::make<RecordingSink>();
@@ -182,7 +304,10 @@ TEST_F(NotifierEventsTest, StopWakesTheWatchAtOnce) {
   ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 2; }));
   // The clock never reaches the end of the watches' waits: only the stop's wake
   // can end them.
-  auto stopped = std::async(std::launch::async, [&] { uninitialize(*n); });
+  auto stopped = std::async(std::launch::async, [&] {
+    uninitialize(*n);
+    rt::wakeWaiters();  // this thread's pumping wait below rechecks the future
+  });
   ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);
   EXPECT_EQ(clock_->tickMs(), 0);
   EXPECT_EQ(clock_->waiting(), 0);

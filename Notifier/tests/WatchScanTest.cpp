@@ -68,18 +68,27 @@ TEST_F(WatchScanTest, FirstScanReportsEveryReadableStateTableThenOnlyChanges) {
   EXPECT_EQ(events_.take(), (Seen{"WF1=1"}));
 }
 
-TEST_F(WatchScanTest, UnreadableStateTableIsNotReportedButItsTimeIsKept) {
-  hub_.workflow({.name = "WF1", .pipeStatus = 3});
+// The server writes a state table under its lock file; a scan that meets the
+// lock reports nothing, and the next scan reads the table again even though its
+// time has not moved since, so the change is not lost.
+TEST_F(WatchScanTest, StateTableThatCouldNotBeReadIsReadAgainAtTheNextScan) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 3}).workflow({.name = "WF2", .pipeStatus = 2});
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), (Seen{"WF1=3", "WF2=1"}));
+
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  touch("WORKFLOWS/WF2_STATE.DBF");
   {
     auto held = hub_.holdLockFile("WORKFLOWS/WF1.LCK");
     scanWorkflows();
+    EXPECT_EQ(events_.take(), Seen{"WF2=1"});
+    scanWorkflows();  // still held: still nothing, and nothing twice for WF2
     EXPECT_EQ(events_.take(), Seen{});
   }
-  scanWorkflows();  // unchanged since: still nothing
-  EXPECT_EQ(events_.take(), Seen{});
-  touch("WORKFLOWS/WF1_STATE.DBF");
   scanWorkflows();
-  EXPECT_EQ(events_.take(), (Seen{"WF1=" + std::to_string(WS_STOPPED)}));
+  EXPECT_EQ(events_.take(), Seen{"WF1=3"});
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), Seen{});
 }
 
 TEST_F(WatchScanTest, LogTablesAreReportedByName) {

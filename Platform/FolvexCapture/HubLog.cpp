@@ -74,24 +74,29 @@ uint32_t SystemLog::submit(const std::string& document, const std::string& workf
   return row;
 }
 
-bool SystemLog::setStatus(uint32_t row, const std::string& document, int32_t status) {
+bool SystemLog::setStatus(uint32_t row, const std::string& document, int32_t status,
+                          const std::optional<std::string>& errors) {
   std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
   const std::vector<int> f = bindFields(*table, docLogFields());
   RecordLock lock(*table, row);
   if (!holdsDocument(*table, f, row, document)) return false;
   table->setNumber(f[D_STATUS], status);
   if (status == docstatus::Active) table->setNumber(f[D_START], nowDate());
+  if (errors) table->setText(f[D_ERRORS], *errors);
   table->flush();
   return true;
 }
 
 bool SystemLog::markHung(uint32_t row, const std::string& document, const std::string& errors) {
+  return setStatus(row, document, docstatus::Hung, errors);
+}
+
+bool SystemLog::remove(uint32_t row, const std::string& document) {
   std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
   const std::vector<int> f = bindFields(*table, docLogFields());
   RecordLock lock(*table, row);
   if (!holdsDocument(*table, f, row, document)) return false;
-  table->setNumber(f[D_STATUS], docstatus::Hung);
-  table->setText(f[D_ERRORS], errors);
+  table->blank();
   table->flush();
   return true;
 }
@@ -147,15 +152,14 @@ uint32_t SystemLog::event(const std::string& document, const std::string& workfl
   return row;
 }
 
-std::vector<SystemLog::Unfinished> SystemLog::unfinished() const {
+std::vector<SystemLog::Row> SystemLog::rows() const {
   std::unique_ptr<xb::Table> table = xb::Table::open(hub_.activeDoc());
   const std::vector<int> f = bindFields(*table, docLogFields());
-  std::vector<Unfinished> rows;
+  std::vector<Row> rows;
   for (bool on = table->top(); on; on = table->skip()) {
-    const int32_t status = wholeNumber(*table, f[D_STATUS]);
-    if ((status == docstatus::Pending || status == docstatus::Active) && table->getText(f[D_MACHINE]) == machine_) {
-      rows.push_back({table->recNo(), table->getText(f[D_DOCNAME]), table->getText(f[D_WORKFLOW])});
-    }
+    if (table->getText(f[D_MACHINE]) != machine_) continue;
+    rows.push_back({table->recNo(), table->getText(f[D_DOCNAME]), table->getText(f[D_WORKFLOW]),
+                    wholeNumber(*table, f[D_STATUS]), table->getText(f[D_ERRORS])});
   }
   return rows;
 }

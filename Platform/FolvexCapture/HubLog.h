@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,27 +27,34 @@ class SystemLog {
   // its record number.
   uint32_t submit(const std::string& document, const std::string& workflow, const std::string& submitter);
   // Sets the status of the document's row (the start time too when it becomes
-  // Active). False when the row no longer holds the document: a reader deleted it.
-  bool setStatus(uint32_t row, const std::string& document, int32_t status);
+  // Active), and its error list when one is given. False when the row no longer
+  // holds the document: a reader deleted it.
+  bool setStatus(uint32_t row, const std::string& document, int32_t status,
+                 const std::optional<std::string>& errors = std::nullopt);
   // Ends the document: its row goes to FinishedDoc.DBF with the status, the finish
   // time and the error list, then the ActiveDoc.DBF row is blanked. False (and
   // nothing written) when the row no longer holds the document.
   bool finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors);
   // Marks the row hung with the error list; false when it no longer holds the document.
   bool markHung(uint32_t row, const std::string& document, const std::string& errors);
+  // Blanks the document's row, which frees it (a document that vanishes); false
+  // when it no longer holds the document.
+  bool remove(uint32_t row, const std::string& document);
 
   // An event of a document: a row in DocEvent.DBF and one in the station's table.
   // Returns the DocEvent.DBF record number, which an error list refers to.
   uint32_t event(const std::string& document, const std::string& workflow, int32_t type, const std::string& message);
 
-  struct Unfinished {
+  struct Row {
     uint32_t row = 0;
     std::string document;
     std::string workflow;
+    int32_t status = 0;
+    std::string errors;
   };
-  // The ActiveDoc.DBF rows of this machine still Pending or Active: documents a
-  // server of this machine took on and never ended.
-  std::vector<Unfinished> unfinished() const;
+  // The ActiveDoc.DBF rows of this machine (its name in MACHINE), in record order:
+  // the documents a server of this machine took on and has not ended.
+  std::vector<Row> rows() const;
 
  private:
   HubPaths hub_;

@@ -3,7 +3,7 @@
 add_library(folvexhubformat SHARED HubFormat.cpp)
 target_link_libraries(folvexhubformat PUBLIC qorxbase qorrt)
 
-add_library(folvexhub STATIC HubDrop.cpp HubLog.cpp HubPaths.cpp HubQueue.cpp HubServer.cpp HubSetup.cpp)
+add_library(folvexhub STATIC HubDrop.cpp HubLog.cpp HubOutcome.cpp HubPaths.cpp HubQueue.cpp HubServer.cpp HubSetup.cpp)
 target_link_libraries(folvexhub PUBLIC folvexhubformat folvexcapture qorxbase qorsys qorrt)
 
 add_executable(qorhubserver HubServerMain.cpp)
@@ -14,7 +14,8 @@ if(QOR_TESTS)
   qor_add_test(NAME folvex_hublog_tests SOURCES tests/HubLogTest.cpp LIBS folvexhub)
   # Checks the written tables through the Notifier, created by program identifier
   # as its clients do (no link to it: the platform depends on no component).
-  qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck)
+  qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck qorimaging)
+  qor_add_test(NAME folvex_hubserver_outcome_tests SOURCES tests/HubServerOutcomeTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubserver_program_tests SOURCES tests/HubServerProgramTest.cpp LIBS folvexhub)
   target_compile_definitions(folvex_hubserver_program_tests PRIVATE QORHUBSERVER_PATH="$<TARGET_FILE:qorhubserver>")
   add_dependencies(folvex_hubserver_program_tests qorhubserver)

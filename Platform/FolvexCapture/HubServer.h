@@ -1,38 +1,61 @@
 // The workgroup hub's conversion server: keeps the hub's tables and converts the
 // jobs dropped into the watched folders of its active workflows.
 //
-// For each complete drop (HubDrop.h) a pass takes the job into the document's
-// folder WORKFLOWS/<wf>/DOCS/<document>, enters it in the workflow's queue and
-// DocInfo.DBF and in ActiveDoc.DBF (pending, then active), converts the page
-// copies into one PDF "<document>.pdf" in the workflow's output folder, and ends
-// it in FinishedDoc.DBF: finished, or finished with errors with the DocEvent.DBF
-// rows of its errors (a missing ticket, a missing page, an image that cannot be
-// read, a PDF that cannot be written), in which case no PDF is written. An
-// unexpected failure of the server itself leaves the document hung in
-// ActiveDoc.DBF with an error row. The drop's files are removed in every case.
+// A document goes through these steps (HubOutcome.h says how it ends):
+//   taken     the complete drop (HubDrop.h) moves into WORKFLOWS/<wf>/DOCS/<document>;
+//             rows in the workflow's queue and DocInfo.DBF, and in ActiveDoc.DBF
+//             with the status pending (253);
+//   active    the ActiveDoc.DBF row turns active (255);
+//   ended     the pages are converted into "<document>.pdf" in the workflow's output
+//             folder; the row shows finished (252) or finished with errors (508,
+//             with the DocEvent.DBF rows of its errors: a missing ticket, a missing
+//             page, an image that cannot be read, a PDF that cannot be written, in
+//             which case no PDF is written); or hung, vanished, or a kept status;
+//   finished  the document moves to FinishedDoc.DBF, its queue and DocInfo rows are
+//             blanked and its folder removed.
+// By default a pass takes every step of a document at once, as a real server
+// appears to a reader. With `stepwise` each pass moves every document one step, so
+// a test sees each state in the logs: run it pass by pass (runOnce, or the program
+// with --once --stepwise, since every state lives in the hub's tables), or watching
+// (run, or the program without --once), one step per poll interval on the clock.
+//
+// An unexpected failure of the server itself leaves the document hung in
+// ActiveDoc.DBF with an error row. A restart of a server that is not stepwise
+// marks this machine's pending and active documents hung (their server stopped
+// midway); a stepwise server goes on with them.
+//
+// Threads: one server object is used by one thread at a time; several servers
+// (or server processes) may share a hub only with different machine names, since
+// a server steps the ActiveDoc.DBF rows that carry its machine's name.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "Platform/FolvexCapture/HubDrop.h"
 #include "Platform/FolvexCapture/HubLog.h"
+#include "Platform/FolvexCapture/HubOutcome.h"
 #include "Platform/FolvexCapture/HubPaths.h"
 #include "Platform/FolvexCapture/HubSetup.h"
 
 namespace folvex::hub {
 
 struct ServerOptions {
-  std::string station;  // empty: this computer's name; names the station's table and mark
+  std::string station{};  // empty: this computer's name; names the station's table and mark
   std::string creator = "qorhubserver";
+  bool stepwise = false;  // one step per document per pass (see above)
+  Outcome outcome{};      // how documents end, unless `outcomes` names them
+  std::map<std::string, Outcome> outcomes{};  // by document name ("OC75"), exact case
 };
 
 class HubServer {
  public:
   // Creates what is missing of the hub's tree and tables and the station's table,
-  // marks the station active (CONFIGS/<station>.ID), and marks documents that a
-  // server of this machine left pending or active as hung.
+  // marks the station active (CONFIGS/<station>.ID), and, unless stepwise, marks
+  // documents that a server of this machine left pending or active as hung.
   explicit HubServer(std::string hub, ServerOptions options = {});
   ~HubServer();  // removes the station's mark; never throws
   HubServer(const HubServer&) = delete;
@@ -40,16 +63,35 @@ class HubServer {
 
   const HubPaths& paths() const { return paths_; }
 
-  // One pass over every active workflow's watched folder. Returns the number of
-  // documents ended (finished, with errors, or hung).
+  // How documents end from the next step on: every document, or the one named.
+  void setOutcome(const Outcome& outcome) { options_.outcome = outcome; }
+  void setOutcome(const std::string& document, const Outcome& outcome) { options_.outcomes[document] = outcome; }
+  void setStepwise(bool stepwise) { options_.stepwise = stepwise; }
+
+  // One pass: first one step of every document this machine holds in progress
+  // (pending, active, or ended in the active log), then every complete drop in the
+  // watched folders of the active workflows is taken (and, unless stepwise, taken
+  // through every step). Returns the number of documents that left the server's
+  // hands in this pass (finished, hung, vanished, or left with a kept status).
   int runOnce();
-  // Passes until stop() holds: after each pass it waits, on the clock, for a
-  // change in a watched folder or at most pollMs, checking stop() every slice.
+  // The number of documents this machine holds in progress, which further passes
+  // will move on (none once every document has ended; always none unless stepwise).
+  int inProgress() const;
+  // Passes until stop() holds: after each pass it waits, on the clock, at most
+  // pollMs, and with no document in progress returns earlier when a watched folder
+  // changes; stop() is checked every slice.
   void run(const std::function<bool()>& stop, int64_t pollMs = 2000);
 
  private:
-  // Converts one drop; false when the job could not be taken (it stays for the next pass).
-  bool process(const Workflow& workflow, const Drop& drop);
+  struct Document;
+  // Takes one drop; none when the job could not be taken (it stays for the next pass).
+  std::optional<Document> take(const Workflow& workflow, const Drop& drop);
+  // One step of a document; true when it left the server's hands.
+  bool step(Document& doc);
+  bool end(Document& doc, const Outcome& outcome);
+  bool moveToFinishedLog(const Document& doc, const Outcome& outcome);
+  const Outcome& outcomeOf(const std::string& document) const;
+  bool isInProgress(int32_t status, const Outcome& outcome) const;
 
   HubPaths paths_;
   ServerOptions options_;

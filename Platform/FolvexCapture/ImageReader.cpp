@@ -3,17 +3,20 @@
 #include <zlib.h>
 
 #include "Platform/FolvexCapture/ServerCodes.h"
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Runtime/Error.h"
 
 namespace folvex {
 
 ImageKind sniffImage(std::string_view b) {
-  if (b.size() >= 3 && b.substr(0, 3) == "\xFF\xD8\xFF") return ImageKind::Jpeg;
-  if (b.size() >= 8 && b.substr(0, 8) == "\x89PNG\r\n\x1A\n") return ImageKind::Png;
-  if (b.size() >= 4 && (b.substr(0, 4) == std::string_view("II*\0", 4) || b.substr(0, 4) == std::string_view("MM\0*", 4)))
-    return ImageKind::Tiff;
-  if (b.size() >= 2 && b.substr(0, 2) == "BM") return ImageKind::Bmp;
-  return ImageKind::Unknown;
+  switch (img::sniffFormat(b)) {
+    case img::ImageFormat::Jpeg: return ImageKind::Jpeg;
+    case img::ImageFormat::Png: return ImageKind::Png;
+    case img::ImageFormat::Tiff: return ImageKind::Tiff;
+    case img::ImageFormat::Pcx: return ImageKind::Pcx;
+    case img::ImageFormat::Unknown: break;
+  }
+  return b.size() >= 2 && b.substr(0, 2) == "BM" ? ImageKind::Bmp : ImageKind::Unknown;
 }
 
 std::vector<PageImage> readPageImages(std::string_view bytes) {
@@ -22,6 +25,7 @@ std::vector<PageImage> readPageImages(std::string_view bytes) {
     case ImageKind::Png: return readPng(bytes);
     case ImageKind::Tiff: return readTiff(bytes);
     case ImageKind::Bmp: return readBmp(bytes);
+    case ImageKind::Pcx: return readPcx(bytes);
     case ImageKind::Unknown: break;
   }
   raiseImageError(code::BadFileType);

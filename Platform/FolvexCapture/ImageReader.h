@@ -1,7 +1,8 @@
-// Page images from image files: the file's kind is told by its first bytes, not
-// its name. JPEG files are embedded unchanged; bilevel Group 4 and one-dimensional
-// Group 3 TIFF pages keep their fax data; every other page is decoded and
-// compressed again with zlib.
+// Page images from image files (JPEG, PNG, TIFF, BMP, PCX): the file's kind is
+// told by its first bytes, not its name. JPEG files are embedded unchanged;
+// bilevel Group 4 and one-dimensional Group 3 TIFF pages keep their fax data, in
+// as many strips as the file holds; every other page is decoded and compressed
+// again with zlib.
 //
 // Failures are raised as rt::Error whose number is a server code (ServerCodes.h):
 // BadFileType for an unknown kind, FileCorrupt for data that cannot be decoded,
@@ -16,7 +17,7 @@
 
 namespace folvex {
 
-enum class ImageKind { Unknown, Jpeg, Png, Tiff, Bmp };
+enum class ImageKind { Unknown, Jpeg, Png, Tiff, Bmp, Pcx };
 
 ImageKind sniffImage(std::string_view bytes);
 
@@ -28,6 +29,7 @@ std::vector<PageImage> readJpeg(std::string_view bytes);
 std::vector<PageImage> readPng(std::string_view bytes);
 std::vector<PageImage> readTiff(std::string_view bytes);
 std::vector<PageImage> readBmp(std::string_view bytes);
+std::vector<PageImage> readPcx(std::string_view bytes);
 
 // The largest image the server converts, in pixels: bounds the memory that one
 // page of outside input can take.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace folvex {
 
@@ -33,6 +34,14 @@ struct PageImage {
   double xDpi = kDefaultDpi;
   double yDpi = kDefaultDpi;
   std::string data;  // the stream's bytes, encoded as `filter` says
+  // Fax data kept in the strips the file holds it in (each strip is coded on its
+  // own): when not empty, the page is drawn as one image per strip, top to bottom,
+  // and `data` is unused. Strips of other data are decoded into `data`.
+  struct Strip {
+    int32_t rows = 0;
+    std::string data;
+  };
+  std::vector<Strip> strips{};
 };
 
 }  // namespace folvex

@@ -11,13 +11,14 @@ namespace folvex {
 namespace {
 
 // Object numbers: the catalog, the page tree and the information dictionary
-// come first; each page then takes three (page, contents, image).
+// come first; each page then takes its page, its contents and its images (one,
+// or one per strip of fax data).
 constexpr int kCatalog = 1;
 constexpr int kPages = 2;
 constexpr int kInfo = 3;
 constexpr int kFirstPage = 4;
 
-int pageObject(size_t i) { return kFirstPage + static_cast<int>(i) * 3; }
+int imageCount(const PageImage& page) { return page.strips.empty() ? 1 : static_cast<int>(page.strips.size()); }
 
 std::string number(double v) {
   char buf[32];
@@ -41,9 +42,10 @@ std::string colorSpaceName(ColorSpace c) {
 
 int componentCount(ColorSpace c) { return c == ColorSpace::Gray ? 1 : c == ColorSpace::Rgb ? 3 : 4; }
 
-std::string imageDictionary(const PageImage& img) {
+// The dictionary of an image `rows` high holding `length` bytes.
+std::string imageDictionary(const PageImage& img, int32_t rows, size_t length) {
   std::string d = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
-                  std::to_string(img.height) + " /ColorSpace " + colorSpaceName(img.colorSpace) +
+                  std::to_string(rows) + " /ColorSpace " + colorSpaceName(img.colorSpace) +
                   " /BitsPerComponent " + std::to_string(img.bitsPerComponent);
   switch (img.filter) {
     case ImageFilter::Dct: d += " /Filter /DCTDecode"; break;
@@ -51,7 +53,7 @@ std::string imageDictionary(const PageImage& img) {
     case ImageFilter::Ccitt:
       // Rows bounds the decoding, so data with or without an end-of-block code reads alike.
       d += " /Filter /CCITTFaxDecode /DecodeParms << /K " + std::to_string(img.ccittK) + " /Columns " +
-           std::to_string(img.width) + " /Rows " + std::to_string(img.height) + " /EndOfBlock false >>";
+           std::to_string(img.width) + " /Rows " + std::to_string(rows) + " /EndOfBlock false >>";
       break;
   }
   if (img.inverted) {
@@ -59,7 +61,7 @@ std::string imageDictionary(const PageImage& img) {
     for (int i = 0; i < componentCount(img.colorSpace); ++i) d += i ? " 1 0" : "1 0";
     d += "]";
   }
-  return d + " /Length " + std::to_string(img.data.size()) + " >>";
+  return d + " /Length " + std::to_string(length) + " >>";
 }
 
 // PDF date of the clock's local time, without a zone (readers take it as local).
@@ -110,7 +112,13 @@ std::string PdfWriter::build() const {
   if (pages_.empty()) rt::raise(rt::err::InvalidCall);
 
   std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<size_t> offsets(kFirstPage + pages_.size() * 3, 0);
+  std::vector<int> pageObjects;
+  int objects = kFirstPage;
+  for (const PageImage& page : pages_) {
+    pageObjects.push_back(objects);
+    objects += 2 + imageCount(page);
+  }
+  std::vector<size_t> offsets(static_cast<size_t>(objects), 0);
   auto begin = [&](int n) {
     offsets[n] = out.size();
     out += std::to_string(n) + " 0 obj\n";
@@ -125,7 +133,7 @@ std::string PdfWriter::build() const {
 
   begin(kPages);
   out += "<< /Type /Pages /Count " + std::to_string(pages_.size()) + " /Kids [";
-  for (size_t i = 0; i < pages_.size(); ++i) out += (i ? " " : "") + std::to_string(pageObject(i)) + " 0 R";
+  for (size_t i = 0; i < pages_.size(); ++i) out += (i ? " " : "") + std::to_string(pageObjects[i]) + " 0 R";
   out += "] >>\nendobj\n";
 
   begin(kInfo);
@@ -138,16 +146,33 @@ std::string PdfWriter::build() const {
 
   for (size_t i = 0; i < pages_.size(); ++i) {
     const PageImage& img = pages_[i];
-    int page = pageObject(i);
+    const int page = pageObjects[i];
+    const double rowHeight = 72.0 / img.yDpi;
     std::string w = number(img.width * 72.0 / img.xDpi);
-    std::string h = number(img.height * 72.0 / img.yDpi);
+    std::string h = number(img.height * rowHeight);
+    std::string resources, content;
+    // Images top to bottom: image k covers its rows below those of the images before it.
+    int32_t rowsAbove = 0;
+    for (int k = 0; k < imageCount(img); ++k) {
+      const int32_t rows = img.strips.empty() ? img.height : img.strips[static_cast<size_t>(k)].rows;
+      resources += " /Im" + std::to_string(k) + " " + std::to_string(page + 2 + k) + " 0 R";
+      content += (k ? " " : "") + std::string("q ") + w + " 0 0 " + number(rows * rowHeight) + " 0 " +
+                 number((img.height - rowsAbove - rows) * rowHeight) + " cm /Im" + std::to_string(k) + " Do Q";
+      rowsAbove += rows;
+    }
     begin(page);
     out += "<< /Type /Page /Parent " + std::to_string(kPages) + " 0 R /MediaBox [0 0 " + w + " " + h +
-           "] /Resources << /XObject << /Im0 " + std::to_string(page + 2) + " 0 R >> >> /Contents " +
-           std::to_string(page + 1) + " 0 R >>\nendobj\n";
-    std::string content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q";
+           "] /Resources << /XObject <<" + resources + " >> >> /Contents " + std::to_string(page + 1) +
+           " 0 R >>\nendobj\n";
     stream(page + 1, "<< /Length " + std::to_string(content.size()) + " >>", content);
-    stream(page + 2, imageDictionary(img), img.data);
+    if (img.strips.empty()) {
+      stream(page + 2, imageDictionary(img, img.height, img.data.size()), img.data);
+    } else {
+      for (size_t k = 0; k < img.strips.size(); ++k) {
+        const PageImage::Strip& strip = img.strips[k];
+        stream(page + 2 + static_cast<int>(k), imageDictionary(img, strip.rows, strip.data.size()), strip.data);
+      }
+    }
   }
 
   size_t xref = out.size();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/FolvexCapture/TiffMemory.h"
+#include "Platform/Imaging/TiffMemory.h"
 #include "Platform/Runtime/Error.h"
 
 namespace folvex::samples {
@@ -43,8 +43,8 @@ void writeTiffPage(TIFF* t, TiffCoding coding, const Geometry& g) {
   TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
   if (coding == TiffCoding::Group3TwoD) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
   if (coding == TiffCoding::Group3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);
-  // Fax pages in one strip (as scanners write them), the others in several.
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(bilevel && coding != TiffCoding::Packbits ? g.height : 16));
+  const int rows = g.rowsPerStrip > 0 ? g.rowsPerStrip : bilevel && coding != TiffCoding::Packbits ? g.height : 16;
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(rows));
   if (g.dpi > 0) {
     TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(g.dpi));
     TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(g.dpi));
@@ -67,9 +67,9 @@ void writeTiffPage(TIFF* t, TiffCoding coding, const Geometry& g) {
 }  // namespace
 
 std::string tiff(int pages, TiffCoding coding, const Geometry& g) {
-  TiffBuffer buffer;
+  img::TiffBuffer buffer;
   {
-    TiffHandle t = openTiff(&buffer, "w");
+    img::TiffHandle t = img::openTiff(&buffer, "w");
     if (!t) rt::raise(rt::err::DeviceIO);
     for (int p = 0; p < pages; ++p) {
       Geometry page = g;

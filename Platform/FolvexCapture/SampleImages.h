@@ -11,6 +11,7 @@ struct Geometry {
   int width = 160;
   int height = 120;
   double dpi = 200;  // 0: the file names no resolution
+  int rowsPerStrip = 0;  // TIFF strips; 0: fax pages in one strip, the others in strips of 16 rows
 };
 
 // True where the picture is dark.

@@ -1,5 +1,5 @@
-// TIFF pages, one per directory. A bilevel page in one strip of Group 4 or
-// one-dimensional Group 3 fax data keeps that data (CCITTFaxDecode); other
+// TIFF pages, one per directory. A bilevel page of Group 4 or one-dimensional
+// Group 3 fax data keeps that data, strip by strip (CCITTFaxDecode); other
 // bilevel pages are decoded to packed bits, everything else to grey or RGB
 // samples, and compressed again for a Flate stream.
 #include <algorithm>
@@ -7,46 +7,52 @@
 
 #include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/ServerCodes.h"
-#include "Platform/FolvexCapture/TiffMemory.h"
+#include "Platform/Imaging/TiffMemory.h"
 
 namespace folvex {
 namespace {
 
-template <class T>
-T field(TIFF* tif, ttag_t tag, T fallback) {
-  T value = fallback;
-  return TIFFGetFieldDefaulted(tif, tag, &value) == 1 ? value : fallback;
-}
+using img::tiffField;
 
 void readResolution(TIFF* tif, PageImage* page) {
-  float x = 0, y = 0;
-  uint16_t unit = field<uint16_t>(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  bool hasX = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1;
-  bool hasY = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1;
-  double scale = unit == RESUNIT_INCH ? 1.0 : unit == RESUNIT_CENTIMETER ? 2.54 : 0.0;
-  if (scale <= 0) return;  // no unit: an aspect ratio only
-  if (hasX && x > 0) page->xDpi = x * scale;
-  page->yDpi = hasY && y > 0 ? y * scale : page->xDpi;
+  const img::TiffResolution r = img::tiffResolution(tif);
+  if (r.x > 0) page->xDpi = r.x;
+  if (r.y > 0) page->yDpi = r.y;
 }
 
 // The fax data of a page that a PDF reader can decode as it stands, or false.
+// Each strip is coded on its own, so a page of several strips (as scanners write
+// them) keeps them as strips of its image.
 bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, PageImage* page) {
   if (compression != COMPRESSION_CCITTFAX4 && compression != COMPRESSION_CCITTFAX3) return false;
-  if (TIFFIsTiled(tif) || TIFFNumberOfStrips(tif) != 1) return false;
-  if (field<uint16_t>(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != FILLORDER_MSB2LSB) return false;
-  if (compression == COMPRESSION_CCITTFAX3 && (field<uint32_t>(tif, TIFFTAG_GROUP3OPTIONS, 0) & GROUP3OPT_2DENCODING))
+  if (TIFFIsTiled(tif)) return false;
+  if (tiffField<uint16_t>(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != FILLORDER_MSB2LSB) return false;
+  if (compression == COMPRESSION_CCITTFAX3 && (tiffField<uint32_t>(tif, TIFFTAG_GROUP3OPTIONS, 0) & GROUP3OPT_2DENCODING))
+    return false;
+  const uint32_t strips = TIFFNumberOfStrips(tif);
+  const uint32_t rowsPerStrip = std::min<uint32_t>(
+      tiffField<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page->height)), static_cast<uint32_t>(page->height));
+  if (strips == 0 || rowsPerStrip == 0 || static_cast<uint64_t>(strips - 1) * rowsPerStrip >= static_cast<uint64_t>(page->height))
     return false;
   uint64_t* counts = nullptr;
-  // A byte count beyond the file is damage; the decoder then reports it.
-  if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts || counts[0] == 0 || counts[0] > fileSize)
-    return false;
-  std::string raw(static_cast<size_t>(counts[0]), '\0');
-  tmsize_t got = TIFFReadRawStrip(tif, 0, raw.data(), static_cast<tmsize_t>(raw.size()));
-  if (got <= 0) return false;
-  raw.resize(static_cast<size_t>(got));
+  if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts) return false;
+  std::vector<PageImage::Strip> data;
+  uint64_t total = 0;
+  for (uint32_t s = 0; s < strips; ++s) {
+    // A byte count beyond the file is damage; the decoder then reports it.
+    total += counts[s];
+    if (counts[s] == 0 || total > fileSize) return false;
+    std::string raw(static_cast<size_t>(counts[s]), '\0');
+    const tmsize_t got = TIFFReadRawStrip(tif, s, raw.data(), static_cast<tmsize_t>(raw.size()));
+    if (got <= 0) return false;
+    raw.resize(static_cast<size_t>(got));
+    const auto rows = std::min<uint32_t>(rowsPerStrip, static_cast<uint32_t>(page->height) - s * rowsPerStrip);
+    data.push_back({static_cast<int32_t>(rows), std::move(raw)});
+  }
   page->filter = ImageFilter::Ccitt;
   page->ccittK = compression == COMPRESSION_CCITTFAX4 ? -1 : 0;
-  page->data = std::move(raw);
+  if (data.size() == 1) page->data = std::move(data.front().data);
+  else page->strips = std::move(data);
   return true;
 }
 
@@ -56,7 +62,7 @@ bool readBilevelStrips(TIFF* tif, PageImage* page) {
   size_t rowBytes = (static_cast<size_t>(page->width) + 7) / 8;
   std::string bits(rowBytes * page->height, '\0');
   tmsize_t stripSize = TIFFStripSize(tif);
-  uint32_t rowsPerStrip = field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page->height));
+  uint32_t rowsPerStrip = tiffField<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page->height));
   if (stripSize <= 0 || rowsPerStrip == 0) return false;
   std::string strip(static_cast<size_t>(stripSize), '\0');
   for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
@@ -103,10 +109,10 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
   page.height = static_cast<int32_t>(height);
   readResolution(tif, &page);
 
-  uint16_t bits = field<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
-  uint16_t samples = field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  uint16_t photometric = field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  uint16_t compression = field<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  uint16_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  uint16_t photometric = tiffField<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  uint16_t compression = tiffField<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
   bool grayscale = samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
 
   if (grayscale && bits == 1) {
@@ -131,8 +137,8 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
 }  // namespace
 
 std::vector<PageImage> readTiff(std::string_view bytes) {
-  TiffBuffer file{std::string(bytes)};
-  TiffHandle tif = openTiff(&file, "rm");
+  img::TiffBuffer file{std::string(bytes)};
+  img::TiffHandle tif = img::openTiff(&file, "rm");
   if (!tif) raiseImageError(code::FileCorrupt, "TIFF header");
   std::vector<PageImage> pages;
   do {

@@ -28,6 +28,12 @@ class ControlHost {
     adopt(*c, name, -1, container);
     return *c;
   }
+  // Places a control made elsewhere (a user control created by program identifier)
+  // on the host, as add() does.
+  Control& place(rt::Ref<Control> c, const std::string& name, Control* container = nullptr) {
+    adopt(*c, name, -1, container);
+    return *c;
+  }
   // Places element 0 of a new control array.
   template <class T>
   ControlArray<T>& addArray(const std::string& name, Control* container = nullptr);

@@ -29,6 +29,10 @@ FormsState& state() {
   return s;
 }
 
+// Pop-up menus opened on this thread so far. A menu opened while a key is handled
+// takes that key's pending character, as a menu's own message loop does.
+thread_local uint64_t g_popupsOpened = 0;
+
 void erase(std::vector<Form*>& v, Form* f) { v.erase(std::remove(v.begin(), v.end(), f), v.end()); }
 
 // The character a key gives, 0 for none.
@@ -101,21 +105,6 @@ void Form::setVisible(bool visible) {
     Show();
   } else {
     Hide();
-  }
-}
-
-WindowFrame windowFrame(int16_t style) {
-  switch (style) {
-    case borderStyle::None:
-      return {0, 0};
-    case borderStyle::Sizable:
-      return {4, kCaptionBarPx};
-    case borderStyle::FixedToolWindow:
-      return {3, kToolCaptionBarPx};
-    case borderStyle::SizableToolWindow:
-      return {4, kToolCaptionBarPx};
-    default:  // fixed single, fixed dialog
-      return {3, kCaptionBarPx};
   }
 }
 
@@ -274,25 +263,39 @@ void Form::moveFocus(Control* to) {
   }
 }
 
-Control* Form::defaultButton(bool cancel) const {
-  for (const auto& c : controls()) {
-    auto* b = dynamic_cast<CommandButton*>(c.get());
-    if (b && (cancel ? b->Cancel() : b->Default()) && b->isShown() && b->isEnabledThrough()) return b;
+namespace {
+
+// The host's default (or cancel) button; a user control that the host made its
+// default (cancel) control lends its own.
+Control* defaultButtonOf(const ControlHost& host, bool cancel) {
+  for (const auto& c : host.controls()) {
+    if (auto* b = dynamic_cast<CommandButton*>(c.get())) {
+      if ((cancel ? b->Cancel() : b->Default()) && b->isShown() && b->isEnabledThrough()) return b;
+    } else if (auto* uc = dynamic_cast<UserControl*>(c.get())) {
+      if (!(cancel ? uc->ExtenderCancel() : uc->ExtenderDefault())) continue;
+      if (Control* b = defaultButtonOf(*uc, cancel)) return b;
+    }
   }
   return nullptr;
 }
 
-void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
-  rt::Ref<Menu> keep(&menu);
-  fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
-  Menu* chosen = popupMenus().choose(*this, menu, flags, defaultItem);
-  if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
+}  // namespace
+
+Control* Form::defaultButton(bool cancel) const { return defaultButtonOf(*this, cancel); }
+
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) { popup(menu, flags, defaultItem, nullptr); }
+
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y) {
+  const float at[2] = {x, y};
+  popup(menu, flags, defaultItem, at);
 }
 
-void Form::PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem) {
+void Form::popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at) {
   rt::Ref<Menu> keep(&menu);
-  fire(menu.Click);
-  Menu* chosen = popupMenus().chooseAt(*this, menu, flags, defaultItem, origin, x, y);
+  ++g_popupsOpened;
+  fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
+  Menu* chosen = at ? popupMenus().chooseAt(*this, menu, flags, defaultItem, at[0], at[1])
+                    : popupMenus().choose(*this, menu, flags, defaultItem);
   if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
 }
 
@@ -325,10 +328,11 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t t
     }
   }
   int16_t kc = keyCode;
+  uint64_t popupsBefore = g_popupsOpened;
   if (keyPreview_ && target != this) fire(KeyDown, kc, shiftState);
   if (kc) fire(target->KeyDown, kc, shiftState);
   if (kc) target->keyDownDefault(kc, shiftState);
-  if (charToo) {
+  if (charToo && popupsBefore == g_popupsOpened) {
     if (int16_t ch = typed ? typed : charOfKey(keyCode, shiftState)) userChar(ch);
   }
   kc = keyCode;
@@ -377,6 +381,10 @@ const MemberTable& Form::members() const {
            [](Form& f, const rt::Variant& v) { f.setBorderStyle(rt::CInt(v)); });
     b.prop("Icon", [](Form& f) { return rt::Variant(f.Icon()); },
            [](Form& f, const rt::Variant& v) { f.setIcon(v.isObject() ? v.asObject() : rt::Ref<rt::Object>()); });
+    b.readOnly("ScaleWidth", [](Form& f) { return f.ScaleWidth(); });
+    b.readOnly("ScaleHeight", [](Form& f) { return f.ScaleHeight(); });
+    b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
+           [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
     b.prop("ControlBox", [](Form& f) { return f.ControlBox(); },
            [](Form& f, const rt::Variant& v) { f.setControlBox(rt::CBool(v)); });
     b.prop("MinButton", [](Form& f) { return f.MinButton(); },
@@ -385,10 +393,8 @@ const MemberTable& Form::members() const {
            [](Form& f, const rt::Variant& v) { f.setMaxButton(rt::CBool(v)); });
     b.prop("StartUpPosition", [](Form& f) { return f.StartUpPosition(); },
            [](Form& f, const rt::Variant& v) { f.setStartUpPosition(rt::CInt(v)); });
-    b.readOnly("ScaleWidth", [](Form& f) { return f.ScaleWidth(); });
-    b.readOnly("ScaleHeight", [](Form& f) { return f.ScaleHeight(); });
-    b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
-           [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
+    b.prop("HelpContextID", [](Form& f) { return f.HelpContextID(); },
+           [](Form& f, const rt::Variant& v) { f.setHelpContextID(rt::CLng(v)); });
     b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });
     b.readOnly("ActiveControl", [](Form& f) { return objectOrNothing(f.ActiveControl()); });
     b.method("Show", [](Form& f, Args& a) {

@@ -30,11 +30,7 @@ inline constexpr int16_t FormControlMenu = 0, FormCode = 1, AppWindows = 2, Task
                          FormOwner = 5;
 }  // namespace unloadMode
 
-// The window's frame (BorderStyle) and where it first appears (StartUpPosition).
-namespace borderStyle {
-inline constexpr int16_t None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
-                         SizableToolWindow = 5;
-}  // namespace borderStyle
+// StartUpPosition values.
 namespace startUpPosition {
 inline constexpr int16_t Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3;
 }  // namespace startUpPosition
@@ -69,18 +65,6 @@ class Form : public Control, public ControlHost {
   // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
   int16_t BorderStyle() const { return borderStyle_; }
   void setBorderStyle(int16_t style);
-  // The caption bar's close box (ControlBox) and its minimise and maximise buttons.
-  bool ControlBox() const { return controlBox_; }
-  void setControlBox(bool on) { controlBox_ = on; }
-  bool MinButton() const { return minButton_; }
-  void setMinButton(bool on) { minButton_ = on; }
-  bool MaxButton() const { return maxButton_; }
-  void setMaxButton(bool on) { maxButton_ = on; }
-  // Where the window first appears (startUpPosition::...): at Left and Top (Manual),
-  // centred on the screen or on the active form; the window system's default puts a
-  // form still at the screen's corner in the centre.
-  int16_t StartUpPosition() const { return startUpPosition_; }
-  void setStartUpPosition(int16_t position) { startUpPosition_ = position; }
   // The client area inside the frame, in twips (Width and Height are the outer size).
   int32_t ScaleWidth() const;
   int32_t ScaleHeight() const;
@@ -89,6 +73,18 @@ class Form : public Control, public ControlHost {
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
+  // The window's control box and its minimise and maximise buttons, as the view draws them.
+  bool ControlBox() const { return controlBox_; }
+  void setControlBox(bool on) { controlBox_ = on; }
+  bool MinButton() const { return minButton_; }
+  void setMinButton(bool on) { minButton_ = on; }
+  bool MaxButton() const { return maxButton_; }
+  void setMaxButton(bool on) { maxButton_ = on; }
+  // Where the window first appears (startUpPosition::...).
+  int16_t StartUpPosition() const { return startUpPosition_; }
+  void setStartUpPosition(int16_t position) { startUpPosition_ = position; }
+  int32_t HelpContextID() const { return helpContextId_; }
+  void setHelpContextID(int32_t id) { helpContextId_ = id; }
 
   // ---- Life ----
   bool loaded() const { return loaded_; }
@@ -113,14 +109,14 @@ class Form : public Control, public ControlHost {
   // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
   // person chose has its Click run inside this call.
   void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
-  // The same, opened at x, y (twips) in the coordinates of `origin` (a control of the
-  // form, or of a user control on it; the form when null).
-  void PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem = nullptr);
+  // The same with the menu placed at (x, y), in twips of the form's client area.
+  void PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y);
 
   // ---- What a person does ----
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
   // key that gives a character) and KeyUp reach the form first when KeyPreview is on,
   // then the active control; Enter clicks the default button and Esc the cancel button.
+  // A pop-up menu opened by the key's KeyDown takes the key's character (no KeyPress).
   void userKey(int16_t keyCode, int16_t shiftState = 0);
   // The same for a key that types `keyAscii` on the person's keyboard (a view passes
   // what the keyboard layout gives; 0 derives the character from the key as above).
@@ -155,15 +151,17 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
+  void popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at);
   void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;
   int16_t borderStyle_ = borderStyle::Sizable;
-  int16_t startUpPosition_ = startUpPosition::WindowsDefault;
-  bool controlBox_ = true, minButton_ = true, maxButton_ = true;
   rt::Ref<rt::Object> icon_;
   bool keyPreview_ = false;
+  bool controlBox_ = true, minButton_ = true, maxButton_ = true;
+  int16_t startUpPosition_ = 3;  // the window system's default
+  int32_t helpContextId_ = 0;
   bool loaded_ = false;
   int modalDepth_ = 0;
   Control* active_ = nullptr;

@@ -18,6 +18,10 @@ class Menu : public Control {
   void setCaption(std::string caption) { caption_ = std::move(caption); }
   bool Checked() const { return checked_; }
   void setChecked(bool on) { checked_ = on; }
+  // The item starts a new column of its pop-up menu (the window system's menu-bar
+  // break), so that a long list of items stays on the screen.
+  bool ColumnBreak() const { return columnBreak_; }
+  void setColumnBreak(bool on) { columnBreak_ = on; }
   // The visible items of this menu, in order.
   std::vector<Menu*> items() const;
   // The caption without its access-key marker ("&Delete" reads "Delete").
@@ -29,6 +33,7 @@ class Menu : public Control {
  private:
   std::string caption_;
   bool checked_ = false;
+  bool columnBreak_ = false;
 };
 
 // Shows pop-up menus to a person and returns the item chosen (null when the menu was
@@ -37,12 +42,9 @@ class PopupMenuService {
  public:
   virtual ~PopupMenuService() = default;
   virtual Menu* choose(Form& form, Menu& menu, int16_t flags, Menu* defaultItem) = 0;
-  // The same, with the place where the menu opens: x, y in twips in the coordinates
-  // of `origin` (the form when null). A service that ignores the place may keep the
-  // default, which asks choose().
-  virtual Menu* chooseAt(Form& form, Menu& menu, int16_t flags, Menu* defaultItem, Control* origin, int32_t x,
-                         int32_t y) {
-    (void)origin, (void)x, (void)y;
+  // The same with the menu at (x, y), in twips of the form's client area; a service
+  // that does not place menus answers as choose().
+  virtual Menu* chooseAt(Form& form, Menu& menu, int16_t flags, Menu* defaultItem, float, float) {
     return choose(form, menu, flags, defaultItem);
   }
 };

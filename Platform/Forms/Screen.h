@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Forms/WindowFrame.h"
 #include "Platform/Runtime/Object.h"
 
 namespace forms {
@@ -23,6 +24,9 @@ class ScreenMetrics {
   virtual int32_t height() const = 0;
   // The face name of the system's default interface font.
   virtual std::string interfaceFontName() const = 0;
+  // The height of a window's caption bar, in pixels (what the window system draws
+  // above a form's client area; forms that size themselves round it add it).
+  virtual int32_t captionHeight() const { return kCaptionBarPx; }
 };
 
 // Metrics given as values: the default (1024 x 768 pixels at 96 dpi, with the face
@@ -30,6 +34,7 @@ class ScreenMetrics {
 class FixedScreenMetrics : public ScreenMetrics {
  public:
   int32_t pixelsX = 1024, pixelsY = 768, twipsPerPixel = 15;
+  int32_t captionPixels = kCaptionBarPx;
   std::string fontName;  // empty: the design face
 
   int32_t twipsPerPixelX() const override { return twipsPerPixel; }
@@ -37,6 +42,7 @@ class FixedScreenMetrics : public ScreenMetrics {
   int32_t width() const override { return pixelsX * twipsPerPixel; }
   int32_t height() const override { return pixelsY * twipsPerPixel; }
   std::string interfaceFontName() const override;
+  int32_t captionHeight() const override { return captionPixels; }
 };
 
 ScreenMetrics& screenMetrics();

@@ -58,6 +58,14 @@ const MemberTable& TabbedDialog::members() const {
            [](TabbedDialog& c, const rt::Variant& v) { c.setTabs(rt::CInt(v)); });
     b.prop("TabsPerRow", [](TabbedDialog& c) { return c.TabsPerRow(); },
            [](TabbedDialog& c, const rt::Variant& v) { c.setTabsPerRow(rt::CInt(v)); });
+    b.prop("Style", [](TabbedDialog& c) { return c.Style(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setStyle(rt::CInt(v)); });
+    b.prop("TabOrientation", [](TabbedDialog& c) { return c.TabOrientation(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setTabOrientation(rt::CInt(v)); });
+    b.prop("WordWrap", [](TabbedDialog& c) { return c.WordWrap(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setWordWrap(rt::CBool(v)); });
+    b.prop("ShowFocusRect", [](TabbedDialog& c) { return c.ShowFocusRect(); },
+           [](TabbedDialog& c, const rt::Variant& v) { c.setShowFocusRect(rt::CBool(v)); });
     auto index = [](const Args& a) { return rt::CInt(rt::arg(a, 0)); };
     b.indexed(
         "TabCaption", [index](TabbedDialog& c, const Args& a) { return c.TabCaption(index(a)); },

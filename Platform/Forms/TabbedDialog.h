@@ -36,6 +36,17 @@ class TabbedDialog : public Control {
   void setTabEnabled(int16_t tab, bool on) { at(tab).enabled = on; }
   int16_t TabsPerRow() const { return tabsPerRow_; }
   void setTabsPerRow(int16_t n) { tabsPerRow_ = n; }
+  // How the view draws it: Style 0 the classic look, 1 the property-page look;
+  // TabOrientation 0 tabs on top (1 bottom, 2 left, 3 right); captions wrapped on
+  // narrow tabs; a focus rectangle on the current tab's caption.
+  int16_t Style() const { return style_; }
+  void setStyle(int16_t style) { style_ = style; }
+  int16_t TabOrientation() const { return tabOrientation_; }
+  void setTabOrientation(int16_t orientation) { tabOrientation_ = orientation; }
+  bool WordWrap() const { return wordWrap_; }
+  void setWordWrap(bool on) { wordWrap_ = on; }
+  bool ShowFocusRect() const { return showFocusRect_; }
+  void setShowFocusRect(bool on) { showFocusRect_ = on; }
 
   // A person clicks a tab: a visible, enabled tab becomes current.
   void userClickTab(int16_t tab);
@@ -57,6 +68,10 @@ class TabbedDialog : public Control {
   std::vector<Page> tabs_;
   int16_t tab_ = 0;
   int16_t tabsPerRow_ = 3;
+  int16_t style_ = 0;
+  int16_t tabOrientation_ = 0;
+  bool wordWrap_ = true;
+  bool showFocusRect_ = true;
 };
 
 }  // namespace forms

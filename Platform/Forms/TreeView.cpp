@@ -29,9 +29,14 @@ bool TreeNode::Selected() const { return tree_ && tree_->SelectedItem() == this;
 
 std::string TreeNode::FullPath() const { return parent_ ? parent_->FullPath() + "\\" + text_ : text_; }
 
+void TreeNode::EnsureVisible() {
+  for (TreeNode* p = parent_; p; p = p->parent_) p->setExpanded(true);
+}
+
 int32_t TreeNode::idOfName(const std::string& name) {
   static const std::vector<std::string> names = {"text", "key",   "image",    "tag",    "expanded", "parent",
-                                                 "children", "index", "selected", "fullpath", "child", "next"};
+                                                 "children", "index", "selected", "fullpath", "child", "next",
+                                                 "expandedimage", "ensurevisible"};
   auto it = std::find(names.begin(), names.end(), rt::memberKey(name));
   return it == names.end() ? rt::DISPID_UNKNOWN : static_cast<int32_t>(it - names.begin());
 }
@@ -76,6 +81,12 @@ rt::Variant TreeNode::invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt
       auto it = std::find(siblings.begin(), siblings.end(), this);
       return nodeOrNothing(it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : nullptr);
     }
+    case 12:
+      if (put) return setExpandedImage(value), rt::Variant();
+      return expandedImage_;
+    case 13:
+      EnsureVisible();
+      return rt::Variant(true);
     default:
       break;
   }
@@ -252,6 +263,10 @@ const MemberTable& TreeView::members() const {
            });
     b.prop("ImageList", [](TreeView& c) { return rt::Variant(c.ImageList()); },
            [](TreeView& c, const rt::Variant& v) { c.setImageList(v.isObject() ? v.asObject() : nullptr); });
+    b.prop("LineStyle", [](TreeView& c) { return c.LineStyle(); },
+           [](TreeView& c, const rt::Variant& v) { c.setLineStyle(rt::CInt(v)); });
+    b.prop("Style", [](TreeView& c) { return c.Style(); },
+           [](TreeView& c, const rt::Variant& v) { c.setStyle(rt::CInt(v)); });
     return t;
   }();
   return table;

@@ -16,6 +16,12 @@ namespace forms {
 
 class TreeView;
 
+// The tree's Style: what each node shows.
+namespace treeStyle {
+inline constexpr int16_t Text = 0, PictureText = 1, PlusMinusText = 2, PlusMinusPictureText = 3, LinesText = 4,
+                         LinesPictureText = 5, LinesPlusMinusText = 6, LinesPlusMinusPictureText = 7;
+}  // namespace treeStyle
+
 // Add's relationship to the relative node.
 namespace treeRelation {
 inline constexpr int16_t First = 0, Last = 1, Next = 2, Previous = 3, Child = 4;
@@ -30,6 +36,9 @@ class TreeNode : public rt::Object {
   void setText(std::string text) { text_ = std::move(text); }
   const rt::Variant& Image() const { return image_; }
   void setImage(rt::Variant image) { image_ = std::move(image); }
+  // The image shown while the node is expanded (empty: Image).
+  const rt::Variant& ExpandedImage() const { return expandedImage_; }
+  void setExpandedImage(rt::Variant image) { expandedImage_ = std::move(image); }
   const rt::Variant& Tag() const { return tag_; }
   void setTag(rt::Variant tag) { tag_ = std::move(tag); }
   bool Expanded() const { return expanded_; }
@@ -43,6 +52,8 @@ class TreeNode : public rt::Object {
   bool Selected() const;
   // The texts from the root down, joined with "\".
   std::string FullPath() const;
+  // Expands every node above it, so that it can be seen (the view scrolls to it).
+  void EnsureVisible();
 
   int32_t idOfName(const std::string& name) override;
   rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
@@ -51,7 +62,7 @@ class TreeNode : public rt::Object {
   friend class TreeNodes;
   TreeView* tree_ = nullptr;
   std::string key_, text_;
-  rt::Variant image_, tag_;
+  rt::Variant image_, expandedImage_, tag_;
   bool expanded_ = false;
   TreeNode* parent_ = nullptr;
   std::vector<TreeNode*> children_;
@@ -103,6 +114,12 @@ class TreeView : public Control {
   void setSelectedItem(TreeNode* node) { selected_ = node; }
   const rt::Ref<rt::Object>& ImageList() const { return imageList_; }
   void setImageList(rt::Ref<rt::Object> list) { imageList_ = std::move(list); }
+  // How the view draws it: LineStyle 0 lines between nodes, 1 also at the roots;
+  // Style (treeStyle::...) which of lines, pictures, texts and plus/minus it shows.
+  int16_t LineStyle() const { return lineStyle_; }
+  void setLineStyle(int16_t style) { lineStyle_ = style; }
+  int16_t Style() const { return style_; }
+  void setStyle(int16_t style) { style_ = style; }
 
   // A person clicks a node (the button as in MouseDown): it is selected, then NodeClick.
   void userClickNode(TreeNode& node, int16_t button = button::Left);
@@ -117,6 +134,8 @@ class TreeView : public Control {
   rt::Ref<TreeNodes> nodes_;
   TreeNode* selected_ = nullptr;
   rt::Ref<rt::Object> imageList_;
+  int16_t lineStyle_ = 0;
+  int16_t style_ = 7;
 };
 
 }  // namespace forms

@@ -1,7 +1,10 @@
 #include "Platform/Forms/UserControl.h"
 
 #include "Platform/Forms/Form.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 
 namespace forms {
 namespace {
@@ -14,12 +17,24 @@ class ExtenderObject : public rt::Object {
 
   int32_t idOfName(const std::string& name) override {
     std::string key = rt::memberKey(name);
+    if (key == "default") return kDefault;
+    if (key == "cancel") return kCancel;
     for (size_t i = 0; i < std::size(kOwn); ++i) {
       if (key == kOwn[i]) return kBase + static_cast<int32_t>(i);
     }
     return control_->idOfName(name);
   }
   rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override {
+    if (dispid == kDefault || dispid == kCancel) {
+      bool isDefault = dispid == kDefault;
+      if (kind == rt::InvokeKind::PropertyPut || kind == rt::InvokeKind::PropertyPutRef) {
+        if (args.empty()) rt::raise(rt::err::WrongArgumentCount);
+        bool on = rt::CBool(args.back().deref());
+        isDefault ? control_->setExtenderDefault(on) : control_->setExtenderCancel(on);
+        return {};
+      }
+      return rt::Variant(isDefault ? control_->ExtenderDefault() : control_->ExtenderCancel());
+    }
     if (dispid < kBase || dispid >= kBase + static_cast<int32_t>(std::size(kOwn))) {
       return control_->invoke(dispid, kind, args);
     }
@@ -30,6 +45,7 @@ class ExtenderObject : public rt::Object {
 
  private:
   static constexpr int32_t kBase = 0x7F000000;
+  static constexpr int32_t kDefault = 0x7F0000F0, kCancel = 0x7F0000F1;
   static constexpr const char* kOwn[] = {"name", "visible", "left", "top", "width", "height", "tag", "tabindex",
                                          "tabstop", "parent", "container", "enabled"};
   static constexpr const char* kOwnNames[] = {"Name",  "Visible",  "Left",   "Top",       "Width",  "Height",
@@ -40,6 +56,15 @@ class ExtenderObject : public rt::Object {
 }  // namespace
 
 UserControl::UserControl() : bag_(rt::make<PropertyBag>()) {}
+
+UserControl& siteUserControl(ControlHost& host, const rt::Ref<rt::Object>& control, const std::string& name,
+                             PropertyBag* bag, Control* container) {
+  auto* uc = dynamic_cast<UserControl*>(control.get());
+  if (!uc) rt::raise(rt::err::TypeMismatch);
+  host.place(rt::Ref<Control>(uc), name, container);
+  uc->site(bag);
+  return *uc;
+}
 
 UserControl::~UserControl() { clearControls(); }
 
@@ -91,6 +116,11 @@ const MemberTable& UserControl::members() const {
     return t;
   }();
   return table;
+}
+
+UserControl& siteUserControl(ControlHost& host, const std::string& progId, const std::string& name, PropertyBag* bag,
+                             Control* container) {
+  return siteUserControl(host, rt::CreateObject(progId), name, bag, container);
 }
 
 }  // namespace forms

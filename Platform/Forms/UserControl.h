@@ -45,6 +45,12 @@ class UserControl : public Control, public ControlHost {
   const AmbientProperties& Ambient() const { return ambient_; }
   // The control as its host sees it.
   rt::Ref<rt::Object> Extender();
+  // The extender's Default and Cancel: while set, Enter (Esc) on the form reaches the
+  // control's own default (cancel) button among its constituents.
+  bool ExtenderDefault() const { return extenderDefault_; }
+  void setExtenderDefault(bool on) { extenderDefault_ = on; }
+  bool ExtenderCancel() const { return extenderCancel_; }
+  void setExtenderCancel(bool on) { extenderCancel_ = on; }
   // Tells the host that a persistent property changed.
   void PropertyChanged(const std::string& name) { fire(PropertyChangedNotify, name); }
 
@@ -84,6 +90,7 @@ class UserControl : public Control, public ControlHost {
   bool canGetFocus_ = true;
   bool shown_ = false;
   bool terminated_ = true;
+  bool extenderDefault_ = false, extenderCancel_ = false;
   AmbientProperties ambient_;
   rt::Ref<PropertyBag> bag_;
 };
@@ -97,5 +104,16 @@ T& siteUserControl(ControlHost& host, const std::string& name, PropertyBag* bag 
   c.site(bag);
   return c;
 }
+
+// Sites a user control that a component library made (created by program identifier,
+// as hosts create controls): the object must be a user control, else 13.
+UserControl& siteUserControl(ControlHost& host, const rt::Ref<rt::Object>& control, const std::string& name,
+                             PropertyBag* bag = nullptr, Control* container = nullptr);
+
+// Sites a user control that a component library serves, created by its program
+// identifier as a host form creates a late-bound control: 429 when the identifier
+// is not registered, 13 when the object is no user control.
+UserControl& siteUserControl(ControlHost& host, const std::string& progId, const std::string& name,
+                             PropertyBag* bag = nullptr, Control* container = nullptr);
 
 }  // namespace forms

@@ -57,13 +57,12 @@ forms::Menu* ViewServices::choose(forms::Form& form, forms::Menu& menu, int16_t,
   return popup(form, menu, defaultItem, std::nullopt);
 }
 
-forms::Menu* ViewServices::chooseAt(forms::Form& form, forms::Menu& menu, int16_t, forms::Menu* defaultItem,
-                                    forms::Control* origin, int32_t x, int32_t y) {
+forms::Menu* ViewServices::chooseAt(forms::Form& form, forms::Menu& menu, int16_t, forms::Menu* defaultItem, float x,
+                                    float y) {
   FormWindow* w = session_.windowOf(form, false);
   if (!w) return popup(form, menu, defaultItem, std::nullopt);
-  QWidget* area = w->client();
-  if (ControlView* v = origin ? w->viewOf(*origin) : nullptr) area = v->widget();
-  return popup(form, menu, defaultItem, area->mapToGlobal(QPoint(pxX(x), pxY(y))));
+  QPoint local(pxX(static_cast<int32_t>(x)), pxY(static_cast<int32_t>(y)));
+  return popup(form, menu, defaultItem, w->client()->mapToGlobal(local));
 }
 
 forms::Menu* ViewServices::popup(forms::Form& form, forms::Menu& menu, forms::Menu* defaultItem,

@@ -6,6 +6,21 @@
 // Every class answers late-bound calls by the member names below. Fixed numbers
 // that callers pass to select what a list holds ("2, 2") are accepted and
 // ignored by late binding; the early-bound members leave them out.
+//
+// What the fixed arguments of the tools mean here:
+// - lists: BatchDefs, DocDefs, FormDefs, ReleaseSetups, ReleaseScripts, Queues
+//   (2, 2), Documents (2, 1 or 2, 2), BatchDefList (0) and the third argument of
+//   CreateBatch (1) select nothing: every call lists everything it can.
+// - Batches (flags, process, state mask, 0): the batches in the queue of that
+//   process whose state has a bit of the mask (46 and 14 both take 2, 4 and 8).
+// - UnlockBatch (batch, state, disposition): disposition 1 leaves the batch in its
+//   queue with the state given; disposition 2 hands it on to the next queue of its
+//   batch class (it stays where it is when that queue is the last) with the state
+//   given, which the tools pass as 8 (suspended). Another disposition raises 5.
+// - DeleteBatch (batch, code): 8 deletes a batch on a user's request, 64 after its
+//   release; both remove the batch, its documents, pages, values and image files.
+//   Another code raises 5.
+// - LockBatch of a batch that no longer exists raises ORV_E_BATCH_GONE.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +43,12 @@ inline constexpr int32_t kProcessRelease = 7;
 // next queue of its batch class.
 inline constexpr int32_t kDispositionStay = 1;
 inline constexpr int32_t kDispositionNextQueue = 2;
+// DeleteBatch codes: on a user's request, after the batch's release.
+inline constexpr int32_t kDeleteByUser = 8;
+inline constexpr int32_t kDeleteReleased = 64;
+
+// The batch asked for no longer exists (deleted by another user or process).
+inline constexpr int32_t ORV_E_BATCH_GONE = static_cast<int32_t>(0x8004035Cu);
 
 class BatchDef;
 class DocDef;
@@ -40,6 +61,8 @@ class ReleaseScript : public virtual rt::Object {
   virtual std::string get_SetupVersion() = 0;
   virtual bool get_SupportsNonImage() = 0;
   virtual bool get_RemainLoaded() = 0;
+  // The program identifier of the script's class (empty when none is registered).
+  virtual std::string get_ProgId() = 0;
 };
 
 class FormDef : public virtual rt::Object {
@@ -117,6 +140,9 @@ class BatchDocument : public virtual rt::Object {
   virtual int32_t get_Number() = 0;
   virtual rt::Ref<FormDef> get_FormType() = 0;
   virtual void AttachPage(const rt::Ref<BatchPage>& page) = 0;
+  // The document's value of an index field (kept under the field's name; a name
+  // already held takes the new value). Needs the batch's lock.
+  virtual void SetIndexValue(const std::string& field, const std::string& value) = 0;
 };
 
 class LockedBatch : public virtual rt::Object {
@@ -130,6 +156,8 @@ class LockedBatch : public virtual rt::Object {
   virtual rt::Ref<FormDef> FindFormType(int32_t formTypeId) = 0;
   virtual rt::Ref<BatchDocument> AddDocument(const rt::Ref<FormDef>& formType) = 0;
   virtual rt::Ref<BatchPage> AddPage(int32_t pagesToCome) = 0;
+  // The batch's value of a batch field, as SetIndexValue.
+  virtual void SetBatchField(const std::string& field, const std::string& value) = 0;
 };
 
 // Transactions on the connection that both databases of a login share.
@@ -157,7 +185,10 @@ class BatchDatabase : public virtual TransactionScope {
   virtual rt::Ref<LockedBatch> CreateBatch(const rt::Ref<BatchDef>& batchDef, const std::string& name) = 0;
   // Summaries of the batches waiting in a process's queue whose state has a bit of `stateMask`.
   virtual rt::Ref<rt::Collection> Batches(int32_t processId, int32_t stateMask) = 0;
-  // The locked batch, or nothing (no error) when another connection holds it.
+  // The summary of the batch of that name (exact), whatever its queue; nothing when none.
+  virtual rt::Ref<BatchInfo> FindBatch(const std::string& name) = 0;
+  // The locked batch, or nothing (no error) when another connection holds it;
+  // ORV_E_BATCH_GONE when the batch no longer exists.
   virtual rt::Ref<LockedBatch> LockBatch(const rt::Ref<BatchInfo>& batch, int32_t processId) = 0;
   virtual void UnlockBatch(const rt::Ref<LockedBatch>& batch, int32_t state, int32_t disposition) = 0;
   virtual void DeleteBatch(const rt::Ref<LockedBatch>& batch, int32_t code) = 0;

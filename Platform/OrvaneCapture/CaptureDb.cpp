@@ -1,15 +1,20 @@
 // The capture database's connection, schema and bound statements.
 #include "Platform/OrvaneCapture/CaptureDb.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
+#include "Platform/System/Machine.h"
 
 namespace orvane {
 namespace {
@@ -32,7 +37,8 @@ CREATE TABLE IF NOT EXISTS capture_values(id INTEGER PRIMARY KEY, name TEXT UNIQ
 CREATE TABLE IF NOT EXISTS image_types(id INTEGER PRIMARY KEY, description TEXT UNIQUE NOT NULL, type INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS release_scripts(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, mode_flag INTEGER NOT NULL DEFAULT 0,
   release_version TEXT NOT NULL DEFAULT '', setup_version TEXT NOT NULL DEFAULT '',
-  supports_non_image INTEGER NOT NULL DEFAULT 0, remain_loaded INTEGER NOT NULL DEFAULT 0);
+  supports_non_image INTEGER NOT NULL DEFAULT 0, remain_loaded INTEGER NOT NULL DEFAULT 0,
+  prog_id TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS release_setups(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, doc_class_id INTEGER NOT NULL,
   script_id INTEGER, saved INTEGER NOT NULL DEFAULT 0,
   name TEXT NOT NULL DEFAULT '', user_name TEXT NOT NULL DEFAULT '', password TEXT NOT NULL DEFAULT '',
@@ -46,15 +52,28 @@ CREATE TABLE IF NOT EXISTS batches(id INTEGER PRIMARY KEY, name TEXT NOT NULL, b
   state INTEGER NOT NULL, process_id INTEGER NOT NULL, locked_by TEXT, stamp REAL NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS documents(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL, number INTEGER NOT NULL,
   form_type_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS document_values(document_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY(document_id, name));
+CREATE TABLE IF NOT EXISTS batch_values(batch_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY(batch_id, name));
 CREATE TABLE IF NOT EXISTS pages(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL, document_id INTEGER,
   extension TEXT NOT NULL DEFAULT 'tif');
 )SQL";
 
+// "<computer>|<pid>|<counter>:<random>": the computer and process tell whether the
+// holder still runs; the rest makes each connection's token unique.
 std::string newOwnerToken() {
   static std::atomic<uint64_t> counter{0};
   std::random_device rd;
-  return std::to_string(getpid()) + ":" + std::to_string(++counter) + ":" + std::to_string(rd()) +
-         std::to_string(rd());
+  return sys::computerName() + "|" + std::to_string(getpid()) + "|" + std::to_string(++counter) + ":" +
+         std::to_string(rd()) + std::to_string(rd());
+}
+
+// Creates the database file private to the user before the database library
+// opens it; the library gives its journal the file's mode.
+void createPrivateFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
 }
 
 // Frees a prepared statement on every path out.
@@ -70,8 +89,15 @@ std::string captureDbPath() {
   return sys::configFolder() + "/capture.db";
 }
 
-CaptureDb::CaptureDb(const std::string& path) : path_(path), owner_(newOwnerToken()) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), owner_(newOwnerToken()) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (missing == Missing::Refuse) {
+      rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: there is no database file " + path);
+    }
+    createPrivateFile(path);
+  }
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -90,6 +116,18 @@ CaptureDb::CaptureDb(const std::string& path) : path_(path), owner_(newOwnerToke
 
 CaptureDb::~CaptureDb() { sqlite3_close(db_); }
 
+bool CaptureDb::holderIsGone(const std::string& token) {
+  size_t first = token.find('|');
+  size_t second = first == std::string::npos ? first : token.find('|', first + 1);
+  if (second == std::string::npos || token.substr(0, first) != sys::computerName()) return false;
+  const std::string pidText = token.substr(first + 1, second - first - 1);
+  if (pidText.empty() || pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 void CaptureDb::fail(const std::string& what) {
   rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: " + what + " (" + sqlite3_errmsg(db_) + ")");
 }
@@ -97,6 +135,10 @@ void CaptureDb::fail(const std::string& what) {
 void CaptureDb::createSchema() {
   // Fixed text of this file, no outside value in it.
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot create the schema");
+  // A file made before release scripts named their class gets the column, empty.
+  bool hasProgId = false;
+  for (const auto& column : query("PRAGMA table_info(release_scripts)")) hasProgId |= dbText(column.at(1)) == "prog_id";
+  if (!hasProgId) run("ALTER TABLE release_scripts ADD COLUMN prog_id TEXT NOT NULL DEFAULT ''");
 }
 
 std::vector<std::vector<DbValue>> CaptureDb::query(const std::string& sql, const std::vector<DbValue>& params) {

@@ -3,7 +3,9 @@
 // from outside can change what a statement does.
 //
 // The file's path comes from QOR_CAPTURE_DB, else "capture.db" in the user's
-// configuration folder; a missing file is created with its schema.
+// configuration folder. A missing file is created, private to the user (its
+// journal takes the same mode), only where the caller asks for a new database;
+// a login never creates one.
 #pragma once
 
 #include <cstdint>
@@ -33,16 +35,21 @@ using DbValue = std::variant<std::monostate, int64_t, double, std::string>;
 
 class CaptureDb {
  public:
-  // Opens (creating when missing) the file and makes sure its schema exists.
-  explicit CaptureDb(const std::string& path);
+  enum class Missing { Create, Refuse };
+  // Opens the file and makes sure its schema exists. A missing file is created
+  // (mode 0600) with Missing::Create, and raises ORV_E_DATABASE with Refuse.
+  explicit CaptureDb(const std::string& path, Missing missing = Missing::Create);
   ~CaptureDb();
   CaptureDb(const CaptureDb&) = delete;
   CaptureDb& operator=(const CaptureDb&) = delete;
 
   const std::string& path() const { return path_; }
   // A token that names this connection as the holder of batch locks; unique
-  // across processes and connections.
+  // across processes and connections, and naming the machine and process.
   const std::string& owner() const { return owner_; }
+  // True when `token` names a holder on this machine whose process no longer
+  // runs, so that its batch locks can be taken over.
+  static bool holderIsGone(const std::string& token);
 
   // One statement with its parameters bound in order; the rows it yields.
   std::vector<std::vector<DbValue>> query(const std::string& sql, const std::vector<DbValue>& params = {});

@@ -35,6 +35,26 @@ struct SeedReleaseScript {
   std::string setupVersion = "1.0";
   bool supportsNonImage = false;
   bool remainLoaded = false;
+  // The program identifier of the script's class, which the release controller and
+  // the release-script runner create (empty: the script cannot be run).
+  std::string progId = {};
+};
+
+struct SeedLink {
+  std::string source;
+  int32_t sourceType = 0;
+  std::string destination;
+};
+
+// A saved release setup of a document class in a batch class, by their names.
+struct SeedReleaseSetup {
+  std::string batchClass;
+  std::string docClass;
+  std::string script;  // the release script's name; empty: none
+  std::string name;
+  std::string imageFilePath;
+  std::vector<std::pair<std::string, std::string>> customProperties;
+  std::vector<SeedLink> links;
 };
 
 class CaptureDbSeed {
@@ -46,6 +66,8 @@ class CaptureDbSeed {
   // Returns the batch class's id. A document class already present (by name) is shared.
   int64_t addBatchClass(const SeedBatchClass& def);
   int64_t addReleaseScript(const SeedReleaseScript& def);
+  // Returns the setup's id. A setup already there for the two classes is replaced.
+  int64_t addReleaseSetup(const SeedReleaseSetup& def);
   void addCaptureValue(const std::string& name);
   void addImageType(const std::string& description, int32_t type);
 

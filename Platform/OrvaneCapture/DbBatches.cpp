@@ -13,13 +13,6 @@ namespace {
 using V = std::vector<rt::Variant>;
 using rt::Variant;
 
-// Where the database keeps the images of its batches: beside the database file.
-std::string imagesFolder(const CaptureDb& db) {
-  std::string path = db.path();
-  auto slash = path.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/images";
-}
-
 class DbBatchInfo : public BatchInfo, public Row {
  public:
   using Row::Row;
@@ -62,9 +55,7 @@ class DbBatchPage : public BatchPage, public Row {
   std::string get_ImageFile() override {
     auto rows = db_->query("SELECT batch_id, extension FROM pages WHERE id=?", {id_});
     if (rows.empty()) rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: the object no longer exists");
-    char name[32];
-    std::snprintf(name, sizeof name, "%08lld", static_cast<long long>(id_));
-    return imagesFolder(*db_) + "/" + std::to_string(dbInt(rows[0][0])) + "/" + name + "." + dbText(rows[0][1]);
+    return pageImageFile(*db_, dbInt(rows[0][0]), id_, dbText(rows[0][1]));
   }
   void SetExtension(const std::string& extension) override {
     std::string ext = !extension.empty() && extension[0] == '.' ? extension.substr(1) : extension;
@@ -114,6 +105,10 @@ class DbBatchDocument : public BatchDocument, public Row {
       rt::raise(rt::err::InvalidCall, "OrvDB.BatchDocument", "The page belongs to another batch");
     }
   }
+  void SetIndexValue(const std::string& field, const std::string& value) override {
+    requireLock(*db_, dbInt(column(*db_, "SELECT batch_id FROM documents WHERE id=?", id_)));
+    db_->run("INSERT OR REPLACE INTO document_values(document_id, name, value) VALUES(?,?,?)", {id_, field, value});
+  }
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
 
@@ -126,6 +121,10 @@ class DbBatchDocument : public BatchDocument, public Row {
       m.property("FormType", 2, [](Self& o, V&) { return Variant(o.get_FormType()); });
       m.method("AttachPage", 3, [](Self& o, V& a) {
         o.AttachPage(rt::Ref<BatchPage>(rt::objectAs<BatchPage>(rt::arg(a, 0))));
+        return Variant();
+      });
+      m.method("SetIndexValue", 4, [](Self& o, V& a) {
+        o.SetIndexValue(rt::textArg(a, 0), rt::textArg(a, 1));
         return Variant();
       });
       return m;
@@ -172,6 +171,10 @@ class DbLockedBatch : public LockedBatch, public Row {
     db_->run("INSERT INTO pages(batch_id) VALUES(?)", {id_});
     return rt::make<DbBatchPage>(db_, db_->lastId());
   }
+  void SetBatchField(const std::string& field, const std::string& value) override {
+    requireLock(*db_, id_);
+    db_->run("INSERT OR REPLACE INTO batch_values(batch_id, name, value) VALUES(?,?,?)", {id_, field, value});
+  }
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
 
@@ -188,6 +191,10 @@ class DbLockedBatch : public LockedBatch, public Row {
         return Variant(o.AddDocument(rt::Ref<FormDef>(rt::objectAs<FormDef>(rt::arg(a, 0)))));
       });
       m.method("AddPage", 6, [](Self& o, V& a) { return Variant(o.AddPage(rt::longArg(a, 2))); });
+      m.method("SetBatchField", 7, [](Self& o, V& a) {
+        o.SetBatchField(rt::textArg(a, 0), rt::textArg(a, 1));
+        return Variant();
+      });
       return m;
     }();
     return map;
@@ -195,6 +202,18 @@ class DbLockedBatch : public LockedBatch, public Row {
 };
 
 }  // namespace
+
+std::string imagesFolder(const CaptureDb& db) {
+  std::string path = db.path();
+  auto slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/images";
+}
+
+std::string pageImageFile(const CaptureDb& db, int64_t batchId, int64_t pageId, const std::string& extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%08lld", static_cast<long long>(pageId));
+  return imagesFolder(db) + "/" + std::to_string(batchId) + "/" + name + "." + extension;
+}
 
 rt::Ref<LockedBatch> lockedBatch(const DbPtr& db, int64_t id) { return rt::make<DbLockedBatch>(db, id); }
 rt::Ref<BatchInfo> batchInfo(const DbPtr& db, int64_t id) { return rt::make<DbBatchInfo>(db, id); }

@@ -32,6 +32,7 @@ class DbReleaseScript : public ReleaseScript, public Row {
   bool get_RemainLoaded() override {
     return dbInt(column(*db_, "SELECT remain_loaded FROM release_scripts WHERE id=?", id_)) != 0;
   }
+  std::string get_ProgId() override { return dbText(column(*db_, "SELECT prog_id FROM release_scripts WHERE id=?", id_)); }
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
 
@@ -46,6 +47,7 @@ class DbReleaseScript : public ReleaseScript, public Row {
       m.property("SetupVersion", 4, [](Self& o, V&) { return Variant(o.get_SetupVersion()); });
       m.property("SupportsNonImage", 5, [](Self& o, V&) { return Variant(o.get_SupportsNonImage()); });
       m.property("RemainLoaded", 6, [](Self& o, V&) { return Variant(o.get_RemainLoaded()); });
+      m.property("ProgId", 7, [](Self& o, V&) { return Variant(o.get_ProgId()); });
       return m;
     }();
     return map;

@@ -4,9 +4,19 @@
 #include "Platform/OrvaneCapture/PasswordHash.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/System/DebugChannel.h"
+#include "Platform/System/FileSystem.h"
 
 namespace orvane::db {
 namespace {
+
+// A line on the trace channel; a missing channel never fails the caller.
+void traceLine(const std::string& text) {
+  try {
+    sys::debugOut(text + "\r\n");
+  } catch (const rt::Error&) {
+  }
+}
 
 using V = std::vector<rt::Variant>;
 using rt::Variant;
@@ -116,17 +126,37 @@ class DbBatchDatabase : public BatchDatabase, public Transactions {
     }
     return list;
   }
+  rt::Ref<BatchInfo> FindBatch(const std::string& name) override {
+    auto rows = db_->query("SELECT id FROM batches WHERE name=? ORDER BY id LIMIT 1", {name});
+    if (rows.empty()) return {};
+    return batchInfo(db_, dbInt(rows[0][0]));
+  }
   // One statement takes the lock only when nobody holds it, so two connections
   // (or processes) can never both succeed.
+  // A lock whose holder was a process of this machine that no longer runs (it
+  // crashed) is taken over, again in one conditional statement, with a trace line.
   rt::Ref<LockedBatch> LockBatch(const rt::Ref<BatchInfo>& info, int32_t processId) override {
     int64_t id = rowOf(info.get()).rowId();
     if (db_->run("UPDATE batches SET locked_by=?, process_id=? WHERE id=? AND locked_by IS NULL",
-                 {db_->owner(), int64_t{processId}, id}) == 0) {
+                 {db_->owner(), int64_t{processId}, id}) > 0) {
+      return lockedBatch(db_, id);
+    }
+    auto rows = db_->query("SELECT locked_by FROM batches WHERE id=?", {id});
+    if (rows.empty()) rt::raise(ORV_E_BATCH_GONE, "OrvDB.BatchDatabase", "The batch no longer exists");
+    const std::string holder = dbText(rows[0][0]);
+    if (holder.empty() || !CaptureDb::holderIsGone(holder)) return {};
+    if (db_->run("UPDATE batches SET locked_by=?, process_id=? WHERE id=? AND locked_by=?",
+                 {db_->owner(), int64_t{processId}, id, holder}) == 0) {
       return {};
     }
+    traceLine("Capture database: took over the lock of batch " + std::to_string(id) +
+              " left by a process that no longer runs");
     return lockedBatch(db_, id);
   }
   void UnlockBatch(const rt::Ref<LockedBatch>& batch, int32_t state, int32_t disposition) override {
+    if (disposition != kDispositionStay && disposition != kDispositionNextQueue) {
+      rt::raise(rt::err::InvalidCall, "OrvDB.BatchDatabase", "Unknown disposition: " + std::to_string(disposition));
+    }
     int64_t id = rowOf(batch.get()).rowId();
     int64_t process = dbInt(column(*db_, "SELECT process_id FROM batches WHERE id=?", id));
     if (disposition == kDispositionNextQueue) {
@@ -142,19 +172,50 @@ class DbBatchDatabase : public BatchDatabase, public Transactions {
       rt::raise(ORV_E_NOT_ALLOWED, "OrvDB.BatchDatabase", "The batch is not locked by this connection");
     }
   }
-  void DeleteBatch(const rt::Ref<LockedBatch>& batch, int32_t) override {
+  void DeleteBatch(const rt::Ref<LockedBatch>& batch, int32_t code) override {
+    if (code != kDeleteByUser && code != kDeleteReleased) {
+      rt::raise(rt::err::InvalidCall, "OrvDB.BatchDatabase", "Unknown delete code: " + std::to_string(code));
+    }
     int64_t id = rowOf(batch.get()).rowId();
     if (db_->query("SELECT 1 FROM batches WHERE id=? AND locked_by=?", {id, db_->owner()}).empty()) {
       rt::raise(ORV_E_NOT_ALLOWED, "OrvDB.BatchDatabase", "The batch is not locked by this connection");
     }
-    db_->run("DELETE FROM pages WHERE batch_id=?", {id});
-    db_->run("DELETE FROM documents WHERE batch_id=?", {id});
-    db_->run("DELETE FROM batches WHERE id=?", {id});
+    auto pages = db_->query("SELECT id, extension FROM pages WHERE batch_id=?", {id});
+    db_->run("SAVEPOINT delete_batch");
+    try {
+      db_->run("DELETE FROM document_values WHERE document_id IN (SELECT id FROM documents WHERE batch_id=?)", {id});
+      db_->run("DELETE FROM batch_values WHERE batch_id=?", {id});
+      db_->run("DELETE FROM pages WHERE batch_id=?", {id});
+      db_->run("DELETE FROM documents WHERE batch_id=?", {id});
+      db_->run("DELETE FROM batches WHERE id=?", {id});
+      db_->run("RELEASE delete_batch");
+    } catch (...) {
+      db_->run("ROLLBACK TO delete_batch");
+      db_->run("RELEASE delete_batch");
+      throw;
+    }
+    removeImages(id, pages);
   }
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
 
  private:
+  // The image files of a deleted batch and its folder, as far as they go: the rows
+  // are gone already, and a file that cannot be removed only wastes space.
+  void removeImages(int64_t batchId, const std::vector<std::vector<DbValue>>& pages) {
+    for (const auto& page : pages) {
+      try {
+        std::string file = pageImageFile(*db_, batchId, dbInt(page[0]), dbText(page[1]));
+        if (sys::fileExists(file)) sys::deleteFile(file);
+      } catch (const rt::Error&) {
+      }
+    }
+    try {
+      std::string folder = imagesFolder(*db_) + "/" + std::to_string(batchId);
+      if (sys::folderExists(folder)) sys::removeFolder(folder);
+    } catch (const rt::Error&) {
+    }
+  }
   using Self = DbBatchDatabase;
   static const rt::DispatchMap<Self>& members() {
     static const rt::DispatchMap<Self> map = [] {
@@ -165,6 +226,7 @@ class DbBatchDatabase : public BatchDatabase, public Transactions {
       });
       // Batches (flags, process, state mask, 0).
       m.method("Batches", 3, [](Self& o, V& a) { return Variant(o.Batches(rt::longArg(a, 1), rt::longArg(a, 2))); });
+      m.method("FindBatch", 7, [](Self& o, V& a) { return Variant(o.FindBatch(rt::textArg(a, 0))); });
       m.method("LockBatch", 4, [](Self& o, V& a) {
         return Variant(o.LockBatch(objectParam<BatchInfo>(a, 0), rt::longArg(a, 1)));
       });
@@ -187,8 +249,11 @@ class DbLoginImpl : public DbLogin {
  public:
   explicit DbLoginImpl(std::string path) : path_(std::move(path)) {}
   std::string typeName() const override { return "DbLogin"; }
+  // A failed login leaves the object logged out, even after an earlier success;
+  // a login opens an existing database only, never makes a new one.
   void Login(const std::string& userName, const std::string& password) override {
-    auto db = std::make_shared<CaptureDb>(path_);
+    db_.reset();
+    auto db = std::make_shared<CaptureDb>(path_, CaptureDb::Missing::Refuse);
     auto rows = db->query("SELECT salt, hash FROM users WHERE name=?", {userName});
     // The same answer for an unknown user and a wrong password; neither is logged.
     if (rows.empty() || !sameHash(passwordHash(dbText(rows[0][0]), password), dbText(rows[0][1]))) {

@@ -50,6 +50,11 @@ rt::Ref<T> objectParam(const std::vector<rt::Variant>& a, size_t i) {
   return rt::Ref<T>(rt::objectAs<T>(rt::arg(a, i)));
 }
 
+// Where the database keeps the images of its batches: "images" beside the file.
+std::string imagesFolder(const CaptureDb& db);
+// The path at which the database expects the image of a page.
+std::string pageImageFile(const CaptureDb& db, int64_t batchId, int64_t pageId, const std::string& extension);
+
 // Every batch class, keyed by name.
 rt::Ref<rt::Collection> batchDefs(const DbPtr& db);
 

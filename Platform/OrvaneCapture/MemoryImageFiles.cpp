@@ -1,8 +1,7 @@
 // The in-memory files of a released document and their export.
 #include "Platform/OrvaneCapture/MemoryImageFiles.h"
 
-#include <optional>
-
+#include "Platform/OrvaneCapture/ImageExport.h"
 #include "Platform/OrvaneCapture/ReleaseErrors.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
@@ -15,19 +14,6 @@ namespace {
 
 using V = std::vector<rt::Variant>;
 using rt::Variant;
-
-// The extension of a page image exported in `format`, none for a format the
-// in-memory export does not write.
-std::optional<std::string> formatExtension(int32_t format) {
-  if (format >= 6 && format <= 11) return "tif";
-  switch (format) {
-    case 12: return "pcx";
-    case 13: return "bmp";
-    case 14: return "jpg";
-    case 15: return "cal";
-    default: return std::nullopt;
-  }
-}
 
 class MemoryImageFile : public ReleaseImageFile {
  public:
@@ -63,18 +49,9 @@ class MemoryImageFiles : public DocumentFiles {
     return rt::make<MemoryImageFile>(f.isPageImage ? std::string() : extensionOf(f));
   }
   void Export(const std::string& destination, int32_t format) override {
-    std::optional<std::string> pageExtension = formatExtension(format);
-    if (!pageExtension) rt::raise(rt::err::InvalidCall, "OrvaneRelease.ImageFiles");
-    std::string digits = rt::hex(documentId_);
-    const std::string folder = sys::joinPath(destination, std::string(8 - digits.size(), '0') + digits);
-    sys::createFolders(folder);
-    for (size_t i = 0; i < files_.size(); ++i) {
-      const DocumentFile& f = files_[i];
-      const std::string name =
-          rt::hex(static_cast<int32_t>(i + 1)) + "." + (f.isPageImage ? *pageExtension : extensionOf(f));
-      sys::copyFile(f.path, sys::joinPath(folder, name));
-    }
-    copiesFolder_ = folder;
+    std::vector<ExportFile> files;
+    for (const DocumentFile& f : files_) files.push_back({f.path, f.isPageImage ? std::string() : extensionOf(f)});
+    copiesFolder_ = exportDocumentFiles(files, documentId_, destination, format);
   }
   std::string get_CopiesFolder() override { return copiesFolder_; }
 

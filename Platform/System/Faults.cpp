@@ -45,7 +45,16 @@ bool faultActive(Fault fault, const std::string& path) {
 }
 
 void checkFault(Fault fault, const std::string& path) {
-  if (faultActive(fault, path)) rt::raise(fault == Fault::DiskFull ? rt::err::DiskFull : rt::err::PathFileAccess);
+  if (!faultActive(fault, path)) return;
+  switch (fault) {
+    case Fault::DiskFull:
+    case Fault::DelayedWriteFails:
+      rt::raise(rt::err::DiskFull);
+    case Fault::RefuseRead:
+      rt::raise(rt::err::PermissionDenied);
+    default:
+      rt::raise(rt::err::PathFileAccess);
+  }
 }
 
 ScopedFault::ScopedFault(Fault fault, std::string path) : fault_(fault), path_(std::move(path)) {

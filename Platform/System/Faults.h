@@ -14,6 +14,13 @@ enum class Fault {
   RefuseDelete,    // deleting or moving away a file or folder fails with 75
   DiskFull,        // writing, creating and copying fail with 61; free space is 0
   ReadOnlyFolder,  // creating, writing, deleting and renaming entries fail with 75
+  // Writes seem to succeed but cannot be written back, as on a full share or
+  // past a quota that the server checks late: only a write-through file
+  // (writeFileThrough) sees it, at its flush and close, with 61.
+  DelayedWriteFails,
+  // Opening a file for reading fails with 70, as for a user without read
+  // permission (tests run as root, whom permissions do not stop).
+  RefuseRead,
 };
 
 void addFault(Fault fault, const std::string& path);

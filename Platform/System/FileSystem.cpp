@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <memory>
+#include <random>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
@@ -101,7 +103,13 @@ void writeAll(int fd, const char* data, size_t size) {
   }
 }
 
-std::string readAll(int fd) {
+[[noreturn]] void raiseTooLarge(int64_t maxBytes) {
+  rt::raise(rt::err::PathFileAccess, {}, "File is larger than " + std::to_string(maxBytes) + " bytes");
+}
+
+// The whole rest of the file; more than maxBytes raises 75 (a file that grows
+// while it is read is caught too).
+std::string readAll(int fd, int64_t maxBytes = kNoReadLimit) {
   std::string data;
   char buf[65536];
   for (;;) {
@@ -110,8 +118,10 @@ std::string readAll(int fd) {
     failIf(n < 0, FileTarget::File);
     if (n == 0) return data;
     data.append(buf, static_cast<size_t>(n));
+    if (static_cast<int64_t>(data.size()) > maxBytes) raiseTooLarge(maxBytes);
   }
 }
+
 
 // The checks shared by every operation that creates or replaces the file `p`.
 void checkWritable(const std::string& p) {
@@ -120,6 +130,75 @@ void checkWritable(const std::string& p) {
   checkFault(Fault::DiskFull, p);
   struct stat st {};
   if (lstatOf(p, st) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) rt::raise(rt::err::PathFileAccess);
+}
+
+// Opens a file that must be a regular file, never through a link at its last
+// component: a FIFO, a device or a socket is refused at once (75) instead of
+// blocking or reading without end, and a link planted in place of a file cannot
+// make the caller read or write what it points to.
+int openRegular(const std::string& p, int flags, mode_t mode = 0) {
+  int fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+  if (fd < 0) {
+    if (errno == ELOOP) rt::raise(rt::err::PathFileAccess);
+    raiseFileError(errno, (flags & O_CREAT) ? FileTarget::Folder : FileTarget::File);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    rt::raise(rt::err::PathFileAccess);
+  }
+  return fd;
+}
+
+// The checks of a target that is about to be replaced: beyond checkWritable, an
+// existing target must be a regular file (not a link, FIFO or device) that no
+// other open holds with a lock (replacing it would delete it under its holder).
+void checkReplaceable(const std::string& p, struct stat& st, bool& exists) {
+  checkWritable(p);
+  exists = lstatOf(p, st);
+  if (exists && (!S_ISREG(st.st_mode) || isLockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
+}
+
+// Writes a new file beside `p` and renames it over `p`, so that a failure part-way
+// (a full disk, a read error of the source) leaves `p` as it was. An existing
+// target keeps its mode, owner and stored attributes unless `mode` is given.
+void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
+                 std::optional<mode_t> mode = std::nullopt) {
+  struct stat old {};
+  bool exists = false;
+  checkReplaceable(p, old, exists);
+
+  std::random_device rd;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", rd());
+    temp = joinPath(parentFolder(p), "." + fileNameOf(p) + ".qortmp-" + suffix);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt > 20)) raiseFileError(errno, FileTarget::Folder);
+  }
+  Fd out(fd);
+  try {
+    fill(out.fd);
+    if (mode) {
+      ::fchmod(out.fd, *mode & 07777);
+    } else if (exists) {
+      if (::fchown(out.fd, old.st_uid, old.st_gid) != 0) { /* another owner stays out of reach */ }
+      ::fchmod(out.fd, old.st_mode & 07777);
+    }
+    if (exists) {
+      uint32_t bits = storedBits(p);
+      if (bits) {
+        std::string text = std::to_string(bits);
+        fsetxattr(out.fd, kAttributeName, text.data(), text.size(), 0);
+      }
+    }
+    failIf(::rename(temp.c_str(), p.c_str()) != 0, FileTarget::Folder);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
 }
 
 }  // namespace
@@ -162,6 +241,16 @@ bool fileExists(const std::string& path) {
 bool folderExists(const std::string& path) {
   struct stat st {};
   return ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool fileOpensForReading(const std::string& path) {
+  std::string p = resolvePath(path);
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || faultActive(Fault::RefuseRead, p)) return false;
+  // Non-blocking, and checked again on the open file: the entry may have been
+  // replaced by a FIFO meanwhile, whose open would wait for a writer.
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 uint32_t attributes(const std::string& path) {
@@ -263,33 +352,32 @@ void copyFile(const std::string& from, const std::string& to) {
   std::string src = resolvePath(from);
   std::string dst = resolvePath(to);
   struct stat st {};
-  failIf(::stat(src.c_str(), &st) != 0, FileTarget::File);
+  failIf(::lstat(src.c_str(), &st) != 0, FileTarget::File);
   if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
   struct stat target {};
-  // A copy onto itself would truncate the source before reading it.
-  if (::stat(dst.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
+  // A copy onto itself would lose the source.
+  if (::lstat(dst.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
     rt::raise(rt::err::PermissionDenied);
-  checkWritable(dst);
 
-  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-  failIf(in.fd < 0, FileTarget::File);
-  Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777));
-  failIf(out.fd < 0, FileTarget::Folder);
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(in.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    failIf(n < 0, FileTarget::File);
-    if (n == 0) break;
-    writeAll(out.fd, buf, static_cast<size_t>(n));
-  }
-  struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ::futimens(out.fd, times);
+  Fd in(openRegular(src, O_RDONLY));
+  failIf(::fstat(in.fd, &st) != 0, FileTarget::File);
   uint32_t bits = storedBits(src);
-  if (bits) {
-    std::string text = std::to_string(bits);
-    fsetxattr(out.fd, kAttributeName, text.data(), text.size(), 0);
-  }
+  replaceFile(dst, [&](int out) {
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(in.fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      failIf(n < 0, FileTarget::File);
+      if (n == 0) break;
+      writeAll(out, buf, static_cast<size_t>(n));
+    }
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+    if (bits) {
+      std::string text = std::to_string(bits);
+      fsetxattr(out, kAttributeName, text.data(), text.size(), 0);
+    }
+  }, st.st_mode);
 }
 
 void moveFile(const std::string& from, const std::string& to) {
@@ -347,25 +435,41 @@ void removeFolder(const std::string& path) {
   failIf(::rmdir(p.c_str()) != 0, FileTarget::Folder);
 }
 
-std::string readFile(const std::string& path) {
-  Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-  failIf(fd.fd < 0, FileTarget::File);
-  return readAll(fd.fd);
+std::string readFile(const std::string& path, int64_t maxBytes) {
+  const std::string p = resolvePath(path);
+  checkFault(Fault::RefuseRead, p);
+  Fd fd(openRegular(p, O_RDONLY));
+  struct stat st {};
+  if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
+  return readAll(fd.fd, maxBytes);
 }
 
-namespace {
-void writeWithFlags(const std::string& path, const std::string& data, int flags) {
+void writeFile(const std::string& path, const std::string& data) {
+  replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); });
+}
+
+void appendFile(const std::string& path, const std::string& data) {
   std::string p = resolvePath(path);
   checkWritable(p);
-  Fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666));
-  failIf(fd.fd < 0, FileTarget::Folder);
+  Fd fd(openRegular(p, O_WRONLY | O_CREAT | O_APPEND, 0666));
   writeAll(fd.fd, data.data(), data.size());
 }
-}  // namespace
 
-void writeFile(const std::string& path, const std::string& data) { writeWithFlags(path, data, O_TRUNC); }
-
-void appendFile(const std::string& path, const std::string& data) { writeWithFlags(path, data, O_APPEND); }
+void writeFileThrough(const std::string& path, const std::string& data) {
+  std::string p = resolvePath(path);
+  checkWritable(p);
+  const int fd = openRegular(p, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC, 0666);
+  try {
+    writeAll(fd, data.data(), data.size());
+    failIf(::fsync(fd) != 0, FileTarget::File);
+    checkFault(Fault::DelayedWriteFails, p);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  // A failed close is a failed write: the data may never have reached the disk.
+  failIf(::close(fd) != 0, FileTarget::File);
+}
 
 std::string readFileShared(const std::string& path) {
   Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
@@ -410,8 +514,7 @@ void setCurrentFolder(const std::string& path) {
 
 LockedFile::LockedFile(const std::string& path) : path_(resolvePath(path)) {
   if (!pathExists(path_)) checkWritable(path_);
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  failIf(fd_ < 0, FileTarget::Folder);
+  fd_ = openRegular(path_, O_RDWR | O_CREAT, 0666);
   struct flock lk {};
   lk.l_type = F_WRLCK;
   lk.l_whence = SEEK_SET;

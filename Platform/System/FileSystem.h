@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ std::string resolvePath(const std::string& path);
 bool pathExists(const std::string& path);
 bool fileExists(const std::string& path);    // a file (not a folder)
 bool folderExists(const std::string& path);  // a folder
+// True when `path` is a regular file that opens for reading now (it is opened
+// and closed again). The open never blocks: a FIFO, a device or a folder is no
+// such file. Never raises.
+bool fileOpensForReading(const std::string& path);
 
 // Attributes of an entry (the link itself for a link). Missing: 53.
 uint32_t attributes(const std::string& path);
@@ -73,7 +78,9 @@ std::vector<DirEntry> listFolder(const std::string& folder, const std::string& p
 // lock: 75. A link is deleted itself.
 void deleteFile(const std::string& path);
 // Copies a file over `to` (replaced when it exists, unless read-only: 75; onto
-// itself: 70). The copy gets the source's last-write time and attributes.
+// itself: 70). The copy gets the source's last-write time and attributes. The
+// source must be a regular file, not a link (75); the target is written beside
+// and renamed over, as writeFile does.
 void copyFile(const std::string& from, const std::string& to);
 // Moves (renames) a file or folder, across file systems too. `to` existing: 58,
 // unless it is the same entry spelt in another letter case (the case changes).
@@ -87,9 +94,20 @@ void createFolders(const std::string& path, bool privateMode = false);
 // Removes an empty folder. Missing: 76; not empty, a link or a file: 75.
 void removeFolder(const std::string& path);
 
-// Whole-file reads and writes (bytes, unchanged). Writing replaces the file.
-std::string readFile(const std::string& path);
+// Whole-file reads and writes (bytes, unchanged). Only regular files are read or
+// written, never through a link at the last component: a link, FIFO, device or
+// socket raises 75 at once. A read of more than maxBytes raises 75 (files from
+// outside are read with a bound). Writing (and copying onto) an existing file
+// writes beside it and renames over it, so a failure leaves the old file whole;
+// the file keeps its mode, owner and attributes. A target held by another open's
+// lock is refused (75), as is a read-only one.
+inline constexpr int64_t kNoReadLimit = INT64_MAX;
+std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
 void writeFile(const std::string& path, const std::string& data);
+// writeFile that writes through to the disk and checks the flush and the close,
+// so that an error reported only when the data is written back (a full share, a
+// quota) fails the call too.
+void writeFileThrough(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
 
 // Small files that processes share (settings, registry roots): a whole read

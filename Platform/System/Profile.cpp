@@ -18,6 +18,11 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
+// A section or key name as the file holds it: without the blanks around it and
+// through the file's ANSI code page, so that a character the code page lacks is
+// the "?" that was written for it, and the name is found again.
+std::string storedName(const std::string& name) { return rt::fromAnsi(rt::toAnsi(trimmed(name))); }
+
 // One profile file as lines of UTF-8 text, with the line ending it uses.
 struct Document {
   std::vector<std::string> lines;
@@ -70,8 +75,9 @@ std::optional<KeyLine> keyOf(const std::string& line) {
 constexpr size_t npos = std::string::npos;
 
 size_t findSection(const Document& doc, const std::string& section) {
+  const std::string wanted = storedName(section);
   for (size_t i = 0; i < doc.lines.size(); ++i)
-    if (auto name = sectionOf(doc.lines[i]); name && rt::equalsNoCase(*name, section)) return i;
+    if (auto name = sectionOf(doc.lines[i]); name && rt::equalsNoCase(*name, wanted)) return i;
   return npos;
 }
 
@@ -83,8 +89,9 @@ size_t sectionEnd(const Document& doc, size_t header) {
 }
 
 size_t findKey(const Document& doc, size_t header, const std::string& key) {
+  const std::string wanted = storedName(key);
   for (size_t i = header + 1, end = sectionEnd(doc, header); i < end; ++i)
-    if (auto k = keyOf(doc.lines[i]); k && rt::equalsNoCase(k->key, key)) return i;
+    if (auto k = keyOf(doc.lines[i]); k && rt::equalsNoCase(k->key, wanted)) return i;
   return npos;
 }
 
@@ -142,10 +149,10 @@ bool edit(Document& doc, const std::string& section, const std::optional<std::st
     doc.lines[at] = keyOf(doc.lines[at])->key + "=" + *value;
     return true;
   }
-  std::string line = trimmed(*key) + "=" + *value;
+  std::string line = storedName(*key) + "=" + *value;
   if (header == npos) {
     if (!doc.lines.empty() && !trimmed(doc.lines.back()).empty()) doc.lines.emplace_back();
-    doc.lines.push_back("[" + section + "]");
+    doc.lines.push_back("[" + storedName(section) + "]");
     doc.lines.push_back(line);
     return true;
   }

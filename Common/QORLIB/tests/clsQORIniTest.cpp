@@ -73,6 +73,13 @@ TEST_F(ClsQORIniTest, AValueCannotAddLinesOrKeys) {
   for (const char* v : values) EXPECT_EQ(ini->QORIniStringPut("Job", "Name", v, file), 0) << v;
   EXPECT_EQ(ini->QORIniStringPut("Job", "Name\nEvil", "1", file), 0);
   EXPECT_EQ(ini->QORIniStringPut("Job]\n[Other", "Name", "1", file), 0);
+  // Names that would read as a section header, a comment or the end of a header.
+  EXPECT_EQ(ini->QORIniStringPut("Job", "[Other]", "1", file), 0);
+  EXPECT_EQ(ini->QORIniStringPut("Job", " [Other", "1", file), 0);
+  EXPECT_EQ(ini->QORIniStringPut("Job", ";Name", "1", file), 0);
+  EXPECT_EQ(ini->QORIniStringPut("Job]x", "Name", "1", file), 0);
+  // A padded name is the same name.
+  EXPECT_NE(ini->QORIniStringPut(" Job ", " Name ", "safe", file), 0);
 
   EXPECT_EQ(ini->QORIniStringGet("Job", "Name", file), "safe");
   EXPECT_EQ(sys::profileSections(file), std::vector<std::string>{"Job"});

@@ -87,10 +87,14 @@ TEST_F(LibraryLinksTest, UnusedFieldsComeInTheSetupsOrderAndOtherTypesAreRefused
   EXPECT_EQ(texts(*lib_->QORFieldsUnusedGet(setup.get(), VRK_REL_INDEXFIELD)), (std::vector<std::string>{"Vendor", "Date"}));
   EXPECT_EQ(texts(*lib_->QORFieldsUnusedGet(setup.get(), VRK_REL_BATCHFIELD)), (std::vector<std::string>{"Region"}));
 
-  rt::Error e = raisedBy([&] { lib_->QORFieldsUnusedGet(setup.get(), VRK_REL_TEXTCONSTANT); });
-  EXPECT_EQ(e.number(), QOR_ERR_INTERNAL_CASE_INVALID);
-  EXPECT_EQ(e.source(), "clsQORLibrary.QORFieldsUnusedGet()");
-  EXPECT_EQ(e.description().rfind("QOR INTERNAL ERROR: You have reached an invalid case", 0), 0u);
+  // Any other type fails before the setup is looked at, also without a setup.
+  for (rt::Object* o : {static_cast<rt::Object*>(setup.get()), static_cast<rt::Object*>(nullptr)}) {
+    rt::Error e = raisedBy([&] { lib_->QORFieldsUnusedGet(o, VRK_REL_TEXTCONSTANT); });
+    EXPECT_EQ(static_cast<uint32_t>(e.number()), 0x80040004u);
+    EXPECT_EQ(e.source(), "clsQORLibrary.QORFieldsUnusedGet()");
+    EXPECT_EQ(e.description().rfind("QOR INTERNAL ERROR: You have reached an invalid case", 0), 0u);
+  }
+  EXPECT_EQ(raisedBy([&] { lib_->QORFieldsUnusedGet(nullptr, VRK_REL_INDEXFIELD); }).number(), 91);
 }
 
 TEST_F(LibraryLinksTest, UnusedDisplayListsTenNamesThenAndMore) {
@@ -180,6 +184,13 @@ TEST_F(LibraryLogTest, CustomPropertiesAreLoggedWithPasswordsMasked) {
   lib_->QORCustomPropsLog(setup.get());
   EXPECT_EQ(messages(*setup), (std::vector<std::string>{"2.0 QMVPassword = ********", "Hub password = ********",
                                                         "PDF Workflow = Default"}));
+
+  // The same rule as every other log: other credential names and connection strings too.
+  auto other = newSetup();
+  other->CustomProperties()->Add("API Key", "k-123");
+  other->CustomProperties()->Add("Target", "DSN=archive;PWD=hunter2");
+  lib_->QORCustomPropsLog(other.get());
+  EXPECT_EQ(messages(*other), (std::vector<std::string>{"API Key = ********", "Target = ********"}));
   auto logged = setup->LoggedErrors()[0];
   EXPECT_EQ(logged.source, "clsQORLibrary.CustomPropsLog()");
   EXPECT_EQ(std::tie(logged.errorNumber, logged.severity, logged.category, logged.line), std::make_tuple(0, 0, 0, 0));
@@ -214,6 +225,70 @@ TEST_F(LibraryLogTest, LogsOfOtherObjectsOrUnwritableFilesDoNothing) {
   EXPECT_NO_THROW(lib_->QORCustomPropsLog(data.get(), (file_ / "no-such-folder" / "x.log").string()));
   lib_->QORCustomPropsLog(data.get());
   EXPECT_EQ(messages(*data), (std::vector<std::string>{"A = 1"}));
+}
+
+// A release setup whose links refuse every addition, as a setup of the capture
+// product may (a locked release setup, a lost database); nothing else of it is
+// reached by the batch-id link.
+class SetupRefusingLinks : public orvane::ReleaseSetupData {
+ public:
+  class RefusingLinks : public orvane::ReleaseLinks {
+   public:
+    int32_t Count() override { return 0; }
+    rt::Ref<orvane::ReleaseLink> Item(const rt::Variant&) override { unused(); }
+    rt::Ref<orvane::ReleaseLink> Add(const std::string&, int32_t, const std::string&) override {
+      rt::raise(0x80043010, "OrvaneRelease.ReleaseLinks.Add", "The release setup is locked");
+    }
+    void Remove(const rt::Variant&) override { unused(); }
+    void RemoveAll() override { unused(); }
+    std::vector<rt::Variant> enumerate() override { return {}; }
+  };
+
+  rt::Ref<orvane::ReleaseLinks> Links() override { return rt::make<RefusingLinks>(); }
+
+  [[noreturn]] static void unused() { rt::raise(rt::err::InvalidCall); }
+  int32_t Open(const rt::Variant&, const rt::Variant&, const rt::Variant&, const rt::Variant&) override { unused(); }
+  void Commit() override { unused(); }
+  std::string get_DocClassName() override { unused(); }
+  std::string get_BatchDefName() override { unused(); }
+  std::string get_BatchDefDescription() override { unused(); }
+  int32_t get_IsNew() override { unused(); }
+  rt::Ref<orvane::ReleaseIndexFields> IndexFields() override { unused(); }
+  rt::Ref<orvane::ReleaseBatchFields> BatchFields() override { unused(); }
+  rt::Ref<rt::Collection> CaptureValueNames() override { unused(); }
+  rt::Ref<rt::Collection> BatchVariableNames() override { unused(); }
+  rt::Ref<orvane::ReleaseImageTypes> ImageTypes() override { unused(); }
+  std::string get_Name() override { unused(); }
+  void put_Name(const std::string&) override { unused(); }
+  std::string get_UserName() override { unused(); }
+  void put_UserName(const std::string&) override { unused(); }
+  std::string get_Password() override { unused(); }
+  void put_Password(const std::string&) override { unused(); }
+  std::string get_ConnectString() override { unused(); }
+  void put_ConnectString(const std::string&) override { unused(); }
+  std::string get_TableName() override { unused(); }
+  void put_TableName(const std::string&) override { unused(); }
+  std::string get_ImageFilePath() override { unused(); }
+  void put_ImageFilePath(const std::string&) override { unused(); }
+  std::string get_TextFilePath() override { unused(); }
+  void put_TextFilePath(const std::string&) override { unused(); }
+  int32_t get_StorageType() override { unused(); }
+  void put_StorageType(int32_t) override { unused(); }
+  int32_t get_ImageType() override { unused(); }
+  void put_ImageType(int32_t) override { unused(); }
+  int32_t get_SkipFirstPage() override { unused(); }
+  void put_SkipFirstPage(int32_t) override { unused(); }
+  rt::Ref<orvane::ReleaseCustomProperties> CustomProperties() override { unused(); }
+  void LogError(int32_t, int32_t, int32_t, const std::string&, const std::string&, int32_t) override { unused(); }
+  std::vector<orvane::LoggedError> LoggedErrors() override { unused(); }
+};
+
+TEST_F(LibraryLinksTest, AFailedAdditionOfTheBatchIdLinkIsTheBatchIdError) {
+  auto setup = rt::make<SetupRefusingLinks>();
+  rt::Error e = raisedBy([&] { lib_->QORBatchIDSet(setup.get()); });
+  EXPECT_EQ(static_cast<uint32_t>(e.number()), 0x8004000Bu);
+  EXPECT_EQ(e.source(), "OrvaneRelease.ReleaseLinks.Add");
+  EXPECT_EQ(e.description(), "The release setup is locked");
 }
 
 TEST_F(LibraryLinksTest, BatchIdIsStoredAsALinkAndReadFromTheValues) {

@@ -1,8 +1,10 @@
 // The utility members of the library's global object, reached as clients reach
 // it: the application object of its program identifier, through the registry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Common/QORLIB/clsQORLibrary.h"
@@ -12,10 +14,13 @@
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/HelpService.h"
+#include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
+#include "Platform/System/Process.h"
 
 namespace qorlib {
 namespace {
@@ -152,6 +157,8 @@ TEST(QORTabControlGetNext, MovesWithCtrlTabAndCtrlShiftTabAndWraps) {
       {0, 1, 9, 2, 0}, {0, 1, 9, 3, 0},  // a single tab stays where it is
       {1, 3, 9, 0, 0}, {1, 3, 9, 1, 0},  // Tab alone or with Shift: 0
       {1, 3, 13, 2, 0},                  // another key: 0
+      {5, 3, 9, 2, 6}, {-1, 3, 9, 3, -2},  // outside the tabs: no wrap, just one on or back
+      {3, 3, 9, 3, 2}, {-1, 3, 9, 2, 0},
   };
   auto lib = library();
   for (const Case& c : cases) {
@@ -159,6 +166,8 @@ TEST(QORTabControlGetNext, MovesWithCtrlTabAndCtrlShiftTabAndWraps) {
     EXPECT_EQ(lib->QORTabControlGetNext(tabs.get(), c.key, c.shift), c.next)
         << "tab " << c.tab << " of " << c.tabs << ", key " << c.key << ", shift " << c.shift;
   }
+  auto last = rt::make<FakeTabs>(int16_t{32767}, int16_t{3});
+  EXPECT_EQ(errorNumberOf([&] { lib->QORTabControlGetNext(last.get(), 9, 2); }), rt::err::Overflow);
   auto noTabs = rt::make<rt::Collection>();
   EXPECT_EQ(errorNumberOf([&] { lib->QORTabControlGetNext(noTabs.get(), 9, 2); }), rt::err::NoSuchMember);
 }
@@ -218,7 +227,33 @@ TEST_F(WithRecordedHelp, OnlyTheHtmlHelpCallFailsWithoutAHelpSystem) {
   EXPECT_EQ(errorNumberOf([&] { lib->QORHTMLHelpShow("/help/pack.chm", 1); }), rt::err::FileNotFoundDll);
 }
 
-TEST(QORIsCompiled, FalseOutsideAProgramNamedAfterTheLibrary) { EXPECT_FALSE(library()->QORIsCompiled()); }
+// A copy of this test program under the library's module name (letter case
+// aside) runs this test again and reports through its exit code.
+TEST(QORIsCompiled, TrueOnlyInAProgramNamedAfterTheLibrary) {
+  constexpr const char* kExpected = "QORLIB_ISCOMPILED_EXPECTED";
+  if (const char* expected = std::getenv(kExpected)) {
+    EXPECT_EQ(library()->QORIsCompiled(), std::string(expected) == "1");
+    return;
+  }
+  EXPECT_FALSE(library()->QORIsCompiled());
+
+  const std::string dir = sys::createWorkingFolder("iscompiled");
+  struct Case {
+    const char* name;
+    bool compiled;
+  } cases[] = {{"QorLib4.exe", true}, {"QORLIB4.EXE", true}, {"QorLib4", false}, {"QorLib4.exe.old", false}};
+  for (const Case& c : cases) {
+    const std::string copy = sys::joinPath(dir, c.name);
+    sys::copyFile(sys::runningProgramPath(), copy);
+    ::setenv(kExpected, c.compiled ? "1" : "0", 1);
+    auto program = sys::Process::start({copy, "--gtest_filter=QORIsCompiled.*"});
+    ::unsetenv(kExpected);
+    ASSERT_TRUE(program->wait(120000)) << c.name;
+    EXPECT_EQ(program->exitCode(), 0) << c.name;
+    sys::deleteFile(copy);
+  }
+  std::filesystem::remove_all(dir);
+}
 
 // Files and folders in a private working folder of the test.
 class LibraryFiles : public ::testing::Test {
@@ -261,6 +296,15 @@ TEST_F(LibraryFiles, QORFileExistsOnlyForFilesThatCanBeOpened) {
   EXPECT_FALSE(lib->QORFileExists(at("sub")));
   EXPECT_FALSE(lib->QORFileExists(at("missing.txt")));
   EXPECT_FALSE(lib->QORFileExists(""));
+
+  // A file this user may not read, and a FIFO (whose open would wait for a
+  // writer): neither opens for reading.
+  {
+    sys::ScopedFault unreadable(sys::Fault::RefuseRead, at("Report.TXT"));
+    EXPECT_FALSE(lib->QORFileExists(at("Report.TXT")));
+  }
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(lib->QORFileExists(at("pipe")));
 }
 
 TEST_F(LibraryFiles, QORTempDirGetIsThePrivateTemporaryFolderWithItsSeparator) {
@@ -332,17 +376,25 @@ TEST_F(LibraryFiles, QORRmDirRecursiveOnALinkRemovesOnlyTheLink) {
   }
 }
 
-TEST_F(LibraryFiles, AHiddenFileStopsTheRemovalOfItsFolderAfterTheOtherEntriesWent) {
-  folder("tree/sub");
-  file("tree/sub/plain.txt");
-  file("tree/sub/secret.txt", sys::attr::Hidden);
-  file("tree/zlast.txt");
+TEST_F(LibraryFiles, AHiddenOrSystemFileStopsTheRemovalOfItsFolderAfterTheOtherEntriesWent) {
+  for (uint32_t attribute : {sys::attr::Hidden, sys::attr::System}) {
+    const std::string tree = "tree" + std::to_string(attribute);
+    folder(tree + "/sub");
+    file(tree + "/sub/plain.txt");
+    file(tree + "/sub/secret.txt", attribute);
+    file(tree + "/zlast.txt");
 
-  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("tree")); }), rt::err::PathFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at(tree)); }), rt::err::PathFileAccess) << tree;
 
-  EXPECT_FALSE(sys::pathExists(at("tree/sub/plain.txt")));
-  EXPECT_TRUE(sys::fileExists(at("tree/sub/secret.txt")));
-  EXPECT_TRUE(sys::fileExists(at("tree/zlast.txt")));  // the procedure ended at the first failure
+    EXPECT_FALSE(sys::pathExists(at(tree + "/sub/plain.txt"))) << tree;
+    EXPECT_TRUE(sys::fileExists(at(tree + "/sub/secret.txt"))) << tree;
+    EXPECT_TRUE(sys::fileExists(at(tree + "/zlast.txt"))) << tree;  // the procedure ended at the first failure
+  }
+}
+
+TEST_F(LibraryFiles, QORRmDirRecursiveOfAMissingFolderIsPathNotFound) {
+  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("missing")); }), 76);
+  EXPECT_EQ(errorNumberOf([&] { library()->QORRmDirRecursive(at("missing/below")); }), 76);
 }
 
 TEST_F(LibraryFiles, AReadOnlyFileStopsTheRemoval) {

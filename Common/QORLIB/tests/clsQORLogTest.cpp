@@ -92,6 +92,14 @@ TEST_F(ClsQORLogTest, SwitchedOffTheDepthStillCounts) {
   EXPECT_EQ(captured(), lines({"plain", "   n = -3"}));
 }
 
+TEST_F(ClsQORLogTest, VariablesThatHoldSecretsAreMasked) {
+  auto log = newLog();
+  log->VariableLog("strPassword", rt::Variant(std::string("hunter2")));
+  log->VariableLog("strConnect", rt::Variant(std::string("DSN=x;PWD=hunter2")));
+  log->VariableLog("strUser", rt::Variant(std::string("admin")));
+  EXPECT_EQ(captured(), lines({"strPassword = ********", "strConnect = ********", "strUser = admin"}));
+}
+
 TEST_F(ClsQORLogTest, AutoLogWritesTheExitLineOfTheLastNameAtRelease) {
   {
     auto log = newLog();
@@ -117,9 +125,14 @@ TEST_F(ClsQORLogTest, StatusAssertAndErrorLines) {
   log->Assert(true);
   log->Assert(false);
   log->ErrorLog(rt::makeErrObject(rt::Error(53, "Mod.Proc", "File not found")).get());
+  log->put_m_boolEnable(false);
+  log->Assert(false, std::string("off.cls"), 1);  // switched off: nothing at all
+  log->put_m_boolEnable(true);
+  log->Assert(false, std::string("f.cls"), 12);
   EXPECT_EQ(captured(), lines({"Status = -5", "ERROR: File:  Line: 0", "", "",
                                "Assertion failed: VB Assertion Failed! File: (unknown) Line: 0"}) +
-                            lines({"Description = File not found Number: 53 Source: Mod.Proc"}));
+                            lines({"Description = File not found Number: 53 Source: Mod.Proc", "", "",
+                                   "Assertion failed: VB Assertion Failed! File: f.cls Line: 12"}));
 }
 
 TEST_F(ClsQORLogTest, LateBoundCallsUseTheDispatchIdentifiers) {
@@ -140,7 +153,8 @@ TEST_F(ClsQORLogTest, FailuresReachTheCaller) {
   EXPECT_THROW(log->VariableLog("v", rt::Variant::null()), rt::Error);
   EXPECT_THROW(log->FunctionExitLog("A", rt::Variant::null()), rt::Error);
   log->StringLog("after");
-  EXPECT_EQ(captured(), lines({"-> A()", "after"}));
+  log->VariableLog("depth", rt::Variant(int32_t{0}));  // the failed exit had lowered the depth
+  EXPECT_EQ(captured(), lines({"-> A()", "after", "depth = 0"}));
 
   // A missing debug-output library is the caller's error; at release it is swallowed.
   ::setenv("QOR_DEBUG_LIBRARY", "/nonexistent/libZlq310.so", 1);

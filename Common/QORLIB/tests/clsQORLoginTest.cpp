@@ -152,6 +152,29 @@ TEST_F(LoginTest, CancelAndTheCloseBoxReturn2AndPutTheEntriesBack) {
   EXPECT_EQ(login->Login(), 2);
 }
 
+// The close box unloads the form; what the client sets afterwards must still
+// be there when the next Login shows it.
+TEST_F(LoginTest, PropertiesSetAfterTheCloseBoxStandAtTheNextLogin) {
+  user.closeModal();
+  EXPECT_EQ(login->Login(), 2);
+  login->put_Title("Archive Login");
+  login->put_PassSaveVisible(true);
+  login->put_Instructions("Use your archive account.");
+  std::string caption, instructions;
+  bool saveVisible = false;
+  look([&](forms::Form& f) {
+    caption = f.Caption();
+    saveVisible = login->get_PassSaveVisible();
+    instructions = login->get_Instructions();
+  });
+  user.clickOn("cmdOK");
+  EXPECT_EQ(login->Login(), 1);
+  EXPECT_EQ(caption, "Archive Login");
+  EXPECT_TRUE(saveVisible);
+  EXPECT_EQ(instructions, "Use your archive account.");
+  user.expectDone();
+}
+
 TEST_F(LoginTest, ACancelledListWhoseSavedTextLeftTheListStillReturns2) {
   login->put_ExtraStyle(QOR_EXTRA_STYLE_LIST);
   rt::setProperty(login.get(), "ExtraList", rt::Variant(collectionOf({"Alpha", "Beta"})));

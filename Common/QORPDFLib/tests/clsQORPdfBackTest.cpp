@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -163,6 +164,28 @@ TEST_F(ClsQORPdfBackTest, CleaningRemovesTheFoldersUpToTheTempFolderAndNothingOu
   std::filesystem::remove_all(outside);
 }
 
+// A private root spelt with "//" and ".." (a cache path set so) still lets the
+// working directory be removed once the PDF is written.
+TEST_F(ClsQORPdfBackTest, CleaningWorksUnderARootSpeltWithDoubleSeparatorsAndDotDot) {
+  const char* before = std::getenv("QOR_TEST_ROOT");
+  const std::string plain = before ? before : "";
+  Scratch base{"root"};
+  sys::createFolders(sys::joinPath(base.path, "odd"));
+  ::setenv("QOR_TEST_ROOT", (base.path + "//odd/../").c_str(), 1);
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 1);
+  back->TIFFWorkingDirectory = sys::joinPath(back->PDFWorkingDirectory, "0000004D");
+  sys::createFolder(back->TIFFWorkingDirectory);
+  const std::string working = back->PDFWorkingDirectory;
+  const rt::Error e = errorOf([&] { back->DeletePDFWorkingDirectory(); });
+  if (before)
+    ::setenv("QOR_TEST_ROOT", plain.c_str(), 1);
+  else
+    ::unsetenv("QOR_TEST_ROOT");
+  EXPECT_EQ(e.number(), 0) << e.description();
+  EXPECT_FALSE(sys::folderExists(working));
+}
+
 TEST_F(ClsQORPdfBackTest, AFolderThatStaysLockedIsTriedTenTimesFiveSecondsApart) {
   auto back = rt::make<clsQORPdfBack>();
   back->CreatePDFWorkingDirectory(77, 1);
@@ -191,6 +214,19 @@ TEST_F(ClsQORPdfBackTest, TwentyImagesBecomeOnePdfOfTwentyPagesThroughTwoPartsAn
   for (const sys::DirEntry& e : sys::listFolder(back->PDFWorkingDirectory))
     EXPECT_TRUE(e.isFolder() || e.name == "tostitch.dat") << e.name;
   EXPECT_TRUE(sys::listFolder(back->TIFFWorkingDirectory).empty());
+}
+
+// The PDF reaches its name through a file beside it: a full disk fails the
+// release with the procedure named and leaves an earlier PDF whole.
+TEST_F(ClsQORPdfBackTest, AFullDiskAtTheFinalCopyKeepsTheEarlierPdf) {
+  auto back = prepared(2);
+  sys::writeFile(back->PDFFileSpec, "earlier release");
+  sys::ScopedFault full(sys::Fault::DiskFull, out_.path);
+  const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  EXPECT_EQ(e.number(), 61);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.FinishPDFOutput");
+  EXPECT_EQ(sys::readFile(back->PDFFileSpec), "earlier release");
+  EXPECT_EQ(sys::listFolder(out_.path).size(), 1u) << "no partial file beside it";
 }
 
 TEST_F(ClsQORPdfBackTest, TheServerIsGivenTheSettingsAndAtMostFifteenImagesAGroup) {

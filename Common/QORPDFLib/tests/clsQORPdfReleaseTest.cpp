@@ -126,7 +126,8 @@ TEST_F(ClsQORPdfReleaseTest, BadSettingsAndOutputNamesFailBeforeAnyFileIsTouched
        "clsQORPdfRelease.ExtensionTrim clsQORPdfRelease.ReleaseImages "},
       {"2", missingFolder, dir_, rt::err::PathNotFound,
        "clsQORPdfRelease.RaiseIfBadFileSpec clsQORPdfRelease.ReleaseImages "},
-      {"3", std::nullopt, dir_, rt::err::InvalidCall, "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages "},
+      {"7", std::nullopt, dir_, rt::err::InvalidPropertyValue,
+       "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages "},
   };
   for (const Case& c : cases) {
     auto data = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);

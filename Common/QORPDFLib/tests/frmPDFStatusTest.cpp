@@ -45,6 +45,34 @@ TEST(FrmPDFStatusTest, CancelEndsAModalDisplayAndStaysSetUntilTheNextLoad) {
   forms::Unload(status);
 }
 
+// The layout's numbers are the client area of a fixed tool window in the
+// middle of the screen; the view sizes the frame round them.
+TEST(FrmPDFStatusTest, AFixedToolWindowCentredWithTheLayoutsClientArea) {
+  frmPDFStatus& status = frmPDFStatus::instance();
+  EXPECT_EQ(status.BorderStyle(), 4);
+  EXPECT_EQ(status.StartUpPosition(), 2);
+  EXPECT_EQ(status.ScaleWidth(), 6360);
+  EXPECT_EQ(status.ScaleHeight(), 1995);
+  EXPECT_EQ(status.cmdCancel.Left(), 2603);
+  EXPECT_EQ(status.label3.Top(), 1560);
+}
+
+// Closing the window with its close box is a Cancel: the display ends, the
+// window stays loaded and says it was cancelled.
+TEST(FrmPDFStatusTest, TheCloseBoxCancelsAndKeepsTheWindowLoaded) {
+  forms::ScriptedUser user;
+  forms::Unload(frmPDFStatus::instance());
+  frmPDFStatus& status = frmPDFStatus::instance();
+  user.closeModal();
+  status.Show(forms::vbModal);
+  user.expectDone();
+  EXPECT_TRUE(status.loaded());
+  EXPECT_FALSE(status.isShown());
+  EXPECT_TRUE(status.get_WaitCancelled().asBool());
+  // Code may still unload it.
+  EXPECT_TRUE(forms::Unload(status));
+}
+
 TEST(FrmPDFStatusTest, TheWindowIsOnTopWhileItHasTheFocus) {
   frmPDFStatus& status = frmPDFStatus::instance();
   status.put_AlwaysOnTop(true);

@@ -1,10 +1,16 @@
 // The program qorhubserver, run as a separate process as a hub's server runs.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/FolvexCapture/HubLog.h"
+
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
+#include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
 
@@ -62,6 +68,36 @@ TEST_F(HubServerProgramTest, WatchesUntilTheStopFileAppears) {
   EXPECT_EQ(server->exitCode(), 0);
   // The station's mark goes with the server.
   EXPECT_TRUE(sys::listFolder(sys::joinPath(hub_, "CONFIGS"), "*.ID").empty());
+}
+
+// Pass by pass, as a test follows a job on its own clock: every state lives in the
+// hub's tables, so each run of the program takes the next step.
+TEST_F(HubServerProgramTest, StepsPassByPassWithTheOutcomeAsked) {
+  EXPECT_EQ(run({"--outcome", "bogus"}), 2);
+  EXPECT_EQ(run({"--error", "no ending given"}), 2);
+  ASSERT_EQ(run({"--create-workflow", "Scans", "--watched", watched_, "--output", output_}), 0);
+  drop("OC20");
+  drop("OC21");
+  auto statuses = [&] {
+    std::map<std::string, int32_t> s;
+    for (const SystemLog::Row& row : SystemLog(HubPaths(hub_), sys::computerName(), "", "").rows()) {
+      s[row.document] = row.status;
+    }
+    return s;
+  };
+  using M = std::map<std::string, int32_t>;
+  const M expected[] = {
+      {{"OC20", docstatus::Pending}, {"OC21", docstatus::Pending}},
+      {{"OC20", docstatus::Active}, {"OC21", docstatus::Active}},
+      {{"OC20", docstatus::Hung}, {"OC21", docstatus::Finished}},
+      {{"OC20", docstatus::Hung}},
+  };
+  for (const M& state : expected) {
+    ASSERT_EQ(run({"--once", "--stepwise", "--outcome", "hung", "--error", "Agent stopped", "--document", "OC20"}), 0);
+    EXPECT_EQ(statuses(), state);
+  }
+  EXPECT_TRUE(sys::fileExists(sys::joinPath(output_, "OC21.pdf")));
+  EXPECT_FALSE(sys::fileExists(sys::joinPath(output_, "OC20.pdf")));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/FolvexCapture/tests/HubNotifierView.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
-#include "Platform/Runtime/ClassRegistry.h"
-#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
@@ -19,49 +19,7 @@
 namespace folvex::hub {
 namespace {
 
-// The values the Notifier gives its clients (its status codes and document states).
-constexpr int32_t kNeSuccess = 1;
-constexpr int32_t kDsFinished = 3;
-constexpr int32_t kDsFinishedHadErrors = 4;
-constexpr int32_t kDsHung = 5;
-
-// Reads the hub as the release side does: through a Notifier created by program
-// identifier and called late-bound, so every check here is a check of the format.
-class NotifierView {
- public:
-  explicit NotifierView(const std::string& hub) : n_(rt::CreateObject("Notifier.CaptureNotifier")) {
-    EXPECT_EQ(call("NotifierInitialize", {rt::Variant(hub)}).asLong(), kNeSuccess);
-  }
-  ~NotifierView() { call("NotifierUninitialize"); }
-
-  int32_t count(const char* member) { return rt::getProperty(n_.get(), member).asLong(); }
-  rt::Ref<rt::Object> entry(const char* member, int32_t n) {
-    rt::Variant record;
-    EXPECT_EQ(call(member, {rt::Variant(n), rt::Variant::byRef(record)}).asLong(), kNeSuccess) << member << " " << n;
-    return record.asObject();
-  }
-  int32_t docExists(const std::string& wf, const std::string& doc) {
-    return call("DoesDocExist", {rt::Variant(wf), rt::Variant(doc)}).asLong();
-  }
-  int32_t deleteDocument(const std::string& wf, const std::string& doc) {
-    return call("DeleteDocument", {rt::Variant(wf), rt::Variant(doc)}).asLong();
-  }
-  std::string errors(const std::string& list) {
-    const rt::Variant texts = call("GetErrorStrings", {rt::Variant(list)});
-    return texts.isNull() || texts.isEmpty() ? std::string() : texts.asString();
-  }
-
- private:
-  rt::Variant call(const char* name, std::vector<rt::Variant> args = {}) { return rt::callMethod(n_.get(), name, args); }
-  rt::Ref<rt::Object> n_;
-};
-
-std::string text(const rt::Ref<rt::Object>& record, const char* property) {
-  return rt::getProperty(record.get(), property).asString();
-}
-int32_t number(const rt::Ref<rt::Object>& record, const char* property) {
-  return rt::getProperty(record.get(), property).asLong();
-}
+using namespace view;
 
 class HubServerTest : public ::testing::Test {
  protected:
@@ -95,12 +53,16 @@ class HubServerTest : public ::testing::Test {
 
 TEST_F(HubServerTest, PagesOfADropBecomeOnePdfAndAFinishedRow) {
   const std::string g4 = samples::tiff(1, samples::TiffCoding::Group4);
-  drop("OC1234", {{"OC1234_00001.tif", g4}, {"OC1234_00002.tif", samples::jpeg()}, {"OC1234_00003.tif", samples::png()}});
+  // Every kind a release exports: fax pages in strips, JPEG, PNG and PCX.
+  const std::string strips = samples::tiff(1, samples::TiffCoding::Group4, {160, 120, 200, 16});
+  const std::string pcx = img::writePcx(img::readImage(samples::jpeg())[0]);
+  drop("OC1234", {{"OC1234_00001.tif", g4}, {"OC1234_00002.tif", samples::jpeg()}, {"OC1234_00003.tif", samples::png()},
+                  {"OC1234_00004.tif", strips}, {"OC1234_00005.tif", pcx}});
   drop("OC77", {{"OC77_1.tif", samples::tiff(4, samples::TiffCoding::Rgb)}});
 
   EXPECT_EQ(server_->runOnce(), 2);
 
-  for (const auto& [doc, pages] : {std::pair<std::string, int>{"OC1234", 3}, {"OC77", 4}}) {
+  for (const auto& [doc, pages] : {std::pair<std::string, int>{"OC1234", 5}, {"OC77", 4}}) {
     test::PdfFacts facts;
     ASSERT_TRUE(test::checkStructure(sys::readFile(output(doc)), &facts)) << doc;
     EXPECT_EQ(facts.pages, pages) << doc;

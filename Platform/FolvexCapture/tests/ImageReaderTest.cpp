@@ -9,6 +9,7 @@
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/ServerCodes.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
@@ -31,6 +32,14 @@ struct Sample {
   int width = 160;
 };
 
+// A PCX of the sample picture, written by the imaging layer.
+std::string pcx(img::Pixels pixels, const Geometry& g) {
+  const img::Raster colour = img::readImage(samples::tiff(1, TiffCoding::Rgb, g))[0];
+  return img::writePcx(pixels == img::Pixels::Bilevel ? img::toBilevel(colour)
+                       : pixels == img::Pixels::Gray  ? img::toGray(img::readImage(samples::tiff(1, TiffCoding::Gray, g))[0])
+                                                      : colour);
+}
+
 std::vector<Sample> allSamples() {
   Geometry g;                          // 160 x 120 at 200 dpi
   Geometry g300{160, 120, 300};
@@ -51,7 +60,25 @@ std::vector<Sample> allSamples() {
       {"bmp-8", samples::bmp(g, 8), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200},
       {"bmp-4", samples::bmp(Geometry{163, 120, 300}, 4), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 300, 163},
       {"bmp-1-nodpi", samples::bmp(Geometry{165, 120, 0}, 1), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200, 165},
+      // Scanners write fax pages in strips of a few rows: each strip keeps its data.
+      {"tiff-g4-strips", samples::tiff(2, TiffCoding::Group4, Geometry{160, 120, 300, 16}), 2, ImageFilter::Ccitt,
+       ColorSpace::Gray, 1, 300},
+      {"tiff-g3-strips", samples::tiff(1, TiffCoding::Group3, Geometry{160, 120, 200, 50}), 1, ImageFilter::Ccitt,
+       ColorSpace::Gray, 1, 200},
+      {"pcx-bilevel", pcx(img::Pixels::Bilevel, g300), 1, ImageFilter::Flate, ColorSpace::Gray, 1, 300},
+      {"pcx-grey", pcx(img::Pixels::Gray, g), 1, ImageFilter::Flate, ColorSpace::Gray, 8, 200},
+      {"pcx-rgb", pcx(img::Pixels::Rgb, g), 1, ImageFilter::Flate, ColorSpace::Rgb, 8, 200},
   };
+}
+
+TEST(ImageReaderTest, FaxStripsAreKeptAsTheyAre) {
+  const std::string g4 = samples::tiff(1, TiffCoding::Group4, Geometry{160, 120, 200, 16});
+  const PageImage page = readPageImages(g4)[0];
+  ASSERT_EQ(page.strips.size(), 8u);  // 7 strips of 16 rows and one of 8
+  EXPECT_EQ(page.strips.back().rows, 8);
+  // The first strip's bytes are the file's own.
+  EXPECT_NE(g4.find(page.strips[0].data), std::string::npos);
+  EXPECT_TRUE(readPageImages(samples::tiff(1, TiffCoding::Group4))[0].strips.empty());
 }
 
 TEST(ImageReaderTest, EveryKindBecomesPagesOfTheRightFormAndRendersAsTheSample) {

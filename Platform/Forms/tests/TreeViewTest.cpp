@@ -79,5 +79,19 @@ TEST(TreeViewTest, AClickSelectsTheNodeAndRaisesNodeClickWithTheButton) {
   Unload(*form);
 }
 
+TEST(TreeViewTest, EnsureVisibleOpensEveryLevelAboveTheNode) {
+  TreeView tree;
+  std::vector<std::string> expanded;
+  tree.Expand = [&](TreeNode& n) { expanded.push_back(n.Key()); };
+  tree.Nodes().Add(rt::Variant::missing(), treeRelation::Last, "a", "A");
+  tree.Nodes().Add(rt::Variant("a"), treeRelation::Child, "b", "B");
+  TreeNode& c = tree.Nodes().Add(rt::Variant("b"), treeRelation::Child, "c", "C");
+  c.setExpandedImage(rt::Variant(int32_t{1}));
+  rt::callMethod(&c, "EnsureVisible");
+  EXPECT_EQ(expanded, (std::vector<std::string>{"b", "a"}));
+  EXPECT_FALSE(c.Expanded());
+  EXPECT_EQ(rt::CLng(rt::getProperty(&c, "ExpandedImage")), 1);
+}
+
 }  // namespace
 }  // namespace forms

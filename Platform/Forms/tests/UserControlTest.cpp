@@ -102,5 +102,26 @@ TEST_F(UserControlTest, TheExtenderIsTheControlAsTheHostSeesIt) {
   EXPECT_TRUE(panel.Ambient().UserMode);
 }
 
+TEST_F(UserControlTest, AControlMadeElsewhereIsSitedAndCanLendItsDefaultAndCancelButtons) {
+  rt::Ref<Panel> made = rt::make<Panel>();
+  UserControl& panel = siteUserControl(*form, rt::Ref<rt::Object>(made), "pnlMade");
+  EXPECT_EQ(&panel, made.get());
+  EXPECT_EQ(made->log, (std::vector<std::string>{"Initialize", "InitProperties", "Resize"}));
+  EXPECT_EQ(form->findControl("pnlMade"), made.get());
+  EXPECT_THROW(siteUserControl(*form, rt::Ref<rt::Object>(rt::make<PropertyBag>()), "bag"), rt::Error);
+
+  int clicks = 0;
+  made->cmdB.setDefault(true);
+  made->cmdB.Click = [&] { ++clicks; };
+  form->Show();
+  before.SetFocus();
+  user.pressKey(*form, key::Return);
+  EXPECT_EQ(clicks, 0);  // not while the host has not made it its default control
+  rt::setProperty(panel.Extender().get(), "Default", rt::Variant(true));
+  EXPECT_TRUE(rt::CBool(rt::getProperty(panel.Extender().get(), "Default")));
+  user.pressKey(*form, key::Return);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace forms

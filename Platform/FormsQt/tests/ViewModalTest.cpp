@@ -169,7 +169,7 @@ TEST_F(ViewModalTest, APopupMenuChoiceReachesTheModelsMenuItem) {
     EXPECT_EQ(popup->pos(), expected);
     popup->close();
   });
-  form->PopupMenuAt(mnuContext, 0, nullptr, 300, 150);
+  form->PopupMenu(mnuContext, 0, nullptr, 300, 150);
 }
 
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -155,7 +157,66 @@ TEST_F(BatchDatabaseTest, AnotherProcessCannotLockABatchThisProcessHolds) {
   EXPECT_EQ(tryInChild(), 0);
   batches_->UnlockBatch(held, kBatchReady, kDispositionStay);
   EXPECT_EQ(tryInChild(), 1);
-  EXPECT_FALSE(batches_->LockBatch(summary(*batches_, kProcessScan, "Held"), kProcessScan));
+  // The child ended holding the lock: its process no longer runs, so the lock is taken over.
+  EXPECT_TRUE(batches_->LockBatch(summary(*batches_, kProcessScan, "Held"), kProcessScan));
+}
+
+TEST_F(BatchDatabaseTest, ALockOfAProcessThatStillRunsIsNeverTakenOver) {
+  auto held = batches_->CreateBatch(accounts_, "Busy");
+  batches_->UnlockBatch(held, kBatchReady, kDispositionStay);
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    char c = 0;
+    try {
+      auto db = loggedIn(files_.path)->OpenBatchDatabase();
+      auto lock = db->LockBatch(summary(*db, kProcessScan, "Busy"), kProcessScan);
+      c = lock ? 1 : 2;
+    } catch (...) {
+      c = 3;
+    }
+    (void)!write(ready[1], &c, 1);
+    (void)!read(release[0], &c, 1);  // holds the lock until the parent has tried
+    _exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(read(ready[0], &taken, 1), 1);
+  ASSERT_EQ(taken, 1);
+  EXPECT_FALSE(batches_->LockBatch(summary(*batches_, kProcessScan, "Busy"), kProcessScan));
+  char go = 0;
+  (void)!write(release[1], &go, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(BatchDatabaseTest, ALoginNeverCreatesADatabaseAndAFailedOneLogsOut) {
+  const std::string missing = files_.path + ".missing";
+  EXPECT_EQ(raised([&] { newDbLogin(missing)->Login(kUser, kPassword); }), ORV_E_DATABASE);
+  struct stat st {};
+  EXPECT_NE(::lstat(missing.c_str(), &st), 0);
+
+  auto login = newDbLogin(files_.path);
+  login->Login(kUser, kPassword);
+  login->OpenBatchDatabase();
+  EXPECT_EQ(raised([&] { login->Login(kUser, "wrong"); }), ORV_E_LOGIN_FAILED);
+  EXPECT_EQ(raised([&] { login->OpenBatchDatabase(); }), ORV_E_NOT_ALLOWED);
+}
+
+TEST_F(BatchDatabaseTest, ANewDatabaseFileIsTheUsersOnly) {
+  const std::string fresh = files_.path + ".fresh";
+  {
+    CaptureDb db(fresh);
+    db.begin();
+    db.run("INSERT INTO capture_values(name) VALUES('x')");
+    db.commit();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::remove(fresh.c_str());
 }
 
 TEST_F(BatchDatabaseTest, UnlockHandsTheBatchToTheNextQueueOrKeepsItWithTheNewState) {

@@ -1,8 +1,14 @@
 #include "Platform/System/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -139,6 +145,37 @@ TEST_F(FileSystemTest, FaultsOfAFullDiskAndAReadOnlyFolder) {
   EXPECT_EQ(errorOf([&] { moveFile(at("src.txt"), at("ro/src.txt")); }), rt::err::PathFileAccess);
 }
 
+// Faults that only a careful writer or reader sees: a write error reported when
+// the data is written back, and a file the user may not read.
+TEST_F(FileSystemTest, DelayedWriteErrorsAndUnreadableFiles) {
+  createFolder(at("share"));
+  ScopedFault late(Fault::DelayedWriteFails, at("share"));
+  EXPECT_NO_THROW(writeFile(at("share/plain.txt"), "x"));  // the write seemed to succeed
+  EXPECT_EQ(errorOf([&] { writeFileThrough(at("share/through.txt"), "x"); }), rt::err::DiskFull);
+  writeFileThrough(at("through.txt"), "data");
+  EXPECT_EQ(readFile(at("through.txt")), "data");
+
+  ScopedFault unreadable(Fault::RefuseRead, at("through.txt"));
+  EXPECT_EQ(errorOf([&] { readFile(at("through.txt")); }), rt::err::PermissionDenied);
+  EXPECT_TRUE(fileExists(at("through.txt")));
+}
+
+TEST_F(FileSystemTest, OnlyARegularFileThatOpensForReadingCounts) {
+  writeFile(at("Plain.txt"), "x");
+  createFolder(at("folder"));
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);  // its open would wait for a writer
+  std::filesystem::create_symlink(at("Plain.txt"), at("link"));
+  EXPECT_TRUE(fileOpensForReading(at("Plain.txt")));
+  EXPECT_TRUE(fileOpensForReading(at("plain.TXT")));
+  EXPECT_TRUE(fileOpensForReading(at("link")));
+  EXPECT_FALSE(fileOpensForReading(at("pipe")));
+  EXPECT_FALSE(fileOpensForReading(at("folder")));
+  EXPECT_FALSE(fileOpensForReading(at("missing")));
+  EXPECT_FALSE(fileOpensForReading(""));
+  ScopedFault unreadable(Fault::RefuseRead, at("Plain.txt"));
+  EXPECT_FALSE(fileOpensForReading(at("Plain.txt")));
+}
+
 TEST_F(FileSystemTest, CopyMoveAndFoldersFollowTheOriginalsErrors) {
   writeFile(at("a.txt"), "abc");
   setAttributes(at("a.txt"), attr::Hidden);
@@ -167,6 +204,82 @@ TEST_F(FileSystemTest, CopyMoveAndFoldersFollowTheOriginalsErrors) {
   EXPECT_EQ(errorOf([&] { attributes(at("sub")); }), rt::err::FileNotFound);
   createFolders(at("p/q/r"));
   EXPECT_TRUE(folderExists(at("P/Q/R")));
+}
+
+// A link, FIFO or device planted where a file is expected (a page, a ticket, an
+// output) is refused at once: nothing is read through it, written through it,
+// or blocked on.
+TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
+  test::ScratchFolder outsideFolder("outside");
+  const std::string target = joinPath(outsideFolder.path, "target.txt");
+  writeFile(target, "outside");
+  std::filesystem::create_symlink(target, at("link.txt"));
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+  writeFile(at("plain.txt"), "plain");
+
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+  };
+  const Case cases[] = {
+      {"read a link", [&] { readFile(at("link.txt")); }},
+      {"read a FIFO", [&] { readFile(at("fifo")); }},
+      {"read a device", [&] { readFile("/dev/zero"); }},
+      {"read a folder", [&] { readFile(dir); }},
+      {"write over a link", [&] { writeFile(at("link.txt"), "x"); }},
+      {"write over a FIFO", [&] { writeFile(at("fifo"), "x"); }},
+      {"append to a link", [&] { appendFile(at("link.txt"), "x"); }},
+      {"append to a FIFO", [&] { appendFile(at("fifo"), "x"); }},
+      {"copy from a link", [&] { copyFile(at("link.txt"), at("copy.txt")); }},
+      {"copy onto a link", [&] { copyFile(at("plain.txt"), at("link.txt")); }},
+      {"hold a link", [&] { LockedFile held(at("link.txt")); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf(c.op), 75) << c.what;
+  EXPECT_EQ(readFile(target), "outside");
+  EXPECT_FALSE(fileExists(at("copy.txt")));
+  EXPECT_EQ(errorOf([&] { readFile(at("missing.txt")); }), 53);
+}
+
+TEST_F(FileSystemTest, ReadsFromOutsideTakeASizeBound) {
+  writeFile(at("ticket.job"), std::string(100, 'x'));
+  EXPECT_EQ(readFile(at("ticket.job"), 100).size(), 100u);
+  EXPECT_EQ(errorOf([&] { readFile(at("ticket.job"), 99); }), 75);
+}
+
+// A write goes to a new file beside the target that is renamed over it: a reader
+// that holds the old file keeps reading the old content whole, the target keeps
+// its mode, and nothing is left beside it.
+TEST_F(FileSystemTest, WritesReplaceTheTargetWholeAndKeepItsMode) {
+  writeFile(at("out.pdf"), "old content");
+  ASSERT_EQ(::chmod(at("out.pdf").c_str(), 0640), 0);
+  setAttributes(at("out.pdf"), attr::Hidden);
+  int held = ::open(at("out.pdf").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+
+  writeFile(at("out.pdf"), "new");
+  char buf[32] = {};
+  EXPECT_EQ(::pread(held, buf, sizeof buf - 1, 0), 11);
+  EXPECT_STREQ(buf, "old content");
+  ::close(held);
+  EXPECT_EQ(readFile(at("out.pdf")), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(at("out.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(attributes(at("out.pdf")), attr::Hidden);
+
+  copyFile(at("out.pdf"), at("copy.pdf"));
+  writeFile(at("src.txt"), "copied");
+  copyFile(at("src.txt"), at("copy.pdf"));
+  EXPECT_EQ(readFile(at("copy.pdf")), "copied");
+  EXPECT_EQ(listFolder(dir).size(), 3u);  // out.pdf, copy.pdf, src.txt: no temporary left
+}
+
+TEST_F(FileSystemTest, AFileHeldWithALockIsNotReplaced) {
+  writeFile(at("Submission.LCK"), "");
+  LockedFile held(at("Submission.LCK"));
+  held.write("mine");
+  EXPECT_EQ(errorOf([&] { writeFile(at("Submission.LCK"), "theirs"); }), 75);
+  EXPECT_EQ(readFile(at("Submission.LCK")), "mine");
 }
 
 TEST(FoldersTest, PrivateFoldersAreTheUsersOnly) {

@@ -61,6 +61,22 @@ TEST_F(ProfileTest, WritesCreateReplaceAndDeleteInPlace) {
   EXPECT_EQ(profileSections(file), std::vector<std::string>{"A"});
 }
 
+// A padded name, or one with a character the ANSI file cannot hold, is the name
+// the file holds: a write finds its line again instead of adding another.
+TEST_F(ProfileTest, NamesMatchTrimmedAndAsTheAnsiFileHoldsThem) {
+  ASSERT_TRUE(writeProfileString("Job", "Name", "a", file));
+  ASSERT_TRUE(writeProfileString(" Job\t", " Name ", "b", file));
+  EXPECT_EQ(getProfileString("  job", "NAME ", "", 64, file), "b");
+
+  ASSERT_TRUE(writeProfileString("Ωmega", "κey", "1", file));
+  ASSERT_TRUE(writeProfileString(" Ωmega ", "κey", "2", file));
+  EXPECT_EQ(getProfileString("Ωmega", "κey", "", 64, file), "2");
+  EXPECT_EQ(readFile(file), "[Job]\nName=b\n\n[?mega]\n?ey=2\n");
+  EXPECT_EQ(profileKeys("Ωmega", file), std::vector<std::string>{"?ey"});
+  ASSERT_TRUE(writeProfileString("Ωmega", std::nullopt, std::nullopt, file));
+  EXPECT_EQ(profileSections(file), std::vector<std::string>{"Job"});
+}
+
 TEST_F(ProfileTest, WritesThatCouldAddLinesOrKeysAreRefused) {
   ASSERT_TRUE(writeProfileString("S", "k", "v", file));
   EXPECT_FALSE(writeProfileString("S", "k", "v\r\n[Evil]\r\nx=1", file));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace folvex {
+namespace img {
 
 // The bytes of a TIFF file and the position libtiff works at; writes grow them.
 struct TiffBuffer {
@@ -20,9 +20,25 @@ struct TiffCloser {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
+// A tag of the current directory, or `fallback` when the file and the tag's
+// default give none.
+template <class T>
+T tiffField(TIFF* tif, ttag_t tag, T fallback) {
+  T value = fallback;
+  return TIFFGetFieldDefaulted(tif, tag, &value) == 1 ? value : fallback;
+}
+
+// The resolution of the current directory in dots per inch; 0 where the file
+// gives none (or only an aspect ratio). A missing vertical one is the horizontal.
+struct TiffResolution {
+  double x = 0;
+  double y = 0;
+};
+TiffResolution tiffResolution(TIFF* tif);
+
 // Opens `buffer` with libtiff ("r" or "w" mode), null when libtiff refuses it.
 // The buffer must outlive the handle. libtiff's messages to stderr are silenced:
 // the callers report failures themselves.
 TiffHandle openTiff(TiffBuffer* buffer, const char* mode);
 
-}  // namespace folvex
+}  // namespace img

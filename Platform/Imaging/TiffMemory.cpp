@@ -1,10 +1,10 @@
-#include "Platform/FolvexCapture/TiffMemory.h"
+#include "Platform/Imaging/TiffMemory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-namespace folvex {
+namespace img {
 namespace {
 
 TiffBuffer* of(thandle_t h) { return static_cast<TiffBuffer*>(h); }
@@ -35,6 +35,17 @@ void unmapProc(thandle_t, tdata_t, toff_t) {}
 
 }  // namespace
 
+TiffResolution tiffResolution(TIFF* tif) {
+  TiffResolution r;
+  float x = 0, y = 0;
+  const uint16_t unit = tiffField<uint16_t>(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  const double scale = unit == RESUNIT_INCH ? 1.0 : unit == RESUNIT_CENTIMETER ? 2.54 : 0.0;
+  if (scale <= 0) return r;  // no unit: an aspect ratio only
+  if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1 && x > 0) r.x = x * scale;
+  r.y = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1 && y > 0 ? y * scale : r.x;
+  return r;
+}
+
 TiffHandle openTiff(TiffBuffer* buffer, const char* mode) {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -45,4 +56,4 @@ TiffHandle openTiff(TiffBuffer* buffer, const char* mode) {
                                    mapProc, unmapProc));
 }
 
-}  // namespace folvex
+}  // namespace img

@@ -1,0 +1,136 @@
+// TIFF through libtiff on bytes in memory. Bilevel pages are read row by row
+// whatever their coding and strips; every other page through libtiff's RGBA
+// reader, as grey when it has one grey sample, else as colour.
+#include <cstring>
+
+#include "Platform/Imaging/ImageCodecs.h"
+#include "Platform/Imaging/TiffMemory.h"
+#include "Platform/Runtime/Error.h"
+
+namespace img {
+namespace {
+
+void readResolution(TIFF* tif, Raster* page) {
+  const TiffResolution r = tiffResolution(tif);
+  if (r.x > 0) page->xDpi = r.x;
+  if (r.y > 0) page->yDpi = r.y;
+}
+
+Raster readPage(TIFF* tif) {
+  Raster page;
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  checkSize(width, height);
+  page.width = static_cast<int32_t>(width);
+  page.height = static_cast<int32_t>(height);
+  readResolution(tif, &page);
+
+  const uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  const uint16_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  const uint16_t photometric = tiffField<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  const bool grey = samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
+
+  if (grey && bits == 1 && !TIFFIsTiled(tif)) {
+    page.pixels = Pixels::Bilevel;
+    const size_t rowBytes = page.rowBytes();
+    if (static_cast<size_t>(TIFFScanlineSize(tif)) < rowBytes) raiseBadImage("TIFF rows");
+    std::string row(static_cast<size_t>(TIFFScanlineSize(tif)), '\0');
+    page.data.resize(rowBytes * height);
+    const unsigned char flip = photometric == PHOTOMETRIC_MINISBLACK ? 0xFF : 0x00;
+    for (uint32_t y = 0; y < height; ++y) {
+      if (TIFFReadScanline(tif, row.data(), y, 0) < 0) raiseBadImage("TIFF row " + std::to_string(y));
+      char* out = page.data.data() + static_cast<size_t>(y) * rowBytes;
+      for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<char>(static_cast<unsigned char>(row[i]) ^ flip);
+    }
+    if (width % 8) {  // bits past the width stay white
+      const auto mask = static_cast<unsigned char>(0xFF00u >> (width % 8));
+      for (uint32_t y = 0; y < height; ++y) page.data[(y + 1) * rowBytes - 1] &= static_cast<char>(mask);
+    }
+    return page;
+  }
+
+  char message[1024] = {};
+  if (!TIFFRGBAImageOK(tif, message)) raiseBadImage(std::string("TIFF colours: ") + message);
+  std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+    raiseBadImage("TIFF samples");
+  }
+  page.pixels = grey ? Pixels::Gray : Pixels::Rgb;
+  page.data.reserve(raster.size() * (grey ? 1 : 3));
+  for (uint32_t p : raster) {
+    page.data += static_cast<char>(TIFFGetR(p));
+    if (!grey) {
+      page.data += static_cast<char>(TIFFGetG(p));
+      page.data += static_cast<char>(TIFFGetB(p));
+    }
+  }
+  return page;
+}
+
+void check(int ok) {
+  if (!ok) rt::raise(rt::err::DeviceIO, "", "The TIFF cannot be written");
+}
+
+}  // namespace
+
+std::vector<Raster> readTiff(std::string_view bytes) {
+  TiffBuffer file{std::string(bytes)};
+  TiffHandle tif = openTiff(&file, "rm");
+  if (!tif) raiseBadImage("TIFF header");
+  std::vector<Raster> pages;
+  do {
+    pages.push_back(readPage(tif.get()));
+  } while (TIFFReadDirectory(tif.get()) == 1);
+  return pages;
+}
+
+bool isSinglePageTiffG4(std::string_view bytes) {
+  if (sniffFormat(bytes) != ImageFormat::Tiff) return false;
+  TiffBuffer file{std::string(bytes)};
+  TiffHandle tif = openTiff(&file, "rm");
+  if (!tif) return false;
+  TIFF* t = tif.get();
+  const uint16_t photometric = tiffField<uint16_t>(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  return tiffField<uint16_t>(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_CCITTFAX4 &&
+         tiffField<uint16_t>(t, TIFFTAG_BITSPERSAMPLE, 1) == 1 && tiffField<uint16_t>(t, TIFFTAG_SAMPLESPERPIXEL, 1) == 1 &&
+         (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) && !TIFFIsTiled(t) &&
+         TIFFReadDirectory(t) == 0;
+}
+
+std::string writeTiffG4(const std::vector<Raster>& pages) {
+  TiffBuffer buffer;
+  {
+    TiffHandle tif = openTiff(&buffer, "w");
+    if (!tif) rt::raise(rt::err::DeviceIO, "", "The TIFF cannot be written");
+    TIFF* t = tif.get();
+    const auto count = static_cast<uint16_t>(pages.size());
+    for (uint16_t n = 0; n < count; ++n) {
+      const Raster page = toBilevel(pages[n]);
+      check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(page.width)));
+      check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(page.height)));
+      check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1));
+      check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1));
+      check(TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4));
+      check(TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE));
+      check(TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB));
+      check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page.height)));
+      check(TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH));
+      check(TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(page.xDpi)));
+      check(TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(page.yDpi)));
+      if (count > 1) {
+        check(TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE));
+        check(TIFFSetField(t, TIFFTAG_PAGENUMBER, n, count));
+      }
+      std::string row(page.rowBytes(), '\0');
+      for (int32_t y = 0; y < page.height; ++y) {
+        std::memcpy(row.data(), page.data.data() + static_cast<size_t>(y) * row.size(), row.size());
+        check(TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) >= 0);
+      }
+      check(TIFFWriteDirectory(t));
+    }
+  }  // closing the handle finishes the file
+  return buffer.bytes;
+}
+
+}  // namespace img

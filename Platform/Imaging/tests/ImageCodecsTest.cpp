@@ -1,0 +1,148 @@
+// Pages written and read again in every format, and damaged input refused.
+#include "Platform/Imaging/ImageCodecs.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/Imaging/TiffMemory.h"
+#include "Platform/Runtime/Error.h"
+
+namespace img {
+namespace {
+
+namespace samples = folvex::samples;
+
+bool black(const Raster& page, int x, int y) {
+  const auto* row = reinterpret_cast<const unsigned char*>(page.data.data()) + page.rowBytes() * y;
+  switch (page.pixels) {
+    case Pixels::Bilevel: return row[x / 8] & (0x80u >> (x % 8));
+    case Pixels::Gray: return row[x] < 128;
+    case Pixels::Rgb: return row[x * 3] < 128;
+  }
+  return false;
+}
+
+// The sample picture: a dark top-left quarter on a light page.
+void expectPicture(const Raster& page, const samples::Geometry& g = {}) {
+  ASSERT_EQ(page.width, g.width);
+  ASSERT_EQ(page.height, g.height);
+  for (auto [x, y] : {std::pair{2, 2}, {g.width / 2 - 2, g.height / 2 - 2}}) EXPECT_TRUE(black(page, x, y)) << x << "," << y;
+  for (auto [x, y] : {std::pair{g.width / 2 + 1, 2}, {2, g.height / 2 + 1}, {g.width - 1, g.height - 1}})
+    EXPECT_FALSE(black(page, x, y)) << x << "," << y;
+}
+
+int raisedNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(ImageCodecsTest, EverySourceKindReadsAsItsPixels) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Pixels pixels;
+    size_t pages;
+  } cases[] = {
+      {"G4", samples::tiff(1, samples::TiffCoding::Group4), Pixels::Bilevel, 1},
+      {"G3", samples::tiff(1, samples::TiffCoding::Group3), Pixels::Bilevel, 1},
+      {"PackBits", samples::tiff(1, samples::TiffCoding::Packbits), Pixels::Bilevel, 1},
+      {"grey TIFF", samples::tiff(1, samples::TiffCoding::Gray), Pixels::Gray, 1},
+      {"colour TIFF, 3 pages", samples::tiff(3, samples::TiffCoding::Rgb), Pixels::Rgb, 3},
+      {"JPEG", samples::jpeg(), Pixels::Rgb, 1},
+      {"grey JPEG", samples::jpeg({}, false), Pixels::Gray, 1},
+      {"PNG", samples::png(), Pixels::Rgb, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Raster> pages = readImage(c.bytes);
+    ASSERT_EQ(pages.size(), c.pages);
+    EXPECT_EQ(pages[0].pixels, c.pixels);
+    EXPECT_DOUBLE_EQ(pages[0].xDpi, 200.0);
+    expectPicture(pages[0]);
+  }
+}
+
+TEST(ImageCodecsTest, WrittenPagesReadBackTheSame) {
+  const samples::Geometry odd{157, 61, 300};  // a width that is no whole number of bytes
+  const Raster colour = readImage(samples::tiff(1, samples::TiffCoding::Rgb, odd))[0];
+  const Raster grey = readImage(samples::tiff(1, samples::TiffCoding::Gray, odd))[0];
+  const Raster bilevel = toBilevel(colour);
+
+  for (const Raster& page : {bilevel, grey, colour}) {
+    SCOPED_TRACE(static_cast<int>(page.pixels));
+    const Raster pcx = readPcx(writePcx(page));
+    EXPECT_EQ(pcx.pixels, page.pixels);
+    EXPECT_EQ(pcx.data, page.data);  // lossless
+    EXPECT_DOUBLE_EQ(pcx.xDpi, 300.0);
+    const std::vector<Raster> g4 = readTiff(writeTiffG4({page, page}));
+    ASSERT_EQ(g4.size(), 2u);
+    EXPECT_EQ(g4[1].pixels, Pixels::Bilevel);
+    EXPECT_EQ(g4[1].data, bilevel.data);
+    const Raster jpeg = readJpeg(writeJpeg(page));
+    EXPECT_EQ(jpeg.pixels, page.pixels == Pixels::Rgb ? Pixels::Rgb : Pixels::Gray);
+    expectPicture(jpeg, odd);
+  }
+}
+
+// A Group 4 TIFF as this writes it: one strip a page, white is zero.
+// Every byte value, alone and in runs longer than one code holds.
+TEST(ImageCodecsTest, PcxKeepsEveryByteValue) {
+  Raster page;
+  page.width = 300;
+  page.height = 3;
+  for (int i = 0; i < 256; ++i) page.data += static_cast<char>(i);
+  page.data += std::string(644, '\xC5');
+  EXPECT_EQ(readPcx(writePcx(page)).data, page.data);
+}
+
+TEST(ImageCodecsTest, TheTiffIsGroupFourInOneStrip) {
+  TiffBuffer file{writeTiffG4({readJpeg(samples::jpeg())})};
+  TiffHandle tif = openTiff(&file, "r");
+  ASSERT_TRUE(tif);
+  uint16_t compression = 0, photometric = 9;
+  TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
+  TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+  EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
+  EXPECT_EQ(photometric, PHOTOMETRIC_MINISWHITE);
+  EXPECT_EQ(TIFFNumberOfStrips(tif.get()), 1u);
+}
+
+TEST(ImageCodecsTest, PcxRunsAndPalettesOfOtherWriters) {
+  // 4 x 2 pixels, 256 colours: runs (0xC4 = four times) and a literal above 0xC0
+  // written as a run of one.
+  std::string pcx(128, '\0');
+  pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = 3, pcx[10] = 1, pcx[65] = 1, pcx[66] = 4;
+  pcx += std::string("\xC4\x01") + "\x02\x02\xC1\xC8\x02";
+  pcx += '\x0C';
+  std::string palette(768, '\0');
+  palette[3] = '\xFF';  // index 1 red
+  palette[6] = palette[7] = palette[8] = '\x80';
+  palette[0xC8 * 3 + 2] = '\xFF';  // index 0xC8 blue
+  pcx += palette;
+  const Raster page = readImage(pcx)[0];
+  ASSERT_EQ(page.pixels, Pixels::Rgb);
+  EXPECT_EQ(page.data, std::string("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0"
+                                   "\x80\x80\x80\x80\x80\x80\0\0\xFF\x80\x80\x80",
+                                   24));
+
+  std::string shortData = pcx.substr(0, 130);
+  EXPECT_EQ(raisedNumber([&] { readPcx(shortData); }), rt::err::InvalidCall);
+  std::string huge = pcx;
+  huge[8] = huge[9] = huge[10] = huge[11] = '\xFF';
+  EXPECT_EQ(raisedNumber([&] { readPcx(huge); }), rt::err::InvalidCall);
+}
+
+TEST(ImageCodecsTest, DamagedInputIsRefused) {
+  const std::string tiff = samples::tiff(1, samples::TiffCoding::Group4);
+  for (const std::string& bytes : {std::string("not an image"), tiff.substr(0, 40), samples::jpeg().substr(0, 200),
+                                   samples::png().substr(0, 60)}) {
+    EXPECT_EQ(raisedNumber([&] { readImage(bytes); }), rt::err::InvalidCall);
+  }
+}
+
+}  // namespace
+}  // namespace img

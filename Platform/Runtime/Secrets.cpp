@@ -1,0 +1,60 @@
+// What counts as a secret: names and values compared without regard to letter case.
+#include "Platform/Runtime/Secrets.h"
+
+#include <array>
+#include <cctype>
+
+#include "Platform/Runtime/Text.h"
+
+namespace rt {
+namespace {
+
+bool contains(std::string_view text, std::string_view part) {
+  return inStr(text, part, 1, CompareMode::Text) > 0;
+}
+
+bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
+bool isLower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }
+
+// Words are runs of letters; a small letter followed by a capital also starts a
+// new word, so that names written in mixed case ("ApiKey") split as people read them.
+bool hasWordKey(std::string_view name) {
+  size_t i = 0;
+  while (i < name.size()) {
+    if (!isLetter(name[i])) {
+      ++i;
+      continue;
+    }
+    size_t start = i++;
+    while (i < name.size() && isLetter(name[i]) && !(isLower(name[i - 1]) && isUpper(name[i]))) ++i;
+    if (i - start == 3 && lcase(name.substr(start, 3)) == "key") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isSecretName(std::string_view name) {
+  static constexpr std::array<std::string_view, 5> kParts{"password", "passwd", "pwd", "secret", "token"};
+  for (std::string_view part : kParts) {
+    if (contains(name, part)) return true;
+  }
+  return hasWordKey(name);
+}
+
+bool isSecretValue(std::string_view value) {
+  // Blanks between a keyword and its "=" still make a connection-string item.
+  std::string compact;
+  for (char c : value) {
+    if (c != ' ' && c != '\t') compact += c;
+  }
+  return contains(compact, "pwd=") || contains(compact, "password=");
+}
+
+std::string shownValue(std::string_view name, std::string_view value) {
+  if (isSecretName(name) || isSecretValue(value)) return kSecretMask;
+  return std::string(value);
+}
+
+}  // namespace rt

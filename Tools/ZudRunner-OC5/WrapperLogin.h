@@ -1,0 +1,25 @@
+// Where the wrapper's credentials come from: the user name from the program's
+// settings, the password from the person, through the login dialog (QorLib4's
+// clsQORLogin). Neither has a default in code, and the password is never stored,
+// logged or shown.
+#pragma once
+
+#include <string>
+
+#include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
+
+namespace zud {
+
+// Settings of a program (application name `app`): section "Login", key "UserName".
+inline constexpr const char* kLoginSection = "Login";
+inline constexpr const char* kLoginUserKey = "UserName";
+
+// Shows the login dialog titled `title` with the stored user name filled in; it
+// stays open until the capture database at `databasePath` accepts the entry or
+// the person cancels. On success the user name is stored for the next start and
+// the logged-in wrapper is returned; a cancel raises ORV_E_LOGIN_FAILED
+// ("Login cancelled"), and nothing is kept.
+rt::Ref<clsOrvaneWrapper> loginWrapper(const std::string& app, const std::string& title,
+                                       const std::string& databasePath);
+
+}  // namespace zud

@@ -1,0 +1,119 @@
+// A seeded capture database for the wrapper's tests: the batch class "Accounts"
+// (Invoices and Letters, queues 1, 7, 8), "Transfers" (queues 1, 2, 7) and
+// "Drafts" (queues 1, 2: no release queue), "Empty" without document classes; a
+// recording release script set up for Invoices and Letters; a folder of sample
+// files; the wrapper's log lines; and the script's journal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
+#include "Platform/OrvaneCapture/tests/Raised.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
+#include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
+
+namespace zud::testing {
+
+using namespace orvane;
+using namespace orvane::testing;
+
+inline constexpr const char* kRecordingProgId = "OrvaneTest.RecordingScript";
+
+inline rt::Object* scriptJournalObject() {
+  static rt::Ref<rt::Object> journal = rt::CreateObject("OrvaneTest.ScriptJournal");
+  return journal.get();
+}
+inline std::string scriptJournal() { return rt::CStr(rt::getProperty(scriptJournalObject(), "Text")); }
+
+// The error a call raises (number, source, description); number 0 when none.
+struct Raised {
+  int32_t number = 0;
+  std::string source, description;
+  bool operator==(const Raised&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const Raised& r) {
+    return os << r.number << " (" << r.source << ") " << r.description;
+  }
+};
+template <class F>
+Raised raisedError(F&& call) {
+  try {
+    call();
+  } catch (const rt::Error& e) {
+    return {e.number(), e.source(), e.description()};
+  }
+  return {};
+}
+
+class WrapperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::callMethod(scriptJournalObject(), "Clear");
+    seedDefault(files_.path);
+    CaptureDbSeed seed(files_.path);
+    // A queue after the release queue shows a batch wrongly handed on from there.
+    seed.database().run("INSERT INTO queues(batch_class_id, process_id) SELECT id, 8 FROM batch_classes WHERE name='Accounts'");
+    SeedBatchClass transfers{"Transfers", "", {{"Transfer", {"Transfer Form"}, {"Account"}}}, {}, {1, 2, 7}};
+    seed.addBatchClass(transfers);
+    SeedBatchClass drafts{"Drafts", "", {{"Draft", {"Draft Form"}, {}}}, {}, {1, 2}};
+    seed.addBatchClass(drafts);
+    SeedBatchClass empty{"Empty", "", {}, {}, {1, 7}};
+    seed.addBatchClass(empty);
+    SeedReleaseScript recording{"Recording"};
+    recording.progId = kRecordingProgId;
+    seed.addReleaseScript(recording);
+    SeedReleaseScript broken{"Broken"};
+    broken.progId = "OrvaneTest.NoSuchScript";
+    seed.addReleaseScript(broken);
+    seed.addReleaseSetup({"Accounts", "Invoices", "Recording", "", "",
+                          {{"OutputFolder", out_}, {"FailWhenValue", "FAIL"}},
+                          {{"Vendor", 0, "Vendor"}, {"Region", 3, "Region"}, {"Batch Name", 2, "Batch"},
+                           {"Document Number", 2, "Number"}}});
+    seed.addReleaseSetup({"Accounts", "Letters", "Recording", "Letters out", "", {{"OutputFolder", out_}},
+                          {{"Sender", 0, "Sender"}}});
+    seed.addReleaseSetup({"Transfers", "Transfer", "Recording", "", "", {{"OutputFolder", out_}}, {}});
+
+    sys::createFolders(samples_);
+    sys::createFolders(out_);
+    sys::writeFile(samples_ + "/a.b.tif", "sample a");
+    sys::writeFile(samples_ + "/c.tif", "sample c");
+    sys::writeFile(samples_ + "/d.jpg", "sample d");
+    sys::writeFile(samples_ + "/h.tif", "hidden");
+    sys::setAttributes(samples_ + "/h.tif", sys::attr::Hidden);
+  }
+
+  rt::Ref<clsOrvaneWrapper> wrapper() {
+    auto w = clsOrvaneWrapper::create({kUser, kPassword}, files_.path);
+    w->Log.connect([this](const std::string& line) { log_.push_back(line); });
+    w->ImagesPath = samples_;
+    return w;
+  }
+  // Another connection to the database, as another user's tool would have.
+  rt::Ref<BatchDatabase> otherConnection() { return loggedIn(files_.path)->OpenBatchDatabase(); }
+  CaptureDb& database() {
+    if (!db_) db_ = std::make_unique<CaptureDb>(files_.path);
+    return *db_;
+  }
+  // The batch's queue and state, or (0, 0) when it is gone.
+  std::pair<int64_t, int64_t> placeOf(const std::string& batch) {
+    auto rows = database().query("SELECT process_id, state FROM batches WHERE name=?", {batch});
+    if (rows.empty()) return {0, 0};
+    return {dbInt(rows[0][0]), dbInt(rows[0][1])};
+  }
+  bool lockedByAnyone(const std::string& batch) {
+    return !database().query("SELECT 1 FROM batches WHERE name=? AND locked_by IS NOT NULL", {batch}).empty();
+  }
+  std::vector<std::string> takeLog() { return std::exchange(log_, {}); }
+
+  CaptureDbFiles files_;
+  std::string samples_ = files_.folder + "/samples";
+  std::string out_ = files_.folder + "/out";
+  std::vector<std::string> log_;
+  std::unique_ptr<CaptureDb> db_;
+};
+
+}  // namespace zud::testing

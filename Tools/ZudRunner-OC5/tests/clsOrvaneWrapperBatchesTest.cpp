@@ -1,0 +1,342 @@
+// The wrapper's batch operations on a seeded capture database: sample batches,
+// state changes, moves to the release queue, release through a recording release
+// script, deletion, the form-key cache, and a second process holding a batch lock.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
+#include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
+#include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
+
+namespace zud::testing {
+namespace {
+
+// Another process that holds the lock of a batch until it is let go.
+class LockHolder {
+ public:
+  LockHolder(const std::string& dbPath, const std::string& batch, int32_t process = kProcessRelease) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
+    child_ = fork();
+    if (child_ == 0) {
+      char c = 0;
+      int code = 1;
+      try {
+        auto db = loggedIn(dbPath)->OpenBatchDatabase();
+        auto held = db->LockBatch(db->FindBatch(batch), process);
+        c = held ? 'L' : 'N';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        if (read(release[0], &c, 1) < 0) _exit(2);
+        if (held) db->UnlockBatch(held, kBatchSuspended, kDispositionStay);
+        code = 0;
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c = 0;
+    locked_ = read(ready[0], &c, 1) == 1 && c == 'L';
+    close(ready[0]);
+    release_ = release[1];
+  }
+  ~LockHolder() {
+    char c = 'x';
+    if (write(release_, &c, 1) != 1) {
+    }
+    close(release_);
+    int status = 0;
+    waitpid(child_, &status, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+std::string fileText(const std::string& path) { return sys::fileExists(path) ? sys::readFile(path) : "(missing)"; }
+
+TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQueue) {
+  sys::ScopedClock clock(std::make_shared<sys::VirtualClock>());
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(3, 4);
+  EXPECT_EQ(name.rfind("B 2024-03-", 0), 0u) << name;  // the virtual clock's day, no separator
+  EXPECT_EQ(name.find('/'), std::string::npos);
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
+  EXPECT_FALSE(lockedByAnyone(name));
+
+  auto log = takeLog();
+  ASSERT_EQ(log.size(), 3u * 5 + 1);
+  EXPECT_EQ(log[0], "Page 1 added to document.");
+  EXPECT_EQ(log[4], "Document #1added");
+  EXPECT_EQ(log.back(), "Unlocking batch");
+
+  // Pages take a.b.tif, c.tif, d.jpg, a.b.tif (hidden h.tif is not a sample), with
+  // the text behind the first point as extension.
+  auto batches = w->batchDatabase();
+  auto batch = batches->LockBatch(batches->FindBatch(name), kProcessRelease);
+  int count = 0;
+  for (const auto& page : database().query(
+           "SELECT p.id, p.extension, p.batch_id FROM pages p JOIN batches b ON b.id=p.batch_id WHERE b.name=? "
+           "ORDER BY p.id",
+           {name})) {
+    static const char* const extensions[] = {"b.tif", "tif", "jpg", "b.tif"};
+    static const char* const contents[] = {"sample a", "sample c", "sample d", "sample a"};
+    EXPECT_EQ(dbText(page[1]), extensions[count % 4]);
+    char file[32];
+    std::snprintf(file, sizeof file, "/%08lld.", static_cast<long long>(dbInt(page[0])));
+    EXPECT_EQ(fileText(files_.folder + "/images/" + dbText(page[2]) + file + dbText(page[1])), contents[count % 4]);
+    ++count;
+  }
+  EXPECT_EQ(count, 12);
+  int docs = 0;
+  for (const rt::Variant& d : batch->Documents()->enumerate()) {
+    ++docs;
+    EXPECT_EQ(rt::objectAs<BatchDocument>(d)->get_FormType()->get_Name(), "Invoice Form");
+  }
+  EXPECT_EQ(docs, 3);
+  batches->UnlockBatch(batch, kBatchSuspended, kDispositionStay);
+
+  // A second batch within the same second gets a name of its own.
+  const std::string second = w->CreateNewScanBatch(0, 0);
+  EXPECT_EQ(second, name + " (2)");
+  EXPECT_NE(second, name);
+  EXPECT_EQ(placeOf(second).first, kProcessRelease);
+}
+
+TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {
+  auto w = wrapper();
+  auto batchCount = [&] { return dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]); };
+  // Only a hidden file: no samples, a clear message, nothing created.
+  sys::deleteFile(samples_ + "/a.b.tif");
+  sys::deleteFile(samples_ + "/c.tif");
+  sys::deleteFile(samples_ + "/d.jpg");
+  Raised r = raisedError([&] { w->CreateNewScanBatch(1, 1); });
+  EXPECT_EQ(r.number, -1);
+  EXPECT_EQ(r.source, "CreateNewScanBatch");
+  EXPECT_EQ(r.description, "No sample files in the folder " + samples_);
+  // An extension that is not a plain name.
+  sys::writeFile(samples_ + "/x.t;f", "x");
+  EXPECT_EQ(raisedError([&] { w->CreateNewScanBatch(1, 1); }).description,
+            "The sample file x.t;f has no usable extension");
+  EXPECT_EQ(batchCount(), 0);
+
+  // A failure after the batch was made removes it and its copies.
+  sys::deleteFile(samples_ + "/x.t;f");
+  sys::writeFile(samples_ + "/scan.tif", "s");
+  w->ActiveFormDef = nullptr;
+  EXPECT_EQ(raisedError([&] { w->CreateNewScanBatch(2, 2); }), (Raised{-1, "clsOrvaneWrapper", "No FormDef found!"}));
+  EXPECT_EQ(batchCount(), 0);
+  w->SetActiveFormDef("Invoice Form");
+  sys::setAttributes(samples_ + "/scan.tif", sys::attr::Normal);
+  w->ImagesPath = samples_;
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, sys::joinPath(sys::parentFolder(files_.path), "images"));
+    EXPECT_NE(raisedError([&] { w->CreateNewScanBatch(1, 3); }).number, 0);
+  }
+  EXPECT_EQ(batchCount(), 0);
+}
+
+TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  takeLog();
+  w->ChangeBatchState(kBatchReady);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Changing Batch State.", "Change batch " + name + " to READY "}));
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchReady}));
+  w->ChangeBatchState(kBatchSuspended);
+  EXPECT_EQ(takeLog().back(), "Change batch " + name + " to  SUSPENDED");
+
+  // Transfers: queues 1, 2, 7; the sample batch is handed on to 2, then moved on.
+  w->SetActiveBatchDef("Transfers");
+  const std::string transfer = w->CreateNewScanBatch(1, 1);
+  EXPECT_EQ(placeOf(transfer).first, 2);
+  takeLog();
+  w->MoveToRelease(transfer);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Moving batch " + transfer + " to  SUSPENDED in next queue."}));
+  EXPECT_EQ(placeOf(transfer).first, kProcessRelease);
+  EXPECT_EQ(w->ActiveBatchInfo->get_Name(), transfer);
+
+  // Held by another process in its queue: the move stops with the error.
+  w->SetActiveBatchDef("Transfers");
+  const std::string held = w->CreateNewScanBatch(1, 1);
+  {
+    LockHolder other(files_.path, held, 2);
+    ASSERT_TRUE(other.locked());
+    takeLog();
+    EXPECT_EQ(raisedError([&] { w->MoveToRelease(held); }),
+              (Raised{-1, "clsOrvaneWrapper::MoveToNextQueue", "Could not lock batch"}));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"ERROR: Could not lock batch"}));
+  }
+
+  // Drafts: no release queue; the batch goes through every queue, then the error.
+  w->SetActiveBatchDef("Drafts");
+  const std::string draft = w->CreateNewScanBatch(1, 1);
+  EXPECT_EQ(raisedError([&] { w->MoveToRelease(draft); }),
+            (Raised{-1, "clsOrvaneWrapper::MoveToRelease", "Could not find release process in queue for batch class: Drafts"}));
+}
+
+TEST_F(WrapperTest, TheFormKeyCacheReadsABatchOnceAndLeavesItWhereItWas) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(2, 1);
+  w->SetActiveBatchInfo(name);
+  w->ChangeBatchState(kBatchReady);
+  EXPECT_FALSE(w->IsCached(name));
+  EXPECT_FALSE(w->IsCached(""));
+
+  auto keys = w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  ASSERT_EQ(keys->Count(), 2);
+  EXPECT_EQ(rt::CStr(keys->Item(rt::Variant(2))), std::string("DOC_KEY::Accounts:Invoices:Invoice Form\0" "2", 41));
+  // Reading left the batch in its queue, with its state, unlocked.
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchReady}));
+  EXPECT_FALSE(lockedByAnyone(name));
+  EXPECT_TRUE(w->IsCached(name));
+
+  {
+    // Cached: no lock needed, the same list object.
+    LockHolder other(files_.path, name);
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef).get(), keys.get());
+  }
+  // Published: read again, now behind its class.
+  w->PublishBatchDef();
+  EXPECT_FALSE(w->IsCached(name));
+  auto again = w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  EXPECT_NE(again.get(), keys.get());
+  EXPECT_EQ(rt::CStr(again->Item(rt::Variant(1))).rfind("Out of date batchdef::DOC_KEY::Accounts:Invoices:", 0), 0u);
+
+  // A document that cannot be read: the error reaches the caller, the batch is given back.
+  const std::string broken = w->CreateNewScanBatch(1, 1);
+  database().run("UPDATE documents SET form_type_id=9999 WHERE batch_id=(SELECT id FROM batches WHERE name=?)", {broken});
+  w->SetActiveBatchInfo(broken);
+  EXPECT_EQ(raised([&] { w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef); }), ORV_E_DATABASE);
+  EXPECT_FALSE(lockedByAnyone(broken));
+  EXPECT_FALSE(w->IsCached(broken));
+}
+
+TEST_F(WrapperTest, ReleaseRunsEachDocumentThroughItsOwnClassesScript) {
+  for (bool keepOpen : {true, false}) {
+    SCOPED_TRACE(keepOpen ? "script kept open" : "script opened per document");
+    rt::callMethod(scriptJournalObject(), "Clear");
+    auto w = wrapper();
+    w->ActiveBatchDef->put_KeepReleaseScriptOpen(keepOpen);
+    const std::string name = w->CreateNewScanBatch(2, 2);
+    // A letter joins the two invoices, with values of its own.
+    auto batches = w->batchDatabase();
+    auto batch = batches->LockBatch(batches->FindBatch(name), kProcessRelease);
+    batch->SetBatchField("Region", "North");
+    auto letter = batch->AddDocument(itemAs<FormDef>(
+        itemAs<DocDef>(w->ActiveBatchDef->DocDefs(), rt::Variant("Letters"))->FormDefs(), rt::Variant("Letter")));
+    letter->SetIndexValue("Sender", "Ann");
+    itemAs<BatchDocument>(batch->Documents(), rt::Variant(1))->SetIndexValue("Vendor", "Acme");
+    batches->UnlockBatch(batch, kBatchSuspended, kDispositionStay);
+
+    w->SetActiveBatchInfo(name);
+    w->ReleaseBatch(false);
+    const std::string journal = scriptJournal();
+    auto count = [&](const std::string& what) {
+      size_t n = 0;
+      for (size_t at = journal.find(what); at != std::string::npos; at = journal.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("release "), 3u) << journal;
+    EXPECT_EQ(count("open"), keepOpen ? 2u : 3u) << journal;
+    EXPECT_EQ(count("close"), count("open")) << journal;
+    EXPECT_EQ(placeOf(name).first, 0) << "the released batch is deleted";
+    EXPECT_FALSE(w->IsCached(name));
+  }
+}
+
+TEST_F(WrapperTest, TheReleaseScriptSeesEachDocumentsValuesAndFiles) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(2, 3);
+  auto batches = w->batchDatabase();
+  auto batch = batches->LockBatch(batches->FindBatch(name), kProcessRelease);
+  batch->SetBatchField("Region", "North");
+  itemAs<BatchDocument>(batch->Documents(), rt::Variant(2))->SetIndexValue("Vendor", "Acme");
+  batches->UnlockBatch(batch, kBatchSuspended, kDispositionStay);
+  auto docIds = database().query("SELECT d.id FROM documents d JOIN batches b ON b.id=d.batch_id WHERE b.name=? "
+                                 "ORDER BY d.number",
+                                 {name});
+  ASSERT_EQ(docIds.size(), 2u);
+
+  w->SetActiveBatchInfo(name);
+  w->ReleaseBatch(true);
+  for (int i = 0; i < 2; ++i) {
+    const std::string id = dbText(docIds[static_cast<size_t>(i)][0]);
+    EXPECT_EQ(fileText(out_ + "/" + id + ".txt"),
+              std::string("Vendor=") + (i == 1 ? "Acme" : "") + "\nRegion=North\nBatch=" + name +
+                  "\nNumber=" + std::to_string(i + 1) + "\nfile=1.tif\nfile=2.tif\nfile=3.tif\n");
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "%08X", static_cast<unsigned>(std::stoul(id)));
+    EXPECT_EQ(fileText(out_ + "/" + folder + "/1.tif"), "sample a");
+    EXPECT_EQ(fileText(out_ + "/" + folder + "/3.tif"), "sample d");
+  }
+  // Kept: unlocked, suspended, still cached as it was.
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
+  EXPECT_FALSE(lockedByAnyone(name));
+}
+
+TEST_F(WrapperTest, AScriptFailingOnTheSecondDocumentLeavesTheFirstReleasedAndNothingLocked) {
+  auto w = wrapper();
+  w->ActiveBatchDef->put_KeepReleaseScriptOpen(true);
+  const std::string name = w->CreateNewScanBatch(3, 1);
+  auto batches = w->batchDatabase();
+  auto batch = batches->LockBatch(batches->FindBatch(name), kProcessRelease);
+  itemAs<BatchDocument>(batch->Documents(), rt::Variant(2))->SetIndexValue("Vendor", "FAIL");
+  batches->UnlockBatch(batch, kBatchSuspended, kDispositionStay);
+  w->SetActiveBatchInfo(name);
+  takeLog();
+  EXPECT_EQ(raisedError([&] { w->ReleaseBatch(false); }),
+            (Raised{-1, "ReleaseBatch", "RunReleaseScript returned 3"}));
+  const std::string journal = scriptJournal();
+  EXPECT_EQ(journal.substr(0, 13), "open\nrelease ");
+  EXPECT_NE(journal.find("fail "), std::string::npos);
+  EXPECT_EQ(journal.substr(journal.size() - 6), "close\n");
+  EXPECT_EQ(takeLog().back(), "Closing Script");
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
+  EXPECT_FALSE(lockedByAnyone(name));
+}
+
+TEST_F(WrapperTest, ABatchLockedByAnotherProcessIsReportedByEveryOperation) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  auto info = w->ActiveBatchInfo;
+  LockHolder other(files_.path, name);
+  ASSERT_TRUE(other.locked());
+  takeLog();
+  EXPECT_EQ(raisedError([&] { w->ChangeBatchState(kBatchReady); }), (Raised{-1, "ChangeBatchState", "Could not lock batch"}));
+  EXPECT_EQ(takeLog().back(), "ERROR: Could not lock batch");
+  EXPECT_EQ(raisedError([&] { w->ReleaseBatch(false); }), (Raised{-1, "ReleaseBatch", "Could not lock batch"}));
+  EXPECT_EQ(raisedError([&] { w->GetCachedFormKeys(info, w->ActiveBatchDef); }),
+            (Raised{-1, "Could not lock batch to add node", "Could not lock batch"}));
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), (Raised{-1, "DeleteBatch", "Could not lock batch"}));
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
+}
+
+TEST_F(WrapperTest, DeleteBatchRemovesTheBatchAndEndsQuietlyWhenItIsAlreadyGone) {
+  auto w = wrapper();
+  const std::string first = w->CreateNewScanBatch(1, 1);
+  const std::string second = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(first);
+  takeLog();
+  w->DeleteBatch();
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Deleting batch", "Batch deleted"}));
+  EXPECT_EQ(placeOf(first).first, 0);
+  EXPECT_EQ(w->ActiveBatchInfo->get_Name(), second);
+
+  // Deleted by another user meanwhile: the database says 0x8004035C, the wrapper is content.
+  auto other = otherConnection();
+  other->DeleteBatch(other->LockBatch(other->FindBatch(second), kProcessRelease), kDeleteByUser);
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), Raised{});
+  w->ActiveBatchInfo = nullptr;
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), (Raised{-1, "DeleteBatch", "No active batch to delete"}));
+}
+
+}  // namespace
+}  // namespace zud::testing
