@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 
@@ -96,6 +97,7 @@ std::optional<std::string> ViewServices::browse(const forms::FolderRequest& requ
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setFileMode(QFileDialog::Directory);
+  dialog.setDirectory(QDir::homePath());  // the request names no start folder; the person's own is nearest
   dialog.setWindowModality(Qt::ApplicationModal);
   bool done = false;
   bool accepted = false;
