@@ -1,11 +1,12 @@
 # Thin wrapper over CMake. `make demo` builds the pack and runs its sample job;
-# `make test` builds with the sanitizers and runs every test.
+# `make test` builds with the sanitizers and runs every test; `make screenshots`
+# draws every window into build/screenshots/.
 JOBS ?= $(shell nproc)
 BUILD_DEMO ?= build/release
 BUILD_TEST ?= build/test
 BUILD_TSAN ?= build/tsan
 
-.PHONY: demo test test-tsan build-demo build-test bench clean
+.PHONY: demo test test-tsan build-demo build-test bench clean screenshots
 
 build-demo:
 	cmake -S . -B $(BUILD_DEMO) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=OFF
@@ -28,6 +29,11 @@ test-tsan:
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_WERROR=ON -DQOR_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target notifier_watch_tests
 	cd $(BUILD_TSAN) && ctest --output-on-failure -L watch
+
+# Every window of the pack drawn offscreen into build/screenshots/<window>.png.
+screenshots:
+	cmake -S . -B $(BUILD_DEMO) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=OFF -DQOR_SCREENSHOT_DIR=$(CURDIR)/build/screenshots
+	cmake --build $(BUILD_DEMO) -j $(JOBS) --target screenshots
 
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON

@@ -34,3 +34,39 @@ function(qor_register_component target)
     VERBATIM)
   add_dependencies(${target} qorregsvr)
 endfunction()
+
+# qor_add_screenshots(NAME exe SOURCES a.cpp LIBS lib1 lib2 [DEPENDS component ...])
+# A component's screenshot program: it fills its sample forms and saves each through
+# formsqt::saveScreenshot (Platform/FormsQt/Screenshot.h). `make screenshots` (the
+# target `screenshots`) runs every such program on the offscreen platform into
+# QOR_SCREENSHOT_DIR; the tests run each once into the build folder, so that none rots.
+# DEPENDS names the component libraries it creates by program identifier.
+# What every program on the view needs in tests: the offscreen platform, and the
+# leak checker told about the font caches that live until exit.
+set(QOR_QT_TEST_ENV QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-qt.supp)
+set(QOR_SCREENSHOT_DIR "${CMAKE_SOURCE_DIR}/build/screenshots" CACHE PATH "Where `make screenshots` writes")
+function(qor_add_screenshots)
+  cmake_parse_arguments(S "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${S_NAME} ${S_SOURCES})
+  target_link_libraries(${S_NAME} PRIVATE qorformsqt ${S_LIBS})
+  if(S_DEPENDS)
+    add_dependencies(${S_NAME} ${S_DEPENDS})
+  endif()
+  set(env QT_QPA_PLATFORM=offscreen QOR_REGISTRY_FILE=${QOR_REGISTRY_FILE}
+      QOR_TEST_ROOT=${CMAKE_BINARY_DIR}/test-root ${QOR_QT_TEST_ENV})
+  if(NOT TARGET screenshots)
+    add_custom_target(screenshots)
+  endif()
+  add_custom_target(run_${S_NAME}
+    COMMAND ${CMAKE_COMMAND} -E env ${env} QOR_SCREENSHOT_DIR=${QOR_SCREENSHOT_DIR} $<TARGET_FILE:${S_NAME}>
+    DEPENDS ${S_NAME}
+    COMMENT "Screenshots of ${S_NAME} into ${QOR_SCREENSHOT_DIR}"
+    VERBATIM)
+  add_dependencies(screenshots run_${S_NAME})
+  if(QOR_TESTS)
+    add_test(NAME ${S_NAME} COMMAND ${S_NAME})
+    set_tests_properties(${S_NAME} PROPERTIES
+      ENVIRONMENT "${env};QOR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots-test"
+      TIMEOUT 300)
+  endif()
+endfunction()

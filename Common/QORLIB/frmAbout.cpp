@@ -21,7 +21,8 @@ frmAbout::frmAbout()
       cmdOK(add<forms::CommandButton>("cmdOK")) {
   // Design-time captions are placeholders that ShowForm replaces.
   setCaption("About");
-  Move(0, 0, 5730, 2730);
+  setBorderStyle(forms::borderStyle::FixedDialog);
+  setClientSize(5730, 2730);
   picIcon.Move(240, 240, 540, 540);
   picIcon.setTabStop(false);
   lblTitle.setCaption("Application Title");

@@ -30,6 +30,7 @@ frmQORLogin::frmQORLogin()
       lblStatus(add<forms::Label>("lblStatus")),
       cmdOK(add<forms::CommandButton>("cmdOK")),
       cmdCancel(add<forms::CommandButton>("cmdCancel")) {
+  setBorderStyle(forms::borderStyle::FixedDialog);
   Move(0, 0, 5700, 3600);
   lblInstructions.Move(960, 120, 4560, 480);
   lblInstructions.setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "Platform/Forms/CheckBox.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
 
@@ -9,6 +10,7 @@ void CheckBox::setValue(int16_t value) {
   if (value < 0 || value > 2) rt::raise(rt::err::InvalidPropertyValue);
   if (value == value_) return;
   value_ = value;
+  notifyChanged(*this);
   fire(Click);
 }
 

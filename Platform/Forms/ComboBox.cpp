@@ -1,5 +1,6 @@
 #include "Platform/Forms/ComboBox.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/ListMembers.h"
 #include "Platform/Forms/TextBox.h"
@@ -23,6 +24,7 @@ std::string ComboBox::Text() const {
 }
 
 void ComboBox::edited(bool changed) {
+  notifyChanged(*this);
   if (changed) fire(Change);
 }
 
@@ -43,6 +45,7 @@ void ComboBox::setListIndex(int32_t index) {
   if (index == ListIndex()) return;
   items_.setSelected(index);
   if (editable()) edit_.setText(index >= 0 ? items_.text(index) : std::string());
+  notifyChanged(*this);
   fire(Click);
 }
 

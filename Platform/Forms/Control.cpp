@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Platform/Forms/Form.h"
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Runtime/Error.h"
 
 namespace forms {
@@ -28,11 +29,13 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  notifyChanged(*this);
   if (sized) resized();
 }
 
 void Control::setVisible(bool visible) {
   visible_ = visible;
+  notifyChanged(*this);
   // A control that can no longer be seen gives up the focus: it goes to the next tab stop.
   Form* f = form();
   if (!visible && f && f->active_ && !f->active_->canReceiveFocus()) f->moveFocus(f->nextTabStop(f->active_, false));
@@ -40,6 +43,7 @@ void Control::setVisible(bool visible) {
 
 void Control::setEnabled(bool enabled) {
   enabled_ = enabled;
+  notifyChanged(*this);
   Form* f = form();
   if (!enabled && f && f->active_ && !f->active_->canReceiveFocus()) f->moveFocus(f->nextTabStop(f->active_, false));
 }

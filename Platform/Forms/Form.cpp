@@ -6,7 +6,9 @@
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/ModalDriver.h"
+#include "Platform/Forms/Screen.h"
 #include "Platform/Forms/UserControl.h"
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
@@ -100,6 +102,28 @@ void Form::setVisible(bool visible) {
   } else {
     Hide();
   }
+}
+
+void Form::setBorderStyle(int16_t style) {
+  if (style < borderStyle::None || style > borderStyle::SizableToolWindow) rt::raise(rt::err::InvalidPropertyValue);
+  borderStyle_ = style;
+  notifyChanged(*this);
+}
+
+int32_t Form::ScaleWidth() const {
+  WindowFrame frame = windowFrame(borderStyle_);
+  return std::max<int32_t>(0, Width() - 2 * frame.borderPx * screenMetrics().twipsPerPixelX());
+}
+
+int32_t Form::ScaleHeight() const {
+  WindowFrame frame = windowFrame(borderStyle_);
+  return std::max<int32_t>(0, Height() - (2 * frame.borderPx + frame.captionPx) * screenMetrics().twipsPerPixelY());
+}
+
+void Form::setClientSize(int32_t width, int32_t height) {
+  WindowFrame frame = windowFrame(borderStyle_);
+  Move(Left(), Top(), width + 2 * frame.borderPx * screenMetrics().twipsPerPixelX(),
+       height + (2 * frame.borderPx + frame.captionPx) * screenMetrics().twipsPerPixelY());
 }
 
 void Load(Form& form) { form.loadForm(); }
@@ -243,16 +267,28 @@ Control* Form::defaultButton(bool cancel) const {
   return nullptr;
 }
 
-void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) { popup(menu, flags, defaultItem, nullptr); }
+
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y) {
+  const float at[2] = {x, y};
+  popup(menu, flags, defaultItem, at);
+}
+
+void Form::popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at) {
   rt::Ref<Menu> keep(&menu);
   fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
-  Menu* chosen = popupMenus().choose(*this, menu, flags, defaultItem);
+  Menu* chosen = at ? popupMenus().chooseAt(*this, menu, flags, defaultItem, at[0], at[1])
+                    : popupMenus().choose(*this, menu, flags, defaultItem);
   if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
 }
 
 void Form::userKey(int16_t keyCode, int16_t shiftState) { routeKey(keyCode, shiftState, true); }
 
-void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
+void Form::userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii) {
+  routeKey(keyCode, shiftState, true, keyAscii);
+}
+
+void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed) {
   HeldKeys held(keyCode, shiftState);
   rt::Ref<Form> keepForm(this);
   if (keyCode == key::Tab && !(shiftState & (shift::Ctrl | shift::Alt))) {
@@ -279,7 +315,7 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo) {
   if (kc) fire(target->KeyDown, kc, shiftState);
   if (kc) target->keyDownDefault(kc, shiftState);
   if (charToo) {
-    if (int16_t ch = charOfKey(keyCode, shiftState)) userChar(ch);
+    if (int16_t ch = typed ? typed : charOfKey(keyCode, shiftState)) userChar(ch);
   }
   kc = keyCode;
   Control* upTarget = active_ ? active_ : this;
@@ -323,6 +359,12 @@ const MemberTable& Form::members() const {
     addColorMembers(b);
     b.defaultProp("Caption", [](Form& f) { return f.Caption(); },
                   [](Form& f, const rt::Variant& v) { f.setCaption(rt::CStr(v)); });
+    b.prop("BorderStyle", [](Form& f) { return f.BorderStyle(); },
+           [](Form& f, const rt::Variant& v) { f.setBorderStyle(rt::CInt(v)); });
+    b.prop("Icon", [](Form& f) { return rt::Variant(f.Icon()); },
+           [](Form& f, const rt::Variant& v) { f.setIcon(v.isObject() ? v.asObject() : rt::Ref<rt::Object>()); });
+    b.readOnly("ScaleWidth", [](Form& f) { return f.ScaleWidth(); });
+    b.readOnly("ScaleHeight", [](Form& f) { return f.ScaleHeight(); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },
            [](Form& f, const rt::Variant& v) { f.setKeyPreview(rt::CBool(v)); });
     b.readOnly("Controls", [](Form& f) { return rt::Variant(f.Controls()); });

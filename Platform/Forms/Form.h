@@ -17,6 +17,8 @@
 #include <string>
 
 #include "Platform/Forms/ControlHost.h"
+#include "Platform/Forms/ViewNotify.h"
+#include "Platform/Forms/WindowFrame.h"
 
 namespace forms {
 
@@ -46,9 +48,23 @@ class Form : public Control, public ControlHost {
 
   const std::string& Caption() const { return caption_; }
   void setCaption(std::string caption) { caption_ = std::move(caption); }
+  // The window's icon (a picture object; none by default).
+  const rt::Ref<rt::Object>& Icon() const { return icon_; }
+  void setIcon(rt::Ref<rt::Object> icon) {
+    icon_ = std::move(icon);
+    notifyChanged(*this);
+  }
   // Kept above the other windows (the view applies it).
   bool TopMost() const { return topMost_; }
   void setTopMost(bool on) { topMost_ = on; }
+  // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style);
+  // The client area inside the frame, in twips (Width and Height are the outer size).
+  int32_t ScaleWidth() const;
+  int32_t ScaleHeight() const;
+  // Sizes the form so that its client area is `width` by `height` twips.
+  void setClientSize(int32_t width, int32_t height);
   // Keys reach the form's own KeyDown/KeyPress/KeyUp before the active control's.
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool on) { keyPreview_ = on; }
@@ -76,12 +92,17 @@ class Form : public Control, public ControlHost {
   // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
   // person chose has its Click run inside this call.
   void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
+  // The same with the menu placed at (x, y), in twips of the form's client area.
+  void PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y);
 
   // ---- What a person does ----
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
   // key that gives a character) and KeyUp reach the form first when KeyPreview is on,
   // then the active control; Enter clicks the default button and Esc the cancel button.
   void userKey(int16_t keyCode, int16_t shiftState = 0);
+  // The same for a key that types `keyAscii` on the person's keyboard (a view passes
+  // what the keyboard layout gives; 0 derives the character from the key as above).
+  void userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii);
   // A character typed on the form (KeyPress on the active control and its reaction).
   void userChar(int16_t keyAscii);
   // The window's close box: Unload with the reason FormControlMenu.
@@ -112,10 +133,13 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
-  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo);
+  void popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at);
+  void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;
+  int16_t borderStyle_ = borderStyle::Sizable;
+  rt::Ref<rt::Object> icon_;
   bool keyPreview_ = false;
   bool loaded_ = false;
   int modalDepth_ = 0;

@@ -1,6 +1,13 @@
 #include "Platform/Forms/Keys.h"
 
+#include "Platform/Runtime/Text.h"
+
 namespace forms {
+
+int16_t keyAsciiOf(char32_t ch) {
+  if (ch > 0x7FFF) return 0;
+  return static_cast<int16_t>(ch < 0x100 ? rt::asc(rt::utf8Of(ch)) : ch);
+}
 
 bool KeyState::isDown(int16_t keyCode) const {
   if (keyCode < 0 || keyCode > 255) return false;

@@ -31,6 +31,10 @@ class KeyState {
 
 KeyState& keyboard();
 
+// The KeyAscii value that typing the character gives: its ANSI code below U+0100,
+// else the code point itself; 0 beyond the 16-bit range (which cannot be typed).
+int16_t keyAsciiOf(char32_t ch);
+
 // Holds keys down for a scope (the keys of one key press).
 class HeldKeys {
  public:

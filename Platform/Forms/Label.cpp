@@ -1,5 +1,6 @@
 #include "Platform/Forms/Label.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Runtime/Error.h"
 
 namespace forms {
@@ -7,6 +8,7 @@ namespace forms {
 void Label::setCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
+  notifyChanged(*this);
   fire(Change);
 }
 

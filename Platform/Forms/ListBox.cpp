@@ -1,5 +1,6 @@
 #include "Platform/Forms/ListBox.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
 
@@ -19,6 +20,7 @@ void ListBox::setListIndex(int32_t index) {
   if (index < -1 || index >= items_.count()) rt::raise(rt::err::InvalidPropertyValue);
   if (index == ListIndex()) return;
   items_.setSelected(index);
+  notifyChanged(*this);
   fire(Click);
 }
 

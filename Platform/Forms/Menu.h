@@ -37,6 +37,11 @@ class PopupMenuService {
  public:
   virtual ~PopupMenuService() = default;
   virtual Menu* choose(Form& form, Menu& menu, int16_t flags, Menu* defaultItem) = 0;
+  // The same with the menu at (x, y), in twips of the form's client area; a service
+  // that does not place menus answers as choose().
+  virtual Menu* chooseAt(Form& form, Menu& menu, int16_t flags, Menu* defaultItem, float, float) {
+    return choose(form, menu, flags, defaultItem);
+  }
 };
 
 PopupMenuService& popupMenus();

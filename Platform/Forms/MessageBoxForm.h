@@ -8,14 +8,16 @@
 
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Form.h"
+#include "Platform/Forms/Image.h"
 #include "Platform/Forms/Label.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
 
 namespace forms {
 
-// A message box: the prompt and the buttons of its style (cmdButton(0..2), left to
-// right); the result is the chosen button's answer (sys::mb::OK ...). The close box
+// A message box: the icon of its style (imgIcon, a picture whose source names the
+// kind: "critical", "question", "exclamation", "information"), the prompt and the
+// buttons of its style (cmdButton(0..2), left to right, centred below); the result is the chosen button's answer (sys::mb::OK ...). The close box
 // and Esc answer Cancel where the style has a Cancel button, OK for OKOnly.
 class MessageBoxForm : public Form {
  public:
@@ -23,6 +25,7 @@ class MessageBoxForm : public Form {
   std::string typeName() const override { return "MessageBoxForm"; }
   int32_t result() const { return result_; }
 
+  Image& imgIcon;
   Label& lblPrompt;
 
  private:

@@ -1,5 +1,6 @@
 #include "Platform/Forms/OptionButton.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/ControlHost.h"
 
 namespace forms {
@@ -17,6 +18,7 @@ void OptionButton::setValue(bool on) {
   }
   bool was = value_;
   value_ = true;
+  notifyChanged(*this);
   if (!was) fire(Click);
 }
 

@@ -80,8 +80,8 @@ void ScriptedUser::type(Control& c, const std::string& text) {
     auto [keyCode, shiftState] = keyOfChar(ch);
     if (keyCode) {
       f->userKey(keyCode, shiftState);
-    } else if (ch <= 0x7FFF) {
-      f->userChar(static_cast<int16_t>(ch < 0x100 ? rt::asc(rt::utf8Of(ch)) : ch));
+    } else if (int16_t keyAscii = keyAsciiOf(ch)) {
+      f->userChar(keyAscii);
     } else {
       throw ScriptError("cannot type a character beyond the 16-bit range");
     }

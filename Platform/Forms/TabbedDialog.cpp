@@ -1,5 +1,6 @@
 #include "Platform/Forms/TabbedDialog.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Runtime/Error.h"
 
@@ -29,6 +30,7 @@ void TabbedDialog::setTab(int16_t tab) {
   if (tab == tab_) return;
   int16_t previous = tab_;
   tab_ = tab;
+  notifyChanged(*this);
   // The focus cannot stay on a control that went out of view with its tab.
   Form* f = form();
   if (f && f->ActiveControl() && !f->ActiveControl()->canReceiveFocus()) {

@@ -1,5 +1,6 @@
 #include "Platform/Forms/TextBox.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
@@ -17,6 +18,7 @@ TextBox::TextBox() {
 }
 
 void TextBox::changed(bool didChange) {
+  notifyChanged(*this);
   if (didChange) fire(Change);
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Forms/UpDown.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
@@ -10,6 +11,7 @@ void UpDown::setValue(int32_t value) {
   if (value < low() || value > high()) rt::raise(rt::err::InvalidPropertyValue);
   if (value == value_) return;
   value_ = value;
+  notifyChanged(*this);
   if (buddy_ && syncBuddy_) rt::setProperty(buddy_.get(), buddyProperty_, rt::Variant(std::to_string(value_)));
   fire(Change);
 }

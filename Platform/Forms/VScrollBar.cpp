@@ -1,5 +1,6 @@
 #include "Platform/Forms/VScrollBar.h"
 
+#include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
 
@@ -9,6 +10,7 @@ void VScrollBar::setValue(int32_t value) {
   if (value < low() || value > high()) rt::raise(rt::err::InvalidPropertyValue);
   if (value == value_) return;
   value_ = value;
+  notifyChanged(*this);
   fire(Change);
 }
 

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "Common/QORLIB/clsQORLog.h"
+#include "Platform/FormsQt/View.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
@@ -44,8 +45,10 @@ std::string contentsOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  // The release shows its status window where there is a display; it needs none.
+  formsqt::startView(argc, argv, formsqt::Display::Optional);
   try {
     fs::path work = sys::createWorkingFolder("qordemo");
     fs::path trace = work / "trace.txt";

@@ -1,0 +1,322 @@
+#include "Platform/FormsQt/FormWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include "Platform/Forms/Menu.h"
+#include "Platform/FormsQt/Metrics.h"
+#include "Platform/FormsQt/Pictures.h"
+#include "Platform/FormsQt/ViewSession.h"
+
+namespace formsqt {
+namespace {
+
+forms::Menu* menuOfAction(QAction* a) { return a ? static_cast<forms::Menu*>(a->data().value<void*>()) : nullptr; }
+
+// The form's top-level menus that show in its menu bar.
+std::vector<forms::Menu*> barMenus(forms::Form& form) {
+  std::vector<forms::Menu*> out;
+  for (const auto& c : form.controls()) {
+    auto* m = dynamic_cast<forms::Menu*>(c.get());
+    if (m && !m->Container() && m->Visible()) out.push_back(m);
+  }
+  return out;
+}
+
+void describeMenu(forms::Menu& m, std::string& out) {
+  out += m.Caption() + (m.Checked() ? "+" : "") + (m.Enabled() ? "" : "~") + "{";
+  for (forms::Menu* item : m.items()) describeMenu(*item, out);
+  out += "}";
+}
+
+}  // namespace
+
+void fillMenu(QMenu& qmenu, forms::Menu& menu) {
+  for (forms::Menu* item : menu.items()) {
+    if (item->Caption() == "-") {
+      qmenu.addSeparator();
+      continue;
+    }
+    std::vector<forms::Menu*> sub = item->items();
+    if (!sub.empty()) {
+      QMenu* child = qmenu.addMenu(accessCaption(item->Caption()));
+      child->setEnabled(item->Enabled());
+      fillMenu(*child, *item);
+      continue;
+    }
+    QAction* a = qmenu.addAction(accessCaption(item->Caption()));
+    a->setData(QVariant::fromValue<void*>(item));
+    a->setCheckable(item->Checked());
+    a->setChecked(item->Checked());
+    a->setEnabled(item->Enabled());
+  }
+}
+
+FormWindow::FormWindow(forms::Form& form)
+    : QWidget(nullptr, Qt::Window),
+      form_(&form),
+      client_(new QWidget(this)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setObjectName(qtText(form.Name().empty() ? form.typeName() : form.Name()));
+  client_->setObjectName("client");
+  client_->setAutoFillBackground(false);
+}
+
+FormWindow::~FormWindow() {
+  views_.clear();  // widgets first go with their views, before QWidget deletes its children
+}
+
+ControlView* FormWindow::viewOf(const forms::Control& control) const {
+  auto it = views_.find(&control);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+void FormWindow::sync() {
+  Guard guard(*this);
+  forms::Form& f = *form_;
+  setWindowTitle(qtText(f.Caption()));
+  syncMenus();
+  setFont(qtFont(f.font()));
+  setEnabled(f.Enabled());
+  if (icon_ != f.Icon().get()) {
+    icon_ = f.Icon().get();
+    setWindowIcon(QIcon(pixmapOf(icon_, this)));
+  }
+  syncFlags();
+  syncSize();
+  int w = width(), h = height();
+  syncStructure();
+  for (auto& [control, view] : views_) view->sync();
+
+  bool shown = f.isShown();
+  if (shown) {
+    if (!placed_ || QPoint(f.Left(), f.Top()) != placedAt_) {
+      // The window's outer top left is the form's Left and Top. A form first shown at
+      // the screen's corner (as designed) opens centred, as dialogs do, and the model
+      // learns where it is.
+      QPoint at(pxX(f.Left()), pxY(f.Top()));
+      if (!placed_ && f.Left() == 0 && f.Top() == 0) {
+        forms::WindowFrame frame = forms::windowFrame(f.BorderStyle());
+        QSize outer(w + 2 * frame.borderPx, h + 2 * frame.borderPx + frame.captionPx);
+        QScreen* s = QGuiApplication::primaryScreen();
+        QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+        at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+        f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
+      }
+      move(at);
+      placed_ = true;
+      placedAt_ = QPoint(f.Left(), f.Top());
+    }
+    Qt::WindowModality modality = f.isModal() ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+      if (isVisible()) hide();
+      setWindowModality(modality);
+    }
+    if (!isVisible()) {
+      show();
+      if (QGuiApplication::platformName() != "offscreen") raise();
+      activateWindow();
+    }
+    syncFocus();
+  } else if (isVisible()) {
+    hide();
+  }
+}
+
+void FormWindow::syncFlags() {
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  switch (form_->BorderStyle()) {
+    case forms::borderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case forms::borderStyle::Sizable: flags |= Qt::WindowMinMaxButtonsHint; break;
+    case forms::borderStyle::FixedToolWindow:
+    case forms::borderStyle::SizableToolWindow: flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    default: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
+  }
+  if (form_->TopMost()) flags |= Qt::WindowStaysOnTopHint;
+  // Qt adds flags of its own once shown: compare with what was applied, not windowFlags().
+  if (flags == appliedFlags_) return;
+  appliedFlags_ = flags;
+  bool wasVisible = isVisible();
+  setWindowFlags(flags);
+  if (wasVisible) show();
+}
+
+bool FormWindow::sizable() const {
+  int16_t style = form_->BorderStyle();
+  return style == forms::borderStyle::Sizable || style == forms::borderStyle::SizableToolWindow;
+}
+
+// The client area is the model's; a sizable window may then be resized by a person.
+void FormWindow::syncSize() {
+  QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())));
+  if (sizable()) {
+    setMinimumSize(1, 1);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (size != appliedSize_) resize(size);
+  } else if (size != appliedSize_ || minimumSize() != size) {
+    setFixedSize(size);
+  }
+  appliedSize_ = size;
+  int menuPx = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuPx);
+  client_->setGeometry(0, menuPx, width(), height() - menuPx);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || syncing() || !isActiveWindow()) return;
+  // A person brought this window to the front: the model's active form follows.
+  forms::Form& f = *form_;
+  if (f.isShown() && forms::activeForm() != &f && !forms::modalForm()) {
+    rt::Ref<forms::Form> keep(form_);
+    ViewSession::act([&] { f.Show(); });
+  }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A size the model did not give is a person's.
+  QSize size = event->size();
+  if (syncing() || !sizable() || size == appliedSize_) return;
+  appliedSize_ = size;
+  rt::Ref<forms::Form> keep(form_);
+  ViewSession::act([&] { form_->setClientSize(twipsX(size.width()), twipsY(size.height())); });
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (syncing() || !event->spontaneous()) return;
+  forms::Form& f = *form_;
+  QPoint at = frameGeometry().topLeft();
+  f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
+  placedAt_ = QPoint(f.Left(), f.Top());
+}
+
+void FormWindow::syncControl(forms::Control& control) {
+  if (&control == form_.get()) return sync();
+  ControlView* v = viewOf(control);
+  if (!v) return sync();  // a control the window does not have yet
+  Guard guard(*this);
+  v->sync();
+  if (form_->isShown()) syncFocus();
+}
+
+void FormWindow::syncStructure() {
+  static unsigned generation = 0;
+  ++generation;
+  addControls(*form_, client_, generation);
+  for (auto it = views_.begin(); it != views_.end();) {
+    auto s = seen_.find(it->first);
+    if (s == seen_.end() || s->second != generation) {
+      seen_.erase(it->first);
+      it = views_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void FormWindow::addControls(forms::ControlHost& host, QWidget* hostArea, unsigned generation) {
+  for (const auto& ref : host.controls()) {
+    forms::Control& c = *ref;
+    if (dynamic_cast<forms::Menu*>(&c)) continue;  // menus show in the bar and as pop-ups
+    seen_[&c] = generation;
+    if (!viewOf(c)) {
+      QWidget* parent = hostArea;
+      if (forms::Control* container = c.Container()) {
+        if (ControlView* cv = viewOf(*container)) parent = cv->childArea(c);
+      }
+      if (auto v = makeControlView(*this, c, parent)) views_[&c] = std::move(v);
+    }
+    if (forms::ControlHost* own = c.ownHost()) {
+      ControlView* v = viewOf(c);
+      addControls(*own, v ? v->childArea(c) : hostArea, generation);
+    }
+  }
+}
+
+void FormWindow::syncMenus() {
+  std::vector<forms::Menu*> menus = barMenus(*form_);
+  std::string signature;
+  for (forms::Menu* m : menus) describeMenu(*m, signature);
+  if (signature == menuSignature_ && (menuBar_ != nullptr) == !menus.empty()) return;
+  menuSignature_ = signature;
+  delete menuBar_;
+  menuBar_ = nullptr;
+  if (menus.empty()) return;
+  menuBar_ = new QMenuBar(this);
+  for (forms::Menu* m : menus) {
+    QMenu* q = menuBar_->addMenu(accessCaption(m->Caption()));
+    q->setEnabled(m->Enabled());
+    rt::Ref<forms::Menu> top(m);
+    // A top-level menu's Click comes as it opens, so that it can set up its items.
+    QObject::connect(q, &QMenu::aboutToShow, q, [this, top, q] {
+      ViewSession::act([&] { forms::fire(top->Click); });
+      q->clear();
+      fillMenu(*q, *top);
+    });
+    QObject::connect(q, &QMenu::triggered, q, [](QAction* a) {
+      if (forms::Menu* item = menuOfAction(a)) {
+        rt::Ref<forms::Menu> keep(item);
+        ViewSession::act([&] {
+          if (item->isEnabledThrough()) forms::fire(item->Click);
+        });
+      }
+    });
+    fillMenu(*q, *m);
+  }
+  menuBar_->show();
+}
+
+void FormWindow::syncFocus() {
+  forms::Control* active = form_->ActiveControl();
+  ControlView* v = active ? viewOf(*active) : nullptr;
+  QWidget* target = v ? v->focusWidget() : nullptr;
+  if (target && target->isVisible() && QApplication::focusWidget() != target) {
+    target->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void FormWindow::userKey(int keyCode, int shiftState, int keyAscii) {
+  rt::Ref<forms::Form> keep(form_);
+  ViewSession::act([&] {
+    if (form_->isShown()) {
+      form_->userKey(static_cast<int16_t>(keyCode), static_cast<int16_t>(shiftState), static_cast<int16_t>(keyAscii));
+    }
+  });
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The close box asks the model, whose QueryUnload may refuse; the window follows the model.
+  event->ignore();
+  if (syncing()) return;
+  rt::Ref<forms::Form> keep(form_);
+  ViewSession::act([&] {
+    if (form_->isShown()) form_->userClose();
+  });
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (syncing()) return;
+  rt::Ref<forms::Form> keep(form_);
+  int16_t b = event->button() == Qt::RightButton ? forms::button::Right
+              : event->button() == Qt::MiddleButton ? forms::button::Middle
+                                                    : forms::button::Left;
+  float x = static_cast<float>(twipsX(event->position().toPoint().x()));
+  float y = static_cast<float>(twipsY(event->position().toPoint().y()));
+  ViewSession::act([&] {
+    forms::fire(form_->MouseUp, b, int16_t{0}, x, y);
+    if (b == forms::button::Left) forms::fire(form_->Click);
+  });
+}
+
+}  // namespace formsqt

@@ -1,0 +1,169 @@
+#include "Platform/FormsQt/ViewSession.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <thread>
+
+#include "Platform/Forms/Keys.h"
+#include "Platform/Forms/Screen.h"
+#include "Platform/FormsQt/FormWindow.h"
+#include "Platform/FormsQt/KeyMap.h"
+#include "Platform/FormsQt/Metrics.h"
+#include "Platform/FormsQt/ViewServices.h"
+#include "Platform/Runtime/Apartment.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/DialogService.h"
+
+namespace formsqt {
+namespace {
+
+ViewSession* session = nullptr;
+std::thread::id viewThread;
+
+FormWindow* formWindowOf(QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  return w ? dynamic_cast<FormWindow*>(w->window()) : nullptr;
+}
+
+// Keys and the focus from Qt to the model. Every key pressed in a form's window
+// goes to the model, which moves the focus, edits text and clicks buttons itself;
+// the widgets only show the result. A click that focuses a control tells the model.
+class InputRouter : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        FormWindow* w = formWindowOf(object);
+        if (!w) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        ModelKey k = modelKey(*key);
+        if (k.keyCode || k.keyAscii) w->userKey(k.keyCode, k.shift, k.keyAscii);
+        return true;
+      }
+      case QEvent::KeyRelease: return formWindowOf(object) != nullptr;
+      case QEvent::FocusIn: {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        if (focus->reason() != Qt::MouseFocusReason) return false;
+        FormWindow* w = formWindowOf(object);
+        ControlView* v = ControlView::of(object);
+        if (!w || !v || w->syncing()) return false;
+        rt::Ref<forms::Control> c(&v->control());
+        ViewSession::act([&] {
+          if (!c->hasFocus() && c->canReceiveFocus()) c->SetFocus();
+        });
+        return false;
+      }
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+ViewSession::ViewSession() {
+  session = this;
+  viewThread = std::this_thread::get_id();
+  installFontSubstitutions();
+  // Qt's own windows (the folder dialog, menus) in the face the forms are designed with.
+  QApplication::setFont(qtFont(forms::Font{}));
+  services_ = std::make_unique<ViewServices>(*this);
+  input_ = std::make_unique<InputRouter>();
+  qApp->installEventFilter(input_.get());
+  previousObserver_ = forms::setModelObserver(this);
+  rt::Apartment::current()->setWindowPump([this] { pump(); });
+  // A program that runs Qt's own loop sees the model's changes before the loop sleeps.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, input_.get(),
+                   [this] { syncAll(); });
+}
+
+ViewSession::~ViewSession() {
+  rt::Apartment::current()->setWindowPump({});
+  forms::setModelObserver(previousObserver_);
+  if (qApp) qApp->removeEventFilter(input_.get());
+  windows_.clear();
+  input_.reset();
+  services_.reset();
+  session = nullptr;
+}
+
+ViewSession* ViewSession::current() { return session; }
+
+void ViewSession::pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  syncAll();
+}
+
+FormWindow* ViewSession::windowOf(forms::Form& form, bool create) {
+  auto it = windows_.find(&form);
+  if (it != windows_.end()) return it->second.get();
+  if (!create) return nullptr;
+  auto w = std::make_unique<FormWindow>(form);
+  FormWindow* raw = w.get();
+  windows_[&form] = std::move(w);
+  raw->sync();
+  return raw;
+}
+
+void ViewSession::syncAll() {
+  if (syncingAll_ || std::this_thread::get_id() != viewThread) return;
+  syncingAll_ = true;
+  struct Leave {
+    bool& b;
+    ~Leave() { b = false; }
+  } leave{syncingAll_};
+  std::vector<forms::Form*> loaded = forms::loadedForms();
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    if (std::find(loaded.begin(), loaded.end(), it->first) == loaded.end()) {
+      it = windows_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (forms::Form* f : loaded) {
+    if (FormWindow* w = windowOf(*f, f->isShown())) w->sync();
+  }
+  // The application-wide pointer (an hourglass while the pack works).
+  static bool hourglass = false;
+  bool wantHourglass = forms::screen().MousePointer() == forms::pointer::Hourglass;
+  if (wantHourglass != hourglass) {
+    hourglass = wantHourglass;
+    if (hourglass) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  }
+}
+
+void ViewSession::controlChanged(forms::Control& control) {
+  if (std::this_thread::get_id() != viewThread || syncingAll_) return;
+  auto* f = dynamic_cast<forms::Form*>(&control);
+  if (!f) f = control.form();
+  if (!f) return;
+  FormWindow* w = windowOf(*f, f->isShown());
+  // A change the window itself makes while it syncs (a centred form's place) needs no sync.
+  if (w && !w->syncing()) w->syncControl(control);
+}
+
+void ViewSession::act(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const rt::Error& e) {
+    report("Run-time error '" + std::to_string(e.number()) + "':\n\n" + e.description());
+  } catch (const std::exception& e) {
+    report(e.what());
+  }
+  if (session) session->syncAll();
+}
+
+void ViewSession::report(const std::string& text) {
+  try {
+    sys::dialogs().messageBox(text, sys::mb::Critical, QApplication::applicationName().toStdString());
+  } catch (...) {
+    // Nothing more can be shown; the failure has been shown as far as it could be.
+  }
+}
+
+}  // namespace formsqt

@@ -1,0 +1,67 @@
+// The view of one thread's forms (the thread that runs Qt): a window per loaded form,
+// kept in line with the model whenever the thread pumps and whenever the model
+// announces a change; the services a person answers through real windows (modal
+// loops, message and input boxes, pop-up menus, the folder dialog, the screen); and
+// the routing of keys and focus from Qt to the model.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Platform/Forms/Form.h"
+#include "Platform/Forms/ViewNotify.h"
+
+namespace formsqt {
+
+class FormWindow;
+class ViewServices;
+
+class ViewSession : public forms::ModelObserver {
+ public:
+  ViewSession();
+  ~ViewSession() override;
+  ViewSession(const ViewSession&) = delete;
+  ViewSession& operator=(const ViewSession&) = delete;
+
+  // The session of this process, null when no view runs.
+  static ViewSession* current();
+
+  // Every loaded form's window brought in line with the model; windows of forms
+  // that were unloaded go.
+  void syncAll();
+  // The form's window (made when `create` and there is none yet).
+  FormWindow* windowOf(forms::Form& form, bool create);
+
+  // Runs a person's action on the model, then brings the windows in line. A failure
+  // raised by the model's handlers is shown to the person in a message box.
+  static void act(const std::function<void()>& action);
+  // Shows a failure that reached the view.
+  static void report(const std::string& text);
+
+  void controlChanged(forms::Control& control) override;
+
+  // A hook that runs once a modal window of the view has come up (the screenshot
+  // tool saves and ends it there); it receives the Qt window.
+  using ModalHook = std::function<void(QWidget& window, forms::Form* form)>;
+  void setNextModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
+  ModalHook takeModalHook() { return std::exchange(modalHook_, nullptr); }
+  using PopupHook = std::function<void(QWidget& menu)>;
+  void setNextPopupHook(PopupHook hook) { popupHook_ = std::move(hook); }
+  PopupHook takePopupHook() { return std::exchange(popupHook_, nullptr); }
+
+ private:
+  void pump();
+
+  std::map<const forms::Form*, std::unique_ptr<FormWindow>> windows_;
+  std::unique_ptr<ViewServices> services_;
+  std::unique_ptr<QObject> input_;
+  ModelObserver* previousObserver_ = nullptr;
+  ModalHook modalHook_;
+  PopupHook popupHook_;
+  bool syncingAll_ = false;
+};
+
+}  // namespace formsqt

@@ -1,0 +1,194 @@
+// The other kinds of control through real widgets: option buttons, a frame, a tabbed
+// dialog, a tree view with its image list, a scroll bar, up-down arrows with their
+// buddy, the menu bar, and a sizable window resized by a person.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "Platform/Forms/Frame.h"
+#include "Platform/Forms/ImageList.h"
+#include "Platform/Forms/Label.h"
+#include "Platform/Forms/Menu.h"
+#include "Platform/Forms/OptionButton.h"
+#include "Platform/Forms/Picture.h"
+#include "Platform/Forms/TabbedDialog.h"
+#include "Platform/Forms/TextBox.h"
+#include "Platform/Forms/TreeView.h"
+#include "Platform/Forms/UpDown.h"
+#include "Platform/Forms/VScrollBar.h"
+#include "Platform/FormsQt/tests/SampleForm.h"
+
+namespace formsqt::test {
+namespace {
+
+using namespace forms;
+
+class ViewControlsTest : public testing::Test {
+ protected:
+  void TearDown() override { Unload(*form); }
+  formsqt::View view;
+  rt::Ref<Form> form = [] {
+    auto f = rt::make<Form>();
+    f->Move(0, 0, 7200, 5400);
+    return f;
+  }();
+};
+
+TEST_F(ViewControlsTest, OptionButtonsInAFrameKeepOneOnThroughClicks) {
+  auto& fra = form->add<Frame>("fraEngine");
+  fra.setCaption("&Engine");
+  fra.Move(120, 120, 3000, 1200);
+  auto& optLocal = form->add<OptionButton>("optLocal", &fra);
+  optLocal.Move(120, 300, 2000, 255);
+  auto& optHub = form->add<OptionButton>("optHub", &fra);
+  optHub.Move(120, 660, 2000, 255);
+  optLocal.setValue(true);
+  int clicks = 0;
+  optHub.Click = [&] { ++clicks; };
+  form->Show();
+  auto* hub = widget<QRadioButton>(optHub);
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(hub->parentWidget(), widget<QGroupBox>(fra));
+  EXPECT_EQ(hub->pos(), QPoint(8, 44));  // inside the frame, at the model's place
+  QTest::mouseClick(hub, Qt::LeftButton);
+  QTest::mouseClick(hub, Qt::LeftButton);  // a second click on an option that is on changes nothing
+  EXPECT_TRUE(optHub.Value());
+  EXPECT_FALSE(optLocal.Value());
+  EXPECT_FALSE(widget<QRadioButton>(optLocal)->isChecked());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ViewControlsTest, ATabbedDialogShowsTheControlsOfTheTabAPersonPicks) {
+  auto& tabs = form->add<TabbedDialog>("tabSettings");
+  tabs.Move(120, 120, 6000, 3000);
+  tabs.setTabs(2);
+  tabs.setTabCaption(0, "General");
+  tabs.setTabCaption(1, "Output");
+  auto& txtFirst = form->add<TextBox>("txtFirst", &tabs);
+  txtFirst.Move(240, 600, 2000, 315);
+  auto& txtSecond = form->add<TextBox>("txtSecond", &tabs);
+  txtSecond.setTabPage(1);
+  txtSecond.Move(240, 600, 2000, 315);
+  std::vector<int16_t> previous;
+  tabs.TabClick = [&](int16_t p) { previous.push_back(p); };
+  form->Show();
+  QTabBar* bar = formsqt::widgetOf(tabs)->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->tabText(1), "Output");
+  EXPECT_TRUE(widget<QLineEdit>(txtFirst)->isVisible());
+  EXPECT_FALSE(widget<QLineEdit>(txtSecond)->isVisible());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  EXPECT_EQ(tabs.Tab(), 1);
+  EXPECT_EQ(previous, std::vector<int16_t>{0});
+  EXPECT_FALSE(widget<QLineEdit>(txtFirst)->isVisible());
+  EXPECT_TRUE(widget<QLineEdit>(txtSecond)->isVisible());
+}
+
+TEST_F(ViewControlsTest, ATreeViewShowsItsNodesWithIconsAndReportsTheNodeClicked) {
+  auto& images = form->add<ImageList>("imlIcons");
+  images.Add(rt::make<Picture>(pictureType::Bitmap, 16, 16, "folder"), "folder");
+  auto& tree = form->add<TreeView>("tvwFolders");
+  tree.Move(120, 120, 4000, 3000);
+  tree.setImageList(rt::Ref<rt::Object>(&images));
+  TreeNode& root = tree.Nodes().Add(rt::Variant::missing(), treeRelation::Last, "root", "Hub", rt::Variant("folder"));
+  root.setExpanded(true);
+  tree.Nodes().Add(rt::Variant("root"), treeRelation::Child, "in", "IN", rt::Variant("folder"));
+  std::vector<std::string> clicked;
+  tree.NodeClick = [&](TreeNode& n) { clicked.push_back(n.Key()); };
+  form->Show();
+  auto* t = widget<QTreeWidget>(tree);
+  ASSERT_EQ(t->topLevelItemCount(), 1);
+  QTreeWidgetItem* in = t->topLevelItem(0)->child(0);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->text(0), "IN");
+  EXPECT_FALSE(in->icon(0).isNull());
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(in).center());
+  EXPECT_EQ(clicked, std::vector<std::string>{"in"});
+  EXPECT_EQ(tree.SelectedItem(), tree.Nodes().find("in"));
+  // Nodes added by code show at the next turn of the windows.
+  tree.Nodes().Add(rt::Variant("root"), treeRelation::Child, "out", "OUT");
+  formsqt::syncWindows();
+  EXPECT_EQ(t->topLevelItem(0)->childCount(), 2);
+}
+
+TEST_F(ViewControlsTest, AScrollBarAndUpDownArrowsStepTheModel) {
+  auto& bar = form->add<VScrollBar>("vsbRows");
+  bar.Move(4800, 120, 255, 2400);
+  bar.setMax(10);
+  bar.setLargeChange(3);
+  auto& txtCopies = form->add<TextBox>("txtCopies");
+  txtCopies.Move(120, 120, 800, 315);
+  auto& updCopies = form->add<UpDown>("updCopies");
+  updCopies.Move(920, 120, 255, 315);
+  updCopies.setBuddyControl(&txtCopies);
+  int changes = 0;
+  bar.Change = [&] { ++changes; };
+  form->Show();
+  auto* s = widget<QScrollBar>(bar);
+  s->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(bar.Value(), 3);
+  EXPECT_EQ(changes, 1);
+  bar.setValue(9);
+  EXPECT_EQ(s->value(), 9);
+  auto arrows = formsqt::widgetOf(updCopies)->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  QTest::mouseClick(arrows[0], Qt::LeftButton);
+  QTest::mouseClick(arrows[0], Qt::LeftButton);
+  QTest::mouseClick(arrows[1], Qt::LeftButton);
+  EXPECT_EQ(updCopies.Value(), 1);
+  EXPECT_EQ(widget<QLineEdit>(txtCopies)->text(), "1");
+}
+
+TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {
+  auto& mnuFile = form->add<Menu>("mnuFile");
+  mnuFile.setCaption("&File");
+  auto& mnuExit = form->add<Menu>("mnuExit", &mnuFile);
+  mnuExit.setCaption("E&xit");
+  auto& mnuHidden = form->add<Menu>("mnuContext");
+  mnuHidden.setVisible(false);
+  int exits = 0;
+  mnuExit.Click = [&] { ++exits; };
+  form->Show();
+  auto* bar = formsqt::windowOf(*form)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 1);
+  QMenu* file = bar->actions()[0]->menu();
+  emit file->aboutToShow();
+  ASSERT_EQ(file->actions().size(), 1);
+  file->actions()[0]->trigger();
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ViewControlsTest, ASizableWindowResizedByAPersonResizesTheForm) {
+  form->setBorderStyle(borderStyle::Sizable);
+  int resizes = 0;
+  form->Resize = [&] { ++resizes; };
+  auto& lbl = form->add<Label>("lblStatus");
+  lbl.Move(0, 0, 1000, 255);
+  form->Show();
+  resizes = 0;
+  QWidget* window = formsqt::windowOf(*form);
+  QSize before = window->size();
+  window->resize(before + QSize(30, 20));
+  QApplication::processEvents();
+  EXPECT_EQ(form->ScaleWidth(), (before.width() + 30) * 15);
+  EXPECT_EQ(form->ScaleHeight(), (before.height() + 20) * 15);
+  EXPECT_EQ(resizes, 1);
+  // A fixed dialog keeps its size.
+  form->setBorderStyle(borderStyle::FixedDialog);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+}
+
+}  // namespace
+}  // namespace formsqt::test

@@ -1,0 +1,193 @@
+// Modal windows, waits and the services through real windows: a modal Show keeps
+// running the thread's queue and the model's timers; message boxes, pop-up menus and
+// the folder dialog are answered in real widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <thread>
+
+#include "Platform/Forms/FolderDialog.h"
+#include "Platform/Forms/Menu.h"
+#include "Platform/Forms/Timer.h"
+#include "Platform/FormsQt/tests/SampleForm.h"
+#include "Platform/Runtime/Apartment.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/DialogService.h"
+
+namespace formsqt::test {
+namespace {
+
+using namespace forms;
+
+class ViewModalTest : public testing::Test {
+ protected:
+  void SetUp() override { form->Show(); }
+  void TearDown() override {
+    Unload(*dialog);
+    Unload(*form);
+  }
+  // Runs `act` once the event loop turns (inside the modal window, the menu...).
+  static void soon(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+
+  formsqt::View view;
+  rt::Ref<SampleForm> form = rt::make<SampleForm>();
+  rt::Ref<SampleForm> dialog = rt::make<SampleForm>();
+};
+
+TEST_F(ViewModalTest, AModalDialogBlocksItsHandlerWhileACrossThreadCallStillRuns) {
+  auto owner = rt::Apartment::current();
+  std::vector<std::string> order;
+  std::thread other;
+  form->cmdOK.Click = [&] {
+    order.push_back("show");
+    dialog->Show(vbModal);
+    order.push_back("after the dialog");
+  };
+  dialog->Activate = [&] {
+    other = std::thread([&] {
+      owner->callSync([&] {
+        order.push_back("cross-thread call");
+        EXPECT_TRUE(formsqt::windowOf(*dialog)->isVisible());
+        dialog->Hide();
+      });
+    });
+  };
+  QTest::mouseClick(widget<QPushButton>(form->cmdOK), Qt::LeftButton);
+  other.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"show", "cross-thread call", "after the dialog"}));
+  EXPECT_FALSE(formsqt::windowOf(*dialog)->isVisible());
+}
+
+TEST_F(ViewModalTest, ATimerFiresWhileAModalWindowIsUp) {
+  auto clock = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped(clock);
+  auto& timer = dialog->add<Timer>("tmrPoll");
+  timer.setInterval(500);
+  int fired = 0;
+  timer.TimerEvent = [&] {
+    ++fired;
+    dialog->Hide();
+  };
+  soon([&] { clock->advance(500); });
+  dialog->Show(vbModal);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ViewModalTest, AModalWindowIsAnsweredThroughItsRealButtons) {
+  dialog->cmdCancel.Click = [&] { dialog->Hide(); };
+  soon([&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_EQ(modal, formsqt::windowOf(*dialog));
+    QTest::mouseClick(widget<QPushButton>(dialog->cmdCancel), Qt::LeftButton);
+  });
+  dialog->Show(vbModal);
+  EXPECT_FALSE(dialog->isShown());
+}
+
+QPushButton* buttonOf(QWidget* window, const QString& text) {
+  for (auto* b : window->findChildren<QPushButton*>()) {
+    if (b->text() == text) return b;
+  }
+  return nullptr;
+}
+
+TEST_F(ViewModalTest, MessageBoxesAreRealWindowsWithTheirButtonsAndEsc) {
+  soon([] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Release Setup");
+    QTest::mouseClick(buttonOf(box, "&No"), Qt::LeftButton);
+  });
+  EXPECT_EQ(sys::dialogs().messageBox("Save the changes?", sys::mb::YesNoCancel | sys::mb::Question, "Release Setup"),
+            7);  // No
+  soon([] { QTest::keyClick(QApplication::activeModalWidget()->focusWidget(), Qt::Key_Escape); });
+  EXPECT_EQ(sys::dialogs().messageBox("Save the changes?", sys::mb::YesNoCancel, "Release Setup"), 2);  // Cancel
+  soon([] { QTest::keyClick(QApplication::activeModalWidget()->focusWidget(), Qt::Key_Return); });
+  EXPECT_EQ(sys::dialogs().messageBox("Retry?", sys::mb::RetryCancel, ""), 4);  // Retry, the default
+}
+
+TEST_F(ViewModalTest, TheInputBoxGivesWhatWasTyped) {
+  soon([] {
+    QWidget* box = QApplication::activeModalWidget();
+    QTest::keyClicks(box->focusWidget(), "Invoices");
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(sys::dialogs().inputBox("Name:", "New", "old"), std::optional<std::string>("Invoices"));
+}
+
+TEST_F(ViewModalTest, APopupMenuChoiceReachesTheModelsMenuItem) {
+  auto& mnuContext = form->add<Menu>("mnuContext");
+  mnuContext.setVisible(false);
+  auto& mnuOpen = form->add<Menu>("mnuOpen", &mnuContext);
+  mnuOpen.setCaption("&Open");
+  auto& mnuDelete = form->add<Menu>("mnuDelete", &mnuContext);
+  mnuDelete.setCaption("&Delete");
+  std::vector<std::string> chosen;
+  mnuOpen.Click = [&] { chosen.push_back("open"); };
+  mnuDelete.Click = [&] { chosen.push_back("delete"); };
+  soon([] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 2);
+    QAction* remove = popup->actions()[1];
+    EXPECT_EQ(remove->text(), "&Delete");
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(remove).center());
+  });
+  form->PopupMenu(mnuContext);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"delete"}));
+  soon([] { QApplication::activePopupWidget()->close(); });
+  form->PopupMenu(mnuContext);  // dismissed: nothing chosen
+  EXPECT_EQ(chosen.size(), 1u);
+  // At a point of the form: the menu's top left is there.
+  QPoint expected = formsqt::windowOf(*form)->mapToGlobal(QPoint(20, 10));
+  soon([&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup->pos(), expected);
+    popup->close();
+  });
+  form->PopupMenu(mnuContext, 0, nullptr, 300, 150);
+}
+
+TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("Released");
+  QString chosen = dir.path() + "/Released";
+  soon([&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
+    chooser->setDirectory(chosen);
+    chooser->selectFile(chosen);
+    QMetaObject::invokeMethod(chooser, "accept");
+  });
+  FolderRequest request;
+  request.title = "Select a folder";
+  EXPECT_EQ(folderDialogs().browseForFolderPath(request), std::optional<std::string>(chosen.toStdString()));
+  soon([] { qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->reject(); });
+  EXPECT_FALSE(folderDialogs().browseForFolderObject(request));
+}
+
+TEST_F(ViewModalTest, DoEventsAndEveryWaitRunTheWindows) {
+  int turns = 0;
+  soon([&] { ++turns; });
+  rt::DoEvents();
+  EXPECT_EQ(turns, 1);
+  // A pause of the pack repaints and serves the windows meanwhile.
+  auto clock = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped(clock);
+  soon([&] {
+    ++turns;
+    clock->advance(1000);
+  });
+  sys::clock().pause(1000);
+  EXPECT_EQ(turns, 2);
+}
+
+}  // namespace
+}  // namespace formsqt::test
