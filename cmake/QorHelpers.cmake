@@ -41,9 +41,11 @@ endfunction()
 # target `screenshots`) runs every such program on the offscreen platform into
 # QOR_SCREENSHOT_DIR; the tests run each once into the build folder, so that none rots.
 # DEPENDS names the component libraries it creates by program identifier.
-# What every program on the view needs in tests: the offscreen platform, and the
-# leak checker told about the font caches that live until exit.
-set(QOR_QT_TEST_ENV QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-qt.supp)
+# What every program on the view needs in tests: the offscreen platform, a private
+# runtime folder (Qt makes it), and the leak checker told about the font caches that
+# live until exit.
+set(QOR_QT_TEST_ENV QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-qt.supp)
 set(QOR_SCREENSHOT_DIR "${CMAKE_SOURCE_DIR}/build/screenshots" CACHE PATH "Where `make screenshots` writes")
 function(qor_add_screenshots)
   cmake_parse_arguments(S "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})

@@ -104,6 +104,21 @@ void Form::setVisible(bool visible) {
   }
 }
 
+WindowFrame windowFrame(int16_t style) {
+  switch (style) {
+    case borderStyle::None:
+      return {0, 0};
+    case borderStyle::Sizable:
+      return {4, kCaptionBarPx};
+    case borderStyle::FixedToolWindow:
+      return {3, kToolCaptionBarPx};
+    case borderStyle::SizableToolWindow:
+      return {4, kToolCaptionBarPx};
+    default:  // fixed single, fixed dialog
+      return {3, kCaptionBarPx};
+  }
+}
+
 void Form::setBorderStyle(int16_t style) {
   if (style < borderStyle::None || style > borderStyle::SizableToolWindow) rt::raise(rt::err::InvalidPropertyValue);
   borderStyle_ = style;
@@ -267,18 +282,17 @@ Control* Form::defaultButton(bool cancel) const {
   return nullptr;
 }
 
-void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) { popup(menu, flags, defaultItem, nullptr); }
-
-void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y) {
-  const float at[2] = {x, y};
-  popup(menu, flags, defaultItem, at);
-}
-
-void Form::popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at) {
+void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem) {
   rt::Ref<Menu> keep(&menu);
   fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
-  Menu* chosen = at ? popupMenus().chooseAt(*this, menu, flags, defaultItem, at[0], at[1])
-                    : popupMenus().choose(*this, menu, flags, defaultItem);
+  Menu* chosen = popupMenus().choose(*this, menu, flags, defaultItem);
+  if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
+}
+
+void Form::PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem) {
+  rt::Ref<Menu> keep(&menu);
+  fire(menu.Click);
+  Menu* chosen = popupMenus().chooseAt(*this, menu, flags, defaultItem, origin, x, y);
   if (chosen && chosen->isEnabledThrough()) fire(chosen->Click);
 }
 
@@ -363,6 +377,14 @@ const MemberTable& Form::members() const {
            [](Form& f, const rt::Variant& v) { f.setBorderStyle(rt::CInt(v)); });
     b.prop("Icon", [](Form& f) { return rt::Variant(f.Icon()); },
            [](Form& f, const rt::Variant& v) { f.setIcon(v.isObject() ? v.asObject() : rt::Ref<rt::Object>()); });
+    b.prop("ControlBox", [](Form& f) { return f.ControlBox(); },
+           [](Form& f, const rt::Variant& v) { f.setControlBox(rt::CBool(v)); });
+    b.prop("MinButton", [](Form& f) { return f.MinButton(); },
+           [](Form& f, const rt::Variant& v) { f.setMinButton(rt::CBool(v)); });
+    b.prop("MaxButton", [](Form& f) { return f.MaxButton(); },
+           [](Form& f, const rt::Variant& v) { f.setMaxButton(rt::CBool(v)); });
+    b.prop("StartUpPosition", [](Form& f) { return f.StartUpPosition(); },
+           [](Form& f, const rt::Variant& v) { f.setStartUpPosition(rt::CInt(v)); });
     b.readOnly("ScaleWidth", [](Form& f) { return f.ScaleWidth(); });
     b.readOnly("ScaleHeight", [](Form& f) { return f.ScaleHeight(); });
     b.prop("KeyPreview", [](Form& f) { return f.KeyPreview(); },

@@ -30,6 +30,15 @@ inline constexpr int16_t FormControlMenu = 0, FormCode = 1, AppWindows = 2, Task
                          FormOwner = 5;
 }  // namespace unloadMode
 
+// The window's frame (BorderStyle) and where it first appears (StartUpPosition).
+namespace borderStyle {
+inline constexpr int16_t None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
+                         SizableToolWindow = 5;
+}  // namespace borderStyle
+namespace startUpPosition {
+inline constexpr int16_t Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3;
+}  // namespace startUpPosition
+
 // Show's style argument.
 inline constexpr int16_t vbModeless = 0;
 inline constexpr int16_t vbModal = 1;
@@ -60,6 +69,18 @@ class Form : public Control, public ControlHost {
   // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
   int16_t BorderStyle() const { return borderStyle_; }
   void setBorderStyle(int16_t style);
+  // The caption bar's close box (ControlBox) and its minimise and maximise buttons.
+  bool ControlBox() const { return controlBox_; }
+  void setControlBox(bool on) { controlBox_ = on; }
+  bool MinButton() const { return minButton_; }
+  void setMinButton(bool on) { minButton_ = on; }
+  bool MaxButton() const { return maxButton_; }
+  void setMaxButton(bool on) { maxButton_ = on; }
+  // Where the window first appears (startUpPosition::...): at Left and Top (Manual),
+  // centred on the screen or on the active form; the window system's default puts a
+  // form still at the screen's corner in the centre.
+  int16_t StartUpPosition() const { return startUpPosition_; }
+  void setStartUpPosition(int16_t position) { startUpPosition_ = position; }
   // The client area inside the frame, in twips (Width and Height are the outer size).
   int32_t ScaleWidth() const;
   int32_t ScaleHeight() const;
@@ -92,8 +113,9 @@ class Form : public Control, public ControlHost {
   // Shows a pop-up menu made of `menu`'s items and returns when it closes; the item a
   // person chose has its Click run inside this call.
   void PopupMenu(Menu& menu, int16_t flags = 0, Menu* defaultItem = nullptr);
-  // The same with the menu placed at (x, y), in twips of the form's client area.
-  void PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, float y);
+  // The same, opened at x, y (twips) in the coordinates of `origin` (a control of the
+  // form, or of a user control on it; the form when null).
+  void PopupMenuAt(Menu& menu, int16_t flags, Control* origin, int32_t x, int32_t y, Menu* defaultItem = nullptr);
 
   // ---- What a person does ----
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
@@ -133,12 +155,13 @@ class Form : public Control, public ControlHost {
   void activate();
   void moveFocus(Control* to);
   Control* defaultButton(bool cancel) const;
-  void popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at);
   void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
 
   std::string caption_;
   bool topMost_ = false;
   int16_t borderStyle_ = borderStyle::Sizable;
+  int16_t startUpPosition_ = startUpPosition::WindowsDefault;
+  bool controlBox_ = true, minButton_ = true, maxButton_ = true;
   rt::Ref<rt::Object> icon_;
   bool keyPreview_ = false;
   bool loaded_ = false;

@@ -37,9 +37,12 @@ class PopupMenuService {
  public:
   virtual ~PopupMenuService() = default;
   virtual Menu* choose(Form& form, Menu& menu, int16_t flags, Menu* defaultItem) = 0;
-  // The same with the menu at (x, y), in twips of the form's client area; a service
-  // that does not place menus answers as choose().
-  virtual Menu* chooseAt(Form& form, Menu& menu, int16_t flags, Menu* defaultItem, float, float) {
+  // The same, with the place where the menu opens: x, y in twips in the coordinates
+  // of `origin` (the form when null). A service that ignores the place may keep the
+  // default, which asks choose().
+  virtual Menu* chooseAt(Form& form, Menu& menu, int16_t flags, Menu* defaultItem, Control* origin, int32_t x,
+                         int32_t y) {
+    (void)origin, (void)x, (void)y;
     return choose(form, menu, flags, defaultItem);
   }
 };

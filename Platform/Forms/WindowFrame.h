@@ -8,12 +8,6 @@
 
 namespace forms {
 
-// A form's BorderStyle.
-namespace borderStyle {
-inline constexpr int16_t None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
-                         SizableToolWindow = 5;
-}  // namespace borderStyle
-
 struct WindowFrame {
   int32_t borderPx = 0;   // on each side
   int32_t captionPx = 0;  // the caption bar, above the client area
@@ -22,19 +16,7 @@ struct WindowFrame {
 inline constexpr int32_t kCaptionBarPx = 19;      // a window's caption bar
 inline constexpr int32_t kToolCaptionBarPx = 16;  // a tool window's
 
-constexpr WindowFrame windowFrame(int16_t style) {
-  switch (style) {
-    case borderStyle::None:
-      return {0, 0};
-    case borderStyle::Sizable:
-      return {4, kCaptionBarPx};
-    case borderStyle::FixedToolWindow:
-      return {3, kToolCaptionBarPx};
-    case borderStyle::SizableToolWindow:
-      return {4, kToolCaptionBarPx};
-    default:  // fixed single, fixed dialog
-      return {3, kCaptionBarPx};
-  }
-}
+// The frame of a border style (borderStyle::..., Form.h).
+WindowFrame windowFrame(int16_t borderStyle);
 
 }  // namespace forms

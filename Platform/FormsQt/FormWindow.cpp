@@ -100,15 +100,21 @@ void FormWindow::sync() {
   bool shown = f.isShown();
   if (shown) {
     if (!placed_ || QPoint(f.Left(), f.Top()) != placedAt_) {
-      // The window's outer top left is the form's Left and Top. A form first shown at
-      // the screen's corner (as designed) opens centred, as dialogs do, and the model
+      // The window's outer top left is the form's Left and Top. A form first shown
+      // centred (its StartUpPosition, or the window system's default for a form still
+      // at the screen's corner) is centred on the screen or its owner, and the model
       // learns where it is.
       QPoint at(pxX(f.Left()), pxY(f.Top()));
-      if (!placed_ && f.Left() == 0 && f.Top() == 0) {
+      int16_t start = f.StartUpPosition();
+      bool centre = start == forms::startUpPosition::CenterScreen || start == forms::startUpPosition::CenterOwner ||
+                    (start == forms::startUpPosition::WindowsDefault && f.Left() == 0 && f.Top() == 0);
+      if (!placed_ && centre) {
         forms::WindowFrame frame = forms::windowFrame(f.BorderStyle());
         QSize outer(w + 2 * frame.borderPx, h + 2 * frame.borderPx + frame.captionPx);
         QScreen* s = QGuiApplication::primaryScreen();
         QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+        QWidget* owner = QApplication::activeWindow();
+        if (start == forms::startUpPosition::CenterOwner && owner && owner != this) area = owner->frameGeometry();
         at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
         f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
       }
@@ -133,12 +139,17 @@ void FormWindow::sync() {
 }
 
 void FormWindow::syncFlags() {
-  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  switch (form_->BorderStyle()) {
+  forms::Form& f = *form_;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (f.ControlBox()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  switch (f.BorderStyle()) {
     case forms::borderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
-    case forms::borderStyle::Sizable: flags |= Qt::WindowMinMaxButtonsHint; break;
+    case forms::borderStyle::Sizable:
+      if (f.ControlBox() && f.MinButton()) flags |= Qt::WindowMinimizeButtonHint;
+      if (f.ControlBox() && f.MaxButton()) flags |= Qt::WindowMaximizeButtonHint;
+      break;
     case forms::borderStyle::FixedToolWindow:
-    case forms::borderStyle::SizableToolWindow: flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case forms::borderStyle::SizableToolWindow: flags = (flags & ~Qt::Window) | Qt::Tool; break;
     default: flags |= Qt::MSWindowsFixedSizeDialogHint; break;
   }
   if (form_->TopMost()) flags |= Qt::WindowStaysOnTopHint;
@@ -197,8 +208,8 @@ void FormWindow::moveEvent(QMoveEvent* event) {
   if (syncing() || !event->spontaneous()) return;
   forms::Form& f = *form_;
   QPoint at = frameGeometry().topLeft();
-  f.Move(twipsX(at.x()), twipsY(at.y()), f.Width(), f.Height());
-  placedAt_ = QPoint(f.Left(), f.Top());
+  placedAt_ = QPoint(twipsX(at.x()), twipsY(at.y()));  // first: the model's notice finds the window there
+  f.Move(placedAt_.x(), placedAt_.y(), f.Width(), f.Height());
 }
 
 void FormWindow::syncControl(forms::Control& control) {

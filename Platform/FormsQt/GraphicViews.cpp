@@ -1,6 +1,8 @@
 // Picture boxes, images and lines: what the model holds of them drawn as it stands.
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
+#include <vector>
 
 #include "Platform/Forms/Image.h"
 #include "Platform/Forms/Line.h"
@@ -19,17 +21,30 @@ class PictureLabel : public QLabel {
   using QLabel::QLabel;
   QPixmap picture;
   bool stretch = false;
+  std::vector<forms::PictureBox::Drawing> drawings;  // a picture box's painted lines and text
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     QLabel::paintEvent(e);
-    if (picture.isNull()) return;
     QPainter p(this);
     QRect area = contentsRect();
-    if (stretch) {
-      p.drawPixmap(area, picture);
-    } else {
-      p.drawPixmap(area.topLeft(), picture);
+    if (!picture.isNull()) {
+      if (stretch) {
+        p.drawPixmap(area, picture);
+      } else {
+        p.drawPixmap(area.topLeft(), picture);
+      }
+    }
+    // Painted in the box's coordinates, which start inside its border.
+    p.translate(area.topLeft());
+    for (const auto& d : drawings) {
+      p.setPen(qtColor(d.color));
+      if (d.text.empty()) {
+        p.drawLine(pxX(d.x1), pxY(d.y1), pxX(d.x2), pxY(d.y2));
+      } else {
+        QFontMetrics m(font());
+        p.drawText(QPoint(pxX(d.x1), pxY(d.y1) + m.ascent()), qtText(d.text));
+      }
     }
   }
 };
@@ -50,6 +65,10 @@ class PictureBoxView : public ControlView {
     if (picture_ != box_.Picture().get()) {
       picture_ = box_.Picture().get();
       l->picture = pixmapOf(picture_, l);
+      l->update();
+    }
+    if (l->drawings != box_.drawings()) {
+      l->drawings = box_.drawings();
       l->update();
     }
   }

@@ -23,6 +23,10 @@ int32_t twipsY(int px);
 QRect pxRect(int32_t left, int32_t top, int32_t width, int32_t height);
 
 
+// The frame of a fixed dialog, in pixels (others by forms::windowFrame).
+inline constexpr int kBorderPx = 3;
+inline constexpr int kCaptionPx = forms::kCaptionBarPx;
+
 // An OLE colour as Qt's: system colours through the application palette.
 QColor qtColor(forms::OleColor color);
 QFont qtFont(const forms::Font& font);

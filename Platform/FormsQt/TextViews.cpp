@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/Label.h"
@@ -53,6 +54,7 @@ class TextBoxView : public ControlView {
       auto* e = new QPlainTextEdit(parent);
       e->setTabChangesFocus(true);
       setWidget(e);
+      QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [this] { caretFromPerson(); });
       return;
     }
     auto* e = new QLineEdit(parent);
@@ -74,13 +76,28 @@ class TextBoxView : public ControlView {
       }
     } else if (auto* p = dynamic_cast<QPlainTextEdit*>(widget())) {
       if (p->toPlainText() != text) p->setPlainText(text);
+      // The model counts a line end as two characters (CR LF), the widget as one.
+      QString model = qtText(box_.displayText());
+      auto shown = [&](int32_t at) { return at - static_cast<int32_t>(model.left(at).count("\r\n")); };
+      QTextCursor c = p->textCursor();
+      c.setPosition(shown(box_.SelStart()));
+      c.setPosition(shown(box_.SelStart() + box_.SelLength()), QTextCursor::KeepAnchor);
+      p->setTextCursor(c);
     }
   }
 
  private:
   void caretFromPerson() {
-    auto* e = static_cast<QLineEdit*>(widget());
     if (!fromPerson()) return;
+    if (auto* p = dynamic_cast<QPlainTextEdit*>(widget())) {
+      QTextCursor c = p->textCursor();
+      QString shown = p->toPlainText();
+      auto model = [&](int at) { return static_cast<int32_t>(at + shown.left(at).count('\n')); };
+      box_.setSelStart(model(c.selectionStart()));
+      box_.setSelLength(model(c.selectionEnd()) - model(c.selectionStart()));
+      return;
+    }
+    auto* e = static_cast<QLineEdit*>(widget());
     if (e->hasSelectedText()) {
       box_.setSelStart(static_cast<int32_t>(e->selectionStart()));
       box_.setSelLength(static_cast<int32_t>(e->selectedText().size()));

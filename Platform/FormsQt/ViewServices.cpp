@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 
@@ -56,12 +57,13 @@ forms::Menu* ViewServices::choose(forms::Form& form, forms::Menu& menu, int16_t,
   return popup(form, menu, defaultItem, std::nullopt);
 }
 
-forms::Menu* ViewServices::chooseAt(forms::Form& form, forms::Menu& menu, int16_t, forms::Menu* defaultItem, float x,
-                                    float y) {
+forms::Menu* ViewServices::chooseAt(forms::Form& form, forms::Menu& menu, int16_t, forms::Menu* defaultItem,
+                                    forms::Control* origin, int32_t x, int32_t y) {
   FormWindow* w = session_.windowOf(form, false);
   if (!w) return popup(form, menu, defaultItem, std::nullopt);
-  QPoint local(pxX(static_cast<int32_t>(x)), pxY(static_cast<int32_t>(y)));
-  return popup(form, menu, defaultItem, w->client()->mapToGlobal(local));
+  QWidget* area = w->client();
+  if (ControlView* v = origin ? w->viewOf(*origin) : nullptr) area = v->widget();
+  return popup(form, menu, defaultItem, area->mapToGlobal(QPoint(pxX(x), pxY(y))));
 }
 
 forms::Menu* ViewServices::popup(forms::Form& form, forms::Menu& menu, forms::Menu* defaultItem,
@@ -96,6 +98,7 @@ std::optional<std::string> ViewServices::browse(const forms::FolderRequest& requ
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setFileMode(QFileDialog::Directory);
+  dialog.setDirectory(QDir::homePath());  // the request names no start folder; the person's own is nearest
   dialog.setWindowModality(Qt::ApplicationModal);
   bool done = false;
   bool accepted = false;

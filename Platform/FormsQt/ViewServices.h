@@ -28,8 +28,8 @@ class ViewServices : public forms::ModalDriver, public forms::PopupMenuService, 
   // A pop-up menu at the mouse (or, by chooseAt, at a point of the form); the thread's
   // queue and timers keep running while it is open.
   forms::Menu* choose(forms::Form& form, forms::Menu& menu, int16_t flags, forms::Menu* defaultItem) override;
-  forms::Menu* chooseAt(forms::Form& form, forms::Menu& menu, int16_t flags, forms::Menu* defaultItem, float x,
-                        float y) override;
+  forms::Menu* chooseAt(forms::Form& form, forms::Menu& menu, int16_t flags, forms::Menu* defaultItem,
+                        forms::Control* origin, int32_t x, int32_t y) override;
   rt::Ref<rt::Object> browseForFolderObject(const forms::FolderRequest& request) override;
   std::optional<std::string> browseForFolderPath(const forms::FolderRequest& request) override;
 

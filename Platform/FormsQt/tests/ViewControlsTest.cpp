@@ -22,6 +22,7 @@
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/OptionButton.h"
 #include "Platform/Forms/Picture.h"
+#include "Platform/Forms/PictureBox.h"
 #include "Platform/Forms/TabbedDialog.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/Forms/TreeView.h"
@@ -148,6 +149,31 @@ TEST_F(ViewControlsTest, AScrollBarAndUpDownArrowsStepTheModel) {
   QTest::mouseClick(arrows[1], Qt::LeftButton);
   EXPECT_EQ(updCopies.Value(), 1);
   EXPECT_EQ(widget<QLineEdit>(txtCopies)->text(), "1");
+}
+
+TEST_F(ViewControlsTest, APictureBoxDrawsTheLinesAndTextCodePaintedOnIt) {
+  auto& pic = form->add<PictureBox>("picPreview");
+  pic.Move(120, 120, 3000, 1500);
+  pic.setBackColor(color::White);
+  pic.Line(0, 150, 3000, 150, rgb(255, 0, 0));
+  pic.setCurrentX(150);
+  pic.setCurrentY(300);
+  pic.Print("Page 1");
+  EXPECT_EQ(pic.CurrentY(), 300 + 195);  // one line of the 8.25-point font
+  form->Show();
+  QWidget* w = formsqt::widgetOf(pic);
+  QImage image = w->grab().toImage();
+  QPoint inside = static_cast<QFrame*>(w)->contentsRect().topLeft();
+  EXPECT_EQ(image.pixelColor(inside + QPoint(100, 10)), QColor(255, 0, 0));  // the line at 150 twips
+  bool text = false;  // some dark pixel where the text stands
+  for (int x = 10; x < 60 && !text; ++x) {
+    for (int y = 20; y < 34 && !text; ++y) text = image.pixelColor(inside + QPoint(x, y)).lightness() < 128;
+  }
+  EXPECT_TRUE(text);
+  pic.Cls();
+  formsqt::syncWindows();
+  image = w->grab().toImage();
+  EXPECT_EQ(image.pixelColor(inside + QPoint(100, 10)), QColor(255, 255, 255));
 }
 
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,6 +57,28 @@ TEST_F(ViewInputTest, TypingRaisesChangePerCharacterAndKeyPressMayChangeOrDropIt
   EXPECT_EQ(changes, 5);
 }
 
+TEST_F(ViewInputTest, AMultiLineTextBoxShowsTheModelsLinesAndCaret) {
+  auto& txtNotes = form->add<TextBox>("txtNotes");
+  txtNotes.setMultiLine(true);
+  txtNotes.Move(3240, 120, 1400, 900);
+  form->cmdOK.setDefault(false);  // Enter then ends a line instead of clicking OK
+  formsqt::syncWindows();
+  txtNotes.SetFocus();
+  auto* e = widget<QPlainTextEdit>(txtNotes);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e, "ab");
+  QTest::keyClick(e, Qt::Key_Return);
+  QTest::keyClicks(e, "c");
+  EXPECT_EQ(txtNotes.Text(), "ab\r\nc");
+  EXPECT_EQ(e->toPlainText(), "ab\nc");
+  EXPECT_EQ(e->textCursor().position(), 4);
+  // A caret the person sets with the mouse counts the line end as two in the model.
+  QTextCursor c = e->textCursor();
+  c.setPosition(3);
+  e->setTextCursor(c);
+  EXPECT_EQ(txtNotes.SelStart(), 4);
+}
+
 TEST_F(ViewInputTest, CodeSettingTextValueOrListIndexShowsAtOnceAndRaisesItsEventOnce) {
   int changes = 0, checkClicks = 0, comboClicks = 0, listClicks = 0;
   form->txtName.Change = [&] { ++changes; };
@@ -94,6 +117,23 @@ TEST_F(ViewInputTest, APickInARealListOrComboReachesTheModel) {
   form->cboKind.Click = [&] { form->cboKind.setListIndex(0); };
   emit combo->activated(2);
   EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(ViewInputTest, TypingIntoAnEditableComboGoesThroughTheModel) {
+  auto& cboName = form->add<ComboBox>("cboName");
+  cboName.Move(3240, 120, 1400, 315);
+  cboName.AddItem("Invoices");
+  int changes = 0;
+  cboName.Change = [&] { ++changes; };
+  formsqt::syncWindows();
+  cboName.SetFocus();
+  auto* combo = widget<QComboBox>(cboName);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(combo->lineEdit(), nullptr);
+  QTest::keyClicks(combo->lineEdit(), "Ord");
+  EXPECT_EQ(cboName.Text(), "Ord");
+  EXPECT_EQ(combo->lineEdit()->text(), "Ord");
+  EXPECT_EQ(changes, 3);
 }
 
 TEST_F(ViewInputTest, ACheckBoxShowsTheModelsValueAfterAClick) {

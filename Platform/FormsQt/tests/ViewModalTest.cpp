@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -14,9 +16,11 @@
 
 #include "Platform/Forms/FolderDialog.h"
 #include "Platform/Forms/Menu.h"
+#include "Platform/Forms/Screen.h"
 #include "Platform/Forms/Timer.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 #include "Platform/Runtime/Apartment.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/DialogService.h"
 
@@ -112,6 +116,20 @@ TEST_F(ViewModalTest, MessageBoxesAreRealWindowsWithTheirButtonsAndEsc) {
   EXPECT_EQ(sys::dialogs().messageBox("Retry?", sys::mb::RetryCancel, ""), 4);  // Retry, the default
 }
 
+TEST_F(ViewModalTest, AFailureOfAHandlerReachesThePersonAsAMessage) {
+  form->cmdOK.Click = [] { rt::raise(53, "cmdOK_Click", "File not found"); };
+  std::string shown;
+  soon([&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    for (auto* label : box->findChildren<QLabel*>()) shown += label->text().toStdString();
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+  });
+  QTest::mouseClick(widget<QPushButton>(form->cmdOK), Qt::LeftButton);
+  EXPECT_EQ(shown, "Run-time error '53':\n\nFile not found");
+  EXPECT_TRUE(form->isShown());  // the window goes on
+}
+
 TEST_F(ViewModalTest, TheInputBoxGivesWhatWasTyped) {
   soon([] {
     QWidget* box = QApplication::activeModalWidget();
@@ -151,7 +169,7 @@ TEST_F(ViewModalTest, APopupMenuChoiceReachesTheModelsMenuItem) {
     EXPECT_EQ(popup->pos(), expected);
     popup->close();
   });
-  form->PopupMenu(mnuContext, 0, nullptr, 300, 150);
+  form->PopupMenuAt(mnuContext, 0, nullptr, 300, 150);
 }
 
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
@@ -171,6 +189,18 @@ TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
   EXPECT_EQ(folderDialogs().browseForFolderPath(request), std::optional<std::string>(chosen.toStdString()));
   soon([] { qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->reject(); });
   EXPECT_FALSE(folderDialogs().browseForFolderObject(request));
+}
+
+TEST_F(ViewModalTest, TheScreenIsTheRealOneAndTheHourglassShowsOverEveryWindow) {
+  EXPECT_EQ(screen().TwipsPerPixelX(), 15);  // 96 dots per inch
+  EXPECT_EQ(screen().Width(), QApplication::primaryScreen()->geometry().width() * 15);
+  screen().setMousePointer(pointer::Hourglass);
+  formsqt::syncWindows();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  screen().setMousePointer(pointer::Default);
+  formsqt::syncWindows();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ViewModalTest, DoEventsAndEveryWaitRunTheWindows) {
