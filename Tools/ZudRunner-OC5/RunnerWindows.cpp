@@ -1,5 +1,6 @@
 #include "Tools/ZudRunner-OC5/RunnerWindows.h"
 
+#include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/Machine.h"
@@ -22,6 +23,11 @@ std::string defaultSamplesFolder() { return sys::joinPath(runnerShareFolder(), "
 
 std::string nodePictureFile(int32_t kind) {
   return sys::joinPath(runnerShareFolder(), "node" + std::to_string(kind) + ".xpm");
+}
+
+rt::Ref<rt::Object> programIcon() {
+  constexpr int32_t kIconSize = 480;  // twips
+  return rt::make<forms::Picture>(forms::pictureType::Icon, kIconSize, kIconSize, nodePictureFile(1));
 }
 
 }  // namespace zud

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Runtime/Object.h"
+
 namespace rt {
 class Error;
 }
@@ -29,5 +31,7 @@ std::string runnerShareFolder();
 std::string defaultSamplesFolder();
 // The picture file of a tree node kind (1 to 6).
 std::string nodePictureFile(int32_t kind);
+// The program's icon (the main window's, shown on the splash screen too).
+rt::Ref<rt::Object> programIcon();
 
 }  // namespace zud

@@ -1,7 +1,6 @@
 #include "Tools/ZudRunner-OC5/frmMain.h"
 
 #include "Platform/Forms/ModalDriver.h"
-#include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
 #include "Tools/ZudRunner-OC5/RunnerWindows.h"
@@ -14,7 +13,6 @@ namespace {
 // screen is painted before the tree reads the database.
 constexpr int kSplashPumps = 16;
 constexpr int kStartPumps = 38;
-constexpr int32_t kIconSize = 480;  // twips
 
 void pump(int times) {
   for (int i = 0; i < times; ++i) forms::DoEvents();
@@ -49,7 +47,7 @@ frmMain::frmMain(std::string app, std::function<rt::Ref<clsOrvaneWrapper>()> wra
   };
   setCaption("frmMain");
   setClientSize(7200, 7800);
-  setIcon(rt::make<forms::Picture>(forms::pictureType::Icon, kIconSize, kIconSize, nodePictureFile(BatchDefNode)));
+  setIcon(programIcon());
   File.setVisible(false);
   endProgram = [this] {
     splash_->Hide();
@@ -93,7 +91,6 @@ void frmMain::formLoad() {
   mnuHelp.setCaption(loadText(ui::MenuHelp));
   mnuHelpAbout.setCaption(loadText(ui::MenuAbout));
   forms::Load(*splash_);
-  splash_->imgLogo.setPicture(Icon());
   splash_->Show();
   pump(kSplashPumps);
   PelundraTest.LoadState(app_);

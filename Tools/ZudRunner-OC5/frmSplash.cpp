@@ -1,6 +1,5 @@
 #include "Tools/ZudRunner-OC5/frmSplash.h"
 
-#include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/Error.h"
 #include "Tools/ZudRunner-OC5/RunnerWindows.h"
 #include "Tools/ZudRunner-OC5/ZudRunnerStrings.h"
@@ -47,6 +46,7 @@ frmSplash::frmSplash()
   Load = [this] {
     try {
       lblProductName.setCaption(loadText(ui::ProgramTitle));
+      imgLogo.setPicture(programIcon());
       lblVersion.setCaption(versionText(kVersionMajor, kVersionMinor, kVersionRevision));
       lblPlatform.setCaption(loadText(ui::PlatformLabel));
       lblCompanyProduct.setCaption(loadText(ui::CompanyName));
