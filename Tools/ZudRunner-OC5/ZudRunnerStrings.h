@@ -45,6 +45,30 @@ inline constexpr int32_t AddedToDocument = 10;
 inline constexpr int32_t Added = 9;
 }  // namespace text
 
+// The texts of the runner's windows: the tree control, its dialogs, the main window
+// and the splash screen.
+namespace ui {
+inline constexpr int32_t NumDocs = 2, NumImages = 3, MenuFile = 4, MenuHelp = 5, Copyright = 6, MenuAbout = 7;
+inline constexpr int32_t ActualError = 8, QuitQuestion = 12, CachingWarning = 13, AutoPublishItem = 14;
+inline constexpr int32_t AutoMoveCaption = 15, KeyAutoMove = 16, KeyAutoPublish = 17;
+inline constexpr int32_t ChangeQuestion = 22, UpgradeQuestion = 23, CannotCreateBatch = 24, Cancel = 25;
+inline constexpr int32_t ProgramTitle = 26, ChangeAborted = 27, ChangeItem = 29, DeleteItem = 36;
+inline constexpr int32_t DocumentMenu = 40, KeyDocumentCount = 43, MenuExit = 44, FormMenu = 48;
+inline constexpr int32_t ImageDirCaption = 51, KeyImagesPath = 52, ImportSection = 53, ImportCaption = 54;
+inline constexpr int32_t ImportItem = 55, KeepItem = 57, KeyKeepReleased = 58, CompanyName = 59;
+inline constexpr int32_t SuspendItem = 62, ScriptNameCaption = 64, KeyPageCount = 68, PickScriptCaption = 69;
+inline constexpr int32_t PublishItem = 70, MenuRefresh = 73, ReleaseItem = 74, ReleaseAborted = 75;
+inline constexpr int32_t ScriptMenu = 78, InProgressLog = 79, SetupItem = 80, InProgressQuestion = 82;
+inline constexpr int32_t UpgradeAborted = 84, UpgradeItem = 85, VersionLabel = 86;
+inline constexpr int32_t PropDocumentDefNodes = 87, PropDocumentNodes = 88, PropFormDefNodes = 89;
+inline constexpr int32_t PropLog = 90, PropOutOfDateNodes = 91, PropScriptNodes = 92, PlatformLabel = 93;
+inline constexpr int32_t NothingToShow = 94, NeedDocAndImage = 95, NeedImageDir = 96;
+// Texts of this runner's own: a count too large, the question before deleting a
+// batch, an upgrade with no matching script, a batch locked while the tree builds.
+// "%1" stands for the batch or script name.
+inline constexpr int32_t CountTooLarge = 97, DeleteQuestion = 98, NoScriptToUpgrade = 99, BatchLocked = 100;
+}  // namespace ui
+
 // The text of a string id (326 when the table has none).
 const std::string& loadText(int32_t id);
 

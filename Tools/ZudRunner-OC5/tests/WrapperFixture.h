@@ -2,10 +2,13 @@
 // (Invoices and Letters, queues 1, 7, 8), "Transfers" (queues 1, 2, 7) and
 // "Drafts" (queues 1, 2: no release queue), "Empty" without document classes; a
 // recording release script set up for Invoices and Letters; a folder of sample
-// files; the wrapper's log lines; and the script's journal.
+// files; the wrapper's log lines; and the script's journal. LockHolder: another
+// process holding a batch's lock.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +51,51 @@ Raised raisedError(F&& call) {
   }
   return {};
 }
+
+// Another process that holds the lock of a batch until it is let go.
+class LockHolder {
+ public:
+  LockHolder(const std::string& dbPath, const std::string& batch, int32_t process = kProcessRelease) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
+    child_ = fork();
+    if (child_ == 0) {
+      char c = 0;
+      int code = 1;
+      try {
+        auto db = loggedIn(dbPath)->OpenBatchDatabase();
+        auto held = db->LockBatch(db->FindBatch(batch), process);
+        c = held ? 'L' : 'N';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        if (read(release[0], &c, 1) < 0) _exit(2);
+        if (held) db->UnlockBatch(held, kBatchSuspended, kDispositionStay);
+        code = 0;
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c = 0;
+    locked_ = read(ready[0], &c, 1) == 1 && c == 'L';
+    close(ready[0]);
+    release_ = release[1];
+  }
+  ~LockHolder() {
+    char c = 'x';
+    if (write(release_, &c, 1) != 1) {
+    }
+    close(release_);
+    int status = 0;
+    waitpid(child_, &status, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
 
 class WrapperTest : public ::testing::Test {
  protected:

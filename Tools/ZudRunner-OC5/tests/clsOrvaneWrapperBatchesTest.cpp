@@ -1,9 +1,6 @@
 // The wrapper's batch operations on a seeded capture database: sample batches,
 // state changes, moves to the release queue, release through a recording release
 // script, deletion, the form-key cache, and a second process holding a batch lock.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
@@ -11,51 +8,6 @@
 
 namespace zud::testing {
 namespace {
-
-// Another process that holds the lock of a batch until it is let go.
-class LockHolder {
- public:
-  LockHolder(const std::string& dbPath, const std::string& batch, int32_t process = kProcessRelease) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) throw std::runtime_error("pipe");
-    child_ = fork();
-    if (child_ == 0) {
-      char c = 0;
-      int code = 1;
-      try {
-        auto db = loggedIn(dbPath)->OpenBatchDatabase();
-        auto held = db->LockBatch(db->FindBatch(batch), process);
-        c = held ? 'L' : 'N';
-        if (write(ready[1], &c, 1) != 1) _exit(2);
-        if (read(release[0], &c, 1) < 0) _exit(2);
-        if (held) db->UnlockBatch(held, kBatchSuspended, kDispositionStay);
-        code = 0;
-      } catch (...) {
-      }
-      _exit(code);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char c = 0;
-    locked_ = read(ready[0], &c, 1) == 1 && c == 'L';
-    close(ready[0]);
-    release_ = release[1];
-  }
-  ~LockHolder() {
-    char c = 'x';
-    if (write(release_, &c, 1) != 1) {
-    }
-    close(release_);
-    int status = 0;
-    waitpid(child_, &status, 0);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t child_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 std::string fileText(const std::string& path) { return sys::fileExists(path) ? sys::readFile(path) : "(missing)"; }
 

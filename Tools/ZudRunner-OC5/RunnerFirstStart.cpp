@@ -1,0 +1,62 @@
+#include "Tools/ZudRunner-OC5/RunnerFirstStart.h"
+
+#include "Platform/OrvaneCapture/CaptureDbSeed.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/System/DialogService.h"
+#include "Platform/System/FileSystem.h"
+#include "Tools/ZudRunner-OC5/RunnerWindows.h"
+
+namespace zud {
+namespace {
+
+constexpr const char* kProgIdLoginDialog = "QorLib4.clsQORLogin";
+constexpr int16_t kLoginOK = 1;
+
+}  // namespace
+
+void addSampleContent(const std::string& databasePath) {
+  orvane::CaptureDbSeed seed(databasePath);
+  orvane::SeedBatchClass sample;
+  sample.name = "Sample Documents";
+  sample.description = "Sample batches made from the runner's sample pages";
+  sample.docClasses = {{"Invoices", {"Invoice Form", "Credit Note"}, {"Vendor", "Amount"}},
+                       {"Letters", {"Letter"}, {"Sender"}}};
+  sample.batchFields = {"Region"};
+  sample.queues = {1, 7};
+  seed.addBatchClass(sample);
+  seed.addReleaseScript({"PDF Release", 1, "4.0", "4.0", true, true});
+  seed.addReleaseScript({"Text Release"});
+  for (const char* v : {"Batch ID", "Batch Name", "Document Count"}) seed.addCaptureValue(v);
+  seed.addImageType("TIFF Group 4", 6);
+  seed.addImageType("JPEG", 14);
+  seed.addReleaseSetup({"Sample Documents", "Invoices", "PDF Release", "", "", {}, {}});
+  seed.addReleaseSetup({"Sample Documents", "Letters", "PDF Release", "Letters", "", {}, {}});
+}
+
+bool offerNewDatabase(const std::string& databasePath) {
+  if (sys::fileExists(databasePath)) return true;
+  const std::string question = "The capture database " + databasePath +
+                               " does not exist yet.\r\n\r\nCreate it with sample batch classes and release "
+                               "scripts? You then choose the administrator's user name and password.";
+  if (sys::dialogs().messageBox(question, sys::mb::YesNo | sys::mb::Question, kFileDescription) != sys::mb::Yes) {
+    return false;
+  }
+  rt::Ref<rt::Object> dialog = rt::CreateObject(kProgIdLoginDialog);
+  rt::setProperty(dialog.get(), "Title", rt::Variant(std::string("New capture database: administrator")));
+  rt::setProperty(dialog.get(), "PassSaveVisible", rt::Variant(false));
+  for (;;) {
+    if (rt::CInt(rt::callMethod(dialog.get(), "Login")) != kLoginOK) return false;
+    const std::string user = rt::CStr(rt::getProperty(dialog.get(), "Username"));
+    const std::string password = rt::CStr(rt::getProperty(dialog.get(), "Password"));
+    if (!user.empty() && !password.empty()) {
+      orvane::CaptureDbSeed(databasePath).addUser(user, password);
+      addSampleContent(databasePath);
+      return true;
+    }
+    rt::setProperty(dialog.get(), "Status", rt::Variant(std::string("Enter a user name and a password.")));
+  }
+}
+
+}  // namespace zud

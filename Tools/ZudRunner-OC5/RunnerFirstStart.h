@@ -1,0 +1,23 @@
+// A first start on a capture database that does not exist yet: the runner offers
+// to create it with sample content, so that there is something to work with. The
+// first user is the person's own entry (no built-in user or password).
+#pragma once
+
+#include <string>
+
+namespace zud {
+
+// The sample content: the batch class "Sample Documents" (document classes
+// "Invoices" and "Letters" with their form types, scan and release queues), the
+// release scripts "PDF Release" and "Text Release", and a PDF release setup for
+// each document class.
+void addSampleContent(const std::string& databasePath);
+
+// When no database file is at `databasePath`: asks whether to create one with the
+// sample content; on Yes asks for the administrator's user name and password with
+// the login dialog, creates the file with that user (its password kept only as a
+// salted hash) and the sample content. Returns false when the person declined or
+// cancelled (nothing is created); true when the database is there.
+bool offerNewDatabase(const std::string& databasePath);
+
+}  // namespace zud

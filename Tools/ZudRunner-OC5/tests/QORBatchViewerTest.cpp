@@ -1,0 +1,178 @@
+// The batch tree on a seeded database: nodes, their order, keys, texts and images;
+// the visibility flags; partial and full refreshes; selection; a batch another
+// process holds while the tree builds; batches of one name.
+#include "Platform/Runtime/Text.h"
+#include "Tools/ZudRunner-OC5/tests/ViewerFixture.h"
+
+namespace zud::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+TEST_F(ViewerTest, TheTreeShowsClassesFormsScriptsAndDocumentsInOrder) {
+  const std::string batch = sampleBatch(2);
+  QORBatchViewer& v = show();
+  EXPECT_THAT(treeLines(), ElementsAre("Accounts [1]",                                    //
+                                       "  Invoices [2]",                                  //
+                                       "    Invoice Form [5]",                            //
+                                       "      " + batch + " #1 :  SUSPENDED [4]",         //
+                                       "      " + batch + " #2 :  SUSPENDED [4]",         //
+                                       "    Credit Note [5]",                             //
+                                       "    Recording [3]",                               //
+                                       "  Letters [2]",                                   //
+                                       "    Letter [5]",                                  //
+                                       "    Recording - Letters out [3]",                 //
+                                       "Transfers [1]",                                   //
+                                       "  Transfer [2]",                                  //
+                                       "    Transfer Form [5]",                           //
+                                       "    Recording [3]",                               //
+                                       "Drafts [1]",                                      //
+                                       "  Draft [2]",                                     //
+                                       "    Draft Form [5]",                              //
+                                       "Empty [1]"));
+  EXPECT_EQ(v.NodeCount(), 18);
+  // Keys as the wrapper and the editor build them.
+  EXPECT_EQ(node("BAccounts").Text(), "Accounts");
+  EXPECT_EQ(node("DOC_KEY::Accounts:Invoices").Text(), "Invoices");
+  EXPECT_EQ(node("DOC_KEY::Accounts:Invoices:Credit Note").Text(), "Credit Note");
+  const std::string letters = node("DOC_KEY::Accounts:Letters").children().back()->Key();
+  EXPECT_THAT(letters, MatchesRegex("RS_KEY::Letters:Accounts:Recording - Letters out: [0-9]+"));
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  EXPECT_THAT(invoices, MatchesRegex("RS_KEY::Invoices:Accounts:Recording: [0-9]+"));
+  EXPECT_EQ(rt::CStr(node(docKey(batch, 2)).Tag()), batch);
+  // Every node is expanded; the first batch class is selected and active.
+  for (int32_t i = 1; i <= v.NodeCount(); ++i) EXPECT_TRUE(v.tvUpgrade.Nodes().Item(rt::Variant(i)).Expanded());
+  EXPECT_EQ(v.tvUpgrade.SelectedItem()->Key(), "BAccounts");
+  EXPECT_EQ(w_->ActiveBatchDef->get_Name(), "Accounts");
+}
+
+TEST_F(ViewerTest, VisibilityFlagsDecideWhichKindsAreBuilt) {
+  sampleBatch(1);
+  QORBatchViewer& v = show();
+  v.setVisibleDocumentNodes(false);  // removed at once
+  EXPECT_EQ(v.NodeCount(), 16);
+  v.setVisibleDocumentNodes(true);
+  EXPECT_EQ(v.NodeCount(), 17);
+  v.setVisibleScriptNodes(false);  // only at the next full rebuild
+  EXPECT_EQ(v.NodeCount(), 17);
+  v.Refresh(true);
+  EXPECT_EQ(v.NodeCount(), 14);
+  v.setVisibleFormDefNodes(false);
+  v.Refresh(true);
+  EXPECT_EQ(v.NodeCount(), 8);  // no forms, so no documents either
+  v.setVisibleDocumentDefNodes(false);
+  v.Refresh(true);
+  EXPECT_THAT(treeLines(), ElementsAre("Accounts [1]", "Transfers [1]", "Drafts [1]", "Empty [1]"));
+}
+
+TEST_F(ViewerTest, APartialRefreshKeepsCachedBatchesAddsNewOnesAndDropsGoneOnes) {
+  const std::string first = sampleBatch(1);
+  QORBatchViewer& v = show();
+  v.tvUpgrade.userClickNode(node(docKey(first, 1)));
+  const std::string second = sampleBatch(1, "Credit Note");
+  w_->SetActiveBatchInfo(first);
+  w_->DeleteBatch();
+  v.Refresh(false);
+  EXPECT_EQ(v.tvUpgrade.Nodes().find(docKey(first, 1)), nullptr);
+  EXPECT_EQ(node(docKey(second, 1)).Parent()->Key(), "DOC_KEY::Accounts:Invoices:Credit Note");
+  // The selected node stays selected on a partial refresh, nothing on a full one.
+  v.tvUpgrade.userClickNode(node(docKey(second, 1)));
+  v.Refresh(false);
+  EXPECT_EQ(v.tvUpgrade.SelectedItem()->Key(), docKey(second, 1));
+  v.Refresh(true);
+  EXPECT_EQ(v.tvUpgrade.SelectedItem(), nullptr);
+  EXPECT_NE(v.tvUpgrade.Nodes().find(docKey(second, 1)), nullptr);
+}
+
+TEST_F(ViewerTest, SelectingANodeMakesItsObjectsActiveAndTellsTheHost) {
+  const std::string batch = sampleBatch(1, "Letter", "Letters");
+  QORBatchViewer& v = show();
+  v.BatchDefNodeSelected = [&](const rt::Ref<BatchDef>& o) { events_.push_back("BatchDef " + o->get_Name()); };
+  v.DocumentDefNodeSelected = [&](const rt::Ref<DocDef>& o) { events_.push_back("DocDef " + o->get_Name()); };
+  v.FormDefNodeSelected = [&](const rt::Ref<FormDef>& o) { events_.push_back("FormDef " + o->get_Name()); };
+  v.ReleaseScriptNodeSelected = [&](const rt::Ref<ReleaseScript>& o) {
+    events_.push_back("Script " + o->get_Name() + " of " + w_->ActiveReleaseSetup->get_SetupText());
+  };
+  v.DocumentNodeSelected = [&](const rt::Ref<BatchInfo>& o, int16_t n) {
+    events_.push_back("Document " + o->get_Name() + " " + std::to_string(n));
+  };
+  v.tvUpgrade.userClickNode(node("BTransfers"));
+  EXPECT_EQ(w_->ActiveBatchDef->get_Name(), "Transfers");
+  v.tvUpgrade.userClickNode(node("DOC_KEY::Accounts:Letters"));
+  v.tvUpgrade.userClickNode(node("DOC_KEY::Accounts:Invoices:Credit Note"));
+  EXPECT_EQ(w_->ActiveFormDef->get_Name(), "Credit Note");
+  v.tvUpgrade.userClickNode(*node("DOC_KEY::Accounts:Letters").children().back());
+  // A right click selects as well (the document menu is dismissed).
+  user_.dismissPopupMenu();
+  v.tvUpgrade.userClickNode(node(docKey(batch, 1)), forms::button::Right);
+  EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch);
+  EXPECT_EQ(w_->ActiveDocDef->get_Name(), "Letters");
+  EXPECT_THAT(events_, ElementsAre("BatchDef Transfers", "DocDef Letters", "FormDef Credit Note",
+                                   "Script Recording of Letters out", "Document " + batch + " 0"));
+  EXPECT_EQ(v.tvUpgrade.ToolTipText(), "Document");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ViewerTest, ABatchHeldByAnotherProcessDoesNotStopTheTree) {
+  const std::string held = sampleBatch(1);
+  const std::string free = sampleBatch(2, "Credit Note");
+  LockHolder other(files_.path, held);
+  ASSERT_TRUE(other.locked());
+  QORBatchViewer& v = show();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(v.tvUpgrade.Nodes().find(docKey(held, 1)), nullptr);
+  EXPECT_NE(v.tvUpgrade.Nodes().find(docKey(free, 2)), nullptr);
+  EXPECT_NE(v.tvUpgrade.Nodes().find("BTransfers"), nullptr);
+  EXPECT_THAT(logBoxLines(), ::testing::Contains("The batch '" + held + "' is locked by another user; its documents are not shown."));
+}
+
+TEST_F(ViewerTest, BatchesOfOneNameEachKeepTheirNodes) {
+  const std::string first = sampleBatch(2);
+  const std::string second = sampleBatch(2);
+  database().run("UPDATE batches SET name=? WHERE name=?", {first, second});
+  QORBatchViewer& v = show();
+  EXPECT_NE(v.tvUpgrade.Nodes().find(docKey(first, 2, "Accounts", 1)), nullptr);
+  EXPECT_NE(v.tvUpgrade.Nodes().find(docKey(first, 2, "Accounts", 2)), nullptr);
+  EXPECT_EQ(node("DOC_KEY::Accounts:Invoices:Invoice Form").Children(), 4);
+}
+
+TEST_F(ViewerTest, WithoutBatchClassesTheTreeStaysEmpty) {
+  database().run("DELETE FROM batch_classes");
+  QORBatchViewer& v = show();
+  EXPECT_EQ(v.NodeCount(), 0);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ViewerTest, TheLogBoxTakesTheWrappersLinesAndTheLayoutFollowsIt) {
+  QORBatchViewer& v = show();
+  w_->SetActiveBatchDef("Accounts");
+  w_->PublishBatchDef();
+  EXPECT_EQ(v.txtMessage.Text().substr(0, 2), "\r\n");
+  EXPECT_THAT(logBoxLines(), ::testing::Contains("Publish BATCHDEF: Accounts"));
+  const int32_t logHeight = v.txtMessage.Height();
+  EXPECT_EQ(v.tvUpgrade.Height(), 6000 - logHeight);
+  v.setVisibleLog(false);
+  EXPECT_EQ(v.tvUpgrade.Height(), 6000);
+  v.setVisibleLog(true);
+  EXPECT_EQ(v.txtMessage.Top(), 6000 - logHeight);
+  v.Move(0, 0, 100, 200);
+  EXPECT_EQ(v.Width(), 500);
+  EXPECT_EQ(v.Height(), 500);
+}
+
+TEST_F(ViewerTest, HostsCallTheControlByItsDispatchIdentifiers) {
+  QORBatchViewer& v = show();
+  std::vector<rt::Variant> none;
+  EXPECT_EQ(v.idOfName("NodeCount"), static_cast<int32_t>(0x68030000));
+  EXPECT_EQ(v.idOfName("refresh"), 0x6003001F);
+  EXPECT_EQ(v.idOfName("SaveState"), 0x60030023);
+  EXPECT_EQ(v.idOfName("LoadState"), 0x60030024);
+  EXPECT_EQ(rt::CInt(v.invoke(0x68030000, rt::InvokeKind::PropertyGet, none)), 16);
+  std::vector<rt::Variant> full{rt::Variant(true)};
+  v.invoke(0x6003001F, rt::InvokeKind::Method, full);
+  EXPECT_EQ(v.NodeCount(), 16);
+}
+
+}  // namespace
+}  // namespace zud::testing
