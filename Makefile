@@ -29,9 +29,13 @@ test-tsan:
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target notifier_watch_tests
 	cd $(BUILD_TSAN) && ctest --output-on-failure -L watch
 
+# Builds the benchmarks and runs those measured beside a reference tool, which
+# print the ratio of the pack's time to the reference's.
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON
 	cmake --build build/bench -j $(JOBS)
+	build/bench/bin/stitch_bench
+	build/bench/bin/release_bench
 
 clean:
 	rm -rf build

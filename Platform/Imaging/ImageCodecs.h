@@ -22,6 +22,10 @@ Raster readJpeg(std::string_view bytes);
 Raster readPng(std::string_view bytes);
 Raster readPcx(std::string_view bytes);
 
+// True when the bytes are a TIFF of one bilevel page in Group 4 (in any number of
+// strips): what writeTiffG4 would make of it, so it can be kept as it is.
+bool isSinglePageTiffG4(std::string_view bytes);
+
 // A TIFF of bilevel pages in CCITT Group 4, one strip a page, white is zero
 // (colour and grey pages are made bilevel); several pages make a multi-page file.
 std::string writeTiffG4(const std::vector<Raster>& pages);

@@ -85,6 +85,19 @@ std::vector<Raster> readTiff(std::string_view bytes) {
   return pages;
 }
 
+bool isSinglePageTiffG4(std::string_view bytes) {
+  if (sniffFormat(bytes) != ImageFormat::Tiff) return false;
+  TiffBuffer file{std::string(bytes)};
+  TiffHandle tif = openTiff(&file, "rm");
+  if (!tif) return false;
+  TIFF* t = tif.get();
+  const uint16_t photometric = tiffField<uint16_t>(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  return tiffField<uint16_t>(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_CCITTFAX4 &&
+         tiffField<uint16_t>(t, TIFFTAG_BITSPERSAMPLE, 1) == 1 && tiffField<uint16_t>(t, TIFFTAG_SAMPLESPERPIXEL, 1) == 1 &&
+         (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) && !TIFFIsTiled(t) &&
+         TIFFReadDirectory(t) == 0;
+}
+
 std::string writeTiffG4(const std::vector<Raster>& pages) {
   TiffBuffer buffer;
   {

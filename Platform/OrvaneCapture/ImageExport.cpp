@@ -39,9 +39,9 @@ std::string eightHexDigits(int32_t id) {
   return std::string(8 - digits.size(), '0') + digits;
 }
 
-std::vector<img::Raster> readPages(const std::string& path) {
+std::vector<img::Raster> readPages(const std::string& path, const std::string& bytes) {
   try {
-    return img::readImage(sys::readFile(path));
+    return img::readImage(bytes);
   } catch (const rt::Error& e) {
     if (e.number() != rt::err::InvalidCall) throw;
     rt::raise(rt::err::InvalidCall, kSource, sys::fileNameOf(path) + ": " + e.description());
@@ -76,10 +76,12 @@ std::string exportDocumentFiles(const std::vector<ExportFile>& files, int32_t do
       sys::copyFile(file.path, target(++n, file.extension));
     } else if (!converts(format)) {
       sys::copyFile(file.path, target(++n, *pageExtension));
+    } else if (const std::string bytes = sys::readFile(file.path); format == kTiffG4 && img::isSinglePageTiffG4(bytes)) {
+      sys::writeFile(target(++n, *pageExtension), bytes);  // already what the format asks for
     } else {
-      for (img::Raster& page : readPages(file.path)) {
+      for (img::Raster& page : readPages(file.path, bytes)) {
         if (format == kMultiPageG4) {
-          document.push_back(std::move(page));
+          document.push_back(img::toBilevel(page));  // an eighth of a grey page's memory
           ++n;
         } else {
           sys::writeFile(target(++n, *pageExtension), encode(page, format));

@@ -11,7 +11,7 @@
 //
 // | format | page images become |
 // |---|---|
-// | 6 (TIFF G4) | one bilevel Group 4 TIFF per page, "<n>.tif" (colour and grey made bilevel) |
+// | 6 (TIFF G4) | one bilevel Group 4 TIFF per page, "<n>.tif" (colour and grey made bilevel; a file that is one Group 4 page already is copied as it is) |
 // | 0 (multi-page TIFF G4) | one multi-page Group 4 TIFF of every page, "<destination>/<id>.tif" beside the copies folder |
 // | 14 (JPEG) | one JPEG per page, "<n>.jpg" (bilevel pages written grey) |
 // | 12 (PCX) | one run-length PCX per page, "<n>.pcx" |

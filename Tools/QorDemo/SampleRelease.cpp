@@ -23,6 +23,14 @@ constexpr int kPages = 18;
 
 }  // namespace
 
+void saveLocalEngineSettings(orvane::ReleaseData& data) {
+  auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
+  settings->put_DrumethVersion("2");
+  settings->RestoreDefaults();
+  settings->put_Enabled(true);
+  settings->SetupSave(data.CustomProperties().get(), nullptr);
+}
+
 void runSampleRelease(std::ostream& out, const std::filesystem::path& workFolder,
                       const std::filesystem::path& pdfFile) {
   // The capture product's installation: where its merge program lies.
@@ -41,11 +49,7 @@ void runSampleRelease(std::ostream& out, const std::filesystem::path& workFolder
   }
 
   // The document class's PDF settings: the local engine, switched on.
-  auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
-  settings->put_DrumethVersion("2");
-  settings->RestoreDefaults();
-  settings->put_Enabled(true);
-  settings->SetupSave(data->CustomProperties().get(), nullptr);
+  saveLocalEngineSettings(*data);
 
   auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
   out << "Release of document " << kDocumentId << " (" << kPages << " page images):\n";

@@ -140,6 +140,9 @@ TEST_F(ImageExportTest, EachPageBecomesOneFileOfTheFormat) {
       EXPECT_TRUE(img::toBilevel(pages[0]).data[0] & 0x80) << page;
       EXPECT_FALSE(img::toBilevel(pages[0]).data.back() & 0x01) << page;
     }
+    // A page that is one Group 4 page already keeps its bytes.
+    EXPECT_EQ(sys::readFile(sys::joinPath(copies(), "1." + x)) == sys::readFile(sys::joinPath(dir, "a.tif")),
+              c.format == 6);
     EXPECT_EQ(exported("2." + x)[0].pixels, c.colourPage);
     EXPECT_EQ(exported("1." + x)[0].pixels, c.format == 14 ? img::Pixels::Gray : img::Pixels::Bilevel);
   }
