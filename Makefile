@@ -36,6 +36,7 @@ bench:
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bin/stitch_bench
 	build/bench/bin/release_bench
+	build/bench/bin/hub_backlog_bench
 
 clean:
 	rm -rf build
