@@ -37,12 +37,13 @@ class HubServerProgramTest : public ::testing::Test {
     sys::writeFile(sys::joinPath(watched_, doc + ".jpg.end"), "END FILE\r\n");
   }
 
-  // How many rows each document has in the finished log.
-  std::map<std::string, int> finishedRows() const {
-    std::map<std::string, int> rows;
+  // The statuses of each document's rows in the finished log.
+  std::map<std::string, std::vector<int32_t>> finishedRows() const {
+    std::map<std::string, std::vector<int32_t>> rows;
     auto table = xb::Table::open(sys::joinPath(hub_, "SYSTEMLOG/FinishedDoc.DBF"));
     for (bool on = table->top(); on; on = table->skip()) {
-      if (!table->getText("DOCNAME").empty()) ++rows[table->getText("DOCNAME")];
+      if (!table->getText("DOCNAME").empty())
+        rows[table->getText("DOCNAME")].push_back(wholeNumber(*table, table->fieldIndex("STATUS")));
     }
     return rows;
   }
@@ -146,7 +147,9 @@ TEST_F(HubServerProgramTest, TwoServersOnOneHubConvertEveryJobExactlyOnce) {
     EXPECT_EQ(server->exitCode(), 0);
   }
   ASSERT_TRUE(done);
-  for (const auto& [document, rows] : finishedRows()) EXPECT_EQ(rows, 1) << document;
+  for (const auto& [document, statuses] : finishedRows()) {
+    EXPECT_EQ(statuses, std::vector<int32_t>{docstatus::Finished}) << document;
+  }
   EXPECT_EQ(sys::listFolder(output_, "*.pdf").size(), static_cast<size_t>(kDocuments));
   EXPECT_TRUE(sys::listFolder(watched_).empty());
   EXPECT_TRUE(sys::listFolder(sys::joinPath(hub_, "WORKFLOWS/Scans/DOCS")).empty());
