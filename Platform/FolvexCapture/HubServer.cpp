@@ -272,6 +272,10 @@ std::string HubServer::linkOnTheWay(const std::string& workflow, const std::stri
   return {};
 }
 
+void HubServer::removeDocFolder(const std::string& workflow, const std::string& document) const {
+  if (linkOnTheWay(workflow, document).empty()) removeFolderOfFiles(paths_.docFolder(workflow, document));
+}
+
 void HubServer::refuse(const std::string& workflow, const Drop& drop, const std::string& reason) {
   std::cerr << "Job " << sys::fileNameOf(drop.marker) << " of " << workflow << " refused: " << reason << "\n";
   // A name the tables cannot hold gets its event row only; any other job ends
@@ -403,7 +407,7 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
     case Ending::Vanishes:
       log_.remove(doc.row, doc.name);
       dequeueDocument(paths_, doc.workflow, doc.name);
-      removeFolderOfFiles(paths_.docFolder(doc.workflow, doc.name));
+      removeDocFolder(doc.workflow, doc.name);
       return true;
     case Ending::Stays:
       log_.setStatus(doc.row, doc.name, outcome.status);
@@ -413,8 +417,15 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   }
 
   const std::string output = sys::joinPath(workflowFolders(paths_, doc.workflow).outputFolder, doc.name + kPdfExtension);
-  const bool written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name), output,
-                               options_.onPage, error);
+  // The hub is shared: a folder on the document's way may have become a link
+  // since the job was taken. Nothing is read through it.
+  bool written = false;
+  if (const std::string link = linkOnTheWay(doc.workflow, doc.name); !link.empty()) {
+    error(link);
+  } else {
+    written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name), output,
+                      options_.onPage, error);
+  }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
   doc.status = errors.empty() ? docstatus::Finished : docstatus::FinishedWithErrors;
@@ -431,7 +442,7 @@ bool HubServer::moveToFinishedLog(const Document& doc, const Outcome& outcome) {
       doc.status == docstatus::Finished && outcome.ending == Ending::FinishedWithStatus ? outcome.status : doc.status;
   const bool held = log_.finish(doc.row, doc.name, status, doc.errors);
   dequeueDocument(paths_, doc.workflow, doc.name);
-  removeFolderOfFiles(paths_.docFolder(doc.workflow, doc.name));
+  removeDocFolder(doc.workflow, doc.name);
   return held;
 }
 

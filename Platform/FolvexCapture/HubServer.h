@@ -107,6 +107,8 @@ class HubServer {
   void refuse(const std::string& workflow, const Drop& drop, const std::string& reason);
   // Why the document's folder cannot be used: the text naming a link on its way, or empty.
   std::string linkOnTheWay(const std::string& workflow, const std::string& document) const;
+  // Removes the document's folder and its files, unless a folder on its way is a link.
+  void removeDocFolder(const std::string& workflow, const std::string& document) const;
   // The ActiveDoc.DBF rows of this machine that this station took on.
   std::vector<SystemLog::Row> ownRows() const;
   // One step of a document; true when it left the server's hands.

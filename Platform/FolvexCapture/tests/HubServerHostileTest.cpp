@@ -146,6 +146,24 @@ TEST_F(HubServerHostileTest, LinksAndSpecialFilesEndTheJobWithErrorsAndTouchNoth
   EXPECT_TRUE(sys::fileExists(output("OC10")));
 }
 
+// Someone with write access to the hub swaps DOCS for a link while a document
+// is in progress: its steps read and delete nothing through it.
+TEST_F(HubServerHostileTest, AFolderSwappedForALinkMidwayIsNotFollowed) {
+  server_->setStepwise(true);
+  drop("OC1");
+  server_->runOnce();  // taken: DOCS/OC1 holds the drop
+  const std::string docs = sys::joinPath(server_->paths().workflowFolder("WF1"), "DOCS");
+  const std::string moved = sys::joinPath(outside_, "DOCS");
+  sys::moveFile(docs, moved);
+  sys::writeFile(sys::joinPath(moved, "OC1/victim"), "outside data");
+  link(moved, docs);
+  while (server_->inProgress() > 0) server_->runOnce();
+  EXPECT_EQ(finished()["OC1"], docstatus::FinishedWithErrors);
+  EXPECT_FALSE(sys::fileExists(output("OC1")));
+  EXPECT_EQ(sys::listFolder(sys::joinPath(moved, "OC1")).size(), 4u);
+  EXPECT_EQ(sys::readFile(sys::joinPath(moved, "OC1/victim")), "outside data");
+}
+
 TEST_F(HubServerHostileTest, PageNumbersBeyondThePagesPresentAreOneError) {
   ticket("OC1");
   put("OC1_999999999.jpg", samples::jpeg());
