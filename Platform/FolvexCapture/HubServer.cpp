@@ -174,7 +174,7 @@ HubServer::HubServer(std::string hub, ServerOptions options)
 HubServer::~HubServer() {
   try {
     sys::deleteFile(paths_.stationMark(options_.station));
-  } catch (const rt::Error&) {
+  } catch (...) {
     // Removed by someone else already.
   }
 }
@@ -454,7 +454,14 @@ void HubServer::run(const std::function<bool()>& stop, int64_t pollMs) {
     // Watch the folders of the workflows active now; a folder that cannot be
     // watched is still looked at after every poll interval.
     std::map<std::string, std::unique_ptr<sys::DirectoryWatch>> current;
-    for (const Workflow& workflow : activeWorkflows(paths_)) {
+    std::vector<Workflow> workflows;
+    try {
+      workflows = activeWorkflows(paths_);
+    } catch (...) {
+      // Being written: the watches stay as they were until the next pass.
+      for (auto& [folder, watch] : watches) current[folder] = std::move(watch);
+    }
+    for (const Workflow& workflow : workflows) {
       auto found = watches.find(workflow.watchedFolder);
       if (found != watches.end()) {
         current[workflow.watchedFolder] = std::move(found->second);
@@ -462,7 +469,7 @@ void HubServer::run(const std::function<bool()>& stop, int64_t pollMs) {
       }
       try {
         current[workflow.watchedFolder] = std::make_unique<sys::DirectoryWatch>(workflow.watchedFolder);
-      } catch (const rt::Error&) {
+      } catch (...) {
       }
     }
     watches = std::move(current);
@@ -471,7 +478,7 @@ void HubServer::run(const std::function<bool()>& stop, int64_t pollMs) {
     bool stepping = false;
     try {
       stepping = options_.stepwise && inProgress() > 0;
-    } catch (const rt::Error&) {
+    } catch (...) {
       // The active log is being written: the next pass reads it again.
     }
     bool changed = false;
