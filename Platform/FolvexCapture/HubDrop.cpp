@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
@@ -19,6 +20,7 @@ constexpr std::string_view kMarkerText = "END FILE";
 constexpr const char* kTicketSection = "Metadata";
 constexpr int32_t kTicketValueLength = 4096;
 constexpr size_t kMaxPageDigits = 9;
+constexpr size_t kMaxListedGaps = 20;  // missing page ranges named in the one row
 
 bool endsWithNoCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
@@ -40,67 +42,137 @@ long pageNumberOf(const Drop& drop, const std::string& name) {
   return std::stol(digits);
 }
 
+// The key that groups a drop's files: its document and its extension (letter case ignored).
+std::string dropKey(std::string_view document, std::string_view extension) {
+  return std::string(document) + '\0' + rt::lcase(extension);
+}
+
+// The key of the drop a file may belong to (ticket, marker or page), or none.
+std::string keyOfFile(const std::string& name) {
+  for (std::string_view own : {kMarkerExtension, kTicketExtension}) {
+    if (endsWithNoCase(name, own)) {
+      const std::string base = name.substr(0, name.size() - own.size());
+      const std::string extension = sys::extensionOf(base);
+      return dropKey(std::string_view(base).substr(0, base.size() - extension.size()), extension);
+    }
+  }
+  const std::string extension = sys::extensionOf(name);
+  const size_t underscore = name.rfind('_', name.size() - extension.size());
+  if (extension.empty() || underscore == std::string::npos) return {};
+  return dropKey(std::string_view(name).substr(0, underscore), extension);
+}
+
+// A drop whose marker is read; none when it is not complete (yet), or gone.
+std::optional<Drop> dropOfMarker(const std::string& folder, const sys::DirEntry& entry) {
+  const std::string base = entry.name.substr(0, entry.name.size() - kMarkerExtension.size());
+  Drop drop;
+  drop.folder = folder;
+  drop.extension = sys::extensionOf(base);
+  drop.document = base.substr(0, base.size() - drop.extension.size());
+  if (drop.extension.empty() || !sys::isPlainName(drop.document)) return std::nullopt;
+  drop.marker = sys::joinPath(folder, entry.name);
+  drop.ticket = sys::joinPath(folder, base + std::string(kTicketExtension));
+  if (entry.attributes & sys::attr::Link) {
+    drop.refusal = "The end marker " + entry.name + " is a link.";
+    return drop;
+  }
+  try {
+    if (sys::readFile(drop.marker, kMaxMarkerBytes).compare(0, kMarkerText.size(), kMarkerText) != 0) {
+      return std::nullopt;
+    }
+  } catch (const rt::Error& e) {
+    // Gone since the listing: the next pass looks again. Not a regular file, or
+    // larger than any marker: it never becomes one.
+    if (e.number() != rt::err::PathFileAccess) return std::nullopt;
+    drop.refusal = "The end marker " + entry.name + " cannot be read: " + e.description();
+  }
+  return drop;
+}
+
+bool isLink(const std::string& path) {
+  try {
+    return (sys::attributes(path) & sys::attr::Link) != 0;
+  } catch (const rt::Error&) {
+    return false;  // gone: reading it reports that
+  }
+}
+
 }  // namespace
 
 std::vector<Drop> completeDrops(const std::string& folder) {
+  const std::vector<sys::DirEntry> entries = sys::listFolder(folder);
   std::vector<Drop> drops;
-  for (const sys::DirEntry& entry : sys::listFolder(folder, "*" + std::string(kMarkerExtension))) {
+  std::map<std::string, size_t> byKey;
+  for (const sys::DirEntry& entry : entries) {
     if (entry.isFolder() || !endsWithNoCase(entry.name, kMarkerExtension)) continue;
-    const std::string base = entry.name.substr(0, entry.name.size() - kMarkerExtension.size());
-    Drop drop;
-    drop.folder = folder;
-    drop.extension = sys::extensionOf(base);
-    drop.document = base.substr(0, base.size() - drop.extension.size());
-    if (drop.extension.empty() || !sys::isPlainName(drop.document)) continue;
-    drop.marker = sys::joinPath(folder, entry.name);
-    drop.ticket = sys::joinPath(folder, base + std::string(kTicketExtension));
-    try {
-      if (sys::readFile(drop.marker).compare(0, kMarkerText.size(), kMarkerText) != 0) continue;
-    } catch (const rt::Error&) {
-      continue;  // gone or unreadable since the listing: the next pass looks again
+    std::optional<Drop> drop = dropOfMarker(folder, entry);
+    if (!drop) continue;
+    byKey.emplace(dropKey(drop->document, drop->extension), drops.size());
+    drops.push_back(std::move(*drop));
+  }
+  for (const sys::DirEntry& entry : entries) {
+    if (entry.isFolder()) continue;
+    const auto found = byKey.find(keyOfFile(entry.name));
+    if (found == byKey.end()) continue;
+    Drop& drop = drops[found->second];
+    const std::string path = sys::joinPath(folder, entry.name);
+    if (rt::equalsNoCase(path, drop.ticket) || path == drop.marker || pageNumberOf(drop, entry.name) > 0) {
+      drop.files.push_back(path);
     }
-    drops.push_back(std::move(drop));
   }
   return drops;
 }
 
 DropPages dropPages(const Drop& drop) {
   std::map<long, std::vector<std::string>> byNumber;
-  for (const sys::DirEntry& entry : sys::listFolder(drop.folder)) {
-    if (entry.isFolder()) continue;
-    if (const long n = pageNumberOf(drop, entry.name); n > 0) {
-      byNumber[n].push_back(sys::joinPath(drop.folder, entry.name));
-    }
+  for (const std::string& file : drop.files) {
+    if (const long n = pageNumberOf(drop, sys::fileNameOf(file)); n > 0) byNumber[n].push_back(file);
   }
   DropPages pages;
   if (byNumber.empty()) {
     pages.problems.push_back("The job holds no page image.");
     return pages;
   }
+  // The gaps, as ranges: a page numbered far beyond the pages present costs one range.
+  std::vector<std::pair<long, long>> gaps;
   long expected = 1;
   for (const auto& [n, files] : byNumber) {
-    for (; expected < n; ++expected) pages.problems.push_back("Page " + std::to_string(expected) + " is missing.");
+    if (expected < n) gaps.emplace_back(expected, n - 1);
     if (files.size() > 1) pages.problems.push_back("Page " + std::to_string(n) + " is given more than once.");
-    pages.files.push_back(files.front());
+    const std::string& file = files.front();
+    if (isLink(file)) {
+      pages.problems.push_back("Page " + std::to_string(n) + " (" + sys::fileNameOf(file) + ") is a link.");
+    } else {
+      pages.files.push_back(file);
+    }
     expected = n + 1;
+  }
+  if (!gaps.empty()) {
+    const bool one = gaps.size() == 1 && gaps[0].first == gaps[0].second;
+    std::string text = one ? "Page " : "Pages ";
+    for (size_t i = 0; i < gaps.size() && i < kMaxListedGaps; ++i) {
+      if (i > 0) text += ", ";
+      text += std::to_string(gaps[i].first);
+      if (gaps[i].second != gaps[i].first) text += " to " + std::to_string(gaps[i].second);
+    }
+    if (gaps.size() > kMaxListedGaps) text += " and more";
+    pages.problems.push_back(text + (one ? " is missing." : " are missing."));
   }
   return pages;
 }
 
-std::vector<std::string> dropFiles(const Drop& drop) {
-  std::vector<std::string> files;
-  for (const sys::DirEntry& entry : sys::listFolder(drop.folder)) {
-    if (entry.isFolder()) continue;
-    const std::string path = sys::joinPath(drop.folder, entry.name);
-    if (path == drop.ticket || path == drop.marker || pageNumberOf(drop, entry.name) > 0) files.push_back(path);
-  }
-  return files;
-}
+const std::vector<std::string>& dropFiles(const Drop& drop) { return drop.files; }
 
 JobTicket readTicket(const std::string& path) {
-  if (!sys::fileExists(path)) rt::raise(rt::err::FileNotFound, "", "The job ticket " + path + " is missing.");
+  std::string bytes;
+  try {
+    bytes = sys::readFile(path, kMaxTicketBytes);
+  } catch (const rt::Error& e) {
+    if (e.number() == rt::err::FileNotFound) rt::raise(rt::err::FileNotFound, "", "The job ticket " + path + " is missing.");
+    rt::raise(e.number(), "", "The job ticket " + path + " cannot be read: " + e.description());
+  }
   auto value = [&](const char* key) {
-    return sys::getProfileString(kTicketSection, key, "", kTicketValueLength, path);
+    return rt::left(sys::profileValueIn(bytes, kTicketSection, key).value_or(""), kTicketValueLength - 1);
   };
   JobTicket ticket;
   ticket.title = value("Title");

@@ -1,5 +1,7 @@
 #include "Platform/FolvexCapture/HubFormat.h"
 
+#include "Platform/Runtime/Text.h"
+
 #include "Platform/XBase/XBaseError.h"
 
 namespace folvex::hub {
@@ -100,6 +102,12 @@ std::vector<xb::TagRef> bindTags(const xb::Table& table, const std::vector<xb::T
 int32_t wholeNumber(const xb::Table& table, int field) {
   // The widths of these fields (at most nine digits) keep the value inside 32 bits.
   return static_cast<int32_t>(table.getInteger(field));
+}
+
+bool fitsTextField(std::string_view utf8, int width) {
+  const std::string ansi = rt::toAnsi(utf8);
+  return !ansi.empty() && ansi.size() <= static_cast<size_t>(width) && ansi.back() != ' ' &&
+         rt::fromAnsi(ansi) == utf8;
 }
 
 }  // namespace folvex::hub

@@ -107,6 +107,11 @@ std::vector<int> bindFields(const xb::Table& table, const std::vector<xb::FieldD
 // Binds the named tags of the production index; a tag the index lacks binds as none.
 std::vector<xb::TagRef> bindTags(const xb::Table& table, const std::vector<xb::TagDef>& tags);
 
+// True when `utf8` survives a character field of `width` as it stands: it holds
+// only Windows-1252 characters, fits the field and ends in no blank (which the
+// field's padding would lose). A name that does not cannot be found again by it.
+bool fitsTextField(std::string_view utf8, int width);
+
 // A number field of the current row read as a whole number (codes, statuses, versions).
 int32_t wholeNumber(const xb::Table& table, int field);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/System/Clock.h"
 #include "Platform/System/Path.h"
 
 namespace folvex::hub {
@@ -54,7 +55,18 @@ std::string HubPaths::stationMark(std::string_view station) const {
   return join(configs(), plain(station, "Station") + std::string(kStationExtension));
 }
 
-HeldLockFile::HeldLockFile(const std::string& path) : file_(std::make_unique<sys::LockedFile>(path)) {}
+HeldLockFile::HeldLockFile(const std::string& path, int64_t waitMs) {
+  constexpr int64_t kSliceMs = 10;
+  for (int64_t waited = 0;; waited += kSliceMs) {
+    try {
+      file_ = std::make_unique<sys::LockedFile>(path);
+      return;
+    } catch (const rt::Error& e) {
+      if (e.number() != rt::err::PermissionDenied || waited >= waitMs) throw;
+    }
+    sys::clock().pause(kSliceMs);
+  }
+}
 
 HeldLockFile::~HeldLockFile() {
   const std::string path = file_->path();

@@ -5,6 +5,7 @@
 // path out of its folder.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,11 +45,12 @@ class HubPaths {
 
 // A lock file held while the server writes a group of tables: readers that meet
 // it know the tables are being written (they can delete a stale one, not a held
-// one). Created and locked on construction (70 when another writer holds it),
-// released and removed at the end of the scope.
+// one). Created and locked on construction (70 when another writer holds it:
+// at once, or after waiting at most `waitMs` on the clock for the writer to let
+// it go), released and removed at the end of the scope.
 class HeldLockFile {
  public:
-  explicit HeldLockFile(const std::string& path);
+  explicit HeldLockFile(const std::string& path, int64_t waitMs = 0);
   ~HeldLockFile();
   HeldLockFile(const HeldLockFile&) = delete;
   HeldLockFile& operator=(const HeldLockFile&) = delete;

@@ -35,7 +35,6 @@ void blankRowsOf(const std::string& path, std::string_view field, const std::str
 }  // namespace
 
 void enqueueDocument(const HubPaths& hub, const QueueEntry& e) {
-  HeldLockFile submissions(hub.submissionLock(e.workflow));
   const double now = sys::toDate(sys::clock().now()).days;
 
   std::unique_ptr<xb::Table> queue = xb::Table::open(hub.queueTable(e.workflow));
@@ -68,9 +67,29 @@ void enqueueDocument(const HubPaths& hub, const QueueEntry& e) {
 }
 
 void dequeueDocument(const HubPaths& hub, const std::string& workflow, const std::string& document) {
-  HeldLockFile submissions(hub.submissionLock(workflow));
+  HeldLockFile submissions(hub.submissionLock(workflow), kSubmissionWaitMs);
   blankRowsOf(hub.queueTable(workflow), queueFields()[Q_DocName].name, document);
   blankRowsOf(hub.docInfoTable(workflow), docInfoFields()[I_DocName].name, document);
+}
+
+bool queueHolds(const HubPaths& hub, const std::string& workflow, const std::string& document) {
+  std::unique_ptr<xb::Table> table = xb::Table::open(hub.queueTable(workflow));
+  const std::string field = queueFields()[Q_DocName].name;
+  xb::Query query = xb::Query::equals(*table, field, document);
+  for (bool on = query.top(); on; on = query.skip()) {
+    if (table->getText(field) == document) return true;
+  }
+  return false;
+}
+
+std::set<std::string> documentsOfStation(const HubPaths& hub, const std::string& workflow, const std::string& station) {
+  std::unique_ptr<xb::Table> table = xb::Table::open(hub.queueTable(workflow));
+  const std::vector<int> q = bindFields(*table, queueFields());
+  std::set<std::string> documents;
+  for (bool on = table->top(); on; on = table->skip()) {
+    if (table->getText(q[Q_AgentName]) == station) documents.insert(table->getText(q[Q_DocName]));
+  }
+  return documents;
 }
 
 }  // namespace folvex::hub

@@ -3,6 +3,8 @@
 // blanked again when the document has ended.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "Platform/FolvexCapture/HubPaths.h"
@@ -19,9 +21,19 @@ struct QueueEntry {
   std::string station;
 };
 
-// Adds the document's queue and DocInfo.DBF rows.
+// How long a writer that ends a document waits for another one to let the
+// Submission lock go (a server taking a job holds it for a moment).
+inline constexpr int64_t kSubmissionWaitMs = 5000;
+
+// Adds the document's queue and DocInfo.DBF rows. The caller holds the
+// workflow's Submission lock (a HeldLockFile of submissionLock).
 void enqueueDocument(const HubPaths& hub, const QueueEntry& entry);
-// Blanks every queue and DocInfo.DBF row of the document.
+// Blanks every queue and DocInfo.DBF row of the document, under the Submission lock.
 void dequeueDocument(const HubPaths& hub, const std::string& workflow, const std::string& document);
+// True when the workflow's queue holds a row of the document (in progress, or
+// hung until a client deletes it).
+bool queueHolds(const HubPaths& hub, const std::string& workflow, const std::string& document);
+// The documents of the workflow's queue that the station took on.
+std::set<std::string> documentsOfStation(const HubPaths& hub, const std::string& workflow, const std::string& station);
 
 }  // namespace folvex::hub

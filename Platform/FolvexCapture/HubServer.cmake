@@ -15,8 +15,15 @@ if(QOR_TESTS)
   # Checks the written tables through the Notifier, created by program identifier
   # as its clients do (no link to it: the platform depends on no component).
   qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck qorimaging)
+  qor_add_test(NAME folvex_hubserver_hostile_tests SOURCES tests/HubServerHostileTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubserver_outcome_tests SOURCES tests/HubServerOutcomeTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubserver_program_tests SOURCES tests/HubServerProgramTest.cpp LIBS folvexhub)
   target_compile_definitions(folvex_hubserver_program_tests PRIVATE QORHUBSERVER_PATH="$<TARGET_FILE:qorhubserver>")
   add_dependencies(folvex_hubserver_program_tests qorhubserver)
+endif()
+
+if(QOR_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  add_executable(hub_backlog_bench bench/BacklogBench.cpp)
+  target_link_libraries(hub_backlog_bench PRIVATE folvexhub qorsys benchmark::benchmark)
 endif()

@@ -1,6 +1,9 @@
 #include "Platform/FolvexCapture/HubServer.h"
 
+#include <algorithm>
 #include <iostream>
+#include <new>
+#include <set>
 #include <map>
 #include <memory>
 
@@ -29,9 +32,33 @@ std::string describe(const rt::Error& e) {
   return text.empty() ? "Error " + std::to_string(e.number()) : text;
 }
 
+// The text of the failure being handled, whatever was thrown.
+std::string describeCurrentFailure() {
+  try {
+    throw;
+  } catch (const rt::Error& e) {
+    return describe(e);
+  } catch (const std::bad_alloc&) {
+    return "Out of memory.";
+  } catch (const std::exception& e) {
+    return std::string("Unexpected failure: ") + e.what();
+  } catch (...) {
+    return "Unexpected failure.";
+  }
+}
+
+bool isLink(const std::string& path) {
+  try {
+    return (sys::attributes(path) & sys::attr::Link) != 0;
+  } catch (const rt::Error&) {
+    return false;  // missing
+  }
+}
+
 // Removes the files of a folder and the folder; what cannot be removed stays.
+// A link in the folder's place is never followed (the caller refuses it).
 void removeFolderOfFiles(const std::string& folder) {
-  if (!sys::folderExists(folder)) return;
+  if (isLink(folder) || !sys::folderExists(folder)) return;
   try {
     for (const sys::DirEntry& entry : sys::listFolder(folder)) {
       if (!entry.isFolder()) sys::deleteFile(sys::joinPath(folder, entry.name));
@@ -42,12 +69,20 @@ void removeFolderOfFiles(const std::string& folder) {
   }
 }
 
-// Moves the drop's files into the document's folder, so that the next pass does
-// not take the job again; later steps find the drop there (takenDrop).
-void takeJob(const Drop& drop, const std::string& docFolder) {
-  removeFolderOfFiles(docFolder);  // left by an earlier job of the same name
-  sys::createFolders(docFolder);
-  for (const std::string& file : dropFiles(drop)) sys::moveFile(file, sys::joinPath(docFolder, sys::fileNameOf(file)));
+// Moves the claimed drop's files back into the folder they came from, the end
+// marker last so that the drop is complete again only when whole.
+void putBack(const Drop& drop, const std::string& docFolder) {
+  std::vector<std::string> files = dropFiles(drop);
+  std::stable_partition(files.begin(), files.end(), [&](const std::string& f) { return f != drop.marker; });
+  for (const std::string& file : files) {
+    const std::string taken = sys::joinPath(docFolder, sys::fileNameOf(file));
+    try {
+      sys::moveFile(taken, file);
+    } catch (const rt::Error& e) {
+      std::cerr << "The file " << taken << " cannot go back to " << drop.folder << ": " << describe(e) << "\n";
+    }
+  }
+  removeFolderOfFiles(docFolder);
 }
 
 // The drop as it lies in the document's folder since it was taken; an empty one
@@ -68,6 +103,7 @@ Drop takenDrop(const std::string& docFolder, const std::string& document) {
 // Converts the drop's pages into the PDF `output`; each problem goes to `error`
 // and keeps the PDF from being written. True when it was written.
 bool convert(SystemLog& log, const std::string& workflow, const Drop& job, const std::string& output,
+             const std::function<void(const std::string&)>& onPage,
              const std::function<void(const std::string&)>& error) {
   bool failed = false;
   auto fail = [&](const std::string& message) {
@@ -77,8 +113,8 @@ bool convert(SystemLog& log, const std::string& workflow, const Drop& job, const
   JobTicket ticket;
   try {
     ticket = readTicket(job.ticket);
-  } catch (const rt::Error& e) {
-    fail(describe(e));
+  } catch (...) {
+    fail(describeCurrentFailure());
   }
   const DropPages pages = sys::folderExists(job.folder) ? dropPages(job) : DropPages{{}, {"The job holds no page image."}};
   for (const std::string& problem : pages.problems) fail(problem);
@@ -87,9 +123,10 @@ bool convert(SystemLog& log, const std::string& workflow, const Drop& job, const
   pdf.setInfo({ticket.author, ticket.keywords, ticket.title, ticket.subject});
   for (const std::string& file : pages.files) {
     try {
-      for (PageImage& page : readPageImages(sys::readFile(file))) pdf.addPage(std::move(page));
-    } catch (const rt::Error& e) {
-      fail("Image " + sys::fileNameOf(file) + ": " + describe(e));
+      if (onPage) onPage(file);
+      for (PageImage& page : readPageImages(sys::readFile(file, kMaxPageBytes))) pdf.addPage(std::move(page));
+    } catch (...) {
+      fail("Image " + sys::fileNameOf(file) + ": " + describeCurrentFailure());
     }
   }
   if (failed) return false;
@@ -97,8 +134,8 @@ bool convert(SystemLog& log, const std::string& workflow, const Drop& job, const
     pdf.write(output);
     log.event(job.document, workflow, eventtype::Result, "Written " + output);
     return true;
-  } catch (const rt::Error& e) {
-    fail("The PDF " + output + " cannot be written: " + describe(e));
+  } catch (...) {
+    fail("The PDF " + output + " cannot be written: " + describeCurrentFailure());
     return false;
   }
 }
@@ -126,7 +163,7 @@ HubServer::HubServer(std::string hub, ServerOptions options)
   if (options_.stepwise) return;  // its documents are in progress by design
 
   // Documents this machine took on and never ended: their server stopped midway.
-  for (const SystemLog::Row& doc : log_.rows()) {
+  for (const SystemLog::Row& doc : ownRows()) {
     if (doc.status != docstatus::Pending && doc.status != docstatus::Active) continue;
     const uint32_t error = log_.event(doc.document, doc.workflow, eventtype::Error,
                                       "The server stopped before the document was converted.");
@@ -137,7 +174,7 @@ HubServer::HubServer(std::string hub, ServerOptions options)
 HubServer::~HubServer() {
   try {
     sys::deleteFile(paths_.stationMark(options_.station));
-  } catch (const rt::Error&) {
+  } catch (...) {
     // Removed by someone else already.
   }
 }
@@ -153,38 +190,68 @@ bool HubServer::isInProgress(int32_t status, const Outcome& outcome) const {
          status == docstatus::FinishedWithErrors;
 }
 
+std::vector<SystemLog::Row> HubServer::ownRows() const {
+  // The station that took a document on is in its workflow's queue: read each
+  // workflow's queue once.
+  std::map<std::string, std::set<std::string>> byWorkflow;
+  std::vector<SystemLog::Row> own;
+  for (SystemLog::Row& row : log_.rows()) {
+    auto found = byWorkflow.find(row.workflow);
+    if (found == byWorkflow.end()) {
+      std::set<std::string> documents;
+      try {
+        documents = documentsOfStation(paths_, row.workflow, options_.station);
+      } catch (const rt::Error&) {
+        // No such workflow (any more): none of its documents is this station's.
+      }
+      found = byWorkflow.emplace(row.workflow, std::move(documents)).first;
+    }
+    if (found->second.count(row.document)) own.push_back(std::move(row));
+  }
+  return own;
+}
+
 int HubServer::inProgress() const {
   int count = 0;
-  for (const SystemLog::Row& row : log_.rows()) {
+  for (const SystemLog::Row& row : ownRows()) {
     if (isInProgress(row.status, outcomeOf(row.document))) ++count;
   }
   return count;
 }
 
-int HubServer::runOnce() {
+int HubServer::runOnce(const std::function<bool()>& stop) {
   int ended = 0;
+  auto stopping = [&] { return stop && stop(); };
   // Documents taken in an earlier pass first, so that a new drop waits a pass for its next step.
   std::vector<SystemLog::Row> rows;
   try {
-    rows = log_.rows();
-  } catch (const rt::Error& e) {
-    std::cerr << "The active log cannot be read: " << describe(e) << "\n";
+    rows = ownRows();
+  } catch (...) {
+    std::cerr << "The active log cannot be read: " << describeCurrentFailure() << "\n";
   }
   for (const SystemLog::Row& row : rows) {
+    if (stopping()) return ended;
     if (!isInProgress(row.status, outcomeOf(row.document))) continue;
     Document doc{row.row, row.document, row.workflow, row.status, row.errors};
     if (step(doc)) ++ended;
   }
 
-  for (const Workflow& workflow : activeWorkflows(paths_)) {
+  std::vector<Workflow> workflows;
+  try {
+    workflows = activeWorkflows(paths_);
+  } catch (...) {
+    std::cerr << "The workflows cannot be read: " << describeCurrentFailure() << "\n";
+  }
+  for (const Workflow& workflow : workflows) {
     std::vector<Drop> drops;
     try {
-      drops = completeDrops(workflow.watchedFolder);
-    } catch (const rt::Error& e) {
-      std::cerr << "Watched folder of " << workflow.name << ": " << describe(e) << "\n";
+      drops = completeDrops(workflow.watchedFolder);  // one listing for the whole backlog
+    } catch (...) {
+      std::cerr << "Watched folder of " << workflow.name << ": " << describeCurrentFailure() << "\n";
       continue;
     }
     for (const Drop& drop : drops) {
+      if (stopping()) return ended;
       std::optional<Document> doc = take(workflow, drop);
       if (!doc) continue;
       if (options_.stepwise) continue;
@@ -196,33 +263,99 @@ int HubServer::runOnce() {
   return ended;
 }
 
+std::string HubServer::linkOnTheWay(const std::string& workflow, const std::string& document) const {
+  const std::string docs = sys::joinPath(paths_.workflowFolder(workflow), kDocsFolder);
+  for (const std::string& level : {paths_.workflows(), paths_.workflowFolder(workflow), docs,
+                                   paths_.docFolder(workflow, document)}) {
+    if (isLink(level)) return "The folder " + level + " is a link.";
+  }
+  return {};
+}
+
+void HubServer::removeDocFolder(const std::string& workflow, const std::string& document) const {
+  if (linkOnTheWay(workflow, document).empty()) removeFolderOfFiles(paths_.docFolder(workflow, document));
+}
+
+void HubServer::refuse(const std::string& workflow, const Drop& drop, const std::string& reason) {
+  std::cerr << "Job " << sys::fileNameOf(drop.marker) << " of " << workflow << " refused: " << reason << "\n";
+  // A name the tables cannot hold gets its event row only; any other job ends
+  // with errors in the logs, as a client following it expects.
+  const bool named = fitsTextField(drop.document, docLogFields()[D_DOCNAME].length);
+  const uint32_t event = log_.event(named ? drop.document : "", workflow, eventtype::Error, reason);
+  if (named) {
+    const uint32_t row = log_.submit(drop.document, workflow, options_.creator);
+    log_.finish(row, drop.document, docstatus::FinishedWithErrors, joinErrorList({event}));
+  }
+  // Without its marker the drop is no longer complete: the client's files stay
+  // where they are, and no later pass refuses it again.
+  sys::deleteFile(drop.marker);
+}
+
 std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, const Drop& drop) {
   const std::string& name = drop.document;
   const Outcome& outcome = outcomeOf(name);
   const std::string filedUnder = outcome.workflow.empty() ? workflow.name : outcome.workflow;
+  std::string docFolder;
   try {
     if (filedUnder != workflow.name && !sys::fileExists(paths_.queueTable(filedUnder))) {
       createWorkflow(paths_, {filedUnder, "", workflow.outputFolder}, options_.creator);
     }
-    const std::string docFolder = paths_.docFolder(filedUnder, name);
-    // Entered in the workflow's tables first: while another writer holds its
-    // Submission lock file the drop stays where it is, and the next pass tries again.
-    enqueueDocument(paths_, {filedUnder, name, sys::fileNameOf(drop.ticket), workflow.watchedFolder, docFolder,
-                             machine_, options_.station});
+    // Taken under the workflow's Submission lock: while another writer holds it
+    // the drop stays where it is, and the next pass tries again.
+    HeldLockFile submissions(paths_.submissionLock(filedUnder));
+    // Another server may have taken the job since the listing.
+    if (!sys::pathExists(drop.marker) && !isLink(drop.marker)) return std::nullopt;
+
+    std::string refusal = drop.refusal;
+    if (refusal.empty() && (!fitsTextField(name, docLogFields()[D_DOCNAME].length) ||
+                            !fitsTextField(sys::fileNameOf(drop.ticket), queueFields()[Q_FileName].length))) {
+      refusal = "The name does not fit the hub's tables: " + sys::fileNameOf(drop.marker);
+    }
+    if (refusal.empty()) refusal = linkOnTheWay(filedUnder, name);
+    if (!refusal.empty()) {
+      refuse(filedUnder, drop, refusal);
+      return std::nullopt;
+    }
+    // An earlier job of the same name is still in the workflow (in progress, or
+    // hung until a client deletes it): this one waits until it has gone.
+    if (queueHolds(paths_, filedUnder, name)) return std::nullopt;
+
+    docFolder = paths_.docFolder(filedUnder, name);
+    removeFolderOfFiles(docFolder);  // left by an earlier job of the same name
+    sys::createFolders(docFolder);
+    // The claim: the marker moves first, so that a drop gone meanwhile is not taken.
     try {
-      takeJob(drop, docFolder);
+      sys::moveFile(drop.marker, sys::joinPath(docFolder, sys::fileNameOf(drop.marker)));
     } catch (const rt::Error&) {
-      dequeueDocument(paths_, filedUnder, name);
+      removeFolderOfFiles(docFolder);
+      return std::nullopt;
+    }
+    try {
+      for (const std::string& file : dropFiles(drop)) {
+        if (file != drop.marker) sys::moveFile(file, sys::joinPath(docFolder, sys::fileNameOf(file)));
+      }
+      enqueueDocument(paths_, {filedUnder, name, sys::fileNameOf(drop.ticket), workflow.watchedFolder, docFolder,
+                               machine_, options_.station});
+    } catch (...) {
+      putBack(drop, docFolder);
       throw;
     }
-  } catch (const rt::Error& e) {
-    std::cerr << "Job " << name << " of " << workflow.name << " cannot be taken: " << describe(e) << "\n";
+  } catch (...) {
+    std::cerr << "Job " << name << " of " << workflow.name << " cannot be taken: " << describeCurrentFailure() << "\n";
     return std::nullopt;
   }
   try {
     return Document{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, ""};
-  } catch (const rt::Error& e) {
-    std::cerr << "Document " << name << " of " << filedUnder << " cannot be logged: " << describe(e) << "\n";
+  } catch (...) {
+    // Not logged, so no pass would find it: the job goes back to be taken again.
+    std::cerr << "Document " << name << " of " << filedUnder << " cannot be logged: " << describeCurrentFailure()
+              << "; it goes back to " << drop.folder << "\n";
+    try {
+      dequeueDocument(paths_, filedUnder, name);
+    } catch (...) {
+      std::cerr << "Its queue rows stay: " << describeCurrentFailure() << "\n";
+    }
+    putBack(drop, docFolder);
     return std::nullopt;
   }
 }
@@ -240,14 +373,16 @@ bool HubServer::step(Document& doc) {
     if (doc.status == docstatus::Active) return end(doc, outcome);
     moveToFinishedLog(doc, outcome);
     return true;
-  } catch (const rt::Error& e) {
-    // The server could not keep the document's tables: it stays hung, with its
-    // files in its folder, until a client deletes it.
-    std::cerr << "Document " << doc.name << " of " << doc.workflow << ": " << describe(e) << "\n";
+  } catch (...) {
+    // The server could not keep the document's tables, or failed itself: the
+    // document stays hung, with its files in its folder, until a client deletes
+    // it; the server goes on with the next.
+    const std::string failure = describeCurrentFailure();
+    std::cerr << "Document " << doc.name << " of " << doc.workflow << ": " << failure << "\n";
     try {
-      const uint32_t event = log_.event(doc.name, doc.workflow, eventtype::Error, describe(e));
+      const uint32_t event = log_.event(doc.name, doc.workflow, eventtype::Error, failure);
       log_.markHung(doc.row, doc.name, joinErrorList({event}));
-    } catch (const rt::Error&) {
+    } catch (...) {
       // The log itself cannot be written; the row stays as it was.
     }
     return true;
@@ -272,7 +407,7 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
     case Ending::Vanishes:
       log_.remove(doc.row, doc.name);
       dequeueDocument(paths_, doc.workflow, doc.name);
-      removeFolderOfFiles(paths_.docFolder(doc.workflow, doc.name));
+      removeDocFolder(doc.workflow, doc.name);
       return true;
     case Ending::Stays:
       log_.setStatus(doc.row, doc.name, outcome.status);
@@ -282,7 +417,15 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   }
 
   const std::string output = sys::joinPath(workflowFolders(paths_, doc.workflow).outputFolder, doc.name + kPdfExtension);
-  const bool written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name), output, error);
+  // The hub is shared: a folder on the document's way may have become a link
+  // since the job was taken. Nothing is read through it.
+  bool written = false;
+  if (const std::string link = linkOnTheWay(doc.workflow, doc.name); !link.empty()) {
+    error(link);
+  } else {
+    written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name), output,
+                      options_.onPage, error);
+  }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
   doc.status = errors.empty() ? docstatus::Finished : docstatus::FinishedWithErrors;
@@ -299,19 +442,26 @@ bool HubServer::moveToFinishedLog(const Document& doc, const Outcome& outcome) {
       doc.status == docstatus::Finished && outcome.ending == Ending::FinishedWithStatus ? outcome.status : doc.status;
   const bool held = log_.finish(doc.row, doc.name, status, doc.errors);
   dequeueDocument(paths_, doc.workflow, doc.name);
-  removeFolderOfFiles(paths_.docFolder(doc.workflow, doc.name));
+  removeDocFolder(doc.workflow, doc.name);
   return held;
 }
 
 void HubServer::run(const std::function<bool()>& stop, int64_t pollMs) {
   std::map<std::string, std::unique_ptr<sys::DirectoryWatch>> watches;
   while (!stop()) {
-    runOnce();
+    runOnce(stop);
 
     // Watch the folders of the workflows active now; a folder that cannot be
     // watched is still looked at after every poll interval.
     std::map<std::string, std::unique_ptr<sys::DirectoryWatch>> current;
-    for (const Workflow& workflow : activeWorkflows(paths_)) {
+    std::vector<Workflow> workflows;
+    try {
+      workflows = activeWorkflows(paths_);
+    } catch (...) {
+      // Being written: the watches stay as they were until the next pass.
+      for (auto& [folder, watch] : watches) current[folder] = std::move(watch);
+    }
+    for (const Workflow& workflow : workflows) {
       auto found = watches.find(workflow.watchedFolder);
       if (found != watches.end()) {
         current[workflow.watchedFolder] = std::move(found->second);
@@ -319,7 +469,7 @@ void HubServer::run(const std::function<bool()>& stop, int64_t pollMs) {
       }
       try {
         current[workflow.watchedFolder] = std::make_unique<sys::DirectoryWatch>(workflow.watchedFolder);
-      } catch (const rt::Error&) {
+      } catch (...) {
       }
     }
     watches = std::move(current);
@@ -328,7 +478,7 @@ void HubServer::run(const std::function<bool()>& stop, int64_t pollMs) {
     bool stepping = false;
     try {
       stepping = options_.stepwise && inProgress() > 0;
-    } catch (const rt::Error&) {
+    } catch (...) {
       // The active log is being written: the next pass reads it again.
     }
     bool changed = false;

@@ -21,12 +21,13 @@
 //
 // An unexpected failure of the server itself leaves the document hung in
 // ActiveDoc.DBF with an error row. A restart of a server that is not stepwise
-// marks this machine's pending and active documents hung (their server stopped
+// marks this station's pending and active documents hung (their server stopped
 // midway); a stepwise server goes on with them.
 //
-// Threads: one server object is used by one thread at a time; several servers
-// (or server processes) may share a hub only with different machine names, since
-// a server steps the ActiveDoc.DBF rows that carry its machine's name.
+// Threads: one server object is used by one thread at a time. Several servers
+// (or server processes) may share a hub, each with its own station name: a
+// server steps the ActiveDoc.DBF rows of its machine whose document its station
+// took on (the queue row names the station).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/FolvexCapture/HubDrop.h"
 #include "Platform/FolvexCapture/HubLog.h"
@@ -49,6 +51,9 @@ struct ServerOptions {
   bool stepwise = false;  // one step per document per pass (see above)
   Outcome outcome{};      // how documents end, unless `outcomes` names them
   std::map<std::string, Outcome> outcomes{};  // by document name ("OC75"), exact case
+  // Called before each page of a document is read (tests make a page fail with
+  // any exception); none by default.
+  std::function<void(const std::string& page)> onPage{};
 };
 
 class HubServer {
@@ -73,7 +78,19 @@ class HubServer {
   // watched folders of the active workflows is taken (and, unless stepwise, taken
   // through every step). Returns the number of documents that left the server's
   // hands in this pass (finished, hung, vanished, or left with a kept status).
-  int runOnce();
+  //
+  // A job is taken under its workflow's Submission lock, and only while its end
+  // marker is still in the watched folder: the marker moves into DOCS/<document>
+  // first, as the claim, so two servers on one hub never take one job. A job
+  // whose name the tables cannot hold, whose marker is not a regular file, or
+  // whose document folder (or a folder above it) is a link is refused: an error
+  // row (and, when its name fits, a document finished with errors), and its
+  // marker removed. A job that cannot be logged goes back to the watched folder.
+  // Any failure while a document is converted ends that document (with errors,
+  // or hung when its tables cannot be kept) and the server goes on. The watched
+  // folders are listed once per pass; `stop`, when given, is asked before each
+  // document and job, and ends the pass when it holds.
+  int runOnce(const std::function<bool()>& stop = {});
   // The number of documents this machine holds in progress, which further passes
   // will move on (none once every document has ended; always none unless stepwise).
   int inProgress() const;
@@ -86,6 +103,14 @@ class HubServer {
   struct Document;
   // Takes one drop; none when the job could not be taken (it stays for the next pass).
   std::optional<Document> take(const Workflow& workflow, const Drop& drop);
+  // Ends a job that cannot be taken as it stands (see runOnce).
+  void refuse(const std::string& workflow, const Drop& drop, const std::string& reason);
+  // Why the document's folder cannot be used: the text naming a link on its way, or empty.
+  std::string linkOnTheWay(const std::string& workflow, const std::string& document) const;
+  // Removes the document's folder and its files, unless a folder on its way is a link.
+  void removeDocFolder(const std::string& workflow, const std::string& document) const;
+  // The ActiveDoc.DBF rows of this machine that this station took on.
+  std::vector<SystemLog::Row> ownRows() const;
   // One step of a document; true when it left the server's hands.
   bool step(Document& doc);
   bool end(Document& doc, const Outcome& outcome);

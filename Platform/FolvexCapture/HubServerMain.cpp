@@ -6,7 +6,8 @@
 //   qorhubserver HUB --create-workflow NAME [--watched DIR] [--output DIR]
 //
 // Without --once it passes over the watched folders until it gets SIGINT or
-// SIGTERM, or until FILE exists. --stepwise moves every document one step per
+// SIGTERM, or until FILE exists; a request during a backlog ends the pass after
+// the job in hand. --stepwise moves every document one step per
 // pass (HubServer.h). --outcome says how documents end (HubOutcome.h: finished,
 // errors, hung, vanishes, stays, finished-status), with the error texts, the raw
 // status and the workflow to file them under; with --document only that
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const rt::Error& e) {
     std::cerr << "qorhubserver: " << e.description() << " (" << e.number() << ")\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "qorhubserver: " << e.what() << "\n";
     return 1;
   }
 }

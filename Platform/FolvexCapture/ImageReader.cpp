@@ -35,6 +35,10 @@ void checkImageSize(int64_t width, int64_t height) {
   if (width <= 0 || height <= 0 || width > kMaxPixels / height) raiseImageError(code::ImageSize);
 }
 
+void checkDeclaredSize(int64_t rawBytes, int64_t dataBytes, int64_t maxRatio) {
+  if (dataBytes <= 0 || rawBytes / maxRatio > dataBytes) raiseImageError(code::FileCorrupt, "declared size beyond its data");
+}
+
 void raiseImageError(int32_t serverCode, const std::string& detail) {
   std::string text = ServerMessage(serverCode);
   if (!detail.empty()) text += " (" + detail + ")";

@@ -37,6 +37,10 @@ inline constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 // Raises ImageSize unless 0 < width, height and width * height <= kMaxPixels.
 void checkImageSize(int64_t width, int64_t height);
+// Raises FileCorrupt when an image whose decoded form takes `rawBytes` cannot
+// come from the `dataBytes` it holds, even at `maxRatio`, the most its coding
+// can compress: a forged header never makes the reader take memory for it.
+void checkDeclaredSize(int64_t rawBytes, int64_t dataBytes, int64_t maxRatio);
 // Raises an rt::Error with a server code and its message.
 [[noreturn]] void raiseImageError(int32_t serverCode, const std::string& detail = {});
 

@@ -24,7 +24,11 @@ void onError(j_common_ptr info) {
   auto* mgr = reinterpret_cast<ErrorManager*>(info->err);
   std::longjmp(mgr->jump, 1);
 }
-void onMessage(j_common_ptr, int) {}
+// A warning (level -1) is damaged data that libjpeg decodes past, such as a
+// premature end of the data: counted, and the image refused.
+void onMessage(j_common_ptr info, int level) {
+  if (level < 0) ++info->err->num_warnings;
+}
 
 struct Header {
   int width = 0, height = 0, components = 0;
@@ -72,8 +76,9 @@ bool decode(std::string_view bytes, Header* h) {
   }
   jpeg_finish_decompress(&info);
   std::free(row);
+  const bool whole = err.base.num_warnings == 0;
   jpeg_destroy_decompress(&info);
-  return true;
+  return whole;
 }
 
 double dpiOf(int unit, int density) {

@@ -53,6 +53,14 @@ std::vector<PageImage> readPng(std::string_view bytes) {
   }
   page.width = static_cast<int32_t>(image.width);
   page.height = static_cast<int32_t>(image.height);
+  // Deflate expands at most 1032 times, and a pixel of one bit becomes three bytes.
+  constexpr int64_t kMaxExpansion = 1032 * 24;
+  try {
+    checkDeclaredSize(static_cast<int64_t>(PNG_IMAGE_SIZE(image)), static_cast<int64_t>(bytes.size()), kMaxExpansion);
+  } catch (...) {
+    png_image_free(&image);
+    throw;
+  }
 
   std::string samples(PNG_IMAGE_SIZE(image), '\0');
   png_color white{255, 255, 255};

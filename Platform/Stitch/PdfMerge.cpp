@@ -6,9 +6,9 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/Runtime/Error.h"
@@ -19,12 +19,13 @@ namespace stitch {
 
 namespace {
 
-// Opens a part and walks its page tree, so that a file that is no PDF (or whose
-// pages cannot be found) is told apart here and not halfway through the writing.
-bool loadPdf(QPDF& pdf, const std::string& path, std::vector<QPDFPageObjectHelper>& pages) {
+// Opens a part from its bytes and walks its page tree, so that a file that is
+// no PDF (or whose pages cannot be found) is told apart here and not halfway
+// through the writing. `bytes` must outlive `pdf`.
+bool loadPdf(QPDF& pdf, const std::string& path, const std::string& bytes, std::vector<QPDFPageObjectHelper>& pages) {
   try {
     pdf.setSuppressWarnings(true);
-    pdf.processFile(path.c_str());
+    pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
     pages = QPDFPageDocumentHelper(pdf).getAllPages();
     return true;
   } catch (const std::exception&) {
@@ -32,21 +33,14 @@ bool loadPdf(QPDF& pdf, const std::string& path, std::vector<QPDFPageObjectHelpe
   }
 }
 
-// The merged bytes written to a file of their own beside the first part, then
-// renamed over it in one step.
-bool replaceWith(const std::string& target, const Buffer& bytes) {
-  std::string scratch = sys::joinPath(sys::parentFolder(target), "." + sys::fileNameOf(target) + ".stitching");
+// A part's bytes through the file layer: a regular file only, never through a
+// link; none when it cannot be read.
+std::optional<std::string> readPart(const std::string& path) {
   try {
-    sys::writeFile(scratch, std::string(reinterpret_cast<const char*>(bytes.getBuffer()), bytes.getSize()));
+    return sys::readFile(path);
   } catch (const rt::Error&) {
-    std::error_code ignored;
-    std::filesystem::remove(scratch, ignored);
-    return false;
+    return std::nullopt;
   }
-  std::error_code ec;
-  std::filesystem::rename(scratch, target, ec);
-  if (ec) std::filesystem::remove(scratch, ec);
-  return !ec;
 }
 
 }  // namespace
@@ -57,12 +51,22 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   if (!sys::fileExists(first)) return {StitchResult::FirstUnreadable, "First file missing"};
   if (!sys::fileExists(second)) return {StitchResult::SecondUnreadable, "Second file missing"};
 
+  // The merged document replaces the first part: a read-only one is refused
+  // before any work, as the file layer would refuse the write.
+  if (sys::attributes(first) & sys::attr::ReadOnly) return {StitchResult::WriteFailed, "First file is read-only"};
+  const std::optional<std::string> firstBytes = readPart(first);
+  if (!firstBytes) return {StitchResult::FirstUnreadable, "First file could not be read"};
+  const std::optional<std::string> secondBytes = readPart(second);
+  if (!secondBytes) return {StitchResult::SecondUnreadable, "Second file could not be read"};
+
   QPDF target;
   QPDF source;
   std::vector<QPDFPageObjectHelper> targetPages;
   std::vector<QPDFPageObjectHelper> sourcePages;
-  if (!loadPdf(target, first, targetPages)) return {StitchResult::FirstUnreadable, "First file is not a PDF"};
-  if (!loadPdf(source, second, sourcePages)) return {StitchResult::SecondUnreadable, "Second file is not a PDF"};
+  if (!loadPdf(target, first, *firstBytes, targetPages)) return {StitchResult::FirstUnreadable, "First file is not a PDF"};
+  if (!loadPdf(source, second, *secondBytes, sourcePages)) {
+    return {StitchResult::SecondUnreadable, "Second file is not a PDF"};
+  }
 
   // Copying a page copies the objects it refers to; a damaged object of the
   // second part shows up here.
@@ -82,7 +86,13 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   } catch (const std::exception&) {
     return {StitchResult::WriteFailed, "Merged file could not be built"};
   }
-  if (!replaceWith(first, *merged)) return {StitchResult::WriteFailed, "Merged file could not be written"};
+  // Written beside the first part under a new name created exclusively (a link
+  // there is never followed), then renamed over it keeping its mode.
+  try {
+    sys::writeFile(first, std::string(reinterpret_cast<const char*>(merged->getBuffer()), merged->getSize()));
+  } catch (const rt::Error&) {
+    return {StitchResult::WriteFailed, "Merged file could not be written"};
+  }
   return {StitchResult::Success, "Merged"};
 }
 

@@ -513,14 +513,29 @@ void setCurrentFolder(const std::string& path) {
 }
 
 LockedFile::LockedFile(const std::string& path) : path_(resolvePath(path)) {
-  if (!pathExists(path_)) checkWritable(path_);
-  fd_ = openRegular(path_, O_RDWR | O_CREAT, 0666);
-  struct flock lk {};
-  lk.l_type = F_WRLCK;
-  lk.l_whence = SEEK_SET;
-  if (::fcntl(fd_, F_OFD_SETLK, &lk) != 0) {
+  // A holder removes its lock file after releasing it: a lock taken on a file
+  // that is no longer the one at the path holds nothing, so the open is retried
+  // on the file that is there now.
+  constexpr int kAttempts = 8;
+  for (int attempt = 1;; ++attempt) {
+    if (!pathExists(path_)) checkWritable(path_);
+    fd_ = openRegular(path_, O_RDWR | O_CREAT, 0666);
+    struct flock lk {};
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_OFD_SETLK, &lk) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      rt::raise(rt::err::PermissionDenied);  // another writer holds it
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) == 0 && lstatOf(path_, named) && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      return;
+    }
     ::close(fd_);
-    rt::raise(rt::err::PermissionDenied);  // another writer holds it
+    fd_ = -1;
+    if (attempt == kAttempts) rt::raise(rt::err::PermissionDenied);
   }
 }
 

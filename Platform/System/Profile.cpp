@@ -99,13 +99,7 @@ Document load(const std::string& path) { return parse(readFileShared(path)); }
 
 // The value a key holds: none when the key or its "=" is missing. A value in
 // matching quotes loses them.
-std::optional<std::string> lookup(const std::string& section, const std::string& key, const std::string& file) {
-  Document doc;
-  try {
-    doc = load(profilePath(file));
-  } catch (const rt::Error&) {
-    return std::nullopt;  // reads report failure as the default
-  }
+std::optional<std::string> lookupIn(const Document& doc, const std::string& section, const std::string& key) {
   size_t header = findSection(doc, section);
   if (header == npos) return std::nullopt;
   size_t at = findKey(doc, header, key);
@@ -114,6 +108,14 @@ std::optional<std::string> lookup(const std::string& section, const std::string&
   if (value && value->size() >= 2 && ((*value)[0] == '"' || (*value)[0] == '\'') && value->back() == (*value)[0])
     *value = value->substr(1, value->size() - 2);
   return value;
+}
+
+std::optional<std::string> lookup(const std::string& section, const std::string& key, const std::string& file) {
+  try {
+    return lookupIn(load(profilePath(file)), section, key);
+  } catch (const rt::Error&) {
+    return std::nullopt;  // reads report failure as the default
+  }
 }
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
@@ -231,6 +233,10 @@ std::vector<std::string> profileKeys(const std::string& section, const std::stri
   for (size_t i = header + 1, end = sectionEnd(doc, header); i < end; ++i)
     if (auto k = keyOf(doc.lines[i])) keys.push_back(k->key);
   return keys;
+}
+
+std::optional<std::string> profileValueIn(const std::string& bytes, const std::string& section, const std::string& key) {
+  return lookupIn(parse(bytes), section, key);
 }
 
 }  // namespace sys

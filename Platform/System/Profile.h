@@ -40,6 +40,11 @@ std::string getProfileString(const std::string& section, const std::string& key,
 bool writeProfileString(const std::string& section, const std::optional<std::string>& key,
                         const std::optional<std::string>& value, const std::string& file = {});
 
+// The value of a key in profile text already read (the bytes of a file from
+// outside, read with a size bound), found as getProfileString finds it; none
+// when the section, the key or its "=" is missing.
+std::optional<std::string> profileValueIn(const std::string& bytes, const std::string& section, const std::string& key);
+
 // The section names, and the key names of a section, in file order.
 std::vector<std::string> profileSections(const std::string& file = {});
 std::vector<std::string> profileKeys(const std::string& section, const std::string& file = {});

@@ -1,6 +1,10 @@
 #include "Platform/FolvexCapture/HubDrop.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
 
 #include "Platform/Runtime/Error.h"
 
@@ -44,9 +48,7 @@ TEST_F(HubDropTest, PagesInNumberOrderAndOtherDocumentsLeftOut) {
   ASSERT_EQ(pages.files.size(), 3u);
   EXPECT_EQ(sys::fileNameOf(pages.files[0]), "OC75_00001.tif");
   EXPECT_EQ(sys::fileNameOf(pages.files[2]), "OC75_00010.tif");
-  // Pages 3 to 9 are missing.
-  ASSERT_EQ(pages.problems.size(), 7u);
-  EXPECT_EQ(pages.problems[0], "Page 3 is missing.");
+  EXPECT_EQ(pages.problems, std::vector<std::string>{"Pages 3 to 9 are missing."});
 
   std::vector<std::string> names;
   for (const std::string& f : dropFiles(drop)) names.push_back(sys::fileNameOf(f));
@@ -56,11 +58,61 @@ TEST_F(HubDropTest, PagesInNumberOrderAndOtherDocumentsLeftOut) {
 
 TEST_F(HubDropTest, PageProblems) {
   put("OC9.tif.end", "END FILE\r\n");
-  const Drop drop = completeDrops(dir_).at(0);
-  EXPECT_EQ(dropPages(drop).problems, std::vector<std::string>{"The job holds no page image."});
+  auto problems = [&] { return dropPages(completeDrops(dir_).at(0)).problems; };
+  EXPECT_EQ(problems(), std::vector<std::string>{"The job holds no page image."});
   put("OC9_1.tif");
   put("OC9_00001.tif");
-  EXPECT_EQ(dropPages(drop).problems, std::vector<std::string>{"Page 1 is given more than once."});
+  EXPECT_EQ(problems(), std::vector<std::string>{"Page 1 is given more than once."});
+  put("OC9_3.tif");
+  EXPECT_EQ(problems(), (std::vector<std::string>{"Page 1 is given more than once.", "Page 2 is missing."}));
+  // Page numbers far beyond the pages present cost one row, not a row per number.
+  put("OC9_999999999.tif");
+  put("OC9_7.tif");
+  EXPECT_EQ(problems(), (std::vector<std::string>{"Page 1 is given more than once.",
+                                                  "Pages 2, 4 to 6, 8 to 999999998 are missing."}));
+}
+
+// Markers, tickets and pages come from outside: a link or a special file is
+// refused at once (never followed, never waited on), and reads are bounded.
+TEST_F(HubDropTest, MarkersTicketsAndPagesThatAreNotRegularFilesAreRefused) {
+  const std::string outside = sys::createWorkingFolder("outside");
+  sys::writeFile(sys::joinPath(outside, "end"), "END FILE\r\n");
+  sys::writeFile(sys::joinPath(outside, "ticket"), "[Metadata]\r\nTitle=\"secret\"\r\n");
+  sys::writeFile(sys::joinPath(outside, "page"), "secret");
+  auto at = [&](const std::string& name) { return sys::joinPath(dir_, name); };
+  ASSERT_EQ(::symlink(sys::joinPath(outside, "end").c_str(), at("L1.tif.end").c_str()), 0);
+  ASSERT_EQ(::mkfifo(at("F1.tif.end").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", at("Z1.tif.end").c_str()), 0);
+  put("B1.tif.end", "END FILE\r\n" + std::string(8192, ' '));  // larger than any marker
+  put("OK1.tif.end", "END FILE\r\n");
+  ASSERT_EQ(::symlink(sys::joinPath(outside, "ticket").c_str(), at("OK1.tif.job").c_str()), 0);
+  ASSERT_EQ(::symlink(sys::joinPath(outside, "page").c_str(), at("OK1_1.tif").c_str()), 0);
+  ASSERT_EQ(::mkfifo(at("OK1_2.tif").c_str(), 0600), 0);
+
+  std::map<std::string, std::string> refusals;
+  for (const Drop& drop : completeDrops(dir_)) refusals[drop.document] = drop.refusal;
+  EXPECT_EQ(refusals.size(), 5u);
+  EXPECT_EQ(refusals["L1"], "The end marker L1.tif.end is a link.");
+  EXPECT_EQ(refusals["Z1"], "The end marker Z1.tif.end is a link.");
+  EXPECT_NE(refusals["F1"].find("cannot be read"), std::string::npos);
+  EXPECT_NE(refusals["B1"].find("cannot be read"), std::string::npos);
+  EXPECT_EQ(refusals["OK1"], "");
+
+  Drop ok;
+  for (const Drop& drop : completeDrops(dir_)) {
+    if (drop.document == "OK1") ok = drop;
+  }
+  try {
+    readTicket(ok.ticket);
+    ADD_FAILURE() << "a linked ticket was read";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), 75);
+  }
+  const DropPages pages = dropPages(ok);
+  EXPECT_EQ(pages.problems, std::vector<std::string>{"Page 1 (OK1_1.tif) is a link."});
+  // The FIFO is listed as a page; reading it is refused at once, without blocking.
+  ASSERT_EQ(pages.files.size(), 1u);
+  EXPECT_THROW(sys::readFile(pages.files[0], kMaxPageBytes), rt::Error);
 }
 
 TEST_F(HubDropTest, TicketValuesAreReadAsWritten) {

@@ -1,6 +1,8 @@
 // The program qorhubserver, run as a separate process as a hub's server runs.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <functional>
 #include <map>
 
 #include "Platform/FolvexCapture/HubFormat.h"
@@ -13,6 +15,7 @@
 #include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
+#include "Platform/XBase/Table.h"
 
 namespace folvex::hub {
 namespace {
@@ -32,6 +35,31 @@ class HubServerProgramTest : public ::testing::Test {
     sys::writeFile(sys::joinPath(watched_, doc + ".jpg.job"), "[Metadata]\r\nTitle=\"T\"\r\n");
     sys::writeFile(sys::joinPath(watched_, doc + "_00001.jpg"), samples::jpeg());
     sys::writeFile(sys::joinPath(watched_, doc + ".jpg.end"), "END FILE\r\n");
+  }
+
+  // The statuses of each document's rows in the finished log.
+  std::map<std::string, std::vector<int32_t>> finishedRows() const {
+    std::map<std::string, std::vector<int32_t>> rows;
+    auto table = xb::Table::open(sys::joinPath(hub_, "SYSTEMLOG/FinishedDoc.DBF"));
+    for (bool on = table->top(); on; on = table->skip()) {
+      if (!table->getText("DOCNAME").empty())
+        rows[table->getText("DOCNAME")].push_back(wholeNumber(*table, table->fieldIndex("STATUS")));
+    }
+    return rows;
+  }
+  int activeRows() const {
+    int rows = 0;
+    auto table = xb::Table::open(sys::joinPath(hub_, "SYSTEMLOG/ActiveDoc.DBF"));
+    for (bool on = table->top(); on; on = table->skip()) rows += table->getText("DOCNAME").empty() ? 0 : 1;
+    return rows;
+  }
+  // Looks in slices until `done` holds (the servers are other processes: nothing wakes this wait).
+  bool waitUntil(const std::function<bool()>& done) {
+    for (int64_t waited = 0; waited < kProgramTimeoutMs; waited += kLookMs) {
+      if (done()) return true;
+      sys::clock().pause(kLookMs);
+    }
+    return done();
   }
 
   std::string hub_ = sys::createWorkingFolder("hub");
@@ -98,6 +126,52 @@ TEST_F(HubServerProgramTest, StepsPassByPassWithTheOutcomeAsked) {
   }
   EXPECT_TRUE(sys::fileExists(sys::joinPath(output_, "OC21.pdf")));
   EXPECT_FALSE(sys::fileExists(sys::joinPath(output_, "OC20.pdf")));
+}
+
+// Two servers on one hub, each its own station, race for the same backlog:
+// every document is converted exactly once and nothing is left behind.
+TEST_F(HubServerProgramTest, TwoServersOnOneHubConvertEveryJobExactlyOnce) {
+  ASSERT_EQ(run({"--create-workflow", "Scans", "--watched", watched_, "--output", output_}), 0);
+  constexpr int kDocuments = 200;
+  for (int i = 0; i < kDocuments; ++i) drop("OC" + std::to_string(i));
+  const std::string stopFile = sys::joinPath(hub_, "stop");
+  std::vector<std::shared_ptr<sys::Process>> servers;
+  for (const char* station : {"S1", "S2"}) {
+    servers.push_back(sys::Process::start(
+        {QORHUBSERVER_PATH, hub_, "--station", station, "--stop-file", stopFile, "--poll-ms", "100"}));
+  }
+  const bool done = waitUntil([&] { return finishedRows().size() == kDocuments; });
+  sys::writeFile(stopFile, "");
+  for (const auto& server : servers) {
+    ASSERT_TRUE(server->wait(kProgramTimeoutMs));
+    EXPECT_EQ(server->exitCode(), 0);
+  }
+  ASSERT_TRUE(done);
+  for (const auto& [document, statuses] : finishedRows()) {
+    EXPECT_EQ(statuses, std::vector<int32_t>{docstatus::Finished}) << document;
+  }
+  EXPECT_EQ(sys::listFolder(output_, "*.pdf").size(), static_cast<size_t>(kDocuments));
+  EXPECT_TRUE(sys::listFolder(watched_).empty());
+  EXPECT_TRUE(sys::listFolder(sys::joinPath(hub_, "WORKFLOWS/Scans/DOCS")).empty());
+  EXPECT_EQ(activeRows(), 0);
+}
+
+// SIGTERM during a backlog ends the server after the job in hand: the rest of
+// the backlog stays for the next start, and nothing taken is left midway.
+TEST_F(HubServerProgramTest, TerminationDuringABacklogTakesEffectAfterTheCurrentJob) {
+  ASSERT_EQ(run({"--create-workflow", "Scans", "--watched", watched_, "--output", output_}), 0);
+  constexpr int kDocuments = 200;
+  for (int i = 0; i < kDocuments; ++i) drop("OC" + std::to_string(i));
+  const std::shared_ptr<sys::Process> server = sys::Process::start({QORHUBSERVER_PATH, hub_, "--poll-ms", "100"});
+  ASSERT_TRUE(waitUntil([&] { return !finishedRows().empty(); }));
+  ASSERT_EQ(::kill(server->pid(), SIGTERM), 0);
+  ASSERT_TRUE(server->wait(kProgramTimeoutMs));
+  EXPECT_EQ(server->exitCode(), 0);
+  const size_t finished = finishedRows().size();
+  EXPECT_LT(finished, static_cast<size_t>(kDocuments));
+  EXPECT_EQ(sys::listFolder(watched_, "*.end").size(), kDocuments - finished);
+  EXPECT_EQ(activeRows(), 0);
+  EXPECT_TRUE(sys::listFolder(sys::joinPath(hub_, "WORKFLOWS/Scans/DOCS")).empty());
 }
 
 }  // namespace

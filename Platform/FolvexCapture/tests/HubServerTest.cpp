@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "Platform/FolvexCapture/HubFormat.h"
@@ -167,17 +168,33 @@ TEST_F(HubServerTest, AHungDocumentCanBeDeletedThroughTheNotifier) {
   EXPECT_EQ(xb::Table::open(server_->paths().activeDoc())->recCount(), records);
 }
 
-TEST_F(HubServerTest, DocumentsLeftByAStoppedServerAreHung) {
-  SystemLog log(server_->paths(), sys::computerName(), sys::computerName(), "test");
-  log.setStatus(log.submit("OC9", "WF1", "test"), "OC9", docstatus::Active);
+// Two stations of one machine share the hub: a restart marks hung only what its
+// own station left midway.
+TEST_F(HubServerTest, DocumentsLeftByAStoppedServerOfThisStationAreHung) {
+  server_->setStepwise(true);
+  drop("OC9", {{"OC9_00001.tif", samples::jpeg()}});
+  EXPECT_EQ(server_->runOnce(), 0);
+  ServerOptions other;
+  other.station = "OTHER";
+  other.stepwise = true;
+  HubServer otherServer(hub_, other);
+  drop("OC8", {{"OC8_00001.tif", samples::jpeg()}});
+  EXPECT_EQ(otherServer.runOnce(), 0);  // takes OC8 only; OC9 is not its document
+  EXPECT_EQ(otherServer.inProgress(), 1);
   server_.reset();
   server_ = std::make_unique<HubServer>(hub_);
 
   NotifierView hub(hub_);
-  ASSERT_EQ(hub.count("NumActiveLogEntries"), 1);
-  const rt::Ref<rt::Object> entry = hub.entry("GetActiveLogEntry", 1);
-  EXPECT_EQ(number(entry, "Status"), kDsHung);
-  EXPECT_EQ(hub.errors(text(entry, "ErrorList")), "The server stopped before the document was converted.");
+  ASSERT_EQ(hub.count("NumActiveLogEntries"), 2);
+  std::map<std::string, int32_t> status;
+  for (int i = 1; i <= 2; ++i) {
+    const rt::Ref<rt::Object> entry = hub.entry("GetActiveLogEntry", i);
+    status[text(entry, "DocName")] = number(entry, "Status");
+    if (text(entry, "DocName") == "OC9") {
+      EXPECT_EQ(hub.errors(text(entry, "ErrorList")), "The server stopped before the document was converted.");
+    }
+  }
+  EXPECT_EQ(status, (std::map<std::string, int32_t>{{"OC8", kDsPending}, {"OC9", kDsHung}}));
 }
 
 TEST_F(HubServerTest, OnlyActiveWorkflowsTakeJobs) {

@@ -3,6 +3,7 @@
 #include "Platform/FolvexCapture/ImageReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <tiffio.h>
 
 #include "Platform/FolvexCapture/PdfWriter.h"
@@ -157,6 +158,23 @@ std::string patchTiffTag(std::string tiff, uint16_t tag, uint32_t value) {
   return tiff;
 }
 
+// The file with the bytes after its header overwritten (the first strip's data).
+std::string damagedData(std::string tiff) {
+  for (size_t i = 8; i < 72 && i < tiff.size(); ++i) tiff[i] = static_cast<char>(0xA5);
+  return tiff;
+}
+
+// A PNG whose header declares another size (its CRC made right again).
+std::string pngOfSize(std::string png, uint32_t width, uint32_t height) {
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int b = 0; b < 4; ++b) png[at + b] = static_cast<char>((v >> (24 - 8 * b)) & 0xFF);
+  };
+  put32(16, width);
+  put32(20, height);
+  put32(29, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+  return png;
+}
+
 TEST(ImageReaderTest, DamagedOrUnknownFilesGiveTheServersCodes) {
   std::string jpeg = samples::jpeg();
   std::string tiff = samples::tiff(2, TiffCoding::Gray);
@@ -180,6 +198,13 @@ TEST(ImageReaderTest, DamagedOrUnknownFilesGiveTheServersCodes) {
       {"bmp without pixels", bmpHeader(0, 4), code::ImageSize},
       {"bmp most negative height", bmpHeader(4, INT32_MIN), code::ImageSize},
       {"bmp compressed", bmpHeader(4, 4, 54, 1), code::BadFileType},
+      // Damage a decoder reads past with a warning is damage all the same.
+      {"jpeg ending early", jpeg.substr(0, jpeg.size() - 2), code::FileCorrupt},
+      {"tiff samples damaged", damagedData(tiff), code::FileCorrupt},
+      // A header that declares far more than the file's data could hold.
+      {"tiff declared beyond its data",
+       patchTiffTag(patchTiffTag(tiff, TIFFTAG_IMAGEWIDTH, 8000), TIFFTAG_IMAGELENGTH, 8000), code::FileCorrupt},
+      {"png declared beyond its data", pngOfSize(png, 8000, 8000), code::FileCorrupt},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.bytes), c.code) << c.name;
 }

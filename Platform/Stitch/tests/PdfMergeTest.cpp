@@ -1,6 +1,8 @@
 #include "Platform/Stitch/PdfMerge.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Stitch/tests/TinyPdf.h"
 #include "Platform/System/Faults.h"
@@ -83,6 +85,40 @@ TEST_F(PdfMergeTest, AFailedWriteLeavesTheFirstPartAsItWas) {
   }
   EXPECT_EQ(sys::readFile(at("a.pdf")), first);
   EXPECT_EQ(sys::listFolder(dir).size(), 2u);  // no half-written scratch file left
+}
+
+// The merged file replaces the first part as the file layer replaces a file: its
+// mode stays, a read-only part is refused, links are neither read nor written.
+TEST_F(PdfMergeTest, TheFirstPartKeepsItsModeAndNoLinkIsFollowed) {
+  put("a.pdf", test::tinyPdf({101}));
+  put("b.pdf", test::tinyPdf({201}));
+  ASSERT_EQ(::chmod(at("a.pdf").c_str(), 0640), 0);
+  // A link where the merge once wrote its scratch file, pointing outside.
+  sys::test::ScratchFolder outside{"stitchoutside"};
+  const std::string victim = sys::joinPath(outside.path, "victim");
+  sys::writeFile(victim, "outside data");
+  ASSERT_EQ(::symlink(victim.c_str(), at(".a.pdf.stitching").c_str()), 0);
+  EXPECT_EQ(appendPdf(at("a.pdf"), at("b.pdf")).result, StitchResult::Success);
+  EXPECT_EQ(test::pageWidths(at("a.pdf")), (std::vector<int>{101, 201}));
+  struct stat st {};
+  ASSERT_EQ(::stat(at("a.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(sys::readFile(victim), "outside data");
+
+  // A read-only first part is refused and stays as it was.
+  const std::string merged = sys::readFile(at("a.pdf"));
+  sys::setAttributes(at("a.pdf"), sys::attr::ReadOnly);
+  const MergeOutcome refused = appendPdf(at("a.pdf"), at("b.pdf"));
+  EXPECT_EQ(refused.result, StitchResult::WriteFailed);
+  EXPECT_EQ(refused.note, "First file is read-only");
+  EXPECT_EQ(sys::readFile(at("a.pdf")), merged);
+
+  // Parts that are links are not read (nor written through).
+  sys::writeFile(sys::joinPath(outside.path, "part.pdf"), test::tinyPdf({301}));
+  ASSERT_EQ(::symlink(sys::joinPath(outside.path, "part.pdf").c_str(), at("c.pdf").c_str()), 0);
+  EXPECT_EQ(appendPdf(at("c.pdf"), at("b.pdf")).result, StitchResult::FirstUnreadable);
+  EXPECT_EQ(appendPdf(at("b.pdf"), at("c.pdf")).result, StitchResult::SecondUnreadable);
+  EXPECT_EQ(test::pageWidths(sys::joinPath(outside.path, "part.pdf")), (std::vector<int>{301}));
 }
 
 }  // namespace stitch

@@ -1,6 +1,7 @@
 #include "Platform/Stitch/StitchProgram.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Platform/Stitch/StitchAnswer.h"
 #include "Platform/Stitch/StitchRequest.h"
@@ -49,6 +50,24 @@ TEST_F(StitchProgramTest, AMissingPartGivesItsCode) {
   EXPECT_EQ(runProgram(), static_cast<int>(StitchResult::SecondUnreadable));
   EXPECT_EQ(answer(), static_cast<int32_t>(StitchResult::SecondUnreadable));
   EXPECT_EQ(test::pageWidths(sys::joinPath(dir, "temp001.pdf")), (std::vector<int>{101}));
+}
+
+// The program keeps the first part's mode and refuses a read-only first part.
+TEST_F(StitchProgramTest, TheFirstPartKeepsItsModeOrIsRefusedWhenReadOnly) {
+  put("temp001.pdf", {101});
+  put("temp002.pdf", {201});
+  const std::string first = sys::joinPath(dir, "temp001.pdf");
+  ASSERT_EQ(::chmod(first.c_str(), 0604), 0);
+  writeRequest(dir, "temp001.pdf", "temp002.pdf", dir + "/");
+  EXPECT_EQ(runProgram(), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+  sys::setAttributes(first, sys::attr::ReadOnly);
+  EXPECT_EQ(runProgram(), 8);
+  EXPECT_EQ(answer(), 8);
+  EXPECT_EQ(test::pageWidths(first), (std::vector<int>{101, 201}));
 }
 
 TEST_F(StitchProgramTest, AMissingOrMalformedRequestIsAnswered) {

@@ -1,0 +1,241 @@
+// The hub server against drops made by an attacker or an unlucky client: links
+// and special files in every place a drop or the hub can hold them, names the
+// tables cannot hold, page numbers far beyond the pages, failures of any kind
+// while a page is read, and a log that cannot take the document's row.
+#include "Platform/FolvexCapture/HubServer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/FolvexCapture/HubQueue.h"
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+#include "Platform/XBase/Table.h"
+
+namespace folvex::hub {
+namespace {
+
+class HubServerHostileTest : public ::testing::Test {
+ protected:
+  explicit HubServerHostileTest(ServerOptions options = {}) {
+    server_ = std::make_unique<HubServer>(hub_, std::move(options));
+    createWorkflow(server_->paths(), {"WF1"}, "test");
+    wf_ = workflowFolders(server_->paths(), "WF1");
+    sys::writeFile(sys::joinPath(outside_, "victim"), "outside data");
+  }
+
+  std::string in(const std::string& name) const { return sys::joinPath(wf_.watchedFolder, name); }
+  // Written as any client may write it (the file layer's own writes add a
+  // temporary name beside the file, which a name near the limit would not allow).
+  void put(const std::string& name, const std::string& data) {
+    std::ofstream(in(name), std::ios::binary) << data;
+    ASSERT_TRUE(sys::fileExists(in(name))) << name;
+  }
+  void link(const std::string& target, const std::string& path) {
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+  }
+  void ticket(const std::string& doc) { put(doc + ".jpg.job", "[Metadata]\r\nTitle=\"T\"\r\n"); }
+  void marker(const std::string& doc) { put(doc + ".jpg.end", "END FILE\r\n"); }
+  void drop(const std::string& doc) {
+    ticket(doc);
+    put(doc + "_00001.jpg", samples::jpeg());
+    marker(doc);
+  }
+  std::string output(const std::string& doc) const { return sys::joinPath(wf_.outputFolder, doc + ".pdf"); }
+
+  // The FinishedDoc.DBF rows: status by document, and the error texts of each.
+  std::map<std::string, int32_t> finished() const {
+    std::map<std::string, int32_t> rows;
+    auto table = xb::Table::open(server_->paths().finishedDoc());
+    for (bool on = table->top(); on; on = table->skip()) {
+      if (!table->getText("DOCNAME").empty()) rows[table->getText("DOCNAME")] = wholeNumber(*table, table->fieldIndex("STATUS"));
+    }
+    return rows;
+  }
+  std::vector<std::string> events(const std::string& doc) const {
+    std::vector<std::string> messages;
+    auto table = xb::Table::open(server_->paths().docEvent());
+    for (bool on = table->top(); on; on = table->skip()) {
+      if (table->getText("DOCNAME") == doc && wholeNumber(*table, table->fieldIndex("TYPE")) == eventtype::Error)
+        messages.push_back(table->getText("MESSAGE"));
+    }
+    return messages;
+  }
+  int eventsHolding(const std::string& text) const {
+    int count = 0;
+    auto table = xb::Table::open(server_->paths().docEvent());
+    for (bool on = table->top(); on; on = table->skip()) {
+      if (table->getText("MESSAGE").find(text) != std::string::npos) ++count;
+    }
+    return count;
+  }
+  void expectOutsideUntouched() const {
+    EXPECT_EQ(sys::readFile(sys::joinPath(outside_, "victim")), "outside data");
+  }
+
+  std::shared_ptr<sys::VirtualClock> clock_ = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped_{clock_};
+  std::string hub_ = sys::createWorkingFolder("hub");
+  std::string outside_ = sys::createWorkingFolder("outside");
+  std::unique_ptr<HubServer> server_;
+  Workflow wf_;
+};
+
+// A link (or a special file) wherever a drop or the hub holds a file or a folder
+// ends the job with errors naming why; nothing it points to is read, written or
+// deleted, and the server goes on with the next job.
+TEST_F(HubServerHostileTest, LinksAndSpecialFilesEndTheJobWithErrorsAndTouchNothingOutside) {
+  const std::string docs = sys::joinPath(server_->paths().workflowFolder("WF1"), "DOCS");
+  const std::string victim = sys::joinPath(outside_, "victim");
+  sys::createFolders(sys::joinPath(outside_, "OC2"));
+  sys::writeFile(sys::joinPath(outside_, "OC2/victim"), "outside data");
+  struct Case {
+    std::string doc;
+    std::function<void()> arrange;
+    std::string error;  // a part of the error text
+  };
+  const std::vector<Case> cases = {
+      {"OC1", [&] { drop("OC1"); sys::createFolders(docs); link(outside_, sys::joinPath(docs, "OC1")); }, "is a link"},
+      {"OC3", [&] { ticket("OC3"); link(victim, in("OC3_00001.jpg")); marker("OC3"); }, "Page 1 (OC3_00001.jpg) is a link."},
+      {"OC4", [&] { ticket("OC4"); ::mkfifo(in("OC4_00001.jpg").c_str(), 0600); marker("OC4"); }, "Image OC4_00001.jpg"},
+      {"OC5", [&] { ticket("OC5"); link("/dev/zero", in("OC5_00001.jpg")); marker("OC5"); }, "is a link"},
+      {"OC6", [&] { link(victim, in("OC6.jpg.job")); put("OC6_00001.jpg", samples::jpeg()); marker("OC6"); }, "job ticket"},
+      {"OC7", [&] { ticket("OC7"); put("OC7_00001.jpg", samples::jpeg()); link(victim, in("OC7.jpg.end")); }, "The end marker OC7.jpg.end is a link."},
+      {"OC8", [&] { ticket("OC8"); put("OC8_00001.jpg", samples::jpeg()); ::mkfifo(in("OC8.jpg.end").c_str(), 0600); }, "cannot be read"},
+      {"OC9", [&] { drop("OC9"); link(victim, output("OC9")); }, "cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    c.arrange();
+    server_->runOnce();
+    EXPECT_EQ(finished()[c.doc], docstatus::FinishedWithErrors);
+    const std::vector<std::string> errors = events(c.doc);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
+    EXPECT_TRUE(!sys::fileExists(output(c.doc)) || (sys::attributes(output(c.doc)) & sys::attr::Link));
+    expectOutsideUntouched();
+    EXPECT_EQ(sys::readFile(sys::joinPath(outside_, "OC2/victim")), "outside data");
+  }
+  // A DOCS folder that is a link is refused as well.
+  sys::deleteFile(sys::joinPath(docs, "OC1"));
+  sys::removeFolder(docs);
+  link(outside_, docs);
+  drop("OC2");
+  server_->runOnce();
+  EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
+  EXPECT_EQ(sys::listFolder(sys::joinPath(outside_, "OC2")).size(), 1u);
+  expectOutsideUntouched();
+
+  // The server goes on: the next good job converts.
+  sys::deleteFile(docs);
+  drop("OC10");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC10"], docstatus::Finished);
+  EXPECT_TRUE(sys::fileExists(output("OC10")));
+}
+
+// Someone with write access to the hub swaps DOCS for a link while a document
+// is in progress: its steps read and delete nothing through it.
+TEST_F(HubServerHostileTest, AFolderSwappedForALinkMidwayIsNotFollowed) {
+  server_->setStepwise(true);
+  drop("OC1");
+  server_->runOnce();  // taken: DOCS/OC1 holds the drop
+  const std::string docs = sys::joinPath(server_->paths().workflowFolder("WF1"), "DOCS");
+  const std::string moved = sys::joinPath(outside_, "DOCS");
+  sys::moveFile(docs, moved);
+  sys::writeFile(sys::joinPath(moved, "OC1/victim"), "outside data");
+  link(moved, docs);
+  while (server_->inProgress() > 0) server_->runOnce();
+  EXPECT_EQ(finished()["OC1"], docstatus::FinishedWithErrors);
+  EXPECT_FALSE(sys::fileExists(output("OC1")));
+  EXPECT_EQ(sys::listFolder(sys::joinPath(moved, "OC1")).size(), 4u);
+  EXPECT_EQ(sys::readFile(sys::joinPath(moved, "OC1/victim")), "outside data");
+}
+
+TEST_F(HubServerHostileTest, PageNumbersBeyondThePagesPresentAreOneError) {
+  ticket("OC1");
+  put("OC1_999999999.jpg", samples::jpeg());
+  marker("OC1");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC1"], docstatus::FinishedWithErrors);
+  EXPECT_EQ(events("OC1"), std::vector<std::string>{"Pages 1 to 999999998 are missing."});
+}
+
+// A name the tables cannot hold as it stands would be cut or changed there, so a
+// reader could never find the document again: refused at the drop, once.
+TEST_F(HubServerHostileTest, NamesTheTablesCannotHoldAreRefusedAtTheDrop) {
+  int refused = 0;
+  for (const std::string& doc : {std::string(241, 'A'), std::string("OC\xD0\x96"), std::string("OC1 ")}) {
+    SCOPED_TRACE(doc);
+    drop(doc);
+    EXPECT_EQ(server_->runOnce(), 0);
+    EXPECT_EQ(eventsHolding("The name does not fit the hub's tables: "), ++refused);
+    EXPECT_FALSE(sys::fileExists(in(doc + ".jpg.end")));
+    EXPECT_TRUE(sys::fileExists(in(doc + ".jpg.job")));
+    EXPECT_TRUE(sys::fileExists(in(doc + "_00001.jpg")));
+    EXPECT_FALSE(sys::fileExists(output(doc)));
+  }
+  EXPECT_TRUE(finished().empty());
+  const uint32_t rows = xb::Table::open(server_->paths().docEvent())->recCount();
+  server_->runOnce();
+  EXPECT_EQ(xb::Table::open(server_->paths().docEvent())->recCount(), rows);
+}
+
+// A job whose ActiveDoc.DBF row cannot be written goes back to the watched folder,
+// whole, and the next pass takes it.
+TEST_F(HubServerHostileTest, AJobThatCannotBeLoggedGoesBackAndIsTakenLater) {
+  clock_->setAutoAdvance(true);  // the log's lock retries pause on the clock
+  drop("OC1");
+  {
+    std::unique_ptr<xb::Table> held = xb::Table::open(server_->paths().activeDoc());
+    ASSERT_TRUE(held->lockAll());
+    EXPECT_EQ(server_->runOnce(), 0);
+  }
+  EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 3u);
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
+  EXPECT_FALSE(sys::pathExists(server_->paths().docFolder("WF1", "OC1")));
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
+}
+
+ServerOptions failingPages() {
+  ServerOptions options;
+  options.onPage = [](const std::string& page) {
+    const std::string name = sys::fileNameOf(page);
+    if (name == "OC1_00001.jpg") throw std::bad_alloc();
+    if (name == "OC2_00001.jpg") throw std::runtime_error("broken");
+    if (name == "OC3_00001.jpg") throw 3;
+  };
+  return options;
+}
+
+class HubServerFailingPageTest : public HubServerHostileTest {
+ protected:
+  HubServerFailingPageTest() : HubServerHostileTest(failingPages()) {}
+};
+
+TEST_F(HubServerFailingPageTest, AnyFailureOfAJobEndsItWithErrorsAndTheServerGoesOn) {
+  for (const char* doc : {"OC1", "OC2", "OC3", "OC4"}) drop(doc);
+  EXPECT_EQ(server_->runOnce(), 4);
+  EXPECT_EQ(finished(), (std::map<std::string, int32_t>{{"OC1", 508}, {"OC2", 508}, {"OC3", 508}, {"OC4", 252}}));
+  EXPECT_EQ(events("OC1"), std::vector<std::string>{"Image OC1_00001.jpg: Out of memory."});
+  EXPECT_EQ(events("OC2"), std::vector<std::string>{"Image OC2_00001.jpg: Unexpected failure: broken"});
+  EXPECT_EQ(events("OC3"), std::vector<std::string>{"Image OC3_00001.jpg: Unexpected failure."});
+  EXPECT_TRUE(sys::fileExists(output("OC4")));
+}
+
+}  // namespace
+}  // namespace folvex::hub
