@@ -165,9 +165,15 @@ class PanelHost {
   T& control(const std::string& name) const {
     return uc->control<T>(name);
   }
-  // The name of the control that holds the focus ("" for none).
+  // The name of the panel's control that holds the focus, or holds the constituent
+  // that does ("" for none).
   std::string focused() const {
     forms::Control* c = form->ActiveControl();
+    while (c) {
+      auto* inner = dynamic_cast<forms::Control*>(c->host());
+      if (!inner || inner == uc) break;
+      c = inner;
+    }
     return c ? c->Name() : "";
   }
   int count(const std::string& event) const {
