@@ -67,8 +67,8 @@ QORPdf::QORPdf() : PdfPanel("2") {
 }
 
 void QORPdf::layout() {
-  Move(0, 0, 7560, 5160);
-  fraPDFSettings->Move(0, 0, 7560, 5160);
+  Move(0, 0, 7560, 4740);
+  fraPDFSettings->Move(0, 0, 7560, 4740);
   for (forms::ComboBox* c : {cmbOutputFormatType, cmbLanguage, cmbAccuracy}) {
     c->setStyle(forms::comboStyle::DropDownList);
     c->setSorted(false);

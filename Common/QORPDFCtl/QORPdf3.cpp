@@ -119,11 +119,11 @@ void QORPdf3::layout() {
   fraWorkflows->Move(3840, 1560, 3600, 600);
   cmbWorkflow->Move(120, 240, 3360, 315);
   fraAdvanced->Move(3840, 2220, 3600, 1140);
-  chkCreateThumbnails->Move(120, 255, 1700, 255);
-  chkEmbedFonts->Move(120, 555, 1700, 255);
-  chkEnableLinks->Move(120, 825, 1700, 255);
-  chkEnableStructure->Move(1860, 255, 1680, 255);
-  chkAutoPageRotation->Move(1860, 555, 1680, 255);
+  chkCreateThumbnails->Move(120, 255, 1560, 255);
+  chkEmbedFonts->Move(120, 555, 1560, 255);
+  chkEnableLinks->Move(120, 825, 1560, 255);
+  chkEnableStructure->Move(1680, 255, 1860, 255);
+  chkAutoPageRotation->Move(1680, 555, 1860, 255);
   // Across the foot: the header links, the restore button beside them.
   fraPDFHeaderlinks->Move(120, 3420, 4700, 1620);
   cmdRestoreDefaults->Move(5640, 4620, 1800, 360);
