@@ -14,6 +14,7 @@
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Forms/Screen.h"
 #include "Platform/Forms/UserControl.h"
 #include "Platform/OrvaneCapture/DbReleaseSetupData.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
@@ -121,6 +122,7 @@ class HostButton : public rt::Object {
  public:
   bool enabled = true;
   std::vector<bool> writes;
+  std::vector<int16_t> pointers;  // the application's mouse pointer at each write
   std::string typeName() const override { return "HostButton"; }
   int32_t idOfName(const std::string& name) override {
     return rt::memberKey(name) == "enabled" ? 1 : rt::DISPID_UNKNOWN;
@@ -130,6 +132,7 @@ class HostButton : public rt::Object {
     if (kind == rt::InvokeKind::PropertyPut) {
       enabled = rt::CBool(a.back().deref());
       writes.push_back(enabled);
+      pointers.push_back(forms::screen().MousePointer());
       return {};
     }
     return rt::Variant(enabled);

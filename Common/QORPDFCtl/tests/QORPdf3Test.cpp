@@ -314,6 +314,8 @@ TEST_F(Panel3Test, RegisteredElementsAreDisabledDuringALookupAndGetTheirStatesBa
   EXPECT_TRUE(okButton->writes.empty());  // loading: left alone
   panel->put_WorkgroupHub(hubA);
   EXPECT_EQ(okButton->writes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(okButton->pointers, (std::vector<int16_t>{forms::pointer::Hourglass, forms::pointer::Hourglass}));
+  EXPECT_EQ(forms::screen().MousePointer(), forms::pointer::Default);
   EXPECT_TRUE(okButton->enabled);
   EXPECT_EQ(wasOff->writes, (std::vector<bool>{false}));
   EXPECT_FALSE(wasOff->enabled);
@@ -337,6 +339,13 @@ TEST_F(Panel3Test, ANestedLookupLeavesTheHostsButtonEnabled) {
   panel->put_WorkgroupHub(hubs.plainFolder());
   EXPECT_TRUE(okButton->enabled);
   EXPECT_EQ(okButton->writes, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Panel3Test, ShiftTabIntoThePanelLandsOnItsLastControl) {
+  makeValid();
+  host->ok->SetFocus();
+  user.pressKey(*host->form, forms::key::Tab, forms::shift::Shift);
+  EXPECT_EQ(host->focused(), "chkAutoPageRotation");
 }
 
 // ---- The threshold box ----
