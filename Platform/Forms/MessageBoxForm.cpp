@@ -90,6 +90,21 @@ std::pair<int32_t, int32_t> promptSize(const std::string& prompt) {
   return {widest * kCharWidth, lines * kLineHeight};
 }
 
+// The prompt with its line breaks as the label shows them: CR LF, and a CR alone (as
+// callers end a line before an error number), both become LF.
+std::string withLineFeeds(const std::string& prompt) {
+  std::string out;
+  out.reserve(prompt.size());
+  for (size_t i = 0; i < prompt.size(); ++i) {
+    if (prompt[i] != '\r') {
+      out += prompt[i];
+    } else if (i + 1 >= prompt.size() || prompt[i + 1] != '\n') {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 // Shows a dialog form modally and unloads it afterwards, also when the display fails.
 void showAndUnload(Form& f) {
   try {
@@ -104,8 +119,9 @@ void showAndUnload(Form& f) {
 }  // namespace
 
 
-MessageBoxForm::MessageBoxForm(const std::string& prompt, int32_t style, const std::string& title)
+MessageBoxForm::MessageBoxForm(const std::string& text, int32_t style, const std::string& title)
     : imgIcon(add<Image>("imgIcon")), lblPrompt(add<Label>("lblPrompt")), answers_(answersOf(style)) {
+  const std::string prompt = withLineFeeds(text);
   setCaption(title);
   lblPrompt.setCaption(prompt);
   lblPrompt.setWordWrap(true);

@@ -1,8 +1,8 @@
 #include "Platform/Forms/UserControl.h"
 
 #include "Platform/Forms/Form.h"
-#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
 

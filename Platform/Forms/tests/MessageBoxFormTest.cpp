@@ -41,6 +41,13 @@ TEST_F(MessageBoxFormTest, TheButtonsOfTheStyleAnswer) {
   EXPECT_TRUE(loadedForms().empty());
 }
 
+TEST_F(MessageBoxFormTest, ACarriageReturnAloneEndsALineAsCarriageReturnLineFeedDoes) {
+  std::string shown;
+  user.inModal([&](Form& f) { shown = f.control<Label>("lblPrompt").Caption(); }).closeModal();
+  dialogs.messageBox("Hub missing.\r(#6)\r\nNext", sys::mb::OKOnly, "");
+  EXPECT_EQ(shown, "Hub missing.\n(#6)\nNext");
+}
+
 TEST_F(MessageBoxFormTest, AYesNoBoxCannotBeClosedWithoutAnAnswer) {
   user.closeModal().pressKeyInModal(key::Escape).clickOn("cmdButton(0)");
   EXPECT_EQ(dialogs.messageBox("?", sys::mb::YesNo, ""), sys::mb::Yes);

@@ -1,0 +1,221 @@
+// The version-2 panel on a host form: defaults, round trips through release setups
+// in memory and in the capture database, its rules and their focus, stored numbers
+// its lists do not hold, and a setup last saved for the hub engine.
+#include "Common/QORLinksCtl/QORLinks.h"
+#include "Common/QORPDFCtl/tests/PanelFixture.h"
+#include "Platform/Forms/CheckBox.h"
+#include "Platform/Forms/ComboBox.h"
+#include "Platform/Forms/TextBox.h"
+#include "Platform/System/DialogService.h"
+
+namespace qorpdfctl::testing {
+namespace {
+
+class Panel2Test : public ::testing::Test {
+ public:
+  Panel2Test() { reset(); }
+  void reset() {
+    host.reset();
+    host = std::make_unique<PanelHost>(kProgIdQORPdf);
+    panel = rt::queryInterface<_QORPdf>(rt::Ref<rt::Object>(host->uc));
+  }
+  forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
+  forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
+  forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
+  rt::Ref<qorlinks::_QORLinks> grid() {
+    return rt::queryInterface<qorlinks::_QORLinks>(
+        rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));
+  }
+  // Init, show, and PDF release switched on so that a person can edit.
+  void open(orvane::ReleaseSetupData& setup) {
+    panel->Init(&setup);
+    host->form->Show();
+    panel->put_Enabled(true);
+  }
+  size_t boxes() const { return user.requests(forms::ScriptedUser::Request::MessageBox).size(); }
+
+  forms::ScriptedUser user;
+  std::unique_ptr<PanelHost> host;
+  rt::Ref<_QORPdf> panel;
+  rt::Ref<orvane::ReleaseSetupData> setup = MemorySetups().open();
+};
+
+TEST_F(Panel2Test, ANewDocumentClassShowsTheDefaultsSwitchedOffWithoutAChange) {
+  panel->Init(setup.get());
+  host->form->Show();
+  EXPECT_EQ(combo("cmbOutputFormatType").Text(), "Image Only PDF");
+  EXPECT_EQ(combo("cmbLanguage").Text(), "English - United States");
+  EXPECT_EQ(combo("cmbAccuracy").Text(), "Normal");
+  EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
+  for (const char* on : {"chkLowOcrConfidence", "chkLowFontConfidence", "chkRotate0"}) EXPECT_EQ(check(on).Value(), 1);
+  for (const char* off : {"chkWordNotInDictionary", "chkMixedCases", "chkRotate90", "chkRotate180", "chkRotate270"}) {
+    EXPECT_EQ(check(off).Value(), 0) << off;
+  }
+  EXPECT_EQ(grid()->get_LinkCount(), 4);
+  EXPECT_EQ(grid()->get_Link(2)->get_Destination(), "PDF Author Header Link");
+  EXPECT_FALSE(panel->get_Enabled());
+  EXPECT_FALSE(combo("cmbAccuracy").Enabled());
+  EXPECT_TRUE(host->events.empty());
+  EXPECT_EQ(boxes(), 0u);
+}
+
+TEST_F(Panel2Test, EveryRuleGivesItsNumberTextAndFocus) {
+  struct Case {
+    const char* name;
+    std::function<void(Panel2Test&)> spoil;
+    uint32_t number;
+    const char* text;
+    const char* focus;
+  };
+  const Case cases[] = {
+      {"no orientation", [](Panel2Test& t) { t.user.click(t.check("chkRotate0")); }, 0x8004020C,
+       "You must select at least one PDF orientation.", "chkRotate0"},
+      {"empty threshold", [](Panel2Test& t) { t.box("txtConfidenceThreshold").setText(""); }, 0x80040203,
+       "Invalid Confidence Threshold.  Valid range is 1 - 100 (%).", "txtConfidenceThreshold"},
+      {"orientation before threshold",
+       [](Panel2Test& t) {
+         t.box("txtConfidenceThreshold").setText("0");
+         t.user.click(t.check("chkRotate0"));
+       },
+       0x8004020C, "You must select at least one PDF orientation.", "chkRotate0"},
+      // The grid's own error: it always points at the grid.
+      {"grid rows missing", [](Panel2Test& t) { t.grid()->RemoveAll(); }, 0x80040205, "Bad Index", "PDFHeaderLinks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    open(*setup);
+    ASSERT_EQ(panel->Validate(), 0);
+    c.spoil(*this);
+    EXPECT_EQ(panel->Validate(), static_cast<int32_t>(c.number));
+    EXPECT_EQ(panel->get_ValidateError(), c.text);
+    panel->SetValidateFocus();
+    EXPECT_EQ(host->focused(), c.focus);
+    Raised r = raised([&] { panel->Apply(setup.get()); });
+    EXPECT_EQ(r.number, static_cast<int32_t>(c.number));
+    EXPECT_EQ(r.source, "VrkPDFSetup.Apply");
+    EXPECT_EQ(setup->CustomProperties()->Count(), 0);
+  }
+}
+
+TEST_F(Panel2Test, ValidateBeforeInitIsAnInternalError) {
+  Raised r = raised([&] { panel->Validate(); });
+  EXPECT_EQ(r.number, -1);
+  EXPECT_EQ(r.source, "VrkPDFSetup.Validate");
+  EXPECT_EQ(r.description, "Internal Error.");
+  EXPECT_NE(panel->get_ValidateError(), "");
+  r = raised([&] { panel->SetValidateFocus(); });
+  EXPECT_EQ(r.number, -1);
+  EXPECT_EQ(r.source, "VrkPDFSetup.SetValidateFocus");
+  EXPECT_EQ(r.description, "No validation failure.");
+}
+
+TEST_F(Panel2Test, AStoredNumberNoItemHoldsIsReportedOnceAndTheFirstItemTaken) {
+  open(*setup);
+  panel->Apply(setup.get());
+  setup->CustomProperties()->Add("PDF Accuracy", "3");
+  reset();
+  user.answerMessageBox(sys::mb::OK);
+  open(*setup);
+  auto shown = user.requests(forms::ScriptedUser::Request::MessageBox);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Internal Error.\r(#-1)");
+  EXPECT_EQ(shown[0].title, "Text ERROR");
+  EXPECT_EQ(combo("cmbAccuracy").Text(), "Fastest");
+  panel->Apply(setup.get());
+  EXPECT_EQ(property(*setup, "PDF Accuracy"), "1");
+}
+
+// A setup last saved by the hub engine's panel: one message, the version-2 settings
+// from their defaults, and the next Apply stores version 2.
+TEST_F(Panel2Test, ASetupOfTheHubEngineIsTakenOverWithOneMessage) {
+  setup->CustomProperties()->Add("Drumeth Version", "3");
+  setup->CustomProperties()->Add("PDF Enabled", "True");
+  setup->CustomProperties()->Add("PDF Confidence Threshold", "90");
+  user.answerMessageBox(sys::mb::OK);
+  panel->Init(setup.get());
+  host->form->Show();  // the stored switch is on: showing enables and sets version 2
+  ASSERT_EQ(boxes(), 1u);
+  EXPECT_EQ(user.requests(forms::ScriptedUser::Request::MessageBox)[0].text.rfind("The PDF settings of this", 0), 0u);
+  EXPECT_EQ(combo("cmbOutputFormatType").Text(), "Image Only PDF");
+  EXPECT_EQ(combo("cmbLanguage").Text(), "English - United States");
+  EXPECT_EQ(combo("cmbAccuracy").Text(), "Normal");
+  EXPECT_EQ(check("chkRotate0").Value(), 1);
+  EXPECT_TRUE(panel->get_Enabled());
+  ASSERT_EQ(panel->Validate(), 0);
+  panel->Apply(setup.get());
+  EXPECT_EQ(property(*setup, "Drumeth Version"), "2");
+  EXPECT_EQ(property(*setup, "PDF Accuracy"), "4");
+}
+
+TEST_F(Panel2Test, ChangesAreRaisedForAPersonsEditsOnlyAfterLoading) {
+  open(*setup);
+  EXPECT_EQ(host->count("Change"), 0);
+  user.select(combo("cmbAccuracy"), combo("cmbAccuracy").ListIndex());
+  EXPECT_EQ(host->count("Change"), 0);
+  user.select(combo("cmbAccuracy"), 4);
+  EXPECT_EQ(host->count("Change"), 1);
+  user.click(check("chkRotate180"));
+  EXPECT_EQ(host->count("Change"), 2);
+  host->onChange = [] { throw rt::Error(7, "Host", "no memory"); };
+  box("txtConfidenceThreshold").setText("50");
+  EXPECT_EQ(host->events.back(),
+            "Error(7,Internal error: no memory,VrkPDFSetup.txtConfidenceThreshold_Change(),0,F,T)");
+}
+
+template <class Setups>
+class Panel2RoundTrip : public Panel2Test {
+ protected:
+  Setups setups;
+};
+using SetupKinds = ::testing::Types<MemorySetups, DatabaseSetups>;
+TYPED_TEST_SUITE(Panel2RoundTrip, SetupKinds);
+
+TYPED_TEST(Panel2RoundTrip, SettingsComeBackAsTheyWereApplied) {
+  auto stored = this->setups.open();
+  this->open(*stored);
+  this->user.select(this->combo("cmbOutputFormatType"), 0);
+  this->user.select(this->combo("cmbAccuracy"), 4);
+  this->user.click(this->check("chkRotate90"));
+  this->box("txtConfidenceThreshold").setText("70");
+  auto author = this->grid()->get_Link(2);
+  author->put_Source("Batch Name");
+  author->put_SourceType(2);
+  ASSERT_EQ(this->panel->Validate(), 0);
+  this->panel->Apply(stored.get());
+  auto reopened = this->setups.reopen(stored);
+  EXPECT_EQ(property(*reopened, "Drumeth Version"), "2");
+  EXPECT_EQ(property(*reopened, "PDF Enabled"), "True");
+  EXPECT_EQ(property(*reopened, "PDF Output Format Type"), "1");
+  EXPECT_EQ(property(*reopened, "PDF Accuracy"), "16");
+  EXPECT_EQ(property(*reopened, "PDF Orientation 90"), "True");
+  EXPECT_EQ(property(*reopened, "PDF Confidence Threshold"), "70");
+  EXPECT_EQ(reopened->Links()->Item(rt::Variant("PDF Author Header Link"))->get_Source(), "Batch Name");
+
+  this->reset();
+  this->panel->Init(reopened.get());
+  this->host->form->Show();
+  EXPECT_TRUE(this->panel->get_Enabled());
+  EXPECT_EQ(this->combo("cmbOutputFormatType").Text(), "Normal PDF");
+  EXPECT_EQ(this->combo("cmbAccuracy").Text(), "Most Accurate");
+  EXPECT_EQ(this->check("chkRotate90").Value(), 1);
+  EXPECT_EQ(this->box("txtConfidenceThreshold").Text(), "70");
+  EXPECT_EQ(this->grid()->get_Link(2)->get_Source(), "Batch Name");
+  EXPECT_EQ(this->host->count("Change"), 0);
+}
+
+TEST_F(Panel2Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
+  open(*setup);
+  rt::Object& late = *host->uc;
+  std::vector<rt::Variant> none;
+  EXPECT_EQ(late.idOfName("Apply"), 0x6003001A);
+  EXPECT_EQ(rt::CLng(late.invoke(0x60030018, rt::InvokeKind::Method, none)), 0);
+  std::vector<rt::Variant> off{rt::Variant(false)};
+  late.invoke(0x68030001, rt::InvokeKind::PropertyPut, off);
+  EXPECT_FALSE(rt::CBool(late.invoke(0x68030001, rt::InvokeKind::PropertyGet, none)));
+  late.invoke(0x60030020, rt::InvokeKind::Method, none);  // RestoreDefaults
+  EXPECT_EQ(rt::CStr(late.invoke(0x68030000, rt::InvokeKind::PropertyGet, none)), "");
+}
+
+}  // namespace
+}  // namespace qorpdfctl::testing
