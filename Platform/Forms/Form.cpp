@@ -29,6 +29,10 @@ FormsState& state() {
   return s;
 }
 
+// Pop-up menus opened on this thread so far. A menu opened while a key is handled
+// takes that key's pending character, as a menu's own message loop does.
+thread_local uint64_t g_popupsOpened = 0;
+
 void erase(std::vector<Form*>& v, Form* f) { v.erase(std::remove(v.begin(), v.end(), f), v.end()); }
 
 // The character a key gives, 0 for none.
@@ -288,6 +292,7 @@ void Form::PopupMenu(Menu& menu, int16_t flags, Menu* defaultItem, float x, floa
 
 void Form::popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at) {
   rt::Ref<Menu> keep(&menu);
+  ++g_popupsOpened;
   fire(menu.Click);  // the menu's own Click comes as it opens, so it can set up its items
   Menu* chosen = at ? popupMenus().chooseAt(*this, menu, flags, defaultItem, at[0], at[1])
                     : popupMenus().choose(*this, menu, flags, defaultItem);
@@ -323,10 +328,11 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t t
     }
   }
   int16_t kc = keyCode;
+  uint64_t popupsBefore = g_popupsOpened;
   if (keyPreview_ && target != this) fire(KeyDown, kc, shiftState);
   if (kc) fire(target->KeyDown, kc, shiftState);
   if (kc) target->keyDownDefault(kc, shiftState);
-  if (charToo) {
+  if (charToo && popupsBefore == g_popupsOpened) {
     if (int16_t ch = typed ? typed : charOfKey(keyCode, shiftState)) userChar(ch);
   }
   kc = keyCode;

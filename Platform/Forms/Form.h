@@ -116,6 +116,7 @@ class Form : public Control, public ControlHost {
   // A key pressed on the form: Tab moves the focus; otherwise KeyDown, KeyPress (for a
   // key that gives a character) and KeyUp reach the form first when KeyPreview is on,
   // then the active control; Enter clicks the default button and Esc the cancel button.
+  // A pop-up menu opened by the key's KeyDown takes the key's character (no KeyPress).
   void userKey(int16_t keyCode, int16_t shiftState = 0);
   // The same for a key that types `keyAscii` on the person's keyboard (a view passes
   // what the keyboard layout gives; 0 derives the character from the key as above).

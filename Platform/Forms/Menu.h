@@ -18,6 +18,10 @@ class Menu : public Control {
   void setCaption(std::string caption) { caption_ = std::move(caption); }
   bool Checked() const { return checked_; }
   void setChecked(bool on) { checked_ = on; }
+  // The item starts a new column of its pop-up menu (the window system's menu-bar
+  // break), so that a long list of items stays on the screen.
+  bool ColumnBreak() const { return columnBreak_; }
+  void setColumnBreak(bool on) { columnBreak_ = on; }
   // The visible items of this menu, in order.
   std::vector<Menu*> items() const;
   // The caption without its access-key marker ("&Delete" reads "Delete").
@@ -29,6 +33,7 @@ class Menu : public Control {
  private:
   std::string caption_;
   bool checked_ = false;
+  bool columnBreak_ = false;
 };
 
 // Shows pop-up menus to a person and returns the item chosen (null when the menu was

@@ -1,5 +1,7 @@
 #include "Platform/Forms/ScriptedUser.h"
 
+#include <functional>
+
 #include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/Keys.h"
@@ -236,11 +238,19 @@ Menu* ScriptedUser::choose(Form&, Menu& menu, int16_t flags, Menu*) {
   requests_.push_back(r);
   Step s = next(Request::PopupMenu, "the pop-up menu " + menu.Name());
   if (!s.text) return nullptr;
-  for (Menu* m : items) {
-    if (m->plainCaption() == *s.text || rt::equalsNoCase(m->Name(), *s.text)) {
-      if (!m->isEnabledThrough()) throw ScriptError("the menu item \"" + *s.text + "\" is disabled");
-      return m;
+  // The menu's own items first, then those of its visible submenus, depth first.
+  std::function<Menu*(const std::vector<Menu*>&)> find = [&](const std::vector<Menu*>& level) -> Menu* {
+    for (Menu* m : level) {
+      if (m->plainCaption() == *s.text || rt::equalsNoCase(m->Name(), *s.text)) return m;
     }
+    for (Menu* m : level) {
+      if (Menu* inner = find(m->items())) return inner;
+    }
+    return nullptr;
+  };
+  if (Menu* m = find(items)) {
+    if (!m->isEnabledThrough()) throw ScriptError("the menu item \"" + *s.text + "\" is disabled");
+    return m;
   }
   throw ScriptError("the pop-up menu " + menu.Name() + " has no visible item \"" + *s.text + "\"");
 }

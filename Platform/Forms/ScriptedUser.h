@@ -69,7 +69,8 @@ class ScriptedUser : public ModalDriver,
   ScriptedUser& answerMessageBox(int32_t button);
   // nullopt cancels the input box.
   ScriptedUser& answerInputBox(std::optional<std::string> text);
-  // Chooses the item with this caption (without its "&") or this name.
+  // Chooses the item with this caption (without its "&") or this name, in the menu
+  // or in one of its visible submenus.
   ScriptedUser& choosePopupItem(const std::string& caption);
   ScriptedUser& dismissPopupMenu();
   ScriptedUser& chooseFolder(const std::string& path, bool isFileSystem = true);

@@ -2,6 +2,7 @@
 
 #include "Platform/Forms/Form.h"
 #include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
 
@@ -115,6 +116,11 @@ const MemberTable& UserControl::members() const {
     return t;
   }();
   return table;
+}
+
+UserControl& siteUserControl(ControlHost& host, const std::string& progId, const std::string& name, PropertyBag* bag,
+                             Control* container) {
+  return siteUserControl(host, rt::CreateObject(progId), name, bag, container);
 }
 
 }  // namespace forms

@@ -110,4 +110,10 @@ T& siteUserControl(ControlHost& host, const std::string& name, PropertyBag* bag 
 UserControl& siteUserControl(ControlHost& host, const rt::Ref<rt::Object>& control, const std::string& name,
                              PropertyBag* bag = nullptr, Control* container = nullptr);
 
+// Sites a user control that a component library serves, created by its program
+// identifier as a host form creates a late-bound control: 429 when the identifier
+// is not registered, 13 when the object is no user control.
+UserControl& siteUserControl(ControlHost& host, const std::string& progId, const std::string& name,
+                             PropertyBag* bag = nullptr, Control* container = nullptr);
+
 }  // namespace forms

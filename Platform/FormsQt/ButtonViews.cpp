@@ -25,6 +25,23 @@ class WholeAreaButton : public Base {
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
+// The window system's symbol font draws its arrows for digits; the pack's buttons
+// use "3" to "6" (left, right, up, down), which are shown with their Unicode twins.
+QString captionText(const forms::CommandButton& b) {
+  if (b.font().Name != "Marlett") return accessCaption(b.Caption());
+  QString out;
+  for (QChar ch : qtText(b.Caption())) {
+    switch (ch.unicode()) {
+      case '3': out += QChar(0x25C0); break;
+      case '4': out += QChar(0x25B6); break;
+      case '5': out += QChar(0x25B2); break;
+      case '6': out += QChar(0x25BC); break;
+      default: out += ch; break;
+    }
+  }
+  return out;
+}
+
 class CommandButtonView : public ControlView {
  public:
   CommandButtonView(FormWindow& w, forms::CommandButton& c, QWidget* parent) : ControlView(w, c), button_(c) {
@@ -36,7 +53,7 @@ class CommandButtonView : public ControlView {
  protected:
   void syncKind() override {
     auto* b = static_cast<QPushButton*>(widget());
-    QString text = accessCaption(button_.Caption());
+    QString text = captionText(button_);
     if (b->text() != text) b->setText(text);
     b->setDefault(button_.Default());
     b->setAutoDefault(false);

@@ -3,6 +3,10 @@
 #include <QMouseEvent>
 #include <QVariant>
 
+#include "Platform/Forms/ComboBox.h"
+#include "Platform/Forms/ListBox.h"
+#include "Platform/Forms/TextBox.h"
+#include "Platform/Forms/TreeView.h"
 #include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/ViewSession.h"
@@ -110,13 +114,26 @@ void ControlView::sync() {
   if (usesColors()) {
     QPalette p = widget_->palette();
     // System colours are the style's own; only explicit colours change the palette.
-    if (!forms::isSystemColor(c.BackColor())) {
+    // A system colour other than the kind's own (a row highlighted with the system's
+    // highlight colour) is shown as the palette has it; so is every colour of a
+    // control that once had an explicit one.
+    bool editKind = dynamic_cast<forms::TextBox*>(&c) || dynamic_cast<forms::ListBox*>(&c) ||
+                    dynamic_cast<forms::ComboBox*>(&c) || dynamic_cast<forms::TreeView*>(&c);
+    forms::OleColor kindBack = editKind ? forms::color::WindowBackground : forms::color::ButtonFace;
+    forms::OleColor kindFore = editKind ? forms::color::WindowText : forms::color::ButtonText;
+    bool explicitBack = !forms::isSystemColor(c.BackColor()) || c.BackColor() != kindBack ||
+                        widget_->property("qorOwnBack").toBool();
+    bool explicitFore = !forms::isSystemColor(c.ForeColor()) || c.ForeColor() != kindFore ||
+                        widget_->property("qorOwnFore").toBool();
+    if (explicitBack) {
+      widget_->setProperty("qorOwnBack", true);
       p.setColor(QPalette::Window, qtColor(c.BackColor()));
       p.setColor(QPalette::Base, qtColor(c.BackColor()));
       p.setColor(QPalette::Button, qtColor(c.BackColor()));
       widget_->setAutoFillBackground(true);
     }
-    if (!forms::isSystemColor(c.ForeColor())) {
+    if (explicitFore) {
+      widget_->setProperty("qorOwnFore", true);
       p.setColor(QPalette::WindowText, qtColor(c.ForeColor()));
       p.setColor(QPalette::Text, qtColor(c.ForeColor()));
       p.setColor(QPalette::ButtonText, qtColor(c.ForeColor()));
