@@ -38,6 +38,7 @@ rt::Ref<forms::PropertyBag> linksDesign() {
   bag->WriteProperty("Sorted", rt::Variant(false));
   bag->WriteProperty("MaxLinks", rt::Variant(int16_t{-1}));
   bag->WriteProperty("TextConstantMaxLength", rt::Variant(int16_t{254}));
+  bag->WriteProperty("LinkCaptionWidth", rt::Variant(int16_t{2400}));
   bag->WriteProperty("LinkCaption", rt::Variant(std::string("LinkCaption")));
   bag->WriteProperty("LinkText", rt::Variant(std::string("LinkText")));
   bag->WriteProperty("FillToMaxRows", rt::Variant(true));
@@ -129,37 +130,37 @@ frmMain::frmMain(std::function<rt::Ref<zud::clsOrvaneWrapper>()> wrapperSource)
   setBorderStyle(forms::borderStyle::FixedSingle);
   setMaxButton(false);
   setStartUpPosition(forms::startUpPosition::CenterScreen);
-  setClientSize(11160, 8640);
+  setClientSize(12000, 9360);
 
   Label1.Move(120, 150, 960, 255);
   cmbBatch.Move(1080, 120, 3900, 315);
-  Label2.Move(5160, 150, 1020, 255);
-  cmbDocument.Move(6180, 120, 4860, 315);
+  Label2.Move(6480, 150, 1020, 255);
+  cmbDocument.Move(7500, 120, 4380, 315);
   Label6.Move(120, 570, 960, 255);
   cmbRelease.Move(1080, 540, 3900, 315);
   cmbRelSetupID.Move(1080, 540, 1200, 315);
   cmbRelSetupID.setVisible(false);
-  chkAutoPublish.Move(5160, 555, 1800, 285);
-  chkAllowNonImage.Move(7080, 555, 3960, 285);
+  chkAutoPublish.Move(5160, 555, 1320, 285);
+  chkAllowNonImage.Move(7500, 555, 4380, 285);
   for (forms::ComboBox* c : {&cmbBatch, &cmbDocument, &cmbRelease, &cmbRelSetupID, &cmbCustomKey, &cmbCustomValue,
                              &cmbBatchFields, &cmbBatchVariableNames, &cmbImageType, &cmbIndexFields}) {
     c->setStyle(forms::comboStyle::DropDownList);
   }
 
   // Links on the left, custom properties below them, standard properties on the right.
-  Frame1.Move(120, 1020, 5400, 4980);
-  QORLinks1.Move(120, 300, 5160, 4560);
-  Frame2.Move(120, 6120, 5400, 1500);
+  Frame1.Move(120, 1020, 6240, 5160);
+  QORLinks1.Move(120, 300, 6000, 4740);
+  Frame2.Move(120, 6300, 6240, 1620);
   Label3.Move(120, 330, 720, 255);
-  cmbCustomKey.Move(840, 300, 2640, 315);
-  cmdAdd.Move(3600, 285, 780, 345);
-  cmdDelete.Move(4500, 285, 780, 345);
+  cmbCustomKey.Move(840, 300, 3480, 315);
+  cmdAdd.Move(4440, 285, 780, 345);
+  cmdDelete.Move(5340, 285, 780, 345);
   cmbCustomValue.Move(840, 300, 1200, 315);
   cmbCustomValue.setVisible(false);
   Label4.Move(120, 810, 720, 255);
-  txtCustomValue.Move(840, 780, 4440, 315);
+  txtCustomValue.Move(840, 780, 5280, 315);
 
-  Frame3.Move(5640, 1020, 5400, 6600);
+  Frame3.Move(6480, 1020, 5400, 6900);
   struct Row {
     forms::Label* label;
     forms::Control* field;
@@ -207,12 +208,12 @@ frmMain::frmMain(std::function<rt::Ref<zud::clsOrvaneWrapper>()> wrapperSource)
   txtPassword.setSecret(true);
   txtConnectString.setSecret(true);
 
-  cmdApply.Move(5640, 7800, 1500, 375);
-  cmdCancelChanges.Move(7260, 7800, 2220, 375);
-  cmdExit.Move(9600, 7800, 1440, 375);
+  cmdApply.Move(6480, 8100, 1500, 375);
+  cmdCancelChanges.Move(8100, 8100, 2220, 375);
+  cmdExit.Move(10440, 8100, 1440, 375);
   cmdApply.setEnabled(false);
   cmdCancelChanges.setEnabled(false);
-  lblLog.Move(120, 8280, 10920, 255);
+  lblLog.Move(120, 8640, 11760, 255);
   chkAutoPublish.setValue(kChecked);
   tmrEraseLog.setInterval(kEraseLogMs);
   tmrEraseLog.setEnabled(true);
