@@ -74,6 +74,15 @@ void frmMain::wireEditing() {
                             &txtTextFilePath, &txtUserName}) {
     t->Change = [this] { SetSetupDirty(true); };
   }
+  // A secret cannot be seen, so it is not edited in part: entering its box selects
+  // the whole text, and what is typed replaces it.
+  for (forms::TextBox* t : {&txtConnectString, &txtPassword, &txtCustomValue}) {
+    t->GotFocus = [t] {
+      if (!t->Secret()) return;
+      t->setSelStart(0);
+      t->setSelLength(rt::len(t->Text()));
+    };
+  }
   cmbCustomKey.Click = [this] { guarded([this] { cmbCustomKey_Click(); }); };
   txtCustomValue.Change = [this] { txtCustomValue_Change(); };
   cmdAdd.Click = [this] { guarded([this] { cmdAdd_Click(); }); };
