@@ -78,6 +78,7 @@ TEST_F(EditorTest, SecretsShowTheFixedMaskAndAreEditedWithoutEcho) {
 }
 
 TEST_F(EditorTest, ASetupWithItsOwnTextIsListedWithItAndLoadsByItsKey) {
+  CaptureDb(files_.path).run("UPDATE release_setups SET saved=0 WHERE name='Letters out'");  // never saved
   frmMain& f = open();
   user.select(f.cmbDocument, 1);  // Letters
   EXPECT_EQ(listOf(f.cmbRelease), (std::vector<std::string>{"Text Release - Letters out"}));
@@ -89,6 +90,7 @@ TEST_F(EditorTest, ASetupWithItsOwnTextIsListedWithItAndLoadsByItsKey) {
   EXPECT_FALSE(f.cmbCustomKey.Enabled());  // one key only
   EXPECT_TRUE(f.txtCustomValue.Enabled());
   EXPECT_EQ(f.links()->get_LinkCount(), 0);
+  EXPECT_EQ(f.chkNew.Value(), 1);
   EXPECT_EQ(f.cmbImageType.ListIndex(), -1);  // type 0 matches no offered type
   EXPECT_EQ(f.chkRemainLoaded.Value(), 0);
   EXPECT_FALSE(f.setupDirty());
