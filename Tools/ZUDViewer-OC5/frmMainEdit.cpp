@@ -65,6 +65,11 @@ void frmMain::wireEditing() {
   linksEvents_ = rt::make<qorlinks::QORLinksEvents>();
   linksEvents_->Change = [this] { SetSetupDirty(true); };
   linksEvents_->QueryAdd = [this](bool& cancel) { QORLinks1_QueryAdd(cancel); };
+  // A failure inside the grid's own handlers (keys, menus, buttons) reaches the
+  // person through the window's error report instead of vanishing.
+  linksEvents_->Error = [this](int32_t& number, std::string& text, std::string& source, int16_t&) {
+    ShowError(rt::Error(number, source, text));
+  };
   links()->Advise(linksEvents_);
 
   chkAllowNonImage.Click = [this] { SetBatchDefDirty(true); };
