@@ -3,6 +3,7 @@
 #include "Platform/Forms/ViewNotify.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Secrets.h"
 #include "Platform/Runtime/Text.h"
 
 namespace forms {
@@ -32,6 +33,7 @@ void TextBox::setMaxLength(int32_t n) {
 }
 
 std::string TextBox::displayText() const {
+  if (secret_) return Text().empty() ? std::string() : std::string(rt::kSecretMask);
   if (passwordChar_.empty()) return Text();
   std::string out;
   for (int32_t i = rt::len(Text()); i > 0; --i) out += passwordChar_;

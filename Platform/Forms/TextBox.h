@@ -36,11 +36,16 @@ class TextBox : public Control {
   void setLocked(bool on) { locked_ = on; }
   const std::string& PasswordChar() const { return passwordChar_; }
   void setPasswordChar(std::string ch) { passwordChar_ = std::move(ch); }
+  // A box holding a secret shows the pack's fixed mask (Platform/Runtime/Secrets.h)
+  // while it holds any text, so neither the value nor its length shows; typing
+  // edits the text without echo.
+  bool Secret() const { return secret_; }
+  void setSecret(bool on) { secret_ = on; }
   bool MultiLine() const { return multiLine_; }
   void setMultiLine(bool on) { multiLine_ = on; }
   int16_t Alignment() const { return alignment_; }
   void setAlignment(int16_t a) { alignment_ = a; }
-  // What a view shows: the text, or one PasswordChar per character.
+  // What a view shows: the text, one PasswordChar per character, or a secret's mask.
   std::string displayText() const;
 
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
@@ -58,6 +63,7 @@ class TextBox : public Control {
   int32_t maxLength_ = 0;
   bool locked_ = false;
   std::string passwordChar_;
+  bool secret_ = false;
   bool multiLine_ = false;
   int16_t alignment_ = 0;
 };

@@ -84,5 +84,15 @@ TEST_F(TextBoxTest, APasswordBoxShowsOnlyItsCharacter) {
   EXPECT_EQ(text.Text(), "pw1");
 }
 
+TEST_F(TextBoxTest, ASecretBoxShowsTheFixedMaskWhateverItsLength) {
+  text.setSecret(true);
+  EXPECT_EQ(text.displayText(), "");
+  user.type(text, "a");
+  EXPECT_EQ(text.displayText(), "********");
+  user.type(text, "nother long secret");
+  EXPECT_EQ(text.displayText(), "********");
+  EXPECT_EQ(text.Text(), "another long secret");
+}
+
 }  // namespace
 }  // namespace forms

@@ -1,0 +1,335 @@
+// Editing, Apply (read back through a fresh wrapper), Revert, publishing, the
+// questions and their answers, custom properties, links, and Apply failing half way.
+#include "Tools/ZUDViewer-OC5/tests/EditorFixture.h"
+
+#include "Platform/Forms/Keys.h"
+#include "Platform/Runtime/Error.h"
+
+namespace zudviewer::testing {
+namespace {
+
+using Request = forms::ScriptedUser::Request;
+
+double stampOf(const std::string& path) {
+  return dbReal(CaptureDb(path).query("SELECT stamp FROM batch_classes WHERE name='Accounts'").at(0)[0]);
+}
+
+TEST_F(EditorTest, AppliedEditsAreWhatAFreshWrapperReadsBack) {
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  f.txtTableName.setText("Archive");
+  f.txtStorageType.setText("7");
+  user.select(f.cmbImageType, 0);  // TIFF Group 4
+  user.click(f.chkSkipFirstPage);
+  user.click(f.chkAllowNonImage);
+  user.select(f.cmbCustomKey, 2);  // OutputFolder
+  f.txtCustomValue.setText("/new/out");
+  f.links()->get_Link(0)->put_Source("Amount");  // the PDF title link takes another index field
+  EXPECT_TRUE(f.setupDirty());
+  EXPECT_TRUE(f.batchDefDirty());
+  EXPECT_TRUE(f.cmdApply.Enabled());
+  EXPECT_TRUE(f.cmdCancelChanges.Enabled());
+
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_FALSE(f.setupDirty());
+  EXPECT_FALSE(f.batchDefDirty());
+  EXPECT_FALSE(f.cmdApply.Enabled());
+  EXPECT_EQ(f.lblLog.Caption(), "Apply complete.");
+  // The line clears five seconds after the Apply.
+  clock->advance(4999);
+  forms::DoEvents();
+  EXPECT_EQ(f.lblLog.Caption(), "Apply complete.");
+  clock->advance(1);
+  forms::DoEvents();
+  EXPECT_EQ(f.lblLog.Caption(), "");
+
+  auto back = stored("Accounts", "Invoices");
+  EXPECT_EQ(back->get_TableName(), "Archive");
+  EXPECT_EQ(back->get_StorageType(), 7);
+  EXPECT_EQ(back->get_ImageType(), 6);
+  EXPECT_EQ(back->get_SkipFirstPage(), 0);
+  EXPECT_EQ(back->get_Password(), kDbSecret);
+  EXPECT_EQ(back->get_ConnectString(), kConnectSecret);
+  EXPECT_EQ(back->get_UserName(), "clerk");
+  EXPECT_EQ(propertiesOf(*back), (std::vector<std::pair<std::string, std::string>>{
+                                     {"PDF Enabled", "True"}, {"DbPassword", kPropertySecret}, {"OutputFolder", "/new/out"}}));
+  EXPECT_EQ(linksOf(*back), (std::vector<std::string>{"PDF Title Header Link=0:Amount", "Batch=2:Batch Name"}));
+  EXPECT_TRUE(storedAllowNonImage("Accounts"));
+  EXPECT_EQ(stored("Accounts", "Letters")->get_TableName(), "");  // another setup untouched
+
+  // Secrets never reach the trace; what Apply wrote is there, masked.
+  const std::string trace = traceText();
+  EXPECT_NE(trace.find("frmMain.ApplyChanges"), std::string::npos);
+  EXPECT_NE(trace.find("OutputFolder = /new/out"), std::string::npos);
+  for (const char* secret : {kDbSecret, kConnectSecret, "topsecret-cs", kPropertySecret}) {
+    EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(EditorTest, ApplyWithAutoPublishPublishesTheBatchClassAfterTheCommit) {
+  frmMain& f = open();
+  std::vector<std::string> lines;
+  f.wrapper()->Log.connect([&](const std::string& l) { lines.push_back(l); });
+  const double before = stampOf(files_.path);
+  f.txtTableName.setText("Published");
+  f.lblLog.setCaption("");
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_GT(stampOf(files_.path), before);
+  EXPECT_FALSE(lines.empty());  // the wrapper's own publish lines came in between
+  EXPECT_EQ(f.lblLog.Caption(), "Apply complete.");
+  EXPECT_EQ(stored("Accounts", "Invoices")->get_TableName(), "Published");
+}
+
+TEST_F(EditorTest, RevertDropsEditsAndReturnsToTheFirstDocumentClass) {
+  frmMain& f = open();
+  user.select(f.cmbDocument, 1);  // Letters
+  f.txtTableName.setText("never applied");
+  user.click(f.chkAllowNonImage);
+  user.click(f.cmdCancelChanges);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_EQ(f.cmbDocument.Text(), "Invoices");
+  EXPECT_EQ(f.txtTableName.Text(), "Invoices");
+  EXPECT_EQ(f.chkAllowNonImage.Value(), 0);
+  EXPECT_FALSE(f.setupDirty());
+  EXPECT_FALSE(f.cmdApply.Enabled());
+  EXPECT_EQ(stored("Accounts", "Letters")->get_TableName(), "");
+}
+
+TEST_F(EditorTest, ChangingTheSetupWithUnsavedEditsAsksWhetherToApply) {
+  struct Case {
+    const char* name;
+    int32_t answer;
+    std::function<void(EditorTest&, frmMain&)> choose;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"another document class, Yes", sys::mb::Yes, [](EditorTest& t, frmMain& f) { t.user.select(f.cmbDocument, 1); },
+       true},
+      {"another document class, No", sys::mb::No, [](EditorTest& t, frmMain& f) { t.user.select(f.cmbDocument, 1); },
+       false},
+      {"a document class without a setup", sys::mb::Yes,
+       [](EditorTest& t, frmMain& f) { t.user.select(f.cmbDocument, 2); }, true},
+      {"another batch class", sys::mb::Yes, [](EditorTest& t, frmMain& f) { t.user.select(f.cmbBatch, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmMain& f = open();
+    f.chkAutoPublish.setValue(0);
+    f.txtTableName.setText(std::string("edited: ") + c.name);
+    user.answerMessageBox(c.answer);
+    c.choose(*this, f);
+    user.expectDone();
+    auto boxes = messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "You have unsaved changes. Would you like to apply them?");
+    EXPECT_EQ(boxes.back().title, "ZUDViewer");
+    EXPECT_EQ(boxes.back().style & 7, sys::mb::YesNo);
+    EXPECT_EQ(stored("Accounts", "Invoices")->get_TableName() == std::string("edited: ") + c.name, c.applied);
+    EXPECT_FALSE(f.setupDirty());
+    forms::Unload(f, forms::unloadMode::AppWindows);
+  }
+}
+
+TEST_F(EditorTest, AnUnchangedWindowAsksNothingWhenTheChoiceChanges) {
+  frmMain& f = open();
+  user.select(f.cmbDocument, 1);
+  user.select(f.cmbDocument, 2);
+  user.select(f.cmbBatch, 1);
+  EXPECT_TRUE(messageBoxes().empty());
+}
+
+TEST_F(EditorTest, AddingAndDeletingCustomPropertiesEnablesTheirControls) {
+  frmMain& f = open();
+  user.select(f.cmbDocument, 1);  // Letters: one property
+  user.click(f.cmdDelete);
+  EXPECT_EQ(f.cmbCustomKey.ListCount(), 0);
+  EXPECT_FALSE(f.txtCustomValue.Enabled());
+  EXPECT_FALSE(f.cmdDelete.Enabled());
+  EXPECT_EQ(f.txtCustomValue.Text(), "");
+  EXPECT_TRUE(f.setupDirty());
+
+  // A key of blanks only cannot be confirmed; the key is stored trimmed, the value as typed.
+  user.inModal([](forms::Form& dlg) {
+    auto& d = static_cast<frmCustom&>(dlg);
+    EXPECT_EQ(d.Caption(), "New Custom Property");
+    EXPECT_FALSE(d.cmdOK.Enabled());
+    d.txtKey.setText("   ");
+    EXPECT_FALSE(d.cmdOK.Enabled());
+    d.txtKey.setText("  Title  ");
+    d.txtValue.setText(" padded ");
+    EXPECT_TRUE(d.cmdOK.Enabled());
+  });
+  user.clickOn("cmdOK");
+  user.click(f.cmdAdd);
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"Title"}));
+  EXPECT_EQ(f.txtCustomValue.Text(), " padded ");
+  EXPECT_FALSE(f.cmbCustomKey.Enabled());
+  EXPECT_TRUE(f.txtCustomValue.Enabled());
+  EXPECT_TRUE(f.cmdDelete.Enabled());
+  EXPECT_EQ(f.customDialog(), nullptr);  // unloaded after use
+
+  user.typeInto("txtKey", "Second").typeInto("txtValue", "2").clickOn("cmdOK");
+  user.click(f.cmdAdd);
+  EXPECT_TRUE(f.cmbCustomKey.Enabled());
+  EXPECT_EQ(f.cmbCustomKey.Text(), "Second");
+
+  // Cancel adds nothing.
+  user.typeInto("txtKey", "Third").clickOn("cmdCancel");
+  user.click(f.cmdAdd);
+  EXPECT_EQ(f.cmbCustomKey.ListCount(), 2);
+
+  f.chkAutoPublish.setValue(0);
+  user.click(f.cmdApply);
+  EXPECT_EQ(propertiesOf(*stored("Accounts", "Letters")),
+            (std::vector<std::pair<std::string, std::string>>{{"Title", " padded "}, {"Second", "2"}}));
+
+  // Deleting every property and applying leaves the setup without any.
+  user.click(f.cmdDelete);
+  user.click(f.cmdDelete);
+  EXPECT_FALSE(f.cmdDelete.Enabled());
+  f.cmdDelete.setEnabled(true);  // reached anyway: refused with its own error
+  user.answerMessageBox(sys::mb::OK);
+  user.click(f.cmdDelete);
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.substr(0, 21), "-1: Nothing to delete");
+  user.click(f.cmdApply);
+  EXPECT_TRUE(propertiesOf(*stored("Accounts", "Letters")).empty());
+}
+
+TEST_F(EditorTest, ChoosingAnotherKeyShowsItsValueAndCountsAsAChange) {
+  frmMain& f = open();
+  user.select(f.cmbCustomKey, 2);
+  EXPECT_EQ(f.txtCustomValue.Text(), "/out");
+  EXPECT_TRUE(f.setupDirty());
+  EXPECT_TRUE(f.cmdApply.Enabled());
+}
+
+TEST_F(EditorTest, AKeyDifferingOnlyInLetterCaseAsksBeforeReplacingTheExistingOne) {
+  frmMain& f = open();
+  // No: nothing is added.
+  user.typeInto("txtKey", "outputfolder").typeInto("txtValue", "/other").clickOn("cmdOK").answerMessageBox(sys::mb::No);
+  user.click(f.cmdAdd);
+  user.expectDone();
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "DbPassword", "OutputFolder"}));
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("\"outputfolder\""), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("\"OutputFolder\""), std::string::npos);
+
+  // Yes: the entry is replaced in its place, key and value.
+  user.typeInto("txtKey", "OUTPUTFOLDER").typeInto("txtValue", "/replaced").clickOn("cmdOK").answerMessageBox(
+      sys::mb::Yes);
+  user.click(f.cmdAdd);
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "DbPassword", "OUTPUTFOLDER"}));
+  EXPECT_EQ(f.cmbCustomKey.Text(), "OUTPUTFOLDER");
+  EXPECT_EQ(f.txtCustomValue.Text(), "/replaced");
+  f.chkAutoPublish.setValue(0);
+  user.click(f.cmdApply);
+  auto props = propertiesOf(*stored("Accounts", "Invoices"));
+  ASSERT_EQ(props.size(), 3u);
+  EXPECT_EQ(props[2], (std::pair<std::string, std::string>{"OUTPUTFOLDER", "/replaced"}));
+}
+
+TEST_F(EditorTest, ASecretValueIsTypedWithoutEchoInTheDialog) {
+  frmMain& f = open();
+  user.inModal([](forms::Form& dlg) {
+    auto& d = static_cast<frmCustom&>(dlg);
+    d.txtKey.setText("Api Token");
+    d.txtValue.setText("tok-123");
+    EXPECT_EQ(d.txtValue.displayText(), "********");
+    d.txtKey.setText("Title");
+    EXPECT_EQ(d.txtValue.displayText(), "tok-123");
+    d.txtKey.setText("smtp password");
+  });
+  user.clickOn("cmdOK");
+  user.click(f.cmdAdd);
+  EXPECT_EQ(f.cmbCustomKey.Text(), "smtp password");
+  EXPECT_EQ(f.txtCustomValue.displayText(), "********");
+}
+
+TEST_F(EditorTest, TheGridsAddButtonAsksForTheDestinationOfANewUndefinedLink) {
+  frmMain& f = open();
+  auto& addButton = f.QORLinks1.control<forms::CommandButton>("cmdAddIndex");
+  user.answerInputBox(std::string("PDF Subject Header Link"));
+  user.click(addButton);
+  auto asked = user.requests(Request::InputBox);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "Enter the DESTINATION for the new item");
+  ASSERT_EQ(f.links()->get_LinkCount(), 3);
+  auto added = f.links()->get_Link(2);
+  EXPECT_EQ(added->get_Destination(), "PDF Subject Header Link");
+  EXPECT_EQ(added->get_Caption(), "PDF Subject Header Link");
+  EXPECT_EQ(added->get_SourceType(), -1);
+  EXPECT_TRUE(f.setupDirty());
+
+  // The offered answer counts the rows; an empty answer or Cancel adds nothing.
+  user.answerInputBox(std::string(""));
+  user.click(addButton);
+  user.answerInputBox(std::nullopt);
+  user.click(addButton);
+  EXPECT_EQ(f.links()->get_LinkCount(), 3);
+
+  // A destination another row has (letter case aside) is refused by the grid and reported.
+  user.answerInputBox(std::string("batch")).answerMessageBox(sys::mb::OK);
+  user.click(addButton);
+  EXPECT_EQ(f.links()->get_LinkCount(), 3);
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Duplicate destination key"), std::string::npos);
+  EXPECT_EQ(user.requests(Request::InputBox)[1].text, "Enter the DESTINATION for the new item");
+}
+
+TEST_F(EditorTest, TheNewLinkOfferedNameCountsTheRows) {
+  frmMain& f = open();
+  user.answerInputBox(std::nullopt);
+  user.click(f.QORLinks1.control<forms::CommandButton>("cmdAddIndex"));
+  EXPECT_EQ(user.requests(Request::InputBox).at(0).title.empty(), false);
+}
+
+// Apply checks every field before it writes anything, and writes the batch class's
+// flag and the setup in one transaction: a failure at any point changes nothing.
+TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorTest&, frmMain&)> spoil;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"storage type not a number", [](EditorTest&, frmMain& f) { f.txtStorageType.setText(""); }, "13: "},
+      {"the setup cannot be stored",
+       [](EditorTest& t, frmMain&) {
+         CaptureDb(t.files_.path)
+             .run("CREATE TRIGGER refuse_links BEFORE INSERT ON setup_links BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmMain& f = open();
+    f.chkAutoPublish.setValue(0);
+    user.click(f.chkAllowNonImage);
+    f.txtTableName.setText("half applied");
+    c.spoil(*this, f);
+    user.answerMessageBox(sys::mb::OK);
+    user.click(f.cmdApply);
+    user.expectDone();
+    auto boxes = messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text.substr(0, std::string(c.text).size()), c.text);
+    EXPECT_FALSE(storedAllowNonImage("Accounts"));
+    auto back = stored("Accounts", "Invoices");
+    EXPECT_EQ(back->get_TableName(), "Invoices");
+    EXPECT_EQ(linksOf(*back).size(), 2u);
+    EXPECT_FALSE(f.wrapper()->adminDatabase()->InTrans());
+    // A failed Apply keeps the changes on show, and Apply stays enabled.
+    EXPECT_TRUE(f.setupDirty());
+    EXPECT_TRUE(f.cmdApply.Enabled());
+    forms::Unload(f, forms::unloadMode::AppWindows);
+  }
+}
+
+}  // namespace
+}  // namespace zudviewer::testing

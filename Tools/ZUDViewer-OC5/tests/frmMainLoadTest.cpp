@@ -1,0 +1,202 @@
+// Start-up, the three lists, loading each kind of setup, clearing, secrets on show,
+// errors and closing, on a seeded capture database.
+#include "Tools/ZUDViewer-OC5/tests/EditorFixture.h"
+
+#include "Platform/Runtime/Error.h"
+
+namespace zudviewer::testing {
+namespace {
+
+using Request = forms::ScriptedUser::Request;
+
+TEST_F(EditorTest, StartUpLoadsTheFirstClassDocumentAndSetup) {
+  frmMain& f = open();
+  EXPECT_EQ(f.Caption(), "ZUDViewer");
+  EXPECT_EQ(f.cmdCancelChanges.Caption(), "&Revert to last Apply");
+  EXPECT_EQ(f.chkAllowNonImage.Caption(), "Allow import of non-image &files");
+  EXPECT_EQ(listOf(f.cmbBatch), (std::vector<std::string>{"Accounts", "Empty"}));
+  EXPECT_EQ(listOf(f.cmbDocument), (std::vector<std::string>{"Invoices", "Letters", "Memos"}));
+  EXPECT_EQ(listOf(f.cmbRelease), (std::vector<std::string>{"PDF Release"}));
+  ASSERT_EQ(f.cmbRelSetupID.ListCount(), 1);
+  EXPECT_EQ(f.cmbRelSetupID.List(0).substr(0, 1), " ");  // the sign position
+  EXPECT_EQ(f.wrapper()->ActiveReleaseSetup->get_DocDef()->get_Name(), "Invoices");
+
+  EXPECT_EQ(f.txtBatchDefName.Text(), "Accounts");
+  EXPECT_EQ(f.txtBatchDefDescription.Text(), "Accounts payable");
+  EXPECT_EQ(f.txtDocClassName.Text(), "Invoices");
+  EXPECT_FALSE(f.txtDocClassName.Enabled());
+  EXPECT_EQ(f.txtImageFilePath.Text(), "/images/acc");
+  EXPECT_EQ(f.txtUserName.Text(), "clerk");
+  EXPECT_EQ(f.txtStorageType.Text(), "2");
+  EXPECT_EQ(f.txtTableName.Text(), "Invoices");
+  EXPECT_EQ(f.txtTextFilePath.Text(), "/text");
+  EXPECT_EQ(f.cmbImageType.Text(), "JPEG");
+  EXPECT_EQ(listOf(f.cmbIndexFields), (std::vector<std::string>{"Vendor", "Amount", "Date"}));
+  EXPECT_EQ(listOf(f.cmbBatchFields), (std::vector<std::string>{"Region", "Clerk"}));
+  EXPECT_EQ(listOf(f.cmbBatchVariableNames), (std::vector<std::string>{"Batch ID", "Batch Name", "Document Count"}));
+  EXPECT_EQ(f.chkSkipFirstPage.Value(), 1);
+  EXPECT_EQ(f.chkNew.Value(), 0);
+  EXPECT_EQ(f.chkRemainLoaded.Value(), 1);
+  EXPECT_EQ(f.txtRelVer.Text(), "4.0");
+  EXPECT_EQ(f.txtSetupVer.Text(), "4.1");
+
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "DbPassword", "OutputFolder"}));
+  EXPECT_EQ(f.txtCustomValue.Text(), "True");
+  EXPECT_TRUE(f.cmbCustomKey.Enabled());
+  ASSERT_EQ(f.links()->get_LinkCount(), 2);
+  EXPECT_EQ(f.links()->get_Link(0)->get_Destination(), "PDF Title Header Link");
+  EXPECT_EQ(f.links()->get_Link(0)->get_Source(), "Vendor");
+  EXPECT_EQ(f.links()->get_Link(1)->get_Caption(), "Batch");
+
+  EXPECT_FALSE(f.setupDirty());
+  EXPECT_FALSE(f.batchDefDirty());
+  EXPECT_FALSE(f.cmdApply.Enabled());
+  EXPECT_FALSE(f.cmdCancelChanges.Enabled());
+  EXPECT_TRUE(messageBoxes().empty());
+}
+
+TEST_F(EditorTest, SecretsShowTheFixedMaskAndAreEditedWithoutEcho) {
+  frmMain& f = open();
+  EXPECT_EQ(f.txtPassword.Text(), kDbSecret);
+  EXPECT_EQ(f.txtPassword.displayText(), "********");
+  EXPECT_EQ(f.txtConnectString.displayText(), "********");
+  EXPECT_EQ(f.txtCustomValue.displayText(), "True");
+
+  user.select(f.cmbCustomKey, 1);  // DbPassword
+  EXPECT_EQ(f.txtCustomValue.Text(), kPropertySecret);
+  EXPECT_EQ(f.txtCustomValue.displayText(), "********");
+  user.type(f.txtCustomValue, "-more");
+  EXPECT_EQ(f.txtCustomValue.displayText(), "********");
+  user.select(f.cmbCustomKey, 2);  // OutputFolder
+  EXPECT_EQ(f.txtCustomValue.displayText(), "/out");
+
+  // A password typed into an empty box shows no character of it.
+  f.txtPassword.setText("");
+  EXPECT_EQ(f.txtPassword.displayText(), "");
+  user.type(f.txtPassword, "x");
+  EXPECT_EQ(f.txtPassword.displayText(), "********");
+}
+
+TEST_F(EditorTest, ASetupWithItsOwnTextIsListedWithItAndLoadsByItsKey) {
+  CaptureDb(files_.path).run("UPDATE release_setups SET saved=0 WHERE name='Letters out'");  // never saved
+  frmMain& f = open();
+  user.select(f.cmbDocument, 1);  // Letters
+  EXPECT_EQ(listOf(f.cmbRelease), (std::vector<std::string>{"Text Release - Letters out"}));
+  EXPECT_EQ(f.wrapper()->ActiveReleaseSetup->get_DocDef()->get_Name(), "Letters");
+  EXPECT_EQ(zud::ReleaseSetupKey(*f.wrapper()->ActiveReleaseSetup),
+            "RS_KEY::Letters:Accounts:Text Release - Letters out:" + f.cmbRelSetupID.Text());
+  EXPECT_EQ(f.txtDocClassName.Text(), "Letters");
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"Format"}));
+  EXPECT_FALSE(f.cmbCustomKey.Enabled());  // one key only
+  EXPECT_TRUE(f.txtCustomValue.Enabled());
+  EXPECT_EQ(f.links()->get_LinkCount(), 0);
+  EXPECT_EQ(f.chkNew.Value(), 1);
+  EXPECT_EQ(f.cmbImageType.ListIndex(), -1);  // type 0 matches no offered type
+  EXPECT_EQ(f.chkRemainLoaded.Value(), 0);
+  EXPECT_FALSE(f.setupDirty());
+}
+
+TEST_F(EditorTest, NothingLoadedClearsAndDisablesEveryField) {
+  frmMain& f = open();
+  // A document class without a setup: no setup of another class stays on show.
+  user.select(f.cmbDocument, 2);  // Memos
+  EXPECT_EQ(f.cmbRelease.ListCount(), 0);
+  EXPECT_FALSE(f.cmbRelease.Enabled());
+  for (forms::TextBox* t : {&f.txtDocClassName, &f.txtPassword, &f.txtConnectString, &f.txtUserName}) {
+    EXPECT_EQ(t->Text(), "") << t->Name();
+    EXPECT_FALSE(t->Enabled()) << t->Name();
+  }
+  EXPECT_EQ(f.links()->get_LinkCount(), 0);
+  EXPECT_FALSE(f.links()->get_Enabled());
+  EXPECT_EQ(f.cmbCustomKey.ListCount(), 0);
+  EXPECT_FALSE(f.cmdAdd.Enabled());
+  EXPECT_EQ(f.chkSupportsNonImage.Value(), 2);
+  EXPECT_EQ(f.chkRemainLoaded.Value(), 2);
+  EXPECT_FALSE(f.setupDirty());
+
+  // A batch class without document classes.
+  user.select(f.cmbBatch, 1);
+  EXPECT_FALSE(f.cmbDocument.Enabled());
+  EXPECT_FALSE(f.cmbRelease.Enabled());
+  EXPECT_EQ(f.txtBatchDefName.Text(), "");
+  EXPECT_TRUE(messageBoxes().empty());
+}
+
+TEST_F(EditorTest, ADatabaseWithoutBatchClassesEndsWithTheCriticalMessage) {
+  CaptureDb(files_.path).run("DELETE FROM batch_class_docs");
+  CaptureDb(files_.path).run("DELETE FROM release_setups");
+  CaptureDb(files_.path).run("DELETE FROM queues");
+  CaptureDb(files_.path).run("DELETE FROM batch_classes");
+  user.answerMessageBox(sys::mb::OK);
+  frmMain& f = open();
+  EXPECT_TRUE(f.ended());
+  EXPECT_TRUE(ended);
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "ZUDViewer-OC5");
+  EXPECT_EQ(boxes[0].style, 16);
+  EXPECT_EQ(boxes[0].text,
+            "Cannot find any batch classes with associated document classes in the Orvane Capture 3.0 database."
+            "\n\r\n\rUse the Orvane Capture 3.0 Administration module to set up and publish batch classes, document "
+            "classes, form types and release scripts.\r\n\r\nZUDViewer will now be terminated.");
+}
+
+TEST_F(EditorTest, ASetupThatCannotBeOpenedIsReportedAndLeavesNoFieldsOfAnother) {
+  frmMain& f = open();
+  // The database can no longer give the offered image types: opening any setup fails.
+  CaptureDb(files_.path).run("ALTER TABLE image_types RENAME TO image_types_gone");
+  user.answerMessageBox(sys::mb::OK);
+  user.select(f.cmbDocument, 1);  // Letters
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "ZUDViewer");
+  EXPECT_NE(boxes[0].text.find("Source: "), std::string::npos);
+  EXPECT_EQ(f.txtDocClassName.Text(), "");
+  EXPECT_EQ(f.txtPassword.Text(), "");
+  EXPECT_EQ(f.links()->get_LinkCount(), 0);
+  EXPECT_EQ(f.cmbCustomKey.ListCount(), 0);
+  EXPECT_FALSE(f.txtImageFilePath.Enabled());
+  EXPECT_EQ(f.lblLog.Caption(), boxes[0].text.substr(boxes[0].text.find(": ") + 2,
+                                                     boxes[0].text.find("\r\n") - boxes[0].text.find(": ") - 2));
+}
+
+TEST_F(EditorTest, ClosingAsksAndOnlyWhenAPersonOrCodeCloses) {
+  frmMain& f = open();
+  struct Case {
+    bool dirty;
+    int32_t answer;
+    const char* question;
+    bool closes;
+  };
+  const Case cases[] = {
+      {false, sys::mb::No, "Are you sure you want to quit?", false},
+      {true, sys::mb::No, "You have unsaved changes. Are you sure you want to exit?", false},
+      {true, sys::mb::Yes, "You have unsaved changes. Are you sure you want to exit?", true},
+  };
+  for (const Case& c : cases) {
+    if (c.dirty) user.type(f.txtTableName, "x");
+    user.answerMessageBox(c.answer);
+    user.closeWindow(f);
+    auto boxes = messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, c.question);
+    EXPECT_EQ(boxes.back().title, "ZUDViewer");
+    EXPECT_EQ(f.loaded(), !c.closes);
+    EXPECT_EQ(ended, c.closes);
+  }
+}
+
+TEST_F(EditorTest, ExitButtonAsksAndAShutdownEndsWithoutAQuestion) {
+  frmMain& f = open();
+  user.answerMessageBox(sys::mb::No);
+  user.click(f.cmdExit);
+  EXPECT_TRUE(f.loaded());
+  EXPECT_EQ(messageBoxes().size(), 1u);
+  forms::Unload(f, forms::unloadMode::AppWindows);
+  EXPECT_FALSE(f.loaded());
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(messageBoxes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zudviewer::testing
