@@ -23,6 +23,13 @@ struct FormsState {
   std::vector<rt::Ref<Form>> loaded;
   std::vector<Form*> activation;
   std::vector<Form*> modal;
+  // A thread that ends with forms still loaded releases them here, while the lists
+  // their destructors take themselves out of still exist.
+  ~FormsState() {
+    std::vector<rt::Ref<Form>> last;
+    last.swap(loaded);
+    last.clear();
+  }
 };
 FormsState& state() {
   thread_local FormsState s;

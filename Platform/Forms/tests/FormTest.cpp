@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Frame.h"
@@ -67,6 +69,16 @@ struct LoggedForm {
   Label* lbl;
   CommandButton *ok, *cancel;
 };
+
+// The forms of a thread that ends while they are loaded are released with its state,
+// cleanly (under the sanitizers a use of the freed lists would fail the test).
+TEST(FormThreadTest, FormsStillLoadedWhenTheirThreadEndsAreReleased) {
+  std::thread([] {
+    auto form = rt::make<Form>();
+    form->add<TextBox>("txtName");
+    form->Show();
+  }).join();
+}
 
 TEST_F(FormTest, ModalShowRunsTheScriptInsideAndReturnsWhenHidden) {
   LoggedForm lf(log);
