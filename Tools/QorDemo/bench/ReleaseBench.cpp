@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Common/QORPDFLib/clsQORPdfRelease.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
@@ -23,13 +24,22 @@
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
 #include "Platform/System/bench/RatioReporter.h"
-#include "Tools/QorDemo/SampleRelease.h"
 
 namespace {
 
 constexpr int kPages = 100;
 constexpr int32_t kDocumentId = 4243;
 const folvex::samples::Geometry kA4{2480, 3508, 300};
+
+// The document class's PDF settings, as the setup panel saves them: the local
+// engine (version 2) with its defaults, switched on.
+void saveLocalEngineSettings(orvane::ReleaseData& data) {
+  auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
+  settings->put_DrumethVersion("2");
+  settings->RestoreDefaults();
+  settings->put_Enabled(true);
+  settings->SetupSave(data.CustomProperties().get(), nullptr);
+}
 
 // The bench's folder: the page images, the registry roots.
 const std::string& benchFolder() {
@@ -68,7 +78,7 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
     facts->put_UniqueDocumentId(kDocumentId);
     facts->put_ImageFilePath(sys::tempFolder());
     for (const std::string& page : pages) facts->AddImageFile(page, true);
-    demo::saveLocalEngineSettings(*data);
+    saveLocalEngineSettings(*data);
     auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
     state.ResumeTiming();
     const qorbench::CpuMeter cpu;
