@@ -1,0 +1,187 @@
+// A host form with one PDF settings panel placed on it by program identifier, a
+// scripted user, a journal of the panel's events, release setups in memory and in
+// the capture database, and workgroup hubs written by the hub server program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/QORPDFCtl/QORPdfCtl4.h"
+#include "Platform/Forms/CommandButton.h"
+#include "Platform/Forms/Form.h"
+#include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Forms/UserControl.h"
+#include "Platform/OrvaneCapture/DbReleaseSetupData.h"
+#include "Platform/OrvaneCapture/MemoryRelease.h"
+#include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
+#include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+#include "Platform/System/Process.h"
+
+namespace qorpdfctl::testing {
+
+// The number, source and description of what a call raised; 0 when it raised nothing.
+struct Raised {
+  int32_t number = 0;
+  std::string source, description;
+};
+inline Raised raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const rt::Error& e) {
+    return {e.number(), e.source(), e.description()};
+  }
+  return {};
+}
+
+// A release setup in memory; reopening gives what was committed.
+struct MemorySetups {
+  rt::Ref<orvane::ReleaseSetupData> open() {
+    return rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
+  }
+  rt::Ref<orvane::ReleaseSetupData> reopen(const rt::Ref<orvane::ReleaseSetupData>& setup) {
+    setup->Commit();
+    return rt::queryInterface<orvane::MemoryReleaseSetup>(setup)->CommittedCopy();
+  }
+};
+
+// A release setup of the capture database; reopening opens it anew after Commit.
+struct DatabaseSetups {
+  orvane::testing::CaptureDbFiles files;
+  rt::Ref<orvane::AdminDatabase> admin;
+  DatabaseSetups() {
+    orvane::testing::seedDefault(files.path);
+    admin = orvane::testing::loggedIn(files.path)->OpenAdminDatabase();
+  }
+  rt::Ref<orvane::ReleaseSetupData> open() {
+    auto batchDef = orvane::testing::itemAs<orvane::BatchDef>(admin->BatchDefs(), rt::Variant("Accounts"));
+    auto docDef = orvane::testing::itemAs<orvane::DocDef>(batchDef->DocDefs(), rt::Variant("Invoices"));
+    auto setup = rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
+    EXPECT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef),
+                          rt::Variant(batchDef->ReleaseSetupOf(docDef))),
+              0);
+    return setup;
+  }
+  rt::Ref<orvane::ReleaseSetupData> reopen(const rt::Ref<orvane::ReleaseSetupData>& setup) {
+    setup->Commit();
+    return open();
+  }
+};
+
+// The value of a custom property, "<none>" when the setup has none of that name.
+inline std::string property(orvane::ReleaseSetupData& setup, const std::string& name) {
+  for (const rt::Variant& v : setup.CustomProperties()->enumerate()) {
+    auto p = rt::Ref<orvane::ReleaseCustomProperty>(rt::objectAs<orvane::ReleaseCustomProperty>(v));
+    if (p->get_Name() == name) return p->get_Value();
+  }
+  return "<none>";
+}
+
+// Workgroup hubs as the hub server program writes them.
+struct Hubs {
+  std::string root = sys::createWorkingFolder("hubs");
+
+  // A hub with these workflows (none: the tree and tables only) and dictionary files.
+  std::string hub(const std::string& name, const std::vector<std::string>& workflows,
+                  const std::vector<std::string>& dictionaries = {}) {
+    const std::string folder = sys::joinPath(root, name);
+    sys::createFolder(folder);
+    sys::ScopedClock realClock(std::make_shared<sys::RealClock>());
+    std::vector<std::vector<std::string>> runs;
+    if (workflows.empty()) runs.push_back({QORHUBSERVER_PATH, folder, "--once"});
+    for (const std::string& w : workflows) runs.push_back({QORHUBSERVER_PATH, folder, "--create-workflow", w});
+    for (const auto& argv : runs) {
+      auto p = sys::Process::start(argv);
+      EXPECT_TRUE(p->wait(60000));
+      EXPECT_EQ(p->exitCode(), 0);
+    }
+    for (const std::string& d : dictionaries) sys::writeFile(sys::joinPath(folder, "DICTIONARIES/" + d), "words");
+    return folder;
+  }
+  // An existing folder that is no hub.
+  std::string plainFolder() {
+    const std::string folder = sys::joinPath(root, "plain");
+    if (!sys::folderExists(folder)) sys::createFolder(folder);
+    return folder;
+  }
+  std::string missing() const { return sys::joinPath(root, "no-such-hub"); }
+};
+
+// A host object with an Enabled property, as a host registers its OK button.
+class HostButton : public rt::Object {
+ public:
+  bool enabled = true;
+  std::vector<bool> writes;
+  std::string typeName() const override { return "HostButton"; }
+  int32_t idOfName(const std::string& name) override {
+    return rt::memberKey(name) == "enabled" ? 1 : rt::DISPID_UNKNOWN;
+  }
+  rt::Variant invoke(int32_t id, rt::InvokeKind kind, std::vector<rt::Variant>& a) override {
+    if (id != 1) rt::raise(rt::err::NoSuchMember);
+    if (kind == rt::InvokeKind::PropertyPut) {
+      enabled = rt::CBool(a.back().deref());
+      writes.push_back(enabled);
+      return {};
+    }
+    return rt::Variant(enabled);
+  }
+};
+
+// A form hosting one panel, shown, with the panel's events journalled.
+class PanelHost {
+ public:
+  explicit PanelHost(const char* progId) {
+    form = rt::make<forms::Form>();
+    form->setCaption("Host");
+    form->Move(0, 0, 8000, 6000);
+    uc = &forms::siteUserControl(*form, progId, "QORPdf1");
+    ok = &form->add<forms::CommandButton>("cmdOK");
+    ok->Move(6000, 5300, 1000, 360);
+    sink = rt::make<QORPdfEvents>();
+    sink->Change = [this] {
+      events.push_back("Change");
+      if (onChange) onChange();
+    };
+    sink->Error = [this](int32_t& n, std::string& msg, std::string& file, int16_t& line, bool& reRaise,
+                         bool& display) {
+      events.push_back("Error(" + std::to_string(n) + "," + msg + "," + file + "," + std::to_string(line) + "," +
+                       (reRaise ? "T" : "F") + "," + (display ? "T" : "F") + ")");
+    };
+    rt::queryInterface<IQORPdfEvents>(rt::Ref<rt::Object>(uc))->Advise(sink);
+  }
+  ~PanelHost() {
+    if (form->loaded()) forms::Unload(*form);
+  }
+  template <class T>
+  T& control(const std::string& name) const {
+    return uc->control<T>(name);
+  }
+  // The name of the control that holds the focus ("" for none).
+  std::string focused() const {
+    forms::Control* c = form->ActiveControl();
+    return c ? c->Name() : "";
+  }
+  int count(const std::string& event) const {
+    int n = 0;
+    for (const auto& e : events) n += e == event ? 1 : 0;
+    return n;
+  }
+
+  rt::Ref<forms::Form> form;
+  forms::UserControl* uc = nullptr;
+  forms::CommandButton* ok = nullptr;
+  rt::Ref<QORPdfEvents> sink;
+  std::vector<std::string> events;
+  std::function<void()> onChange;
+};
+
+}  // namespace qorpdfctl::testing
