@@ -8,6 +8,7 @@
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Module.h"
+#include "Samples/PdfReleaseScript/frmSamplePdfSetup.h"
 
 namespace samplepdf {
 namespace {
@@ -44,7 +45,13 @@ class clsSamplePdfScript : public rt::Object {
     return kSuccess;
   }
 
-  int32_t RunUI(orvane::ReleaseSetupData&) { return kNothingDone; }
+  // The setup form, shown modally; what it saves it commits itself.
+  int32_t RunUI(orvane::ReleaseSetupData& setup) {
+    rt::Ref<frmSamplePdfSetup> form = rt::make<frmSamplePdfSetup>();
+    const bool saved = form->Edit(setup);
+    forms::Unload(*form);
+    return saved ? kSuccess : kNothingDone;
+  }
 
   // Nothing of an older setup needs upgrading; every action is accepted.
   int32_t ActionEvent(orvane::ReleaseSetupData&, int32_t) { return kSuccess; }
