@@ -19,7 +19,7 @@ rt::Ref<T> interfaceOf(forms::UserControl& control) {
 forms::UserControl& sitePanel(forms::Form& form, const char* progId, const char* name, forms::Control* tabs, int16_t tab) {
   forms::UserControl& c = forms::siteUserControl(form, progId, name, nullptr, tabs);
   c.setTabPage(tab);
-  c.Move(120, 420, 7500, 4500);
+  c.Move(100, 400, 7560, 5160);  // the panels' own design size
   return c;
 }
 
@@ -78,13 +78,23 @@ frmSamplePdfSetup::frmSamplePdfSetup()
 
   frame_->put_ScriptName("Sample PDF Release Setup");
   qorcntnr::applyDesignLayout(QORContainer1);
+  // The frame's design leaves the tabs 5050 twips high; the panels need 5620. The
+  // frame places its button row at the foot whatever its height.
+  constexpr int32_t kTaller = 600;
+  SSTab1.setHeight(SSTab1.Height() + kTaller);
+  QORContainer1.setHeight(QORContainer1.Height() + kTaller);
+  setHeight(Height() + kTaller);
   interfaceOf<qorcntnr::IQORContainerEvents>(QORContainer1)->Advise(rt::make<FrameSink>(*this));
 }
 
-bool frmSamplePdfSetup::Edit(orvane::ReleaseSetupData& setup) {
+void frmSamplePdfSetup::Load(orvane::ReleaseSetupData& setup) {
   setup_ = rt::Ref<orvane::ReleaseSetupData>(&setup);
   saved_ = false;
   frame_->Init(&setup);
+}
+
+bool frmSamplePdfSetup::Edit(orvane::ReleaseSetupData& setup) {
+  Load(setup);
   Show(forms::vbModal);
   return saved_;
 }

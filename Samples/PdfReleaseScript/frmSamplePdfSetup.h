@@ -24,7 +24,9 @@ class frmSamplePdfSetup : public forms::Form {
   frmSamplePdfSetup();
   std::string typeName() const override { return "frmSamplePdfSetup"; }
 
-  // Fills the form from the setup and shows it modally; true when a save committed it.
+  // Fills the form from the setup (the frame's Init).
+  void Load(orvane::ReleaseSetupData& setup);
+  // Loads the setup and shows the form modally; true when a save committed it.
   bool Edit(orvane::ReleaseSetupData& setup);
 
   forms::UserControl& QORContainer1;
