@@ -43,6 +43,7 @@ bench:
 	build/bench/bin/stitch_bench
 	build/bench/bin/release_bench
 	build/bench/bin/hub_backlog_bench
+	build/bench/bin/activedoc_bench
 
 clean:
 	rm -rf build

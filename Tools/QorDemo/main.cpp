@@ -1,77 +1,84 @@
-// The pack's sample job on built-in data. It grows with the pack; for now it
-// exercises what is built, as the pack's clients use it:
-//  1. the trace log, created by program identifier as a release script does,
-//     traces a small nested procedure, and the lines the debug-output library
-//     received are shown;
-//  2. a sample release setup gets its links and settings through the shared
-//     library's helpers, which report the unlinked fields and log the links;
-//  3. a sample document of 18 page images is released to one PDF through the
-//     release entry, the conversion server and the merge program; the PDF is
-//     left in "qordemo-output" in the current folder.
-// The demo keeps its registry in its own working folder, so that it changes
-// nothing of the machine's or the user's settings.
+// qordemo (`make demo`): the whole road a user of the pack travels, on a fresh
+// capture database in a private working folder (DemoRoad.h): a sample batch of
+// three documents made from the sample pages, released once with the local engine
+// and once through a workgroup hub served by a qorhubserver process. It prints a
+// progress line per document, then each PDF's path, page count, page size and
+// file size, and a summary. The PDFs are copied into "qordemo-output" in the
+// current folder; everything else goes with the working folder.
+//
+// The demo keeps its registry and trace in its working folder, so that it
+// changes nothing of the machine's or the user's settings.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
-#include "Common/QORLIB/clsQORLog.h"
 #include "Platform/FormsQt/View.h"
-#include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
-#include "Tools/QorDemo/SampleRelease.h"
-#include "Tools/QorDemo/SampleSetup.h"
+#include "Platform/System/Machine.h"
+#include "Platform/System/Path.h"
+#include "Tools/QorDemo/DemoRoad.h"
+#include "Tools/QorDemo/PdfFacts.h"
 
 namespace {
 
-void tracedSample(qorlib::_clsQORLog& log) {
-  log.FunctionEntryLog("ReleaseSample");
-  log.VariableLog("strDocument", rt::Variant("OC42"));
-  log.FunctionEntryLog("ExportPages");
-  log.VariableLog("lPages", rt::Variant(int32_t{3}));
-  log.FunctionExitLog("ExportPages", rt::Variant(true));
-  log.ZERRLog(-5, std::string("sample.cpp"), 27);
-  log.FunctionExitLog("ReleaseSample");
-}
-
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string seconds(std::chrono::steady_clock::duration d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%5.1f s", std::chrono::duration<double>(d).count());
+  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  // The release shows its status window where there is a display; it needs none.
+  // The hub release shows its status window where there is a display; it needs none.
   formsqt::startView(argc, argv, formsqt::Display::Optional);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string work = sys::createWorkingFolder("qordemo");
   try {
-    fs::path work = sys::createWorkingFolder("qordemo");
-    fs::path trace = work / "trace.txt";
-    ::setenv("QOR_DEBUG_OUTPUT", trace.c_str(), 1);
-    ::setenv("QOR_REGISTRY_MACHINE", (work / "machine.reg").c_str(), 1);
-    ::setenv("QOR_REGISTRY_USER", (work / "user.reg").c_str(), 1);
+    ::setenv("QOR_DEBUG_OUTPUT", sys::joinPath(work, "trace.txt").c_str(), 1);
+    ::setenv("QOR_REGISTRY_MACHINE", sys::joinPath(work, "machine.reg").c_str(), 1);
+    ::setenv("QOR_REGISTRY_USER", sys::joinPath(work, "user.reg").c_str(), 1);
+    const std::string bin = sys::parentFolder(sys::runningProgramPath());
 
-    auto log = rt::CreateObjectAs<qorlib::_clsQORLog>(qorlib::kProgIdQORLog);
-    tracedSample(*log);
-    std::cout << "Trace lines received by the debug-output library:\n" << contentsOf(trace) << "\n";
+    demo::RoadOptions options;
+    options.workFolder = work;
+    options.samplesFolder = sys::joinPath(sys::parentFolder(bin), "share/samples");
+    options.hubServer = sys::joinPath(bin, "qorhubserver");
+    options.progress = [&](const std::string& line) {
+      std::cout << "[" << seconds(std::chrono::steady_clock::now() - start) << "] " << line << std::endl;
+    };
+    const demo::RoadResult road = demo::runDemoRoad(options);
 
-    demo::runSampleSetup(std::cout, work);
-    std::cout << "\n";
-
-    fs::path output = fs::current_path() / "qordemo-output";
-    fs::create_directories(output);
-    fs::path images = work / "images";
-    fs::create_directories(images);
-    demo::runSampleRelease(std::cout, images, output / "OC4242.pdf");
-    fs::remove_all(work);
+    const fs::path output = fs::current_path() / "qordemo-output";
+    fs::remove_all(output);
+    std::cout << "\nPDFs written (copied into " << output.string() << "):\n";
+    int pages[4] = {};
+    int count[4] = {};
+    for (const demo::ReleasedPdf& pdf : road.pdfs) {
+      const fs::path target = output / ("engine" + std::to_string(pdf.engine)) / fs::path(pdf.path).filename();
+      fs::create_directories(target.parent_path());
+      fs::copy_file(pdf.path, target, fs::copy_options::overwrite_existing);
+      const demo::PdfFacts facts = demo::pdfFacts(target.string());
+      pages[pdf.engine] += facts.pages;
+      ++count[pdf.engine];
+      std::printf("  engine %d  %-60s %2d pages  %.1f x %.1f in  %8lld bytes\n", pdf.engine, target.c_str(), facts.pages,
+                  facts.widthInches, facts.heightInches, static_cast<long long>(sys::fileSize(target.string())));
+    }
+    std::printf("\nBatch \"%s\": %d PDFs (%d pages) by the local engine, %d PDFs (%d pages) through the hub, in %s.\n",
+                road.batchName.c_str(), count[2], pages[2], count[3], pages[3],
+                seconds(std::chrono::steady_clock::now() - start).c_str());
   } catch (const rt::Error& e) {
     std::cerr << "qordemo: error " << e.number() << " (" << e.source() << "): " << e.description() << "\n";
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
     return 1;
   }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
   return 0;
 }

@@ -215,7 +215,12 @@ void clsOrvaneWrapper::releaseDocuments(orvane::LockedBatch& batch, bool keepScr
     WriteLog(loadText(text::DocumentDef) + d.docDef->get_Name());
     WriteLog(loadText(text::RunningScript));
     int32_t status = runner->RunReleaseScript(d.doc);
-    if (status != 0) fail("ReleaseBatch", "RunReleaseScript returned " + std::to_string(status));
+    if (status != 0) {
+      // The script's own reason (a release error's number, source and text) goes
+      // to the log, where the person sees why the document was not released.
+      if (const std::string why = runner->get_LastError(); !why.empty()) WriteLog(why);
+      fail("ReleaseBatch", "RunReleaseScript returned " + std::to_string(status));
+    }
   };
   auto close = [&] {
     if (!scriptOpen) return;

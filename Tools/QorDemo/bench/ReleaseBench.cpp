@@ -1,4 +1,4 @@
-// The release of a document of 100 bilevel A4 pages through the release entry
+// The release of a document of 100 bilevel letter-size sample pages through the release entry
 // with the local engine (the conversion server in seven jobs, the parts joined by
 // stitch.exe), beside img2pdf on the same page images. The engine's own pauses
 // (seconds between jobs and before renames) are left out through a virtual clock
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Common/QORPDFLib/clsQORPdfRelease.h"
-#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Stitch/StitchLocation.h"
@@ -23,13 +24,22 @@
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
 #include "Platform/System/bench/RatioReporter.h"
-#include "Tools/QorDemo/SampleRelease.h"
+#include "Samples/SamplePages/SamplePages.h"
 
 namespace {
 
 constexpr int kPages = 100;
 constexpr int32_t kDocumentId = 4243;
-const folvex::samples::Geometry kA4{2480, 3508, 300};
+
+// The document class's PDF settings, as the setup panel saves them: the local
+// engine (version 2) with its defaults, switched on.
+void saveLocalEngineSettings(orvane::ReleaseData& data) {
+  auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
+  settings->put_DrumethVersion("2");
+  settings->RestoreDefaults();
+  settings->put_Enabled(true);
+  settings->SetupSave(data.CustomProperties().get(), nullptr);
+}
 
 // The bench's folder: the page images, the registry roots.
 const std::string& benchFolder() {
@@ -37,14 +47,15 @@ const std::string& benchFolder() {
   return folder;
 }
 
-// The page images, written once: 100 bilevel Group 4 TIFF files.
+// The page images, written once: 100 bilevel Group 4 TIFF files of the sample
+// invoice (2550 x 3300 at 300 dpi, text and rules).
 const std::vector<std::string>& pageImages() {
   static const std::vector<std::string> pages = [] {
     const std::string& folder = benchFolder();
     ::setenv("QOR_REGISTRY_MACHINE", sys::joinPath(folder, "machine.reg").c_str(), 1);
     ::setenv("QOR_REGISTRY_USER", sys::joinPath(folder, "user.reg").c_str(), 1);
     stitch::registerProgramFolder(stitch::runningProgramFolder());
-    const std::string g4 = folvex::samples::tiff(1, folvex::samples::TiffCoding::Group4, kA4);
+    const std::string g4 = img::writeTiffG4({samples::letterPage("INVOICE", {"INVOICE NO. 4243"}, 1, 1)});
     std::vector<std::string> paths;
     for (int n = 1; n <= kPages; ++n) {
       paths.push_back(sys::joinPath(folder, "page" + std::to_string(n) + ".tif"));
@@ -68,24 +79,27 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
     facts->put_UniqueDocumentId(kDocumentId);
     facts->put_ImageFilePath(sys::tempFolder());
     for (const std::string& page : pages) facts->AddImageFile(page, true);
-    demo::saveLocalEngineSettings(*data);
+    saveLocalEngineSettings(*data);
     auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
     state.ResumeTiming();
     const qorbench::CpuMeter cpu;
     release->ReleaseImages(data.get(), pdf);
     qorbench::addCpu(state, cpu.elapsedMs());
+    state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
   }
 }
 
 void BM_Img2pdf(benchmark::State& state) {
   std::vector<std::string> argv = {"img2pdf"};
   argv.insert(argv.end(), pageImages().begin(), pageImages().end());
-  argv.insert(argv.end(), {"-o", sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf")});
+  const std::string pdf = sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf");
+  argv.insert(argv.end(), {"-o", pdf});
   for (auto _ : state) {
     const qorbench::CpuMeter cpu;
     const std::shared_ptr<sys::Process> p = sys::Process::start(argv);
     if (!p->wait() || p->exitCode() != 0) throw std::runtime_error("img2pdf failed");
     qorbench::addCpu(state, cpu.elapsedMs());
+    state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
   }
 }
 
