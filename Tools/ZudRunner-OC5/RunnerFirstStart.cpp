@@ -12,6 +12,7 @@ namespace zud {
 namespace {
 
 constexpr const char* kProgIdLoginDialog = "QorLib4.clsQORLogin";
+constexpr const char* kProgIdSamplePdfScript = "SamplePdfScript.PdfRelease";
 constexpr int16_t kLoginOK = 1;
 
 }  // namespace
@@ -26,7 +27,8 @@ void addSampleContent(const std::string& databasePath) {
   sample.batchFields = {"Region"};
   sample.queues = {1, 7};
   seed.addBatchClass(sample);
-  seed.addReleaseScript({"PDF Release", 1, "4.0", "4.0", true, true});
+  // "PDF Release" is the pack's sample PDF release script.
+  seed.addReleaseScript({"PDF Release", 1, "4.0", "4.0", true, true, kProgIdSamplePdfScript});
   seed.addReleaseScript({"Text Release"});
   for (const char* v : {"Batch ID", "Batch Name", "Document Count"}) seed.addCaptureValue(v);
   seed.addImageType("TIFF Group 4", 6);

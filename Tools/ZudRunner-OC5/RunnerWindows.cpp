@@ -14,12 +14,18 @@ void showErrorBox(const std::string& message) {
   sys::dialogs().messageBox(message, sys::mb::Critical, kFileDescription);
 }
 
-std::string runnerShareFolder() {
+namespace {
+// <bin>/../share: where the build puts the files installed with the programs.
+std::string shareFolder() {
   std::string programFolder = sys::parentFolder(sys::runningProgramPath());
-  return sys::lexicallyNormal(sys::joinPath(sys::joinPath(programFolder, ".."), "share/zudrunner"));
+  return sys::lexicallyNormal(sys::joinPath(sys::joinPath(programFolder, ".."), "share"));
 }
+}  // namespace
 
-std::string defaultSamplesFolder() { return sys::joinPath(runnerShareFolder(), "samples"); }
+std::string runnerShareFolder() { return sys::joinPath(shareFolder(), "zudrunner"); }
+
+// The pack's sample pages (letter-size scans, photos, a multi-page statement).
+std::string defaultSamplesFolder() { return sys::joinPath(shareFolder(), "samples"); }
 
 std::string nodePictureFile(int32_t kind) {
   return sys::joinPath(runnerShareFolder(), "node" + std::to_string(kind) + ".xpm");
