@@ -176,6 +176,26 @@ TEST_F(ViewControlsTest, APictureBoxDrawsTheLinesAndTextCodePaintedOnIt) {
   EXPECT_EQ(image.pixelColor(inside + QPoint(100, 10)), QColor(255, 255, 255));
 }
 
+TEST_F(ViewControlsTest, LinesAHostDrawsByNameOnAPictureBoxShowInItsWindow) {
+  auto& pic = form->add<PictureBox>("picPreview");
+  pic.Move(120, 120, 3000, 1500);
+  pic.setBackColor(color::White);
+  pic.setForeColor(rgb(0, 0, 255));
+  auto line = [&](std::vector<rt::Variant> args) {
+    pic.invoke(pic.idOfName("Line"), rt::InvokeKind::Method, args);
+  };
+  line({rt::Variant(0), rt::Variant(150), rt::Variant(3000), rt::Variant(150), rt::Variant(rgb(255, 0, 0))});
+  line({rt::Variant(0), rt::Variant(600), rt::Variant(3000), rt::Variant(600)});  // in the ForeColor
+  EXPECT_EQ(pic.CurrentX(), 3000);
+  EXPECT_EQ(pic.CurrentY(), 600);
+  form->Show();
+  QWidget* w = formsqt::widgetOf(pic);
+  QImage image = w->grab().toImage();
+  QPoint inside = static_cast<QFrame*>(w)->contentsRect().topLeft();
+  EXPECT_EQ(image.pixelColor(inside + QPoint(100, 10)), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(inside + QPoint(100, 40)), QColor(0, 0, 255));
+}
+
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {
   auto& mnuFile = form->add<Menu>("mnuFile");
   mnuFile.setCaption("&File");
