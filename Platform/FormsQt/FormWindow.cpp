@@ -12,6 +12,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "Platform/Forms/AccessKeys.h"
+#include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/Pictures.h"
@@ -297,12 +299,32 @@ void FormWindow::syncFocus() {
   }
 }
 
+bool FormWindow::openMenuByKey(int keyCode) {
+  if (!menuBar_ || keyCode == 0) return false;
+  for (QAction* a : menuBar_->actions()) {
+    if (a->isEnabled() && a->isVisible() && forms::accessKeyOf(a->text().toStdString()) == keyCode) {
+      menuBar_->setActiveAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
 void FormWindow::userKey(int keyCode, int shiftState, int keyAscii) {
   rt::Ref<forms::Form> keep(form_);
+  auto code = static_cast<int16_t>(keyCode);
+  auto shift = static_cast<int16_t>(shiftState);
+  // Alt with a menu title's letter opens that menu, unless a control has it as its access key.
+  bool altOnly = (shift & forms::shift::Alt) && !(shift & forms::shift::Ctrl);
+  if (altOnly && !keep->hasAccessKey(code) && openMenuByKey(keyCode)) return;
   ViewSession::act([&] {
-    if (form_->isShown()) {
-      form_->userKey(static_cast<int16_t>(keyCode), static_cast<int16_t>(shiftState), static_cast<int16_t>(keyAscii));
-    }
+    if (!keep->isShown()) return;
+    keep->userKey(code, shift, static_cast<int16_t>(keyAscii));
+    // The window may have gone with the key (a form unloaded): look it up again.
+    ViewSession* s = ViewSession::current();
+    FormWindow* w = s && keep->isShown() ? s->windowOf(*keep, false) : nullptr;
+    forms::Control* active = keep->ActiveControl();
+    if (ControlView* v = w && active ? w->viewOf(*active) : nullptr) v->keyTaken(keyCode, shiftState);
   });
 }
 

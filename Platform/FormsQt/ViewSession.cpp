@@ -43,6 +43,13 @@ class InputRouter : public QObject {
         return true;
       }
       case QEvent::KeyRelease: return formWindowOf(object) != nullptr;
+      case QEvent::ShortcutOverride: {
+        // Qt's own mnemonics and shortcuts stay out of the forms' windows: the key comes
+        // as a key press, so the model handles access keys (FormWindow opens menu titles).
+        if (!formWindowOf(object)) return false;
+        event->accept();
+        return true;
+      }
       case QEvent::FocusIn: {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (focus->reason() != Qt::MouseFocusReason) return false;
