@@ -73,6 +73,7 @@ ViewSession::ViewSession() {
   session = this;
   viewThread = std::this_thread::get_id();
   installFontSubstitutions();
+  installDisabledLook();
   // Qt's own windows (the folder dialog, menus) in the face the forms are designed with.
   QApplication::setFont(qtFont(forms::Font{}));
   services_ = std::make_unique<ViewServices>(*this);

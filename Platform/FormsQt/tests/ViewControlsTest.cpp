@@ -196,6 +196,34 @@ TEST_F(ViewControlsTest, LinesAHostDrawsByNameOnAPictureBoxShowInItsWindow) {
   EXPECT_EQ(image.pixelColor(inside + QPoint(100, 40)), QColor(0, 0, 255));
 }
 
+TEST_F(ViewControlsTest, DisabledControlsShowTheirTextsInReadableGrey) {
+  auto& tree = form->add<TreeView>("tvwFolders");
+  tree.Move(120, 120, 3000, 1500);
+  tree.Nodes().Add(rt::Variant::missing(), treeRelation::Last, "root", "MMMMMMMM");
+  tree.setBackColor(rgb(192, 192, 192));  // the grey a disabled folder tree is given
+  auto& lbl = form->add<Label>("lblName");
+  lbl.Move(120, 1800, 3000, 255);
+  lbl.setCaption("MMMMMMMM");
+  lbl.setForeColor(rgb(0, 0, 128));  // its own colour gives way to the disabled grey
+  auto& txt = form->add<TextBox>("txtName");
+  txt.Move(120, 2200, 3000, 315);
+  txt.setText("MMMMMMMM");
+  form->Show();
+  for (Control* c : std::initializer_list<Control*>{&tree, &lbl, &txt}) {
+    SCOPED_TRACE(c->Name());
+    c->setEnabled(false);
+    formsqt::syncWindows();
+    QImage image = formsqt::widgetOf(*c)->grab().toImage();
+    // The darkest pixel of the text, away from the borders: grey text, not faint grey.
+    int darkest = 255;
+    for (int y = 3; y < 14; ++y) {
+      for (int x = 30; x < 70; ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    }
+    EXPECT_LE(darkest, 0x78);
+    EXPECT_GE(darkest, 0x50);  // grey, not the enabled black or navy
+  }
+}
+
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {
   auto& mnuFile = form->add<Menu>("mnuFile");
   mnuFile.setCaption("&File");
