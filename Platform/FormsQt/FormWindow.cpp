@@ -15,6 +15,7 @@
 #include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
+#include "Platform/FormsQt/MenuColumns.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/Pictures.h"
 #include "Platform/FormsQt/ViewSession.h"
@@ -43,6 +44,7 @@ void describeMenu(forms::Menu& m, std::string& out) {
 }  // namespace
 
 void fillMenu(QMenu& qmenu, forms::Menu& menu) {
+  if (hasColumnBreaks(menu)) return fillMenuInColumns(qmenu, menu);
   for (forms::Menu* item : menu.items()) {
     if (item->Caption() == "-") {
       qmenu.addSeparator();
