@@ -172,7 +172,10 @@ bool FormWindow::sizable() const {
 
 // The client area is the model's; a sizable window may then be resized by a person.
 void FormWindow::syncSize() {
-  QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())));
+  // The menu bar stands above the client area, so the controls get the whole
+  // ScaleWidth by ScaleHeight the form's code lays them out in.
+  int menuPx = menuBarHeight();
+  QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())) + menuPx);
   if (sizable()) {
     setMinimumSize(1, 1);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -181,10 +184,11 @@ void FormWindow::syncSize() {
     setFixedSize(size);
   }
   appliedSize_ = size;
-  int menuPx = menuBar_ ? menuBar_->sizeHint().height() : 0;
   if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuPx);
   client_->setGeometry(0, menuPx, width(), height() - menuPx);
 }
+
+int FormWindow::menuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
 
 void FormWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -204,7 +208,8 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   if (syncing() || !sizable() || size == appliedSize_) return;
   appliedSize_ = size;
   rt::Ref<forms::Form> keep(form_);
-  ViewSession::act([&] { form_->setClientSize(twipsX(size.width()), twipsY(size.height())); });
+  int clientHeight = std::max(1, size.height() - menuBarHeight());
+  ViewSession::act([&] { form_->setClientSize(twipsX(size.width()), twipsY(clientHeight)); });
 }
 
 void FormWindow::moveEvent(QMoveEvent* event) {

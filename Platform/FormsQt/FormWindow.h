@@ -56,6 +56,7 @@ class FormWindow : public QWidget {
   void syncMenus();
   // Opens the menu bar's title whose access key is keyCode; false when there is none.
   bool openMenuByKey(int keyCode);
+  int menuBarHeight() const;
   void syncFocus();
   void syncFlags();
   void syncSize();

@@ -28,6 +28,7 @@
 #include "Platform/Forms/TreeView.h"
 #include "Platform/Forms/UpDown.h"
 #include "Platform/Forms/VScrollBar.h"
+#include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 
 namespace formsqt::test {
@@ -242,6 +243,26 @@ TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) 
   ASSERT_EQ(file->actions().size(), 1);
   file->actions()[0]->trigger();
   EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ViewControlsTest, AMenuBarLeavesTheWholeClientAreaToTheControls) {
+  auto& mnuFile = form->add<Menu>("mnuFile");
+  mnuFile.setCaption("&File");
+  form->add<Menu>("mnuExit", &mnuFile).setCaption("E&xit");
+  auto& txt = form->add<TextBox>("txtLog");
+  txt.setMultiLine(true);
+  form->Resize = [&] { txt.Move(0, 0, form->ScaleWidth(), form->ScaleHeight()); };
+  form->setBorderStyle(borderStyle::Sizable);
+  form->Show();
+  auto* window = static_cast<FormWindow*>(formsqt::windowOf(*form));
+  QWidget* client = window->client();
+  EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
+  EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
+  // A person's resize gives the model the client area below the menu bar.
+  window->resize(window->size() + QSize(30, 20));
+  QApplication::processEvents();
+  EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
+  EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
 }
 
 TEST_F(ViewControlsTest, ASizableWindowResizedByAPersonResizesTheForm) {
