@@ -2,16 +2,50 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include "Platform/Forms/AccessKeys.h"
 #include "Platform/FormsQt/ControlView.h"
 
 namespace formsqt {
 namespace {
+
+// The chosen item is reported by its menu and every menu it opened from; then they
+// close, as after a choice in an ordinary menu.
+void choose(QMenu& menu, QAction* action) {
+  std::vector<QMenu*> chain;
+  for (QObject* o = &menu; auto* m = qobject_cast<QMenu*>(o); o = o->parent()) chain.push_back(m);
+  for (QMenu* m : chain) emit m->triggered(action);
+  for (QMenu* m : chain) m->hide();
+}
+
+// A letter typed in an open column menu chooses the item it marks with "&".
+class ColumnKeys : public QObject {
+ public:
+  explicit ColumnKeys(QMenu& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
+  void add(QAction* action) { actions_.push_back(action); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    for (QAction* a : actions_) {
+      if (a->isEnabled() && forms::accessKeyOf(a->text().toStdString()) == key->key()) {
+        choose(menu_, a);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QMenu& menu_;
+  std::vector<QAction*> actions_;
+};
 
 // One item of a column menu, drawn by the style as a menu item; a click chooses it.
 class MenuCell : public QWidget {
@@ -38,14 +72,7 @@ class MenuCell : public QWidget {
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (!rect().contains(event->position().toPoint()) || !action_->isEnabled()) return;
-    // The chosen item is reported by this menu and every menu it opened from; then
-    // they close, as after a choice in an ordinary menu.
-    std::vector<QMenu*> chain;
-    for (QObject* o = &menu_; auto* m = qobject_cast<QMenu*>(o); o = o->parent()) chain.push_back(m);
-    QAction* chosen = action_;
-    for (QMenu* m : chain) emit m->triggered(chosen);
-    for (QMenu* m : chain) m->hide();
+    if (rect().contains(event->position().toPoint()) && action_->isEnabled()) choose(menu_, action_);
   }
 
  private:
@@ -82,6 +109,7 @@ void fillMenuInColumns(QMenu& qmenu, forms::Menu& menu) {
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
   QVBoxLayout* column = nullptr;
+  auto* keys = new ColumnKeys(qmenu);
   for (forms::Menu* item : menu.items()) {
     if (!column || item->ColumnBreak()) {
       if (column) column->addStretch();
@@ -101,6 +129,7 @@ void fillMenuInColumns(QMenu& qmenu, forms::Menu& menu) {
     action->setCheckable(item->Checked());
     action->setChecked(item->Checked());
     action->setEnabled(item->Enabled());
+    keys->add(action);
     column->addWidget(new MenuCell(qmenu, action));
   }
   if (column) column->addStretch();

@@ -213,6 +213,14 @@ TEST_F(ViewModalTest, APopupMenusColumnBreaksStartNewColumnsAndAChoiceStillReach
   form->PopupMenu(mnuFields);
   EXPECT_EQ(chosen, (std::vector<std::string>{"Date"}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // A letter an item marks with "&" chooses it, as in an ordinary menu.
+  items[4]->setCaption("&Invoice");
+  soon([] {
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
+    if (QWidget* left = QApplication::activePopupWidget()) left->close();  // not chosen: no hang
+  });
+  form->PopupMenu(mnuFields);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Date", "Invoice"}));
 }
 
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
