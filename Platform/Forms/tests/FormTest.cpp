@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Frame.h"
@@ -157,6 +158,34 @@ TEST_F(FormTest, TabOrderSkipsWhatCannotTakeTheFocusAndWraps) {
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.number(), rt::err::InvalidCall);
   }
+}
+
+TEST_F(FormTest, AccessKeysFromCaptionsAndTheirEdgeCases) {
+  // The key a caption marks: "&&" is a plain "&"; a letter is given upper case.
+  const std::pair<const char*, int16_t> marks[] = {
+      {"&Name", 'N'}, {"Save &password", 'P'}, {"A && B", 0}, {"A && &B", 'B'}, {"&1 page", '1'}, {"End &", 0}, {"", 0},
+  };
+  for (auto [caption, expected] : marks) EXPECT_EQ(accessKeyOf(caption), expected) << caption;
+  // Two controls sharing a letter take turns, in tab order after the focus.
+  auto f = rt::make<Form>();
+  auto& first = f->add<CheckBox>("chkFirst");
+  first.setCaption("&Copy");
+  auto& other = f->add<TextBox>("txtOther");
+  auto& second = f->add<CheckBox>("chkSecond");
+  second.setCaption("&Compress");
+  f->Show();
+  other.SetFocus();
+  user.pressKey(*f, 'C', shift::Alt);
+  EXPECT_TRUE(second.hasFocus());
+  user.pressKey(*f, 'C', shift::Alt);
+  EXPECT_TRUE(first.hasFocus());
+  EXPECT_TRUE(f->hasAccessKey('C'));
+  EXPECT_FALSE(f->hasAccessKey('X'));
+  // Ctrl+Alt with the letter is no access key.
+  user.pressKey(*f, 'C', shift::Alt | shift::Ctrl);
+  EXPECT_TRUE(first.hasFocus());
+  EXPECT_EQ(first.Value(), checkValue::Checked);
+  EXPECT_EQ(second.Value(), checkValue::Checked);
 }
 
 TEST_F(FormTest, HidingTheFocusedControlMovesTheFocusOn) {
