@@ -10,6 +10,7 @@
 #include "Platform/Forms/Frame.h"
 #include "Platform/Forms/Label.h"
 #include "Platform/Forms/OptionButton.h"
+#include "Platform/Forms/TabbedDialog.h"
 
 namespace forms {
 namespace {
@@ -30,6 +31,15 @@ void collectTabOrder(const ControlHost& host, std::vector<Control*>& out) {
     out.push_back(c);
     if (ControlHost* inner = c->ownHost()) collectTabOrder(*inner, out);
   }
+}
+
+// The shown, enabled tab of a tabbed dialog whose caption marks the key; -1 for none.
+int16_t tabWithKey(const Control& c, int16_t keyCode) {
+  auto* tabs = dynamic_cast<const TabbedDialog*>(&c);
+  for (int16_t i = 0; tabs && i < tabs->Tabs(); ++i) {
+    if (tabs->TabVisible(i) && tabs->TabEnabled(i) && accessKeyOf(tabs->TabCaption(i)) == keyCode) return i;
+  }
+  return -1;
 }
 
 // Labels and frames take no focus: their access key moves it to the next control in
@@ -62,7 +72,8 @@ Control* Form::accessKeyControl(int16_t keyCode) const {
   for (size_t n = 0; n < order.size(); ++n) {
     Control* c = order[(start + n) % order.size()];
     const std::string* caption = captionOf(*c);
-    if (caption && accessKeyOf(*caption) == keyCode && c->isShown() && c->isEnabledThrough()) return c;
+    bool marks = caption ? accessKeyOf(*caption) == keyCode : tabWithKey(*c, keyCode) >= 0;
+    if (marks && c->isShown() && c->isEnabledThrough()) return c;
   }
   return nullptr;
 }
@@ -73,6 +84,10 @@ bool Form::useAccessKey(int16_t keyCode) {
   Control* c = accessKeyControl(keyCode);
   if (!c) return false;
   rt::Ref<Control> keep(c);
+  if (auto* tabs = dynamic_cast<TabbedDialog*>(c)) {
+    tabs->userClickTab(tabWithKey(*tabs, keyCode));  // a tab's key brings its tab to the front
+    return true;
+  }
   if (!passesFocusOn(*c)) {
     c->userClick();
     return true;

@@ -123,7 +123,8 @@ class Form : public Control, public ControlHost {
   void userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii);
   // Whether Alt with `keyCode` is the access key of a shown, enabled control: a
   // command button, check box or option button (clicked), a label or a frame (the
-  // focus moves to the next control after it in tab order). A view lets such a key
+  // focus moves to the next control after it in tab order), a tab of a tabbed dialog
+  // (clicked). A view lets such a key
   // reach the model before opening a menu title with the same letter.
   bool hasAccessKey(int16_t keyCode) const;
   // A character typed on the form (KeyPress on the active control and its reaction).

@@ -12,6 +12,7 @@
 #include "Platform/Forms/Label.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Forms/TabbedDialog.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/Runtime/Error.h"
 
@@ -186,6 +187,19 @@ TEST_F(FormTest, AccessKeysFromCaptionsAndTheirEdgeCases) {
   EXPECT_TRUE(first.hasFocus());
   EXPECT_EQ(first.Value(), checkValue::Checked);
   EXPECT_EQ(second.Value(), checkValue::Checked);
+  // A tab's caption marks a key that brings the tab to the front; a disabled tab's does not.
+  auto& tabs = f->add<TabbedDialog>("tabSetup");
+  tabs.setTabs(3);
+  tabs.setTabCaption(1, "&Output");
+  tabs.setTabCaption(2, "&Links");
+  tabs.setTabEnabled(2, false);
+  int clicks = 0;
+  tabs.TabClick = [&](int16_t) { ++clicks; };
+  user.pressKey(*f, 'O', shift::Alt);
+  EXPECT_EQ(tabs.Tab(), 1);
+  user.pressKey(*f, 'L', shift::Alt);
+  EXPECT_EQ(tabs.Tab(), 1);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(FormTest, HidingTheFocusedControlMovesTheFocusOn) {
