@@ -55,7 +55,13 @@ void ComboBox::userSelect(int32_t index) {
   setListIndex(index);
 }
 
+bool ComboBox::opensList(int16_t keyCode, int16_t shiftState) const {
+  if (style_ == comboStyle::SimpleCombo) return false;
+  return (keyCode == key::F4 && !(shiftState & shift::Alt)) || (keyCode == key::Down && (shiftState & shift::Alt));
+}
+
 void ComboBox::keyDownDefault(int16_t keyCode, int16_t shiftState) {
+  if (opensList(keyCode, shiftState)) return;  // the view shows the list; a choice comes as userSelect
   if (keyCode == key::Down && ListIndex() + 1 < items_.count()) return setListIndex(ListIndex() + 1);
   if (keyCode == key::Up && ListIndex() > 0) return setListIndex(ListIndex() - 1);
   if (!editable() || locked_) return;

@@ -64,6 +64,8 @@ class ComboBox : public Control {
 
   // A person picks an item from the drop-down.
   void userSelect(int32_t index);
+  // F4 and Alt+Down open a drop-down style's list (they step through no item).
+  bool opensList(int16_t keyCode, int16_t shiftState) const;
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
   void keyPressDefault(int16_t keyAscii) override;
 

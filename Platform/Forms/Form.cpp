@@ -339,6 +339,9 @@ void Form::routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t t
   if (keyPreview_ && target != this) fire(KeyDown, kc, shiftState);
   if (kc) fire(target->KeyDown, kc, shiftState);
   if (kc) target->keyDownDefault(kc, shiftState);
+  // Alt with a caption's "&" letter is that control's access key, and types nothing.
+  bool altOnly = (shiftState & shift::Alt) && !(shiftState & shift::Ctrl);
+  if (kc && altOnly && useAccessKey(kc)) charToo = false;
   if (charToo && popupsBefore == g_popupsOpened) {
     if (int16_t ch = typed ? typed : charOfKey(keyCode, shiftState)) userChar(ch);
   }

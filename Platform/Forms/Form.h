@@ -121,6 +121,12 @@ class Form : public Control, public ControlHost {
   // The same for a key that types `keyAscii` on the person's keyboard (a view passes
   // what the keyboard layout gives; 0 derives the character from the key as above).
   void userKey(int16_t keyCode, int16_t shiftState, int16_t keyAscii);
+  // Whether Alt with `keyCode` is the access key of a shown, enabled control: a
+  // command button, check box or option button (clicked), a label or a frame (the
+  // focus moves to the next control after it in tab order), a tab of a tabbed dialog
+  // (clicked). A view lets such a key
+  // reach the model before opening a menu title with the same letter.
+  bool hasAccessKey(int16_t keyCode) const;
   // A character typed on the form (KeyPress on the active control and its reaction).
   void userChar(int16_t keyAscii);
   // The window's close box: Unload with the reason FormControlMenu.
@@ -153,6 +159,8 @@ class Form : public Control, public ControlHost {
   Control* defaultButton(bool cancel) const;
   void popup(Menu& menu, int16_t flags, Menu* defaultItem, const float* at);
   void routeKey(int16_t keyCode, int16_t shiftState, bool charToo, int16_t typed = 0);
+  Control* accessKeyControl(int16_t keyCode) const;
+  bool useAccessKey(int16_t keyCode);
 
   std::string caption_;
   bool topMost_ = false;

@@ -62,6 +62,13 @@ const MemberTable& PictureBox::members() const {
       c.Cls();
       return rt::Variant();
     });
+    // Line x1, y1, x2, y2[, colour] as a host calls it by name; the colour is the
+    // control's ForeColor when left out.
+    b.method("Line", [](PictureBox& c, Args& a) {
+      OleColor color = rt::arg(a, 4).isMissing() ? c.ForeColor() : rt::CLng(rt::arg(a, 4));
+      c.Line(rt::CLng(rt::arg(a, 0)), rt::CLng(rt::arg(a, 1)), rt::CLng(rt::arg(a, 2)), rt::CLng(rt::arg(a, 3)), color);
+      return rt::Variant();
+    });
     b.method("Print", [](PictureBox& c, Args& a) {
       c.Print(rt::arg(a, 0).isMissing() ? std::string() : rt::CStr(rt::arg(a, 0)));
       return rt::Variant();

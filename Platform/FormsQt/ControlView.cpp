@@ -133,10 +133,13 @@ void ControlView::sync() {
       widget_->setAutoFillBackground(true);
     }
     if (explicitFore) {
+      // A disabled control keeps the platform's grey text, whatever its own colour.
       widget_->setProperty("qorOwnFore", true);
-      p.setColor(QPalette::WindowText, qtColor(c.ForeColor()));
-      p.setColor(QPalette::Text, qtColor(c.ForeColor()));
-      p.setColor(QPalette::ButtonText, qtColor(c.ForeColor()));
+      for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText, qtColor(c.ForeColor()));
+        p.setColor(g, QPalette::Text, qtColor(c.ForeColor()));
+        p.setColor(g, QPalette::ButtonText, qtColor(c.ForeColor()));
+      }
     }
     if (p != widget_->palette()) widget_->setPalette(p);
   }

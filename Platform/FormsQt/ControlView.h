@@ -31,6 +31,10 @@ class ControlView {
   // The widget that takes the keyboard focus for the control.
   virtual QWidget* focusWidget() const { return widget_; }
 
+  // After the model took a key while the control had the focus: kinds that open
+  // something of their own by key (a combo box's list) do it here.
+  virtual void keyTaken(int /*keyCode*/, int /*shiftState*/) {}
+
   // Brings the widget in line with the model (place, size, visibility, enabled,
   // font, colours, pointer, then what the kind shows).
   void sync();

@@ -12,7 +12,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "Platform/Forms/AccessKeys.h"
+#include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
+#include "Platform/FormsQt/MenuColumns.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/Pictures.h"
 #include "Platform/FormsQt/ViewSession.h"
@@ -41,6 +44,7 @@ void describeMenu(forms::Menu& m, std::string& out) {
 }  // namespace
 
 void fillMenu(QMenu& qmenu, forms::Menu& menu) {
+  if (hasColumnBreaks(menu)) return fillMenuInColumns(qmenu, menu);
   for (forms::Menu* item : menu.items()) {
     if (item->Caption() == "-") {
       qmenu.addSeparator();
@@ -168,7 +172,10 @@ bool FormWindow::sizable() const {
 
 // The client area is the model's; a sizable window may then be resized by a person.
 void FormWindow::syncSize() {
-  QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())));
+  // The menu bar stands above the client area, so the controls get the whole
+  // ScaleWidth by ScaleHeight the form's code lays them out in.
+  int menuPx = menuBarHeight();
+  QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())) + menuPx);
   if (sizable()) {
     setMinimumSize(1, 1);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -177,10 +184,11 @@ void FormWindow::syncSize() {
     setFixedSize(size);
   }
   appliedSize_ = size;
-  int menuPx = menuBar_ ? menuBar_->sizeHint().height() : 0;
   if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuPx);
   client_->setGeometry(0, menuPx, width(), height() - menuPx);
 }
+
+int FormWindow::menuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
 
 void FormWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -200,7 +208,8 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   if (syncing() || !sizable() || size == appliedSize_) return;
   appliedSize_ = size;
   rt::Ref<forms::Form> keep(form_);
-  ViewSession::act([&] { form_->setClientSize(twipsX(size.width()), twipsY(size.height())); });
+  int clientHeight = std::max(1, size.height() - menuBarHeight());
+  ViewSession::act([&] { form_->setClientSize(twipsX(size.width()), twipsY(clientHeight)); });
 }
 
 void FormWindow::moveEvent(QMoveEvent* event) {
@@ -297,12 +306,32 @@ void FormWindow::syncFocus() {
   }
 }
 
+bool FormWindow::openMenuByKey(int keyCode) {
+  if (!menuBar_ || keyCode == 0) return false;
+  for (QAction* a : menuBar_->actions()) {
+    if (a->isEnabled() && a->isVisible() && forms::accessKeyOf(a->text().toStdString()) == keyCode) {
+      menuBar_->setActiveAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
 void FormWindow::userKey(int keyCode, int shiftState, int keyAscii) {
   rt::Ref<forms::Form> keep(form_);
+  auto code = static_cast<int16_t>(keyCode);
+  auto shift = static_cast<int16_t>(shiftState);
+  // Alt with a menu title's letter opens that menu, unless a control has it as its access key.
+  bool altOnly = (shift & forms::shift::Alt) && !(shift & forms::shift::Ctrl);
+  if (altOnly && !keep->hasAccessKey(code) && openMenuByKey(keyCode)) return;
   ViewSession::act([&] {
-    if (form_->isShown()) {
-      form_->userKey(static_cast<int16_t>(keyCode), static_cast<int16_t>(shiftState), static_cast<int16_t>(keyAscii));
-    }
+    if (!keep->isShown()) return;
+    keep->userKey(code, shift, static_cast<int16_t>(keyAscii));
+    // The window may have gone with the key (a form unloaded): look it up again.
+    ViewSession* s = ViewSession::current();
+    FormWindow* w = s && keep->isShown() ? s->windowOf(*keep, false) : nullptr;
+    forms::Control* active = keep->ActiveControl();
+    if (ControlView* v = w && active ? w->viewOf(*active) : nullptr) v->keyTaken(keyCode, shiftState);
   });
 }
 

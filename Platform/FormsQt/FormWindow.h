@@ -54,6 +54,9 @@ class FormWindow : public QWidget {
   void syncStructure();
   void addControls(forms::ControlHost& host, QWidget* hostArea, unsigned generation);
   void syncMenus();
+  // Opens the menu bar's title whose access key is keyCode; false when there is none.
+  bool openMenuByKey(int keyCode);
+  int menuBarHeight() const;
   void syncFocus();
   void syncFlags();
   void syncSize();

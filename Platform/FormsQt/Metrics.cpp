@@ -71,6 +71,15 @@ void installFontSubstitutions() {
   QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"});
 }
 
+void installDisabledLook() {
+  QPalette p = QApplication::palette();
+  const QColor grayText(0x6D, 0x6D, 0x6D);  // the platform's grey text colour
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, grayText);
+  }
+  QApplication::setPalette(p);
+}
+
 QFont qtFont(const forms::Font& font) {
   QFont f(qtText(font.Name));
   f.setPointSizeF(font.Size > 0 ? font.Size : 8.25);

@@ -28,6 +28,9 @@ QColor qtColor(forms::OleColor color);
 QFont qtFont(const forms::Font& font);
 // Maps the faces the forms are designed with to installed ones (once, at start).
 void installFontSubstitutions();
+// The application's palette with the platform's disabled look: the texts of disabled
+// controls in its grey text colour, readable on every face and window background.
+void installDisabledLook();
 QString qtText(const std::string& utf8);
 std::string modelText(const QString& text);
 

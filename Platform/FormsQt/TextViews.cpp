@@ -122,6 +122,13 @@ class ComboBoxView : public ControlView {
   }
 
  protected:
+  void keyTaken(int keyCode, int shiftState) override {
+    auto* b = static_cast<QComboBox*>(widget());
+    if (combo_.opensList(static_cast<int16_t>(keyCode), static_cast<int16_t>(shiftState)) && b->isVisible()) {
+      b->showPopup();
+    }
+  }
+
   void syncKind() override {
     auto* b = static_cast<QComboBox*>(widget());
     if (b->isEditable() != combo_.editable()) b->setEditable(combo_.editable());

@@ -43,6 +43,13 @@ class InputRouter : public QObject {
         return true;
       }
       case QEvent::KeyRelease: return formWindowOf(object) != nullptr;
+      case QEvent::ShortcutOverride: {
+        // Qt's own mnemonics and shortcuts stay out of the forms' windows: the key comes
+        // as a key press, so the model handles access keys (FormWindow opens menu titles).
+        if (!formWindowOf(object)) return false;
+        event->accept();
+        return true;
+      }
       case QEvent::FocusIn: {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (focus->reason() != Qt::MouseFocusReason) return false;
@@ -66,6 +73,7 @@ ViewSession::ViewSession() {
   session = this;
   viewThread = std::this_thread::get_id();
   installFontSubstitutions();
+  installDisabledLook();
   // Qt's own windows (the folder dialog, menus) in the face the forms are designed with.
   QApplication::setFont(qtFont(forms::Font{}));
   services_ = std::make_unique<ViewServices>(*this);

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Frame.h"
@@ -13,6 +14,7 @@
 #include "Platform/Forms/Label.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Forms/TabbedDialog.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/Runtime/Error.h"
 
@@ -169,6 +171,47 @@ TEST_F(FormTest, TabOrderSkipsWhatCannotTakeTheFocusAndWraps) {
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.number(), rt::err::InvalidCall);
   }
+}
+
+TEST_F(FormTest, AccessKeysFromCaptionsAndTheirEdgeCases) {
+  // The key a caption marks: "&&" is a plain "&"; a letter is given upper case.
+  const std::pair<const char*, int16_t> marks[] = {
+      {"&Name", 'N'}, {"Save &password", 'P'}, {"A && B", 0}, {"A && &B", 'B'}, {"&1 page", '1'}, {"End &", 0}, {"", 0},
+  };
+  for (auto [caption, expected] : marks) EXPECT_EQ(accessKeyOf(caption), expected) << caption;
+  // Two controls sharing a letter take turns, in tab order after the focus.
+  auto f = rt::make<Form>();
+  auto& first = f->add<CheckBox>("chkFirst");
+  first.setCaption("&Copy");
+  auto& other = f->add<TextBox>("txtOther");
+  auto& second = f->add<CheckBox>("chkSecond");
+  second.setCaption("&Compress");
+  f->Show();
+  other.SetFocus();
+  user.pressKey(*f, 'C', shift::Alt);
+  EXPECT_TRUE(second.hasFocus());
+  user.pressKey(*f, 'C', shift::Alt);
+  EXPECT_TRUE(first.hasFocus());
+  EXPECT_TRUE(f->hasAccessKey('C'));
+  EXPECT_FALSE(f->hasAccessKey('X'));
+  // Ctrl+Alt with the letter is no access key.
+  user.pressKey(*f, 'C', shift::Alt | shift::Ctrl);
+  EXPECT_TRUE(first.hasFocus());
+  EXPECT_EQ(first.Value(), checkValue::Checked);
+  EXPECT_EQ(second.Value(), checkValue::Checked);
+  // A tab's caption marks a key that brings the tab to the front; a disabled tab's does not.
+  auto& tabs = f->add<TabbedDialog>("tabSetup");
+  tabs.setTabs(3);
+  tabs.setTabCaption(1, "&Output");
+  tabs.setTabCaption(2, "&Links");
+  tabs.setTabEnabled(2, false);
+  int clicks = 0;
+  tabs.TabClick = [&](int16_t) { ++clicks; };
+  user.pressKey(*f, 'O', shift::Alt);
+  EXPECT_EQ(tabs.Tab(), 1);
+  user.pressKey(*f, 'L', shift::Alt);
+  EXPECT_EQ(tabs.Tab(), 1);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(FormTest, HidingTheFocusedControlMovesTheFocusOn) {

@@ -28,6 +28,7 @@
 #include "Platform/Forms/TreeView.h"
 #include "Platform/Forms/UpDown.h"
 #include "Platform/Forms/VScrollBar.h"
+#include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 
 namespace formsqt::test {
@@ -176,6 +177,54 @@ TEST_F(ViewControlsTest, APictureBoxDrawsTheLinesAndTextCodePaintedOnIt) {
   EXPECT_EQ(image.pixelColor(inside + QPoint(100, 10)), QColor(255, 255, 255));
 }
 
+TEST_F(ViewControlsTest, LinesAHostDrawsByNameOnAPictureBoxShowInItsWindow) {
+  auto& pic = form->add<PictureBox>("picPreview");
+  pic.Move(120, 120, 3000, 1500);
+  pic.setBackColor(color::White);
+  pic.setForeColor(rgb(0, 0, 255));
+  auto line = [&](std::vector<rt::Variant> args) {
+    pic.invoke(pic.idOfName("Line"), rt::InvokeKind::Method, args);
+  };
+  line({rt::Variant(0), rt::Variant(150), rt::Variant(3000), rt::Variant(150), rt::Variant(rgb(255, 0, 0))});
+  line({rt::Variant(0), rt::Variant(600), rt::Variant(3000), rt::Variant(600)});  // in the ForeColor
+  EXPECT_EQ(pic.CurrentX(), 3000);
+  EXPECT_EQ(pic.CurrentY(), 600);
+  form->Show();
+  QWidget* w = formsqt::widgetOf(pic);
+  QImage image = w->grab().toImage();
+  QPoint inside = static_cast<QFrame*>(w)->contentsRect().topLeft();
+  EXPECT_EQ(image.pixelColor(inside + QPoint(100, 10)), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(inside + QPoint(100, 40)), QColor(0, 0, 255));
+}
+
+TEST_F(ViewControlsTest, DisabledControlsShowTheirTextsInReadableGrey) {
+  auto& tree = form->add<TreeView>("tvwFolders");
+  tree.Move(120, 120, 3000, 1500);
+  tree.Nodes().Add(rt::Variant::missing(), treeRelation::Last, "root", "MMMMMMMM");
+  tree.setBackColor(rgb(192, 192, 192));  // the grey a disabled folder tree is given
+  auto& lbl = form->add<Label>("lblName");
+  lbl.Move(120, 1800, 3000, 255);
+  lbl.setCaption("MMMMMMMM");
+  lbl.setForeColor(rgb(0, 0, 128));  // its own colour gives way to the disabled grey
+  auto& txt = form->add<TextBox>("txtName");
+  txt.Move(120, 2200, 3000, 315);
+  txt.setText("MMMMMMMM");
+  form->Show();
+  for (Control* c : std::initializer_list<Control*>{&tree, &lbl, &txt}) {
+    SCOPED_TRACE(c->Name());
+    c->setEnabled(false);
+    formsqt::syncWindows();
+    QImage image = formsqt::widgetOf(*c)->grab().toImage();
+    // The darkest pixel of the text, away from the borders: grey text, not faint grey.
+    int darkest = 255;
+    for (int y = 3; y < 14; ++y) {
+      for (int x = 30; x < 70; ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    }
+    EXPECT_LE(darkest, 0x78);
+    EXPECT_GE(darkest, 0x50);  // grey, not the enabled black or navy
+  }
+}
+
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {
   auto& mnuFile = form->add<Menu>("mnuFile");
   mnuFile.setCaption("&File");
@@ -194,6 +243,26 @@ TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) 
   ASSERT_EQ(file->actions().size(), 1);
   file->actions()[0]->trigger();
   EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ViewControlsTest, AMenuBarLeavesTheWholeClientAreaToTheControls) {
+  auto& mnuFile = form->add<Menu>("mnuFile");
+  mnuFile.setCaption("&File");
+  form->add<Menu>("mnuExit", &mnuFile).setCaption("E&xit");
+  auto& txt = form->add<TextBox>("txtLog");
+  txt.setMultiLine(true);
+  form->Resize = [&] { txt.Move(0, 0, form->ScaleWidth(), form->ScaleHeight()); };
+  form->setBorderStyle(borderStyle::Sizable);
+  form->Show();
+  auto* window = static_cast<FormWindow*>(formsqt::windowOf(*form));
+  QWidget* client = window->client();
+  EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
+  EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
+  // A person's resize gives the model the client area below the menu bar.
+  window->resize(window->size() + QSize(30, 20));
+  QApplication::processEvents();
+  EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
+  EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
 }
 
 TEST_F(ViewControlsTest, ASizableWindowResizedByAPersonResizesTheForm) {

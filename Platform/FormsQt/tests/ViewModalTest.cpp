@@ -172,6 +172,57 @@ TEST_F(ViewModalTest, APopupMenuChoiceReachesTheModelsMenuItem) {
   form->PopupMenu(mnuContext, 0, nullptr, 300, 150);
 }
 
+TEST_F(ViewModalTest, APopupMenusColumnBreaksStartNewColumnsAndAChoiceStillReachesTheModel) {
+  auto& mnuFields = form->add<Menu>("mnuFields");
+  mnuFields.setVisible(false);
+  std::vector<Menu*> items;
+  std::vector<std::string> chosen;
+  for (const char* name : {"Amount", "Batch", "Customer", "Date", "Invoice"}) {
+    Menu& item = form->add<Menu>(std::string("mnu") + name, &mnuFields);
+    item.setCaption(name);
+    item.Click = [&chosen, name] { chosen.push_back(name); };
+    items.push_back(&item);
+  }
+  items[2]->setColumnBreak(true);  // Customer starts the second column, Invoice the third
+  items[4]->setColumnBreak(true);
+  soon([&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    // Each item's place in the pop-up, by its caption's cell.
+    auto placeOf = [&](const char* caption) {
+      for (QWidget* cell : popup->findChildren<QWidget*>()) {
+        if (cell->accessibleName() == caption) {
+          return cell->mapTo(popup, QPoint(0, 0));
+        }
+      }
+      ADD_FAILURE() << caption << " has no cell";
+      return QPoint(-1, -1);
+    };
+    QPoint amount = placeOf("Amount"), batch = placeOf("Batch"), customer = placeOf("Customer"),
+           date = placeOf("Date"), invoice = placeOf("Invoice");
+    EXPECT_EQ(batch.x(), amount.x());
+    EXPECT_GT(batch.y(), amount.y());
+    EXPECT_GT(customer.x(), amount.x());
+    EXPECT_EQ(customer.y(), amount.y());
+    EXPECT_EQ(date.x(), customer.x());
+    EXPECT_GT(invoice.x(), customer.x());
+    EXPECT_EQ(invoice.y(), amount.y());
+    EXPECT_GT(popup->width(), popup->height());  // three short columns, not one long one
+    QTest::mouseClick(popup->childAt(date + QPoint(5, 5)), Qt::LeftButton, {}, QPoint(5, 5));
+  });
+  form->PopupMenu(mnuFields);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Date"}));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // A letter an item marks with "&" chooses it, as in an ordinary menu.
+  items[4]->setCaption("&Invoice");
+  soon([] {
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
+    if (QWidget* left = QApplication::activePopupWidget()) left->close();  // not chosen: no hang
+  });
+  form->PopupMenu(mnuFields);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Date", "Invoice"}));
+}
+
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
   QTemporaryDir dir;
   QDir(dir.path()).mkdir("Released");
