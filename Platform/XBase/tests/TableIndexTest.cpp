@@ -300,5 +300,58 @@ TEST_F(TableIndexTest, InvalidTagDefinitions) {
   }
 }
 
+void rewriteFree(const std::string& cdxPath, uint32_t freeList) {
+  File f = File::openShared(cdxPath);
+  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+  for (const TagInfo& info : readDirectory(src, f.size())) {
+    TagHeader h = info.header;
+    h.freeList = freeList;
+    f.writeAt(info.offset, buildTagHeader(h));
+  }
+}
+
+// A damaged free pointer in a tag header (misaligned, past the end, into the file
+// header, or at a page in use as a loop reaches) ends the write that needs a new
+// page with BadIndex: no live node is overwritten, no endless walk.
+TEST_F(TableIndexTest, DamagedFreeListIsRefusedWhenAPageIsNeeded) {
+  auto t = TableFixture({{"NAME", 'C', 40}}).row({"a"}).tag("NAME", "NAME").write(dir_.file("t.dbf"));
+  t->close();
+  const std::string cdxPath = dir_.file("t.cdx");
+  uint32_t root = 0;
+  {
+    File f = File::openShared(cdxPath);
+    const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+    for (const TagInfo& info : readDirectory(src, f.size()))
+      if (info.name == "NAME") root = info.header.root;
+  }
+  ASSERT_NE(root, 0u);
+  for (const uint32_t freeList : {root, root + 3, uint32_t{512}, uint32_t{0x7FFFFE00}}) {
+    SCOPED_TRACE(freeList);
+    rewriteFree(cdxPath, freeList);
+    t = Table::open(dir_.file("t.dbf"));
+    int32_t number = 0;
+    try {
+      for (int i = 0; i < 60; ++i) {  // enough keys of 40 bytes to split the root leaf
+        t->append();
+        t->setText("NAME", std::to_string(100 + i) + std::string(30, 'x'));
+        t->flush();
+      }
+    } catch (const rt::Error& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, err::Base + 2);
+    t.reset();  // the refused append stays pending; closing would only raise again
+    // The keys written before the refused page are all still in the tag.
+    t = Table::open(dir_.file("t.dbf"));
+    std::vector<uint32_t> held = recNos(t->tagKeys(t->tag("NAME")));
+    std::sort(held.begin(), held.end());
+    for (uint32_t n = 1; n + 1 < t->recCount(); ++n) EXPECT_TRUE(std::binary_search(held.begin(), held.end(), n)) << n;
+    t->close();
+    t = Table::open(dir_.file("t.dbf"));
+    t->createTag(TagDef{"NAME", "NAME", ""});  // the refused record's key joins the tag afresh
+    t->close();
+  }
+}
+
 }  // namespace
 }  // namespace xb
