@@ -42,6 +42,7 @@ bench:
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bin/stitch_bench
 	build/bench/bin/release_bench
+	build/bench/bin/xbase_bench
 
 clean:
 	rm -rf build

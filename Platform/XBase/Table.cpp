@@ -262,10 +262,10 @@ bool Table::deleted() const {
   return record_[0] == dbf::kDeleted;
 }
 
-std::string Table::rawField(int field) const {
+std::string_view Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  return std::string(fieldBytes(record_, header_.fields[static_cast<size_t>(field)]));
+  return fieldBytes(record_, header_.fields[static_cast<size_t>(field)]);
 }
 
 std::string_view Table::fieldBytes(const std::string& record, const FieldDef& f) const {
@@ -298,7 +298,7 @@ bool Table::isNull(int field) const {
 }
 
 std::string Table::getText(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
@@ -321,7 +321,7 @@ std::string Table::getText(int field) const {
 }
 
 rt::Variant Table::getValue(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
   const Value v = decodeField(f, raw);
@@ -339,24 +339,23 @@ rt::Variant Table::getValue(int field) const {
 }
 
 std::string Table::getBytes(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (f.type == 'G' || f.type == 'M') {
     for (const auto& [pending, bytes] : pendingMemos_)
       if (pending == field) return bytes;
     return readMemo(raw);
   }
-  if (f.type == 'Q' || f.type == 'C') return raw;
+  if (f.type == 'Q' || f.type == 'C') return std::string(raw);
   fail(err::BadValue, "Field " + f.name + " does not hold bytes");
 }
 
 double Table::getNumber(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
-  const Value v = decodeField(f, raw);
-  if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
-  return v.number;
+  if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : std::string(raw));
+  return decodeField(f, raw).number;
 }
 
 int64_t Table::getInteger(int field) const {
@@ -366,14 +365,14 @@ int64_t Table::getInteger(int field) const {
 }
 
 bool Table::getLogical(int field) const {
-  const std::string raw = rawField(field);  // checks the index first
+  const std::string_view raw = rawField(field);  // checks the index first
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
 
 std::string Table::getDate(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));

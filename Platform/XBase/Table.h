@@ -215,7 +215,8 @@ class Table {
   Table() = default;
   int require(std::string_view name) const;
   void requireRecord() const;
-  std::string rawField(int field) const;
+  // The field's stored bytes in the current record (valid until the record changes).
+  std::string_view rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
   // The stored bytes of a field in a record: V and Q fields without their unused tail.
   std::string_view fieldBytes(const std::string& record, const FieldDef& f) const;
