@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,9 +31,14 @@ class BlockCache {
   void clear();
 
  private:
-  const std::string* block(const File& file, uint64_t index, size_t needed);
+  // Block buffers are not zeroed first: the file's bytes fill them.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  const Block* block(const File& file, uint64_t index, size_t needed);
 
-  std::unordered_map<uint64_t, std::string> blocks_;
+  std::unordered_map<uint64_t, Block> blocks_;
   size_t bytes_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
@@ -20,14 +21,20 @@ namespace xb {
 
 namespace {
 
-std::string rtrimmed(std::string_view s) {
+// Without trailing blanks and NULs. Wide text fields are mostly blanks, so whole
+// 8-byte words of blanks or of NULs are passed over at once.
+std::string_view rtrimmed(std::string_view s) {
   size_t end = s.size();
+  for (uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, s.data() + end - 8, 8);
+    if (word != 0x2020202020202020u && word != 0) break;
+  }
   while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
-  return std::string(s.substr(0, end));
+  return s.substr(0, end);
 }
 
 std::string trimmed(std::string_view s) {
-  std::string r = rtrimmed(s);
+  std::string r(rtrimmed(s));
   const size_t start = r.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : r.substr(start);
 }
