@@ -12,8 +12,14 @@ const BlockCache::Block* BlockCache::block(const File& file, uint64_t index, siz
     bytes_ -= kBlockSize;
     blocks_.erase(it);
   }
-  if (bytes_ + kBlockSize > kMaxBytes) clear();
-  Block b{std::make_unique_for_overwrite<char[]>(kBlockSize), 0};
+  if (bytes_ + kBlockSize > kMaxBytes) restart();
+  Block b;
+  if (spare_.empty()) {
+    b.bytes = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  } else {
+    b.bytes = std::move(spare_.back());
+    spare_.pop_back();
+  }
   b.size = file.readInto(index * kBlockSize, b.bytes.get(), kBlockSize);
   bytes_ += kBlockSize;
   return &blocks_.emplace(index, std::move(b)).first->second;
@@ -54,6 +60,13 @@ void BlockCache::update(uint64_t offset, std::string_view bytes) {
 }
 
 void BlockCache::clear() {
+  blocks_.clear();
+  spare_.clear();
+  bytes_ = 0;
+}
+
+void BlockCache::restart() {
+  for (auto& [index, b] : blocks_) spare_.push_back(std::move(b.bytes));
   blocks_.clear();
   bytes_ = 0;
 }

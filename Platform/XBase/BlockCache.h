@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/XBase/FileIo.h"
 
@@ -29,6 +30,9 @@ class BlockCache {
   // Puts bytes just written at offset into the blocks held (none are read for it).
   void update(uint64_t offset, std::string_view bytes);
   void clear();
+  // Forgets the blocks' bytes but keeps their buffers for the walk that starts,
+  // so that a new walk does not take fresh memory (and its page faults) again.
+  void restart();
 
  private:
   // Block buffers are not zeroed first: the file's bytes fill them.
@@ -39,6 +43,7 @@ class BlockCache {
   const Block* block(const File& file, uint64_t index, size_t needed);
 
   std::unordered_map<uint64_t, Block> blocks_;
+  std::vector<std::unique_ptr<char[]>> spare_;
   size_t bytes_ = 0;
 };
 

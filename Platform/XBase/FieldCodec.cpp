@@ -25,18 +25,17 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
 double parseNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  std::string digits;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  // The leading number is one run of the text: read it in place.
+  const size_t start = i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   bool dot = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') digits += c;
-    else if (c == '.' && !dot) {
-      dot = true;
-      digits += c;
-    } else break;
+    if (c == '.' && !dot) dot = true;
+    else if (c < '0' || c > '9') break;
   }
-  if (digits.empty() || digits == "-" || digits == "+" || digits == "." ) return 0;
+  const std::string_view digits = text.substr(start, i - start);
+  if (digits.empty() || digits == "-" || digits == "+" || digits == ".") return 0;
   return rt::Val(digits);
 }
 

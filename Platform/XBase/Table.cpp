@@ -249,7 +249,7 @@ bool Table::settle() {
 
 bool Table::top() {
   flush();
-  cache_.clear();
+  cache_.restart();
   if (selected_ < 0) return load(1, true);
   loadOrder();
   orderPos_ = 0;
