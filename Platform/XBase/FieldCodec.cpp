@@ -70,6 +70,17 @@ std::string dtos(double julian) {
   return buf;
 }
 
+int secondsOfDay(double stamp) {
+  return static_cast<int>(std::llround((stamp - std::floor(stamp)) * 86400.0) % 86400);
+}
+
+std::string timeOfDay(double stamp) {
+  const int seconds = secondsOfDay(stamp);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return buf;
+}
+
 double julianOfDtos(std::string_view s) {
   if (s.size() < 8) return 0;
   for (size_t i = 0; i < 8; ++i)

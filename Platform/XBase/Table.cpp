@@ -54,14 +54,6 @@ std::string blankRecordOf(const TableHeader& h) {
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
 
-// "hhmmss" of a date-time's fraction of a day.
-std::string timeOfDay(double stamp) {
-  const auto seconds = static_cast<long>(std::llround((stamp - std::floor(stamp)) * 86400.0));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02ld%02ld%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-  return buf;
-}
-
 // A date-time from "YYYYMMDD" or "YYYYMMDDhhmmss": its Julian day with the time as
 // the fraction; 0 for ""; none for anything else.
 std::optional<double> julianOfStamp(std::string_view s) {
