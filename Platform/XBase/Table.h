@@ -272,6 +272,10 @@ class Table {
   std::optional<std::string> keyOf(const TagState& tag, const std::string& record, uint32_t n) const;
   std::vector<TagContent> readAllTags(uint32_t& counter) const;
   void writeIndex(const std::string& bytes);
+  // The lowest record other than `skip` whose key in the tag is `key`: the one a
+  // unique tag holds for the key once `skip` leaves it. Records are read in order
+  // in chunks and the search stops at the first match.
+  std::optional<uint32_t> firstOtherWithKey(const TagState& tag, const std::string& key, uint32_t skip) const;
   void rebuildTag(TagContent& content, const TagState& tag, uint32_t pendingNo = 0,
                   const std::string* pending = nullptr) const;
   PageSource cdxSource() const;

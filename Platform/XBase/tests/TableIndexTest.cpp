@@ -206,6 +206,27 @@ TEST_F(TableIndexTest, UniqueTagKeepsFirstRecordOfEachKey) {
   t->setText("NAME", "c");
   t->flush();
   EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), (std::vector<uint32_t>{3, 2, 1}));
+  // The record that stands for "b" moves: no other record has "b", so the key
+  // goes; then record 3 moves to "b" and record 1 comes back to "a"... each change
+  // keeps the lowest record of every key, as a rebuild would.
+  const struct {
+    uint32_t record;
+    const char* name;
+    std::vector<uint32_t> expected;  // the tag's records in key order
+  } steps[] = {
+      {2, "d", {3, 1, 2}},     // a:3 c:1 d:2
+      {3, "d", {1, 2}},        // c:1 d:2 (record 3 is higher than 2)
+      {2, "a", {2, 1, 3}},     // a:2 c:1 d:3 (3 takes "d" over from 2)
+      {1, "a", {1, 3}},        // a:1 d:3 ("c" leaves with its only record)
+      {1, "e", {2, 3, 1}},     // a:2 d:3 e:1
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(t->go(s.record));
+    t->setText("NAME", s.name);
+    t->flush();
+    EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), s.expected);
+  }
 }
 
 TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
