@@ -54,6 +54,7 @@ struct TagDef {
   std::string filter;  // FOR expression; empty: every record
   bool unique = false;     // the index keeps the first record of each key
   bool candidate = false;  // no two records may have one key: a write that would is refused
+  bool descending = false;  // walked from the highest key down (the keys are stored ascending)
 };
 
 // A tag of the index that the engine cannot use, and why: its key or FOR expression

@@ -68,7 +68,7 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
   s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique(),
-                 header.candidate()};
+                 header.candidate(), header.descending};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
   if (!info.problem.empty()) {
@@ -415,6 +415,7 @@ void Table::createTag(const TagDef& def) {
     h.forExpr = rt::toAnsi(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;
     if (d.candidate) h.options |= cdx::kOptCandidate;
+    h.descending = d.descending;
     TagContent content{d.name, h, trailByteFor(state.kind), {}};
     rebuildTag(content, state);
     if (d.candidate) {

@@ -229,6 +229,26 @@ TEST_F(TableIndexTest, UniqueTagKeepsFirstRecordOfEachKey) {
   }
 }
 
+// A descending tag is created with its flag, walks from the highest key down,
+// and stays so through appends, changes and a reopen.
+TEST_F(TableIndexTest, DescendingTagIsCreatedAndWalkedDownwards) {
+  auto t = TableFixture({{"NAME", 'C', 4}}).row({"b"}).row({"d"}).row({"a"}).write(dir_.file("d.dbf"));
+  t->createTag(TagDef{"DOWN", "NAME", "", false, false, true});
+  t->selectTag(t->tag("DOWN"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 1, 3}));
+  t->append();
+  t->setText("NAME", "c");
+  t->flush();
+  ASSERT_TRUE(t->go(3));
+  t->setText("NAME", "e");
+  t->flush();
+  t->close();
+  t = Table::open(dir_.file("d.dbf"));
+  EXPECT_TRUE(t->tagDef(t->tag("DOWN")).descending);
+  t->selectTag(t->tag("DOWN"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{3, 2, 4, 1}));
+}
+
 TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
   auto t = TableFixture({{"NAME", 'C', 4}, {"N", 'N', 3}})
                .row({"a", "5"})
