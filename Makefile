@@ -44,6 +44,7 @@ bench:
 	build/bench/bin/release_bench
 	build/bench/bin/hub_backlog_bench
 	build/bench/bin/activedoc_bench
+	build/bench/bin/xbase_bench
 
 clean:
 	rm -rf build

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/XBase/FileIo.h"
 
@@ -28,11 +30,20 @@ class BlockCache {
   // Puts bytes just written at offset into the blocks held (none are read for it).
   void update(uint64_t offset, std::string_view bytes);
   void clear();
+  // Forgets the blocks' bytes but keeps their buffers for the walk that starts,
+  // so that a new walk does not take fresh memory (and its page faults) again.
+  void restart();
 
  private:
-  const std::string* block(const File& file, uint64_t index, size_t needed);
+  // Block buffers are not zeroed first: the file's bytes fill them.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  const Block* block(const File& file, uint64_t index, size_t needed);
 
-  std::unordered_map<uint64_t, std::string> blocks_;
+  std::unordered_map<uint64_t, Block> blocks_;
+  std::vector<std::unique_ptr<char[]>> spare_;
   size_t bytes_ = 0;
 };
 

@@ -79,35 +79,72 @@ bool CdxTree::erase(const KeyEntry& e) {
   const auto at = std::lower_bound(keys.begin(), keys.end(), e, keyLess);
   if (at == keys.end() || !(*at == e)) return false;
   keys.erase(at);
-  if (!mergeRight(path, path.size() - 1)) place(path, path.size() - 1);
+  shrunk(path, path.size() - 1);
   return true;
 }
 
-// After a key left a leaf: when the leaf and its right neighbour under the same
-// parent fit one page, the neighbour's keys move into the leaf and the neighbour
-// leaves the tree. True when it did.
+namespace {
+
+Node joined(const Node& left, const Node& right) {
+  Node n = left;
+  n.keys.insert(n.keys.end(), right.keys.begin(), right.keys.end());
+  n.children.insert(n.children.end(), right.children.begin(), right.children.end());
+  n.right = right.right;
+  return n;
+}
+
+}  // namespace
+
+// After path[level] lost an entry: it merges with a neighbour under the same
+// parent when both fit one page, else it is written as it is.
+void CdxTree::shrunk(std::vector<Step>& path, size_t level) {
+  if (!mergeRight(path, level) && !mergeLeft(path, level)) place(path, level);
+}
+
 bool CdxTree::mergeRight(std::vector<Step>& path, size_t level) {
   if (level == 0) return false;
-  Node& n = path[level].node;
-  Step& parent = path[level - 1];
+  const Node& n = path[level].node;
+  const Step& parent = path[level - 1];
   if (n.keys.empty() || parent.slot + 1 >= parent.node.keys.size()) return false;
   const uint32_t rightPage = parent.node.children[parent.slot + 1];
   if (n.right != rightPage) return false;
   const Node right = readNode(rightPage);
-  if (!right.isLeaf()) return false;
-  Node merged = n;
-  merged.keys.insert(merged.keys.end(), right.keys.begin(), right.keys.end());
-  merged.right = right.right;
-  if (!fits(merged)) return false;
-  n = std::move(merged);
-  writeNode(path[level].page, n);
-  setLink(n.right, kLeftAt, path[level].page);
-  const auto at = static_cast<std::ptrdiff_t>(parent.slot);
-  parent.node.keys[parent.slot] = n.keys.back();
+  if (right.isLeaf() != n.isLeaf() || !fits(joined(n, right))) return false;
+  Node left = n;
+  join(path, level, path[level].page, left, rightPage, right, parent.slot);
+  return true;
+}
+
+bool CdxTree::mergeLeft(std::vector<Step>& path, size_t level) {
+  if (level == 0) return false;
+  const Node& n = path[level].node;
+  const Step& parent = path[level - 1];
+  if (n.keys.empty() || parent.slot == 0) return false;
+  const uint32_t leftPage = parent.node.children[parent.slot - 1];
+  if (n.left != leftPage) return false;
+  Node left = readNode(leftPage);
+  if (left.isLeaf() != n.isLeaf() || !fits(joined(left, n))) return false;
+  const Node right = n;
+  join(path, level, leftPage, left, path[level].page, right, parent.slot - 1);
+  return true;
+}
+
+// The right node's entries move into the left one (parent entries leftSlot and
+// leftSlot + 1); the right node leaves the tree and its page is released.
+void CdxTree::join(std::vector<Step>& path, size_t level, uint32_t leftPage, Node& left, uint32_t rightPage,
+                   const Node& right, size_t leftSlot) {
+  left = joined(left, right);
+  writeNode(leftPage, left);
+  setLink(left.right, kLeftAt, leftPage);
+  release(rightPage);
+  Step& parent = path[level - 1];
+  const auto at = static_cast<std::ptrdiff_t>(leftSlot);
+  parent.node.keys[leftSlot] = left.keys.back();
   parent.node.keys.erase(parent.node.keys.begin() + at + 1);
   parent.node.children.erase(parent.node.children.begin() + at + 1);
-  place(path, level - 1);
-  return true;
+  parent.slot = leftSlot;
+  path[level] = Step{leftPage, left, 0};
+  shrunk(path, level - 1);
 }
 
 bool CdxTree::fits(const Node& n) const {
@@ -137,11 +174,32 @@ void CdxTree::setLink(uint32_t page, size_t at, uint32_t value) {
 }
 
 uint32_t CdxTree::allocate() {
+  if (!freed_.empty()) {
+    const uint32_t page = freed_.back();
+    freed_.pop_back();
+    return page;
+  }
+  if (const uint32_t head = header_.freeList; head != cdx::kNone && head != 0) {
+    if (head % cdx::kPageSize != 0 || head < 2 * cdx::kPageSize ||
+        uint64_t{head} + cdx::kPageSize > store_.size())
+      bad("free list offset");
+    const std::string b = store_.read(head, cdx::kPageSize);
+    if (b.size() != cdx::kPageSize || b.find_first_not_of('\0', 4) != std::string::npos)
+      bad("free list reaches a page in use");
+    header_.freeList = le32(b.data());
+    nodes_.erase(head);
+    return head;
+  }
   if (end_ == 0) end_ = (store_.size() + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize;
   if (end_ + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
   const auto page = static_cast<uint32_t>(end_);
   end_ += cdx::kPageSize;
   return page;
+}
+
+void CdxTree::release(uint32_t page) {
+  nodes_.erase(page);
+  freed_.push_back(page);
 }
 
 // Writes the changed node at path[level] and carries the change up: a new highest
@@ -150,6 +208,16 @@ void CdxTree::place(std::vector<Step>& path, size_t level) {
   Node& n = path[level].node;
   if (!fits(n)) return split(path, level);
   if (n.keys.empty() && level > 0) return unlink(path, level);
+  if (level == 0 && !n.isLeaf() && n.keys.size() == 1) {
+    // A root with one child: the child becomes the root.
+    const uint32_t child = n.children.front();
+    Node c = readNode(child);
+    c.attributes = static_cast<uint16_t>(c.attributes | cdx::kAttrRoot);
+    writeNode(child, c);
+    release(path[0].page);
+    root_ = child;
+    return;
+  }
   if (n.keys.empty() && !n.isLeaf()) {
     n = Node{};  // an interior root without children: an empty root leaf
     n.attributes = cdx::kAttrLeaf | cdx::kAttrRoot;
@@ -215,10 +283,18 @@ void CdxTree::unlink(std::vector<Step>& path, size_t level) {
   parent.node.keys.erase(parent.node.keys.begin() + at);
   parent.node.children.erase(parent.node.children.begin() + at);
   parent.slot = parent.node.keys.empty() ? 0 : std::min(parent.slot, parent.node.keys.size() - 1);
-  place(path, level - 1);
+  release(path[level].page);
+  shrunk(path, level - 1);
 }
 
 void CdxTree::commit(uint32_t counter) {
+  for (const uint32_t page : freed_) {
+    std::string free(cdx::kPageSize, '\0');
+    putLe32(free.data(), header_.freeList);
+    store_.write(page, free);
+    header_.freeList = page;
+  }
+  freed_.clear();
   std::string b(12, '\0');
   putLe32(b.data(), root_);
   putLe32(b.data() + 4, header_.freeList);

@@ -6,12 +6,18 @@
 // neighbours whose links change) are read and written, so the cost of a change
 // grows with the tree's depth, not with the table.
 //
-// New pages come from the end of the file. Pages of emptied or merged nodes are left
-// unreferenced (the tag's free list is not written); building the tag afresh
-// (Table::createTag) compacts the file. The caller holds the index file's lock
-// while the tree lives;
-// new pages are written before the pages that point at them, and the tag
-// header's root last.
+// Interior nodes that lost an entry merge with a neighbour under the same parent
+// when both fit one page, and a root left with one child hands the root to it, so
+// the tree stays as shallow as its keys need.
+//
+// Pages of emptied or merged nodes go on the tag's free list (the header's free
+// pointer; each free page holds the next one's offset in its first 4 bytes and
+// zeros after it), and new pages come from that list before the end of the file,
+// so the file does not grow with churn. A list entry that is misaligned, outside
+// the file or not such a free page (a loop reaches a page in use) is damage.
+// The caller holds the index file's lock while the tree lives; new pages are
+// written before the pages that point at them, freed pages after the pages that
+// pointed at them, and the tag header's root and free pointer last.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +63,16 @@ class CdxTree {
   void place(std::vector<Step>& path, size_t level);
   void split(std::vector<Step>& path, size_t level);
   void unlink(std::vector<Step>& path, size_t level);
+  void shrunk(std::vector<Step>& path, size_t level);
   bool mergeRight(std::vector<Step>& path, size_t level);
+  bool mergeLeft(std::vector<Step>& path, size_t level);
+  void join(std::vector<Step>& path, size_t level, uint32_t leftPage, Node& left, uint32_t rightPage,
+            const Node& right, size_t leftSlot);
   void writeNode(uint32_t page, const Node& n);
   void setLink(uint32_t page, size_t at, uint32_t value);
   bool fits(const Node& n) const;
   uint32_t allocate();
+  void release(uint32_t page);
 
   PageStore store_;
   uint32_t headerOffset_;
@@ -69,6 +80,7 @@ class CdxTree {
   char trail_;
   uint32_t root_;
   uint64_t end_ = 0;  // next page to allocate
+  std::vector<uint32_t> freed_;  // pages released by this tree, listed at commit
   // Nodes read or written by this tree: the caller holds the index lock for the
   // tree's life, so no one else changes them meanwhile.
   mutable std::unordered_map<uint32_t, Node> nodes_;

@@ -1,5 +1,6 @@
 // Evaluation of compiled expressions over one record.
 #include <cmath>
+#include <cstdio>
 
 #include "Platform/XBase/ExprNode.h"
 #include "Platform/XBase/Expression.h"
@@ -98,6 +99,26 @@ std::string padded(const std::string& s, size_t width, const std::string& pad, b
 // BINTOC: a number in the binary form whose byte order is its numeric order, as
 // keys of integers are built: a signed integer of 1, 2 or 4 bytes, big-endian, its
 // sign bit flipped; 8 bytes: the double as numeric keys hold it.
+// DTOC and TTOC as FoxPro's default settings give them ("MM/DD/YY", 12-hour
+// time); with a second argument of 1 the sortable forms "YYYYMMDD" and
+// "YYYYMMDDhhmmss". Blank dates keep the width with blanks.
+std::string dateText(double julian, bool sortable) {
+  const std::string s = dtos(julian);
+  if (sortable) return s;
+  if (s[0] == ' ') return "  /  /  ";
+  return s.substr(4, 2) + "/" + s.substr(6, 2) + "/" + s.substr(2, 2);
+}
+
+std::string dateTimeText(double stamp, bool sortable) {
+  if (sortable) return stamp <= 0 ? std::string(14, ' ') : dtos(stamp) + timeOfDay(stamp);
+  if (stamp <= 0) return "  /  /     :  :     ";
+  const int seconds = secondsOfDay(stamp), hour = seconds / 3600;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %02d:%02d:%02d %s", hour % 12 == 0 ? 12 : hour % 12, seconds / 60 % 60, seconds % 60,
+                hour < 12 ? "AM" : "PM");
+  return dateText(stamp, false) + buf;
+}
+
 std::string binToC(double number, size_t width) {
   if (width == 8) return indexKey(Value::ofNumber(number), 8);
   if (width != 1 && width != 2 && width != 4) fail(err::BadExpression, "BINTOC takes a width of 1, 2, 4 or 8");
@@ -162,6 +183,12 @@ Value callWith(const ExprNode& n, const std::vector<Value>& a) {
   if (f == "PADL" || f == "PADR")
     return Value::ofText(padded(a[0].text, count(a[1].number), a.size() > 2 ? a[2].text : " ", f == "PADL"));
   if (f == "BINTOC") return Value::ofText(binToC(a[0].number, a.size() > 1 ? count(a[1].number) : 4));
+  if (f == "DTOC") return Value::ofText(dateText(a[0].number, a.size() > 1 && a[1].number == 1));
+  if (f == "TTOC") return Value::ofText(dateTimeText(a[0].number, a.size() > 1 && a[1].number == 1));
+  if (f == "CHR") {
+    if (!(a[0].number >= 0 && a[0].number < 256)) fail(err::BadExpression, "CHR takes a code from 0 to 255");
+    return Value::ofText(std::string(1, static_cast<char>(static_cast<int>(a[0].number))));
+  }
   return Value::ofText(dtos(a[0].number));  // DTOS
 }
 

@@ -25,18 +25,17 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
 double parseNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  std::string digits;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  // The leading number is one run of the text: read it in place.
+  const size_t start = i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   bool dot = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') digits += c;
-    else if (c == '.' && !dot) {
-      dot = true;
-      digits += c;
-    } else break;
+    if (c == '.' && !dot) dot = true;
+    else if (c < '0' || c > '9') break;
   }
-  if (digits.empty() || digits == "-" || digits == "+" || digits == "." ) return 0;
+  const std::string_view digits = text.substr(start, i - start);
+  if (digits.empty() || digits == "-" || digits == "+" || digits == ".") return 0;
   return rt::Val(digits);
 }
 
@@ -68,6 +67,17 @@ std::string dtos(double julian) {
   if (y < 1 || y > 9999) return std::string(8, ' ');
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+  return buf;
+}
+
+int secondsOfDay(double stamp) {
+  return static_cast<int>(std::llround((stamp - std::floor(stamp)) * 86400.0) % 86400);
+}
+
+std::string timeOfDay(double stamp) {
+  const int seconds = secondsOfDay(stamp);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
   return buf;
 }
 

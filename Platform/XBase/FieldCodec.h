@@ -25,6 +25,10 @@ double julianOf(int year, int month, int day);
 void dateOf(double julian, int& year, int& month, int& day);
 // "YYYYMMDD" of a Julian day number; eight blanks for 0.
 std::string dtos(double julian);
+// The seconds since midnight of a date-time (a Julian day with the time as its fraction).
+int secondsOfDay(double stamp);
+// "hhmmss" of a date-time's time of day.
+std::string timeOfDay(double stamp);
 // Julian day number of "YYYYMMDD"; 0 for blanks or an invalid date.
 double julianOfDtos(std::string_view yyyymmdd);
 

@@ -83,9 +83,14 @@ uint64_t File::size() const {
 
 std::string File::readAt(uint64_t offset, size_t n) const {
   std::string out(n, '\0');
+  out.resize(readInto(offset, out.data(), n));
+  return out;
+}
+
+size_t File::readInto(uint64_t offset, char* out, size_t n) const {
   size_t got = 0;
   while (got < n) {
-    const ssize_t r = ::pread(fd_, out.data() + got, n - got, static_cast<off_t>(offset + got));
+    const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
       raiseFileError(errno, path_);
@@ -93,8 +98,7 @@ std::string File::readAt(uint64_t offset, size_t n) const {
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  out.resize(got);
-  return out;
+  return got;
 }
 
 void File::writeAt(uint64_t offset, std::string_view bytes) {

@@ -33,6 +33,8 @@ class File {
   uint64_t size() const;
   // Reads up to n bytes at offset; fewer at the end of the file.
   std::string readAt(uint64_t offset, size_t n) const;
+  // The same into `out` (room for n bytes); returns the number of bytes read.
+  size_t readInto(uint64_t offset, char* out, size_t n) const;
   void writeAt(uint64_t offset, std::string_view bytes);
   void truncate(uint64_t length);
   void close();

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
@@ -20,14 +21,20 @@ namespace xb {
 
 namespace {
 
-std::string rtrimmed(std::string_view s) {
+// Without trailing blanks and NULs. Wide text fields are mostly blanks, so whole
+// 8-byte words of blanks or of NULs are passed over at once.
+std::string_view rtrimmed(std::string_view s) {
   size_t end = s.size();
+  for (uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, s.data() + end - 8, 8);
+    if (word != 0x2020202020202020u && word != 0) break;
+  }
   while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
-  return std::string(s.substr(0, end));
+  return s.substr(0, end);
 }
 
 std::string trimmed(std::string_view s) {
-  std::string r = rtrimmed(s);
+  std::string r(rtrimmed(s));
   const size_t start = r.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : r.substr(start);
 }
@@ -46,14 +53,6 @@ std::string blankRecordOf(const TableHeader& h) {
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
-
-// "hhmmss" of a date-time's fraction of a day.
-std::string timeOfDay(double stamp) {
-  const auto seconds = static_cast<long>(std::llround((stamp - std::floor(stamp)) * 86400.0));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02ld%02ld%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-  return buf;
-}
 
 // A date-time from "YYYYMMDD" or "YYYYMMDDhhmmss": its Julian day with the time as
 // the fraction; 0 for ""; none for anything else.
@@ -242,7 +241,7 @@ bool Table::settle() {
 
 bool Table::top() {
   flush();
-  cache_.clear();
+  cache_.restart();
   if (selected_ < 0) return load(1, true);
   loadOrder();
   orderPos_ = 0;
@@ -262,10 +261,10 @@ bool Table::deleted() const {
   return record_[0] == dbf::kDeleted;
 }
 
-std::string Table::rawField(int field) const {
+std::string_view Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  return std::string(fieldBytes(record_, header_.fields[static_cast<size_t>(field)]));
+  return fieldBytes(record_, header_.fields[static_cast<size_t>(field)]);
 }
 
 std::string_view Table::fieldBytes(const std::string& record, const FieldDef& f) const {
@@ -298,7 +297,7 @@ bool Table::isNull(int field) const {
 }
 
 std::string Table::getText(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
@@ -321,7 +320,7 @@ std::string Table::getText(int field) const {
 }
 
 rt::Variant Table::getValue(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
   const Value v = decodeField(f, raw);
@@ -339,24 +338,23 @@ rt::Variant Table::getValue(int field) const {
 }
 
 std::string Table::getBytes(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (f.type == 'G' || f.type == 'M') {
     for (const auto& [pending, bytes] : pendingMemos_)
       if (pending == field) return bytes;
     return readMemo(raw);
   }
-  if (f.type == 'Q' || f.type == 'C') return raw;
+  if (f.type == 'Q' || f.type == 'C') return std::string(raw);
   fail(err::BadValue, "Field " + f.name + " does not hold bytes");
 }
 
 double Table::getNumber(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
-  const Value v = decodeField(f, raw);
-  if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : raw);
-  return v.number;
+  if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : std::string(raw));
+  return decodeField(f, raw).number;
 }
 
 int64_t Table::getInteger(int field) const {
@@ -366,14 +364,14 @@ int64_t Table::getInteger(int field) const {
 }
 
 bool Table::getLogical(int field) const {
-  const std::string raw = rawField(field);  // checks the index first
+  const std::string_view raw = rawField(field);  // checks the index first
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
 
 std::string Table::getDate(int field) const {
-  const std::string raw = rawField(field);
+  const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));

@@ -54,6 +54,7 @@ struct TagDef {
   std::string filter;  // FOR expression; empty: every record
   bool unique = false;     // the index keeps the first record of each key
   bool candidate = false;  // no two records may have one key: a write that would is refused
+  bool descending = false;  // walked from the highest key down (the keys are stored ascending)
 };
 
 // A tag of the index that the engine cannot use, and why: its key or FOR expression
@@ -215,7 +216,8 @@ class Table {
   Table() = default;
   int require(std::string_view name) const;
   void requireRecord() const;
-  std::string rawField(int field) const;
+  // The field's stored bytes in the current record (valid until the record changes).
+  std::string_view rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
   // The stored bytes of a field in a record: V and Q fields without their unused tail.
   std::string_view fieldBytes(const std::string& record, const FieldDef& f) const;
@@ -271,6 +273,10 @@ class Table {
   std::optional<std::string> keyOf(const TagState& tag, const std::string& record, uint32_t n) const;
   std::vector<TagContent> readAllTags(uint32_t& counter) const;
   void writeIndex(const std::string& bytes);
+  // The lowest record other than `skip` whose key in the tag is `key`: the one a
+  // unique tag holds for the key once `skip` leaves it. Records are read in order
+  // in chunks and the search stops at the first match.
+  std::optional<uint32_t> firstOtherWithKey(const TagState& tag, const std::string& key, uint32_t skip) const;
   void rebuildTag(TagContent& content, const TagState& tag, uint32_t pendingNo = 0,
                   const std::string* pending = nullptr) const;
   PageSource cdxSource() const;

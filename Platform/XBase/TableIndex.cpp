@@ -68,7 +68,7 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
   s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique(),
-                 header.candidate()};
+                 header.candidate(), header.descending};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
   if (!info.problem.empty()) {
@@ -248,6 +248,22 @@ void Table::rebuildTag(TagContent& content, const TagState& tag, uint32_t pendin
   }
 }
 
+std::optional<uint32_t> Table::firstOtherWithKey(const TagState& tag, const std::string& key, uint32_t skip) const {
+  constexpr uint32_t kChunk = 256;
+  const size_t length = header_.recordLength;
+  const uint32_t count = recCount();
+  for (uint32_t first = 1; first <= count; first += kChunk) {
+    const uint32_t records = std::min(kChunk, count - first + 1);
+    const std::string chunk = dbf_.readAt(recordOffset(header_, first), size_t{records} * length);
+    for (uint32_t i = 0; i < records && (size_t{i} + 1) * length <= chunk.size(); ++i) {
+      const uint32_t n = first + i;
+      if (n == skip) continue;
+      if (keyOf(tag, chunk.substr(size_t{i} * length, length), n) == key) return n;
+    }
+  }
+  return std::nullopt;
+}
+
 void Table::writeIndex(const std::string& bytes) {
   cdx_->writeAt(0, bytes);
   cdx_->truncate(bytes.size());
@@ -321,20 +337,20 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
     const bool heldOld = oldKey && tree.contains(KeyEntry{*oldKey, n});
     if (oldKey == newKey && (!newKey || heldOld)) continue;
     if (state.def.unique) {
-      // The record stood for its old key: another record with that key takes its
-      // place, which only a pass over the records finds.
+      // The record stood for its old key: the lowest other record with that key,
+      // if any, takes its place.
       if (heldOld) {
-        whole = true;
-        continue;
+        edit.erase.push_back({*oldKey, n});
+        if (const auto heir = firstOtherWithKey(state, *oldKey, n)) edit.insert.push_back({*oldKey, *heir});
       }
       if (newKey) {
         // A unique tag keeps the lowest record number of each key.
         const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
-        if (at && at->key == *newKey) {
-          if (at->recNo < n) continue;
-          edit.erase.push_back(*at);
+        const bool held = at && at->key == *newKey;
+        if (!held || at->recNo > n) {
+          if (held) edit.erase.push_back(*at);
+          edit.insert.push_back({*newKey, n});
         }
-        edit.insert.push_back({*newKey, n});
       }
     } else {
       // An old key the tag does not hold means a damaged or stale index: rebuild.
@@ -399,6 +415,7 @@ void Table::createTag(const TagDef& def) {
     h.forExpr = rt::toAnsi(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;
     if (d.candidate) h.options |= cdx::kOptCandidate;
+    h.descending = d.descending;
     TagContent content{d.name, h, trailByteFor(state.kind), {}};
     rebuildTag(content, state);
     if (d.candidate) {

@@ -110,6 +110,35 @@ TEST(ExpressionTest, DeepNestingIsRefusedNotACrash) {
   EXPECT_TRUE(Expression::compile(chain, r.fields()).test(r));
 }
 
+// Key functions of real tags that turn dates, date-times and codes into text, in
+// FoxPro's default forms and their sortable forms; blank values keep the width.
+TEST(ExpressionTest, DateTimeAndCharacterTexts) {
+  // 2024-03-15 is Julian day 2460385; 13:05:09 is 47,109,000 ms after midnight.
+  const std::string stamp("\xE1\x8A\x25\x00\x88\xD3\xCE\x02", 8);
+  const std::string morning("\xE1\x8A\x25\x00\x78\xDA\x02\x00", 8);  // 00:03:07
+  const FakeRecord r({{"DAY", 'D', 8}, {"AT", 'T', 8}, {"EARLY", 'T', 8}, {"NODAY", 'D', 8}, {"NOTIME", 'T', 8}},
+                     {"20240315", stamp, morning, "        ", std::string(8, '\0')});
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"DTOC(DAY)", "03/15/24"},
+      {"DTOC(DAY, 1)", "20240315"},
+      {"DTOC(NODAY)", "  /  /  "},
+      {"TTOC(AT)", "03/15/24 01:05:09 PM"},
+      {"TTOC(AT, 1)", "20240315130509"},
+      {"TTOC(EARLY)", "03/15/24 12:03:07 AM"},
+      {"TTOC(NOTIME)", "  /  /     :  :     "},
+      {"TTOC(NOTIME, 1)", "              "},
+      {"CHR(65) + CHR(97)", "Aa"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Expression::compile(c.text, r.fields()).evaluate(r).text, c.expected);
+  }
+  EXPECT_THROW(Expression::compile("CHR(256)", r.fields()).evaluate(r), rt::Error);
+}
+
 TEST(ExpressionTest, CompareExactOff) {
   EXPECT_EQ(compareExactOff("OC42    ", "OC42"), 0);
   EXPECT_EQ(compareExactOff("OC42", "OC42    "), -1);

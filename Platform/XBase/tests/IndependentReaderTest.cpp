@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -437,6 +438,31 @@ TEST(KeyFormTest, CandidateTagRefusesADuplicateKeyBeforeWriting) {
   EXPECT_THROW(other->createTag(TagDef{"ALLSAME", "LEFT(CODE, 0) + 'x'", "", false, true}), rt::Error);
 }
 
+// Every tag holds exactly the keys of the records its filter admits (the lowest
+// record of each key in a unique tag), in index order.
+void expectTagsHoldTheirRecords(Table& t, const std::vector<std::string>& tags) {
+  for (const std::string& tag : tags) {
+    SCOPED_TRACE(tag);
+    const TagDef def = t.tagDef(t.tag(tag));
+    const Expression key = t.compile(def.key);
+    std::optional<Expression> filter;
+    if (!def.filter.empty()) filter = t.compile(def.filter);
+    std::vector<KeyEntry> expected;
+    const std::vector<KeyEntry> stored = t.tagKeys(t.tag(tag));
+    if (stored.empty()) {
+      EXPECT_FALSE(t.top()) << "tag is empty but the table is not";
+      continue;
+    }
+    for (bool on = t.top(); on; on = t.skip())
+      if (!filter || t.evaluate(*filter).logical) expected.push_back({indexKey(t.evaluate(key), stored.front().key.size()), t.recNo()});
+    std::sort(expected.begin(), expected.end(), keyLess);
+    if (def.unique)
+      expected.erase(std::unique(expected.begin(), expected.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
+                     expected.end());
+    EXPECT_EQ(stored, expected);
+  }
+}
+
 // Writes change the tags in place: appends split leaves and interior nodes and grow
 // new roots, changes move keys between leaves, blanking empties leaves. After all
 // of it every tag holds exactly the keys of the records, in order, and the Perl
@@ -463,25 +489,56 @@ TEST(InPlaceIndexTest, AppendsChangesAndBlanksKeepEveryTagWhole) {
   }
   t->close();
   t = Table::open(dir.file("grow.dbf"));
-  for (const char* tag : {"NAME", "NUM", "UNAME"}) {
-    SCOPED_TRACE(tag);
-    const TagDef def = t->tagDef(t->tag(tag));
-    const Expression key = t->compile(def.key);
-    std::optional<Expression> filter;
-    if (!def.filter.empty()) filter = t->compile(def.filter);
-    std::vector<KeyEntry> expected;
-    const std::vector<KeyEntry> stored = t->tagKeys(t->tag(tag));
-    for (bool on = t->top(); on; on = t->skip())
-      if (!filter || t->evaluate(*filter).logical) expected.push_back({indexKey(t->evaluate(key), stored.front().key.size()), t->recNo()});
-    std::sort(expected.begin(), expected.end(), keyLess);
-    if (def.unique)
-      expected.erase(std::unique(expected.begin(), expected.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
-                     expected.end());
-    EXPECT_EQ(stored, expected);
-  }
+  expectTagsHoldTheirRecords(*t, {"NAME", "NUM", "UNAME"});
 
   if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
   const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("grow.cdx"), "NAME", "char"});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, keyLines(*t, "NAME"));
+}
+
+// Churn: every row's keys move again and again, rows are blanked and appended.
+// Pages of emptied and merged nodes are reused, so the index file stays near the
+// size the first rounds gave it, and every tag still holds its records in order
+// as the engine and the Perl module walk it.
+TEST(InPlaceIndexTest, ChurnReusesFreedPagesAndKeepsEveryTagWhole) {
+  test::TempDir dir;
+  auto t = Table::create(dir.file("churn.dbf"), {{"NAME", 'C', 40}, {"NUM", 'N', 8, 0}});
+  t->createTag(TagDef{"NAME", "NAME", ""});
+  t->createTag(TagDef{"NUM", "NUM", "NUM > 0"});
+  constexpr int kRows = 300;
+  auto write = [&](int round, int i) {
+    const int v = (i * 7919 + round * 104729) % 1000;
+    t->setText("NAME", "N" + std::to_string(v) + std::string(static_cast<size_t>(v % 23), 'z') + std::to_string(i));
+    t->setNumber("NUM", (v % 3 == 0) ? 0 : v);
+    t->flush();
+  };
+  for (int i = 0; i < kRows; ++i) {
+    t->append();
+    write(0, i);
+  }
+  std::vector<uint64_t> sizes;
+  for (int round = 1; round <= 8; ++round) {
+    for (int i = 0; i < kRows; ++i) {
+      ASSERT_TRUE(t->go(static_cast<uint32_t>(i + 1)));
+      if ((i + round) % 11 == 0) {
+        t->blank();
+        t->flush();
+      } else {
+        write(round, i);
+      }
+    }
+    sizes.push_back(std::filesystem::file_size(dir.file("churn.cdx")));
+  }
+  SCOPED_TRACE("index sizes after rounds 1.." + std::to_string(sizes.size()) + ": " + std::to_string(sizes[1]) + " .. " +
+               std::to_string(sizes.back()));
+  EXPECT_LE(sizes.back(), sizes[1] + 8 * 512);
+  t->close();
+  t = Table::open(dir.file("churn.dbf"));
+  expectTagsHoldTheirRecords(*t, {"NAME", "NUM"});
+
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("churn.cdx"), "NAME", "char"});
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, keyLines(*t, "NAME"));
 }

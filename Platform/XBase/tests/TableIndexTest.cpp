@@ -206,6 +206,47 @@ TEST_F(TableIndexTest, UniqueTagKeepsFirstRecordOfEachKey) {
   t->setText("NAME", "c");
   t->flush();
   EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), (std::vector<uint32_t>{3, 2, 1}));
+  // The record that stands for "b" moves: no other record has "b", so the key
+  // goes; then record 3 moves to "b" and record 1 comes back to "a"... each change
+  // keeps the lowest record of every key, as a rebuild would.
+  const struct {
+    uint32_t record;
+    const char* name;
+    std::vector<uint32_t> expected;  // the tag's records in key order
+  } steps[] = {
+      {2, "d", {3, 1, 2}},     // a:3 c:1 d:2
+      {3, "d", {1, 2}},        // c:1 d:2 (record 3 is higher than 2)
+      {2, "a", {2, 1, 3}},     // a:2 c:1 d:3 (3 takes "d" over from 2)
+      {1, "a", {1, 3}},        // a:1 d:3 ("c" leaves with its only record)
+      {1, "e", {2, 3, 1}},     // a:2 d:3 e:1
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(t->go(s.record));
+    t->setText("NAME", s.name);
+    t->flush();
+    EXPECT_EQ(recNos(t->tagKeys(t->tag("UNAME"))), s.expected);
+  }
+}
+
+// A descending tag is created with its flag, walks from the highest key down,
+// and stays so through appends, changes and a reopen.
+TEST_F(TableIndexTest, DescendingTagIsCreatedAndWalkedDownwards) {
+  auto t = TableFixture({{"NAME", 'C', 4}}).row({"b"}).row({"d"}).row({"a"}).write(dir_.file("d.dbf"));
+  t->createTag(TagDef{"DOWN", "NAME", "", false, false, true});
+  t->selectTag(t->tag("DOWN"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 1, 3}));
+  t->append();
+  t->setText("NAME", "c");
+  t->flush();
+  ASSERT_TRUE(t->go(3));
+  t->setText("NAME", "e");
+  t->flush();
+  t->close();
+  t = Table::open(dir_.file("d.dbf"));
+  EXPECT_TRUE(t->tagDef(t->tag("DOWN")).descending);
+  t->selectTag(t->tag("DOWN"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{3, 2, 4, 1}));
 }
 
 TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
@@ -297,6 +338,59 @@ TEST_F(TableIndexTest, InvalidTagDefinitions) {
     } catch (const rt::Error& e) {
       EXPECT_EQ(e.number(), c.error) << c.def.name << " " << c.def.key;
     }
+  }
+}
+
+void rewriteFree(const std::string& cdxPath, uint32_t freeList) {
+  File f = File::openShared(cdxPath);
+  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+  for (const TagInfo& info : readDirectory(src, f.size())) {
+    TagHeader h = info.header;
+    h.freeList = freeList;
+    f.writeAt(info.offset, buildTagHeader(h));
+  }
+}
+
+// A damaged free pointer in a tag header (misaligned, past the end, into the file
+// header, or at a page in use as a loop reaches) ends the write that needs a new
+// page with BadIndex: no live node is overwritten, no endless walk.
+TEST_F(TableIndexTest, DamagedFreeListIsRefusedWhenAPageIsNeeded) {
+  auto t = TableFixture({{"NAME", 'C', 40}}).row({"a"}).tag("NAME", "NAME").write(dir_.file("t.dbf"));
+  t->close();
+  const std::string cdxPath = dir_.file("t.cdx");
+  uint32_t root = 0;
+  {
+    File f = File::openShared(cdxPath);
+    const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+    for (const TagInfo& info : readDirectory(src, f.size()))
+      if (info.name == "NAME") root = info.header.root;
+  }
+  ASSERT_NE(root, 0u);
+  for (const uint32_t freeList : {root, root + 3, uint32_t{512}, uint32_t{0x7FFFFE00}}) {
+    SCOPED_TRACE(freeList);
+    rewriteFree(cdxPath, freeList);
+    t = Table::open(dir_.file("t.dbf"));
+    int32_t number = 0;
+    try {
+      for (int i = 0; i < 60; ++i) {  // enough keys of 40 bytes to split the root leaf
+        t->append();
+        t->setText("NAME", std::to_string(100 + i) + std::string(30, 'x'));
+        t->flush();
+      }
+    } catch (const rt::Error& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, err::Base + 2);
+    t.reset();  // the refused append stays pending; closing would only raise again
+    // The keys written before the refused page are all still in the tag.
+    t = Table::open(dir_.file("t.dbf"));
+    std::vector<uint32_t> held = recNos(t->tagKeys(t->tag("NAME")));
+    std::sort(held.begin(), held.end());
+    for (uint32_t n = 1; n + 1 < t->recCount(); ++n) EXPECT_TRUE(std::binary_search(held.begin(), held.end(), n)) << n;
+    t->close();
+    t = Table::open(dir_.file("t.dbf"));
+    t->createTag(TagDef{"NAME", "NAME", ""});  // the refused record's key joins the tag afresh
+    t->close();
   }
 }
 
