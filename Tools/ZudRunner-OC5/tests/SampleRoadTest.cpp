@@ -30,8 +30,8 @@ TEST(SampleRoadTest, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOn
   auto clock = std::make_shared<sys::VirtualClock>();
   clock->setAutoAdvance(true);
   sys::ScopedClock scoped(clock);
-  // The capture product's installation: where its merge program lies.
-  stitch::registerProgramFolder(stitch::runningProgramFolder());
+  // No capture product installed: the runner's start names its own folder.
+  stitch::registerRunningProgramFolderIfMissing();
 
   const std::string folder = sys::createWorkingFolder("road");
   const std::string db = sys::joinPath(folder, "capture.db");
