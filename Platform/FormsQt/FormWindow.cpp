@@ -79,6 +79,13 @@ FormWindow::~FormWindow() {
   views_.clear();  // widgets first go with their views, before QWidget deletes its children
 }
 
+void FormWindow::retire() {
+  ++syncing_;  // for good: its events no longer reach the model
+  views_.clear();
+  hide();
+  deleteLater();
+}
+
 ControlView* FormWindow::viewOf(const forms::Control& control) const {
   auto it = views_.find(&control);
   return it == views_.end() ? nullptr : it->second.get();

@@ -34,6 +34,11 @@ class FormWindow : public QWidget {
   void syncControl(forms::Control& control);
   bool syncing() const { return syncing_ > 0; }
 
+  // The window of an unloaded form: hidden now, deleted once Qt's loop is back
+  // (Qt may still hold a queued activation of it; deleting the active window at
+  // once crashed Qt's change of the active window). It reports nothing more.
+  void retire();
+
   // A key a person pressed in this window, as the model's key.
   void userKey(int keyCode, int shiftState, int keyAscii);
 

@@ -124,6 +124,7 @@ void ViewSession::syncAll() {
   std::vector<forms::Form*> loaded = forms::loadedForms();
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (std::find(loaded.begin(), loaded.end(), it->first) == loaded.end()) {
+      it->second.release()->retire();
       it = windows_.erase(it);
     } else {
       ++it;

@@ -11,6 +11,10 @@ void registerProgramFolder(const std::string& folder, sys::RegistryStore store) 
   store.setString(kProductKey, kProgramFolderValue, value);
 }
 
+void registerRunningProgramFolderIfMissing(sys::RegistryStore store) {
+  if (!store.getString(kProductKey, kProgramFolderValue)) registerProgramFolder(runningProgramFolder(), store);
+}
+
 std::string runningProgramFolder() { return sys::parentFolder(sys::runningProgramPath()); }
 
 }  // namespace stitch

@@ -17,6 +17,12 @@ inline constexpr const char* kProgramFolderValue = "ExePath";
 // default); trailing separators are dropped.
 void registerProgramFolder(const std::string& folder, sys::RegistryStore store = sys::RegistryStore::machine());
 
+// A program of the pack that releases (the batch runner): when `store` names no
+// program folder (no capture product installed here), the running program's
+// folder, where the build puts stitch.exe, becomes it. An installed product's
+// folder is left as it is.
+void registerRunningProgramFolderIfMissing(sys::RegistryStore store = sys::RegistryStore::machine());
+
 // The folder of the running program: the build puts stitch.exe beside every
 // program it builds, so a demo or test registers this one.
 std::string runningProgramFolder();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "Common/QORPDFLib/PdfSettingsProperties.h"
 #include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Platform/OrvaneCapture/CaptureDbSeed.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
@@ -35,21 +36,6 @@ std::string runPassword() {
   std::string password;
   for (int i = 0; i < 24; ++i) password += "0123456789abcdefghijklmnopqrstuvwxyz"[random() % 36];
   return password;
-}
-
-// The PDF settings the setup panels would save, as custom properties of a release setup.
-std::vector<std::pair<std::string, std::string>> pdfSettings(const std::function<void(pdfserv::_clsQORPdfFront&)>& choose) {
-  rt::Ref<orvane::ReleaseSetupData> scratch = rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
-  auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
-  choose(*settings);
-  settings->put_Enabled(true);
-  settings->SetupSave(scratch->CustomProperties().get(), nullptr);
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const rt::Variant& v : scratch->CustomProperties()->enumerate()) {
-    auto p = rt::queryInterface<orvane::ReleaseCustomProperty>(v.asObject());
-    out.emplace_back(p->get_Name(), p->get_Value());
-  }
-  return out;
 }
 
 // The hub server process, stopped (through its stop file) however the road ends.
@@ -115,7 +101,7 @@ RoadResult runDemoRoad(const RoadOptions& o) {
     script.progId = samplepdf::kProgIdSamplePdfScript;
     seed.addReleaseScript(script);
     seed.addReleaseSetup({kBatchClass, kDocClass, samplepdf::kScriptName, "", localOut,
-                          pdfSettings([](pdfserv::_clsQORPdfFront& s) {
+                          pdfserv::pdfSettingsProperties([](pdfserv::_clsQORPdfFront& s) {
                             s.put_DrumethVersion("2");
                             s.RestoreDefaults();
                           }),

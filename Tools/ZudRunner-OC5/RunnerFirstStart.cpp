@@ -1,11 +1,13 @@
 #include "Tools/ZudRunner-OC5/RunnerFirstStart.h"
 
+#include "Common/QORPDFLib/PdfSettingsProperties.h"
 #include "Platform/OrvaneCapture/CaptureDbSeed.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/RunnerWindows.h"
 
 namespace zud {
@@ -33,8 +35,20 @@ void addSampleContent(const std::string& databasePath) {
   for (const char* v : {"Batch ID", "Batch Name", "Document Count"}) seed.addCaptureValue(v);
   seed.addImageType("TIFF Group 4", 6);
   seed.addImageType("JPEG", 14);
-  seed.addReleaseSetup({"Sample Documents", "Invoices", "PDF Release", "", "", {}, {}});
-  seed.addReleaseSetup({"Sample Documents", "Letters", "PDF Release", "Letters", "", {}, {}});
+  // Without settings the script would release nothing: PDF release is off by default.
+  const std::string released = sampleReleaseFolder(databasePath);
+  sys::createFolders(released);
+  // PDF release on through the local engine (2) with its default settings.
+  const auto pdf = pdfserv::pdfSettingsProperties([](pdfserv::_clsQORPdfFront& s) {
+    s.put_DrumethVersion("2");
+    s.RestoreDefaults();
+  });
+  seed.addReleaseSetup({"Sample Documents", "Invoices", "PDF Release", "", released, pdf, {}});
+  seed.addReleaseSetup({"Sample Documents", "Letters", "PDF Release", "Letters", released, pdf, {}});
+}
+
+std::string sampleReleaseFolder(const std::string& databasePath) {
+  return sys::joinPath(sys::parentFolder(databasePath), "released");
 }
 
 bool offerNewDatabase(const std::string& databasePath) {

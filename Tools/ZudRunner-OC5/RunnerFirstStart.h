@@ -13,6 +13,9 @@ namespace zud {
 // each document class.
 void addSampleContent(const std::string& databasePath);
 
+// Where the sample content's PDF release writes its PDFs: "released" beside the database.
+std::string sampleReleaseFolder(const std::string& databasePath);
+
 // When no database file is at `databasePath`: asks whether to create one with the
 // sample content; on Yes asks for the administrator's user name and password with
 // the login dialog, creates the file with that user (its password kept only as a

@@ -5,6 +5,7 @@
 #include "Platform/FormsQt/View.h"
 #include "Platform/OrvaneCapture/CaptureDb.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/RunnerFirstStart.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     const std::string app = sys::fileNameOf(sys::runningProgramPath());
     const std::string databasePath = orvane::captureDbPath();
     if (!zud::offerNewDatabase(databasePath)) return 0;
+    // Without an installed capture product the PDF release merges with the pack's own stitch.exe.
+    stitch::registerRunningProgramFolderIfMissing();
     rt::Ref<zud::clsOrvaneWrapper> wrapper;
     auto main = rt::make<zud::frmMain>(app, [&wrapper] { return wrapper; });
     forms::Load(*main);  // shows the splash screen

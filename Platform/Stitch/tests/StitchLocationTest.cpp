@@ -20,4 +20,14 @@ TEST(StitchLocationTest, TheProgramFolderIsRegisteredUnderTheProductKey) {
   EXPECT_EQ(sys::fileNameOf(runningProgramFolder()), "bin");
 }
 
+TEST(StitchLocationTest, TheRunningProgramsFolderStandsInOnlyForAMissingInstallation) {
+  sys::test::ScratchFolder scratch("stitchloc");
+  sys::RegistryStore store(sys::joinPath(scratch.path, "machine.reg"));
+  registerRunningProgramFolderIfMissing(store);
+  EXPECT_EQ(store.getString(kProductKey, kProgramFolderValue), runningProgramFolder());
+  registerProgramFolder("/opt/capture/bin", store);
+  registerRunningProgramFolderIfMissing(store);
+  EXPECT_EQ(store.getString(kProductKey, kProgramFolderValue), "/opt/capture/bin");
+}
+
 }  // namespace stitch
