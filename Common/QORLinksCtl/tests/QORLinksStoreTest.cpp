@@ -9,6 +9,7 @@
 #include "Platform/OrvaneCapture/DbReleaseSetupData.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
 #include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
+#include "Platform/OrvaneCapture/tests/ReleaseSetups.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
 
@@ -36,39 +37,8 @@ std::vector<Row> rowsOf(orvane::ReleaseLinks& links) {
   return out;
 }
 
-// A release setup in memory; reopening gives what was committed.
-struct MemorySetups {
-  rt::Ref<orvane::ReleaseSetupData> open() {
-    return rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
-  }
-  rt::Ref<orvane::ReleaseSetupData> reopen(const rt::Ref<orvane::ReleaseSetupData>& setup) {
-    setup->Commit();
-    return rt::queryInterface<orvane::MemoryReleaseSetup>(setup)->CommittedCopy();
-  }
-};
-
-// A release setup of the capture database; reopening opens it anew after Commit.
-struct DatabaseSetups {
-  orvane::testing::CaptureDbFiles files;
-  rt::Ref<orvane::AdminDatabase> admin;
-  DatabaseSetups() {
-    orvane::testing::seedDefault(files.path);
-    admin = orvane::testing::loggedIn(files.path)->OpenAdminDatabase();
-  }
-  rt::Ref<orvane::ReleaseSetupData> open() {
-    auto batchDef = orvane::testing::itemAs<orvane::BatchDef>(admin->BatchDefs(), rt::Variant("Accounts"));
-    auto docDef = orvane::testing::itemAs<orvane::DocDef>(batchDef->DocDefs(), rt::Variant("Invoices"));
-    auto setup = rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
-    EXPECT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef),
-                          rt::Variant(batchDef->ReleaseSetupOf(docDef))),
-              0);
-    return setup;
-  }
-  rt::Ref<orvane::ReleaseSetupData> reopen(const rt::Ref<orvane::ReleaseSetupData>& setup) {
-    setup->Commit();
-    return open();
-  }
-};
+using orvane::testing::DatabaseSetups;
+using orvane::testing::MemorySetups;
 
 template <class Setups>
 class PersistenceTest : public GridTest {
