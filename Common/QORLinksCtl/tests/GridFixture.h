@@ -19,22 +19,13 @@
 #include "Platform/Forms/VScrollBar.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/tests/RaisedError.h"
 
 namespace qorlinks::testing {
 
 // The number, source and description of what a call raised; 0 when it raised nothing.
-struct Raised {
-  int32_t number = 0;
-  std::string source, description;
-};
-inline Raised raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const rt::Error& e) {
-    return {e.number(), e.source(), e.description()};
-  }
-  return {};
-}
+using rt::test::Raised;
+inline Raised raised(const std::function<void()>& call) { return rt::test::raisedWhole(call); }
 
 class GridTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/tests/RaisedError.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
@@ -32,18 +33,8 @@
 namespace qorpdfctl::testing {
 
 // The number, source and description of what a call raised; 0 when it raised nothing.
-struct Raised {
-  int32_t number = 0;
-  std::string source, description;
-};
-inline Raised raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const rt::Error& e) {
-    return {e.number(), e.source(), e.description()};
-  }
-  return {};
-}
+using rt::test::Raised;
+inline Raised raised(const std::function<void()>& call) { return rt::test::raisedWhole(call); }
 
 using orvane::testing::DatabaseSetups;
 using orvane::testing::MemorySetups;

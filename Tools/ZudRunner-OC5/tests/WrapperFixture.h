@@ -16,6 +16,7 @@
 #include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
 #include "Platform/OrvaneCapture/tests/Raised.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/tests/RaisedError.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
@@ -34,22 +35,10 @@ inline rt::Object* scriptJournalObject() {
 inline std::string scriptJournal() { return rt::CStr(rt::getProperty(scriptJournalObject(), "Text")); }
 
 // The error a call raises (number, source, description); number 0 when none.
-struct Raised {
-  int32_t number = 0;
-  std::string source, description;
-  bool operator==(const Raised&) const = default;
-  friend std::ostream& operator<<(std::ostream& os, const Raised& r) {
-    return os << r.number << " (" << r.source << ") " << r.description;
-  }
-};
+using rt::test::Raised;
 template <class F>
 Raised raisedError(F&& call) {
-  try {
-    call();
-  } catch (const rt::Error& e) {
-    return {e.number(), e.source(), e.description()};
-  }
-  return {};
+  return rt::test::raisedWhole(std::forward<F>(call));
 }
 
 // Another process that holds the lock of a batch until it is let go.
