@@ -9,8 +9,7 @@ namespace notifier {
 
 EngineContext::EngineContext() {
   options_.lockEnforce = true;
-  options_.lockRetry.attempts = kLockAttempts;
-  options_.lockRetry.pause = [](int) { sys::clock().pause(kLockPauseMs); };
+  options_.lockRetry.attempts = kLockAttempts;  // no pause: the engine's wait in the kernel's queue
 }
 
 EngineContext::~EngineContext() { closeAll(); }

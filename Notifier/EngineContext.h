@@ -6,8 +6,9 @@
 //
 // The options: tables are opened shared (other processes read and write them at
 // the same time); a record can be changed only while it or the table is locked;
-// a refused lock is tried again for a bounded time, pausing on the pack's clock;
-// failures are quiet (an open that fails gives no table; nothing is shown).
+// a refused lock is waited for in the kernel's queue of waiters (so that a table
+// another process writes briefly and often is still read), for a bounded time on
+// the pack's clock; failures are quiet (an open that fails gives no table; nothing is shown).
 #pragma once
 
 #include <memory>
@@ -43,9 +44,8 @@ class EngineContext {
   std::vector<std::unique_ptr<xb::Table>> tables_;
 };
 
-// How often a refused lock is tried and how long the engine pauses between tries.
+// How long a refused lock is waited for: (kLockAttempts - 1) x 100 ms on the clock.
 inline constexpr int kLockAttempts = 50;
-inline constexpr int64_t kLockPauseMs = 100;
 
 // The context the library makes when it is loaded and keeps until it is unloaded;
 // it opens no table.

@@ -5,19 +5,25 @@
 #include <cerrno>
 
 #include "Platform/System/Clock.h"
+#include "Platform/XBase/LockWait.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
 
 namespace {
 
-bool setLock(int fd, short type, uint64_t start, uint64_t length) {
+struct flock rangeRequest(short type, uint64_t start, uint64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(start);
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;  // required for open-file-description locks
+  return fl;
+}
+
+bool setLock(int fd, short type, uint64_t start, uint64_t length) {
+  struct flock fl = rangeRequest(type, start, length);
   while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
@@ -35,15 +41,23 @@ bool tryLockRange(int fd, uint64_t start, uint64_t length, bool writable) {
 bool lockRange(int fd, uint64_t start, uint64_t length, bool writable, const RetryPolicy& policy) {
   const int attempts = policy.attempts < 1 ? 1 : policy.attempts;
   if (!policy.pause) {
-    // The bound is time on the process's clock (attempts - 1 times kDefaultPauseMs),
-    // tried every kPollMs: a lock that another process holds briefly and often is
-    // still caught in one of its free moments, where tries 100 ms apart miss them.
+    // The bound is time on the process's clock (attempts - 1 times kDefaultPauseMs).
+    // A refused lock is waited for in the kernel's queue, which wakes the waiter at
+    // the holder's release; where that is not possible it is tried every kPollMs,
+    // which still catches some of the free moments of a lock held briefly and often.
+    if (tryLockRange(fd, start, length, writable)) return true;
+    const int64_t bound = int64_t{attempts - 1} * kDefaultPauseMs;
+    if (bound == 0) return false;
+    if (const auto waited = waitForLock(fd, rangeRequest(writable ? F_WRLCK : F_RDLCK, start, length), bound)) {
+      if (waited->error != 0) fail(err::LockRefused, "Lock failed");
+      return waited->granted;
+    }
     sys::Clock& clock = sys::clock();
-    const int64_t deadline = clock.tickMs() + int64_t{attempts - 1} * kDefaultPauseMs;
+    const int64_t deadline = clock.tickMs() + bound;
     for (;;) {
+      clock.pause(kPollMs);
       if (tryLockRange(fd, start, length, writable)) return true;
       if (clock.tickMs() >= deadline) return false;
-      clock.pause(kPollMs);
     }
   }
   for (int attempt = 1;; ++attempt) {

@@ -28,8 +28,9 @@ inline constexpr int64_t kPollMs = 2;
 // pause is injectable so that tests run without real waiting; no attempt loops forever.
 struct RetryPolicy {
   int attempts = 50;                       // with a pause: tries in all, at least one
-  std::function<void(int attempt)> pause;  // between tries; empty: tried every kPollMs for
-                                           // (attempts - 1) x kDefaultPauseMs on the process's clock
+  std::function<void(int attempt)> pause;  // between tries; empty: one try, then a wait in the kernel's
+                                           // queue (LockWait.h) of (attempts - 1) x kDefaultPauseMs on the
+                                           // process's clock, or tries every kPollMs where it cannot wait so
 
   static RetryPolicy once() { return RetryPolicy{1, [](int) {}}; }
   static RetryPolicy noDelay(int attempts) { return RetryPolicy{attempts, [](int) {}}; }
