@@ -48,6 +48,17 @@ inline std::string property(orvane::ReleaseSetupData& setup, const std::string& 
   return "<none>";
 }
 
+// The caption of the about box a host opens by the panel's dispatch identifier -552;
+// the user reads it and clicks OK.
+inline std::string aboutBoxCaption(forms::ScriptedUser& user, rt::Object& panel) {
+  std::string caption;
+  user.inModal([&](forms::Form& f) { caption = f.Caption(); });
+  user.clickOn("cmdOK");
+  std::vector<rt::Variant> none;
+  panel.invoke(-552, rt::InvokeKind::Method, none);
+  return caption;
+}
+
 // Workgroup hubs as the hub server program writes them.
 struct Hubs {
   std::string root = sys::createWorkingFolder("hubs");

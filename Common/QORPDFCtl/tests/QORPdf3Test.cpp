@@ -9,6 +9,7 @@
 #include "Common/QORPDFCtl/tests/PanelFixture.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/ComboBox.h"
+#include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
@@ -450,6 +451,29 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   EXPECT_EQ(rt::CStr(late.invoke(0x68030000, rt::InvokeKind::PropertyGet, none)),
             "The PDFOutputFolder property has not been set.");
   EXPECT_TRUE(rt::CBool(late.invoke(0x68030008, rt::InvokeKind::PropertyGet, none)));
+}
+
+TEST_F(Panel3Test, TheRestoreButtonActsAsRestoreDefaults) {
+  makeValid();
+  user.click(check("chkEmbedFonts"));
+  box("txtConfidenceThreshold").setText("70");
+  host->events.clear();
+  user.click(host->control<forms::CommandButton>("cmdRestoreDefaults"));
+  EXPECT_EQ(check("chkEmbedFonts").Value(), 0);
+  EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
+  EXPECT_GT(host->count("Change"), 0);
+  EXPECT_EQ(panel->get_WorkgroupHub(), hubA);
+  EXPECT_TRUE(panel->get_Enabled());
+}
+
+TEST_F(Panel3Test, TheAboutBoxAndAMissingSetup) {
+  EXPECT_EQ(aboutBoxCaption(user, *host->uc), "About QORPdfCtl4");
+
+  Raised r = raised([&] { panel->Init(nullptr); });
+  EXPECT_EQ(r.number, 91);
+  EXPECT_EQ(r.description, "Object variable or With block variable not set line: 3");
+  makeValid();
+  EXPECT_EQ(raised([&] { panel->Apply(nullptr); }).number, 91);
 }
 
 TEST(TextErrorTest, TheBoxIsShownEvenWithoutDisplayAndTheErrorRaisedAgainOnRequest) {

@@ -5,6 +5,7 @@
 #include "Common/QORPDFCtl/tests/PanelFixture.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/ComboBox.h"
+#include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
 
@@ -215,6 +216,44 @@ TEST_F(Panel2Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   EXPECT_FALSE(rt::CBool(late.invoke(0x68030001, rt::InvokeKind::PropertyGet, none)));
   late.invoke(0x60030020, rt::InvokeKind::Method, none);  // RestoreDefaults
   EXPECT_EQ(rt::CStr(late.invoke(0x68030000, rt::InvokeKind::PropertyGet, none)), "");
+}
+
+// The restore button and the host's RestoreDefaults alike: the defaults come back
+// into the controls as a person's edit, and the panel stays switched on.
+TEST_F(Panel2Test, TheRestoreButtonAndRestoreDefaultsShowTheDefaultsAsAChange) {
+  const std::pair<const char*, std::function<void(Panel2Test&)>> restores[] = {
+      {"button", [](Panel2Test& t) { t.user.click(t.host->control<forms::CommandButton>("cmdRestoreDefaults")); }},
+      {"late bound",
+       [](Panel2Test& t) {
+         std::vector<rt::Variant> none;
+         t.host->uc->invoke(0x60030020, rt::InvokeKind::Method, none);
+       }},
+  };
+  for (const auto& [name, restore] : restores) {
+    SCOPED_TRACE(name);
+    reset();
+    open(*setup);
+    user.select(combo("cmbAccuracy"), 4);
+    user.click(check("chkRotate90"));
+    box("txtConfidenceThreshold").setText("70");
+    host->events.clear();
+    restore(*this);
+    EXPECT_EQ(combo("cmbAccuracy").Text(), "Normal");
+    EXPECT_EQ(check("chkRotate90").Value(), 0);
+    EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
+    EXPECT_GT(host->count("Change"), 0);
+    EXPECT_TRUE(panel->get_Enabled());
+  }
+}
+
+TEST_F(Panel2Test, TheAboutBoxAndAMissingSetup) {
+  EXPECT_EQ(aboutBoxCaption(user, *host->uc), "About QORPdfCtl4");
+
+  Raised r = raised([&] { panel->Init(nullptr); });
+  EXPECT_EQ(r.number, 91);
+  EXPECT_EQ(r.description, "Object variable or With block variable not set");
+  open(*setup);
+  EXPECT_EQ(raised([&] { panel->Apply(nullptr); }).number, 91);
 }
 
 }  // namespace
