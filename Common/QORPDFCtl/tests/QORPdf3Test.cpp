@@ -32,22 +32,9 @@ int32_t indexOf(const forms::ComboBox& c, const std::string& text) {
   return -1;
 }
 
-class Panel3Test : public ::testing::Test {
+class Panel3Test : public PanelTest<_QORPdf3> {
  public:
-  Panel3Test() { reset(); }
-  // A new host with a new panel.
-  void reset() {
-    host.reset();
-    host = std::make_unique<PanelHost>(kProgIdQORPdf3);
-    panel = rt::queryInterface<_QORPdf3>(rt::Ref<rt::Object>(host->uc));
-  }
-
-  forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
-  forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
-  forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
-  rt::Ref<qorlinks::_QORLinks> grid() {
-    return rt::queryInterface<qorlinks::_QORLinks>(rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));
-  }
+  Panel3Test() : PanelTest(kProgIdQORPdf3) { reset(); }
 
   // Init on a setup without a stored hub: the lookup of the empty hub is reported.
   void initNew(orvane::ReleaseSetupData& setup) {
@@ -64,12 +51,8 @@ class Panel3Test : public ::testing::Test {
     panel->put_PDFInputImageType(995);
   }
 
-  forms::ScriptedUser user;
   Hubs hubs;
   std::string hubA = hubs.hub("A", {"PDF Image Only", "Searchable"}, {"MEDICAL.SPL", "LEGAL.SPL"});
-  std::unique_ptr<PanelHost> host;
-  rt::Ref<_QORPdf3> panel;
-  rt::Ref<orvane::ReleaseSetupData> setup = MemorySetups().open();
 };
 
 TEST_F(Panel3Test, ANewDocumentClassShowsTheDefaultsWithoutAChange) {

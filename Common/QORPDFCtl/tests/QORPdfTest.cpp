@@ -12,21 +12,9 @@
 namespace qorpdfctl::testing {
 namespace {
 
-class Panel2Test : public ::testing::Test {
+class Panel2Test : public PanelTest<_QORPdf> {
  public:
-  Panel2Test() { reset(); }
-  void reset() {
-    host.reset();
-    host = std::make_unique<PanelHost>(kProgIdQORPdf);
-    panel = rt::queryInterface<_QORPdf>(rt::Ref<rt::Object>(host->uc));
-  }
-  forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
-  forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
-  forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
-  rt::Ref<qorlinks::_QORLinks> grid() {
-    return rt::queryInterface<qorlinks::_QORLinks>(
-        rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));
-  }
+  Panel2Test() : PanelTest(kProgIdQORPdf) { reset(); }
   // Init, show, and PDF release switched on so that a person can edit.
   void open(orvane::ReleaseSetupData& setup) {
     panel->Init(&setup);
@@ -34,11 +22,6 @@ class Panel2Test : public ::testing::Test {
     panel->put_Enabled(true);
   }
   size_t boxes() const { return user.requests(forms::ScriptedUser::Request::MessageBox).size(); }
-
-  forms::ScriptedUser user;
-  std::unique_ptr<PanelHost> host;
-  rt::Ref<_QORPdf> panel;
-  rt::Ref<orvane::ReleaseSetupData> setup = MemorySetups().open();
 };
 
 TEST_F(Panel2Test, ANewDocumentClassShowsTheDefaultsSwitchedOffWithoutAChange) {
