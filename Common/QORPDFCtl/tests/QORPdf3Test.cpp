@@ -211,7 +211,14 @@ TEST_F(Panel3Test, AValidHubFillsBothListsAndAStoredChoiceIsSelectedAgain) {
   EXPECT_EQ(combo("cmbWorkflow").ListIndex(), 0);
 
   user.select(combo("cmbWorkflow"), indexOf(combo("cmbWorkflow"), "Searchable"));
+  user.select(combo("cmbDictionary"), indexOf(combo("cmbDictionary"), "MEDICAL"));
   ASSERT_EQ(panel->Validate(), 0);
+  panel->Apply(setup.get());
+  PanelHost second(kProgIdQORPdf3);
+  rt::queryInterface<_QORPdf3>(rt::Ref<rt::Object>(second.uc))->Init(setup.get());
+  EXPECT_EQ(second.control<forms::ComboBox>("cmbWorkflow").Text(), "Searchable");
+  EXPECT_EQ(second.control<forms::ComboBox>("cmbDictionary").Text(), "MEDICAL");
+
   panel->RestoreDefaults();  // no workflow by default: the first is selected
   EXPECT_EQ(combo("cmbWorkflow").ListIndex(), 0);
 }
