@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class QORPdf3 final : public PanelProtocol<QORPdf3, _QORPdf3> {
   // ---- The hub (QORPdf3Hub.cpp) ----
   void txtWorkgroupHub_Change();
   void refreshHubLists();
+  // One list of the hub into its combo box, through the Notifier's `lister`; false
+  // (and the placeholder shown) when the Notifier could not list it.
+  using HubLister = void (notifier::ICaptureNotifier::*)(std::optional<std::string>&, int32_t&);
+  bool fillHubList(forms::ComboBox& list, HubLister lister);
   void FillComboFromList(forms::ComboBox& list, const std::string& hubList);
   void SelectComboText(forms::ComboBox& list, const std::string& text);
   void showPlaceholders();
