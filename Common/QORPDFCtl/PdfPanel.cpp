@@ -6,6 +6,7 @@
 #include "Common/QORLIB/clsQORLibrary.h"
 #include "Common/QORLinksCtl/QORLinks.h"
 #include "Common/QORPDFCtl/QORPdfCtl4Strings.h"
+#include "Common/QORPDFLib/QORPdfServ4Errors.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Picture.h"
 #include "Platform/Forms/PropertyBag.h"
@@ -229,6 +230,21 @@ int32_t PdfPanel::validateWith(const std::function<void()>& copyControls) {
   }
   validateMessage_.clear();
   return 0;
+}
+
+forms::Control* PdfPanel::sharedFocusFor(int32_t number) {
+  using namespace pdfserv;
+  switch (number) {
+    case QOR_ERR_CONFIDENCE_THRESHOLD: return txtConfidenceThreshold;
+    case QOR_ERR_AUTHOR_HEADER_LINK:
+    case QOR_ERR_TITLE_HEADER_LINK:
+    case QOR_ERR_SUBJECT_HEADER_LINK:
+    case QOR_ERR_KEYWORD_HEADER_LINK: return PDFHeaderLinks;
+    case QOR_ERR_LOW_OCR_CONFIDENCE: return chkLowOcrConfidence;
+    case QOR_ERR_WORD_NOT_IN_DICTIONARY: return chkWordNotInDictionary;
+    case QOR_ERR_LOW_FONT_CONFIDENCE: return chkLowFontConfidence;
+    default: return nullptr;
+  }
 }
 
 void PdfPanel::setValidateFocus() {

@@ -95,6 +95,9 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
   int32_t validateWith(const std::function<void()>& copyControls);
   // The control that shows the setting of an error number (absent: not the panel's).
   virtual forms::Control* focusFor(int32_t number) = 0;
+  // focusFor of the settings both panels show alike: the threshold, the header links
+  // and the low-confidence and dictionary switches; absent for any other number.
+  forms::Control* sharedFocusFor(int32_t number);
   // The control to focus instead of `target` when the target cannot take the focus.
   virtual forms::Control* focusInstead(forms::Control& target) { return &target; }
   void setValidateFocus();

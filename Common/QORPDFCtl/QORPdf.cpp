@@ -203,17 +203,9 @@ forms::Control* QORPdf::focusFor(int32_t number) {
     case QOR_ERR_OUTPUT_FORMAT: return cmbOutputFormatType;
     case QOR_ERR_LANGUAGE: return cmbLanguage;
     case QOR_ERR_ACCURACY: return cmbAccuracy;
-    case QOR_ERR_CONFIDENCE_THRESHOLD: return txtConfidenceThreshold;
-    case QOR_ERR_AUTHOR_HEADER_LINK:
-    case QOR_ERR_TITLE_HEADER_LINK:
-    case QOR_ERR_SUBJECT_HEADER_LINK:
-    case QOR_ERR_KEYWORD_HEADER_LINK: return PDFHeaderLinks;
-    case QOR_ERR_LOW_OCR_CONFIDENCE: return chkLowOcrConfidence;
-    case QOR_ERR_WORD_NOT_IN_DICTIONARY: return chkWordNotInDictionary;
     case QOR_ERR_MIXED_CASE: return chkMixedCases;
-    case QOR_ERR_LOW_FONT_CONFIDENCE: return chkLowFontConfidence;
     case QOR_ERR_NO_ORIENTATION: return chkRotate0;
-    default: return nullptr;
+    default: return sharedFocusFor(number);
   }
 }
 

@@ -344,17 +344,9 @@ forms::Control* QORPdf3::focusFor(int32_t number) {
   using namespace pdfserv;
   switch (number) {
     case QOR_ERR_LANGUAGE: return cmbLanguage;
-    case QOR_ERR_CONFIDENCE_THRESHOLD: return txtConfidenceThreshold;
-    case QOR_ERR_AUTHOR_HEADER_LINK:
-    case QOR_ERR_TITLE_HEADER_LINK:
-    case QOR_ERR_SUBJECT_HEADER_LINK:
-    case QOR_ERR_KEYWORD_HEADER_LINK: return PDFHeaderLinks;
-    // The switches behind these numbers are the panel's check boxes.
-    case QOR_ERR_LOW_OCR_CONFIDENCE: return chkLowOcrConfidence;
-    case QOR_ERR_WORD_NOT_IN_DICTIONARY: return chkWordNotInDictionary;
-    case QOR_ERR_LOW_FONT_CONFIDENCE: return chkLowFontConfidence;
     case QOR_ERR_PAGE_CONTENT: return cmbPageContent;
     case QOR_ERR_DICTIONARIES: return cmbDictionary;
+    // The switches behind these numbers are the panel's check boxes.
     case QOR_ERR_OCR_CONFIDENCE: return chkLowOcrConfidence;
     case QOR_ERR_SUSPECT_FONT: return chkLowFontConfidence;
     case QOR_ERR_MIXED_ALPHA_NUM: return chkMixedAlphaNumeric;
@@ -371,7 +363,7 @@ forms::Control* QORPdf3::focusFor(int32_t number) {
     case QOR_ERR_WORKFLOW:
     case QOR_ERR_PDF_IMAGE_ONLY: return cmbWorkflow;
     case QOR_ERR_PDF_BAD_IMAGE_FORMAT: return cmbPageContent;
-    default: return nullptr;
+    default: return sharedFocusFor(number);
   }
 }
 
