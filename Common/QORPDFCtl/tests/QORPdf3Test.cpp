@@ -434,6 +434,7 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   std::vector<rt::Variant> none;
   EXPECT_EQ(late.idOfName("Validate"), 0x6003002A);
   EXPECT_EQ(late.idOfName("DisableElementDuringHubSearch"), 0x60030055);
+  EXPECT_EQ(late.idOfName("Enabled"), 0x68030008);  // the panel's switch, before the control's Enabled
   EXPECT_EQ(rt::CLng(late.invoke(0x6003002A, rt::InvokeKind::Method, none)), 0);
   std::vector<rt::Variant> folder{rt::Variant("")};
   late.invoke(0x68030005, rt::InvokeKind::PropertyPut, folder);

@@ -193,6 +193,7 @@ TEST_F(Panel2Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   rt::Object& late = *host->uc;
   std::vector<rt::Variant> none;
   EXPECT_EQ(late.idOfName("Apply"), 0x6003001A);
+  EXPECT_EQ(late.idOfName("Enabled"), 0x68030001);  // the panel's switch, before the control's Enabled
   EXPECT_EQ(rt::CLng(late.invoke(0x60030018, rt::InvokeKind::Method, none)), 0);
   std::vector<rt::Variant> off{rt::Variant(false)};
   late.invoke(0x68030001, rt::InvokeKind::PropertyPut, off);
