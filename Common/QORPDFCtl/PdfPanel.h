@@ -163,14 +163,10 @@ class PanelProtocol : public PdfPanel, public Iface {
   void ShowAboutBox() override { showAboutBox(); }
 
   int32_t idOfName(const std::string& name) override {
-    const int32_t id = Panel::panelMembers().idOfName(name);
-    return id != rt::DISPID_UNKNOWN ? id : forms::UserControl::idOfName(name);
+    return forms::idOfOwnMember(static_cast<Panel&>(*this), Panel::panelMembers(), name);
   }
   rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override {
-    if (Panel::panelMembers().has(dispid)) {
-      return Panel::panelMembers().invoke(static_cast<Panel&>(*this), dispid, kind, args);
-    }
-    return forms::UserControl::invoke(dispid, kind, args);
+    return forms::invokeOwnMember(static_cast<Panel&>(*this), Panel::panelMembers(), dispid, kind, args);
   }
 
  protected:
