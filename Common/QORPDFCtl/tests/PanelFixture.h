@@ -63,6 +63,14 @@ inline std::string aboutBoxCaption(forms::ScriptedUser& user, rt::Object& panel)
   return caption;
 }
 
+// The index of the item with exactly this text, -1 for none.
+inline int32_t indexOf(const forms::ComboBox& c, const std::string& text) {
+  for (int32_t i = 0; i < c.ListCount(); ++i) {
+    if (c.List(i) == text) return i;
+  }
+  return -1;
+}
+
 // Workgroup hubs as the hub server program writes them.
 struct Hubs {
   std::string root = sys::createWorkingFolder("hubs");

@@ -25,13 +25,6 @@ Strings items(const forms::ComboBox& c) {
   return out;
 }
 
-int32_t indexOf(const forms::ComboBox& c, const std::string& text) {
-  for (int32_t i = 0; i < c.ListCount(); ++i) {
-    if (c.List(i) == text) return i;
-  }
-  return -1;
-}
-
 class Panel3Test : public PanelTest<_QORPdf3> {
  public:
   Panel3Test() : PanelTest(kProgIdQORPdf3) { reset(); }
