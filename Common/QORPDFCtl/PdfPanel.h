@@ -101,6 +101,8 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
   // The control to focus instead of `target` when the target cannot take the focus.
   virtual forms::Control* focusInstead(forms::Control& target) { return &target; }
   void setValidateFocus();
+  // Apply after Validate returned `validated`: a failure is raised with its number,
+  // else the settings and header links go into the setup.
   void apply(orvane::ReleaseSetupData* rd, int32_t validated);
   // The defaults into the settings object, shown (the restore button and RestoreDefaults).
   void restoreDefaults();
