@@ -319,6 +319,42 @@ TEST_F(TableIndexTest, TagThatCannotBeEvaluatedIsListedAndRefusesWalksAndWrites)
   EXPECT_EQ(fileBytes(dir_.file("ActiveDoc.CDX")), cdxBefore);
 }
 
+// Key expressions as FoxPro stores them, with the table's alias before a field: the
+// table's own name (in any letter case) is the table; another alias makes the tag
+// unusable, named in the reason.
+TEST_F(TableIndexTest, AliasPrefixOfTheTableItselfKeepsTheTagUsable) {
+  const struct {
+    const char* key;
+    const char* refused;  // the alias named in the reason; null: usable
+  } cases[] = {
+      {"ACTIVEDOC.DOCNAME", nullptr},
+      {"activedoc->docname", nullptr},
+      {"UPPER(ActiveDoc.DocName)", nullptr},
+      {"HISTORY.DOCNAME", "HISTORY"},
+      {"M.DOCNAME", "M.DOCNAME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    activeDoc().write(dir_.file("ActiveDoc.DBF"))->close();
+    rewriteKey(dir_.file("ActiveDoc.CDX"), "DOCTAG", c.key);
+    auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+    const std::vector<UnusableTag> unusable = t->unusableTags();
+    if (!c.refused) {
+      EXPECT_TRUE(unusable.empty()) << unusable[0].reason;
+      t->selectTag(t->tag("DOCTAG"));
+      EXPECT_EQ(walk(*t), (std::vector<uint32_t>{5, 3, 2, 4, 1}));
+      ASSERT_TRUE(t->go(3));
+      t->setText("DOCNAME", "OC9");  // kept up to date through the aliased key
+      t->flush();
+      expectConsistent(*t);
+    } else {
+      ASSERT_EQ(unusable.size(), 1u);
+      EXPECT_EQ(unusable[0].name, "DOCTAG");
+      EXPECT_NE(unusable[0].reason.find(c.refused), std::string::npos) << unusable[0].reason;
+    }
+  }
+}
+
 TEST_F(TableIndexTest, InvalidTagDefinitions) {
   auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).write(dir_.file("t.dbf"));
   const struct {
