@@ -11,6 +11,7 @@
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
 #include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/XBaseError.h"
@@ -330,6 +331,76 @@ TEST(OtherWriterTest, VisualFoxProTypesRoundTripWithPythonDbfAndDbfread) {
   EXPECT_TRUE(t->getValue("NUM").isNull());
   EXPECT_EQ(t->getText("NUM"), "");
   EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
+}
+
+// Texts in the code page the table's header marks: a table the engine writes in a
+// DOS or another Windows page reads the same in dbfread (which follows the mark),
+// its UPPER keys are built from the page's own bytes, and a table python3-dbf
+// writes in such a page reads right in the engine and keeps its page when the
+// engine writes into it.
+constexpr const char* kCodePageReader = R"(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], char_decode_errors='strict')
+out = ''
+for r in t:
+    out += ''.join(('' if v is None else v.rstrip(' ')) + '\x1f' for v in r.values()) + '\x1e'
+sys.stdout.buffer.write(out.encode('utf-8'))
+)";
+
+constexpr const char* kCodePageWriter = R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(20); NOTES M', dbf_type='fp', codepage=sys.argv[2])
+t.open(dbf.READ_WRITE)
+t.append((sys.argv[3], sys.argv[3] + ' memo'))
+t.close()
+)";
+
+TEST(CodePageTest, TablesInOtherCodePagesReadAndWriteInTheirPage) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbf, dbfread"})) GTEST_SKIP() << "python3-dbf or dbfread missing";
+  test::TempDir dir;
+  const struct {
+    int page;
+    uint8_t mark;
+    std::string text;
+  } cases[] = {
+      {437, 0x01, "Grüße é ½"}, {850, 0x02, "Ñandú Ø"}, {1250, 0xC8, "Łódź żółć"}, {1251, 0xC9, "Привет мир"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string path = dir.file("cp" + std::to_string(c.page) + ".dbf");
+    auto t = TableFixture({{"NAME", 'C', 20}, {"NOTES", 'M', 10}})
+                 .codePage(c.page)
+                 .row({c.text, c.text + " memo"})
+                 .row({"abc", ""})
+                 .tag("NAME", "UPPER(NAME)")
+                 .write(path);
+    {
+      File f = File::openShared(path);
+      EXPECT_EQ(static_cast<uint8_t>(f.readAt(29, 1)[0]), c.mark);
+    }
+    const rt::CodePage& page = t->codePage();
+    EXPECT_EQ(page.number(), c.page);
+    std::string key = page.upper(page.fromUtf8(c.text));
+    key.resize(20, ' ');
+    const std::vector<KeyEntry> keys = t->tagKeys(t->tag("NAME"));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].key, key);  // after "ABC"
+    EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, path}), c.text + "" + c.text + " memo" + "abc");
+
+    // The other way round: python3-dbf writes, the engine reads and writes back.
+    const std::string theirs = dir.file("theirs" + std::to_string(c.page) + ".dbf");
+    ASSERT_TRUE(run({"/usr/bin/python3", "-c", kCodePageWriter, theirs, "cp" + std::to_string(c.page), c.text}));
+    auto other = Table::open(theirs);
+    ASSERT_TRUE(other->go(1));
+    EXPECT_EQ(other->getText("NAME"), c.text);
+    EXPECT_EQ(other->getText("NOTES"), c.text + " memo");
+    EXPECT_TRUE(other->evaluate(other->compile("NAME = '" + c.text + "'")).logical);  // literals in the page too
+    other->setText("NAME", c.text.substr(0, c.text.find(' ')));
+    other->setText("NOTES", "engine " + c.text);
+    other->flush();
+    EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, theirs}),
+              c.text.substr(0, c.text.find(' ')) + "" + "engine " + c.text + "");
+  }
 }
 
 // Keys of every kind: 4-byte integers, currency, doubles, date-times, nullable
