@@ -86,6 +86,10 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
     return s;
   }
   s.kind = s.key.kind();
+  // Under another collating sequence a character key holds weights, not the text:
+  // walking, seeking or writing it as byte order would be wrong.
+  if (!header.machineOrder() && s.kind != Value::Kind::Number && s.kind != Value::Kind::Date && s.problem.empty())
+    s.problem = "its keys follow the " + header.collation + " collating sequence, not the machine order the engine builds";
   std::string problem;
   s.form = keyForm(s.key, s.keyLength, problem);
   if (s.problem.empty()) s.problem = problem;

@@ -64,6 +64,32 @@ TEST(CdxFormatTest, TagHeaderKeepsExpressions) {
   EXPECT_EQ(parseTagHeader(buildTagHeader(h)).forExpr, "");
 }
 
+// The collating sequence a writer names among the header's reserved bytes is read
+// wherever it stands, and the reserved bytes survive a rewrite of the header.
+TEST(CdxFormatTest, TagHeaderNamesItsCollatingSequence) {
+  TagHeader h;
+  h.keyLength = 10;
+  h.keyExpr = "NAME";
+  std::string bytes = buildTagHeader(h);
+  EXPECT_EQ(parseTagHeader(bytes).collation, "");
+  EXPECT_TRUE(parseTagHeader(bytes).machineOrder());
+  for (size_t at : {size_t{470}, size_t{16}, size_t{493}}) {
+    std::string named = bytes;
+    named.replace(at, 8, std::string("GENERAL\0", 8));
+    const TagHeader back = parseTagHeader(named);
+    EXPECT_EQ(back.collation, "GENERAL") << at;
+    EXPECT_FALSE(back.machineOrder());
+    EXPECT_EQ(buildTagHeader(back), named) << at;
+  }
+  std::string machine = bytes;
+  machine.replace(470, 8, std::string("MACHINE\0", 8));
+  EXPECT_TRUE(parseTagHeader(machine).machineOrder());
+  // Letters that run on from other bytes name nothing.
+  std::string inside = bytes;
+  inside.replace(470, 9, std::string("XGENERAL\0", 9));
+  EXPECT_EQ(parseTagHeader(inside).collation, "");
+}
+
 TEST(CdxFormatTest, WholeFileRoundTrip) {
   std::vector<TagContent> tags(2);
   tags[0].name = "NAME";

@@ -355,6 +355,34 @@ TEST_F(TableIndexTest, AliasPrefixOfTheTableItselfKeepsTheTagUsable) {
   }
 }
 
+// A tag built under a collating sequence other than the machine's holds weights in
+// its character keys: it is listed as unusable, naming the sequence, and the table
+// is not written; a numeric tag under it keeps binary keys and stays usable.
+TEST_F(TableIndexTest, TagOfAnotherCollatingSequenceIsUnusable) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"))->close();
+  {
+    File f = File::openShared(dir_.file("ActiveDoc.CDX"));
+    const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+    for (const TagInfo& info : readDirectory(src, f.size())) {
+      if (info.name == "BLANK") continue;
+      f.writeAt(info.offset + 470, std::string("GENERAL\0", 8));
+    }
+  }
+  const std::string cdxBefore = fileBytes(dir_.file("ActiveDoc.CDX"));
+  auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+  const std::vector<UnusableTag> unusable = t->unusableTags();
+  ASSERT_EQ(unusable.size(), 1u);
+  EXPECT_EQ(unusable[0].name, "DOCTAG");
+  EXPECT_NE(unusable[0].reason.find("GENERAL"), std::string::npos) << unusable[0].reason;
+  EXPECT_THROW(t->selectTag(t->tag("DOCTAG")), rt::Error);
+  t->selectTag(t->tag("SUBMITTAG"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 4, 1}));
+  ASSERT_TRUE(t->go(1));
+  EXPECT_THROW(t->setText("DOCNAME", "OC9"), rt::Error);
+  t->close();
+  EXPECT_EQ(fileBytes(dir_.file("ActiveDoc.CDX")), cdxBefore);
+}
+
 TEST_F(TableIndexTest, InvalidTagDefinitions) {
   auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).write(dir_.file("t.dbf"));
   const struct {
