@@ -263,17 +263,23 @@ TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
   EXPECT_EQ(recNos(other->tagKeys(other->tag("RATIO"))), (std::vector<uint32_t>{1}));
 }
 
+// Calls `change` with the index file and each tag the directory lists.
+template <typename Change>
+void forEachTag(const std::string& cdxPath, Change&& change) {
+  File f = File::openShared(cdxPath);
+  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+  for (const TagInfo& info : readDirectory(src, f.size())) change(f, info);
+}
+
 // Replaces the key expression of one tag in the index file, as another engine
 // with functions of its own would have written it.
 void rewriteKey(const std::string& cdxPath, const std::string& tagName, const std::string& keyExpr) {
-  File f = File::openShared(cdxPath);
-  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
-  for (const TagInfo& info : readDirectory(src, f.size())) {
-    if (info.name != tagName) continue;
+  forEachTag(cdxPath, [&](File& f, const TagInfo& info) {
+    if (info.name != tagName) return;
     TagHeader h = info.header;
     h.keyExpr = keyExpr;
     f.writeAt(info.offset, buildTagHeader(h));
-  }
+  });
 }
 
 std::string fileBytes(const std::string& path) {
@@ -360,14 +366,9 @@ TEST_F(TableIndexTest, AliasPrefixOfTheTableItselfKeepsTheTagUsable) {
 // is not written; a numeric tag under it keeps binary keys and stays usable.
 TEST_F(TableIndexTest, TagOfAnotherCollatingSequenceIsUnusable) {
   activeDoc().write(dir_.file("ActiveDoc.DBF"))->close();
-  {
-    File f = File::openShared(dir_.file("ActiveDoc.CDX"));
-    const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
-    for (const TagInfo& info : readDirectory(src, f.size())) {
-      if (info.name == "BLANK") continue;
-      f.writeAt(info.offset + 470, std::string("GENERAL\0", 8));
-    }
-  }
+  forEachTag(dir_.file("ActiveDoc.CDX"), [](File& f, const TagInfo& info) {
+    if (info.name != "BLANK") f.writeAt(info.offset + 470, std::string("GENERAL\0", 8));
+  });
   const std::string cdxBefore = fileBytes(dir_.file("ActiveDoc.CDX"));
   auto t = Table::open(dir_.file("ActiveDoc.DBF"));
   const std::vector<UnusableTag> unusable = t->unusableTags();
@@ -406,13 +407,11 @@ TEST_F(TableIndexTest, InvalidTagDefinitions) {
 }
 
 void rewriteFree(const std::string& cdxPath, uint32_t freeList) {
-  File f = File::openShared(cdxPath);
-  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
-  for (const TagInfo& info : readDirectory(src, f.size())) {
+  forEachTag(cdxPath, [&](File& f, const TagInfo& info) {
     TagHeader h = info.header;
     h.freeList = freeList;
     f.writeAt(info.offset, buildTagHeader(h));
-  }
+  });
 }
 
 // A damaged free pointer in a tag header (misaligned, past the end, into the file
