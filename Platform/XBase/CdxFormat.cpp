@@ -80,8 +80,11 @@ TagHeader parseTagHeader(std::string_view b) {
     return std::string(s.substr(0, s.find('\0')));
   };
   h.keyExpr = text(keyPos, keyLen);
-  // Writers that leave the FOR position 0 put the FOR expression right after the key's.
-  h.forExpr = text(forPos == 0 && forLen > 1 ? keyLen : forPos, forLen);
+  // The FOR expression follows the key's in the pool. Bytes 504-505 are its position
+  // here; descriptions call them reserved or the pool's total length, and writers
+  // leave them 0 or write that total: then the FOR expression starts after the key.
+  const bool forAfterKey = forPos == 0 || forPos == keyPos + keyLen + forLen;
+  h.forExpr = text(forAfterKey ? keyPos + keyLen : forPos, forLen);
   return h;
 }
 

@@ -60,6 +60,12 @@ TEST(CdxFormatTest, TagHeaderKeepsExpressions) {
   EXPECT_EQ(back.forExpr, "SUBMITTED > 0");
   EXPECT_EQ(back.keyLength, 8);
   EXPECT_NE(back.options & cdx::kOptFor, 0);
+  // Bytes 504-505 left 0, or holding the pool's total length as some writers do.
+  std::string bytes = buildTagHeader(h);
+  for (uint16_t at : {uint16_t{0}, uint16_t{10 + 14}}) {
+    bytes[504] = static_cast<char>(at);
+    EXPECT_EQ(parseTagHeader(bytes).forExpr, "SUBMITTED > 0") << at;
+  }
   h.forExpr.clear();
   EXPECT_EQ(parseTagHeader(buildTagHeader(h)).forExpr, "");
 }
