@@ -1,7 +1,7 @@
 // Tables written by the engine read by independent readers from Debian, and a
 // table written by another writer read by the engine. Skipped where the reader is
-// not installed (scripts/bootstrap installs python3-dbfread, python3-dbf and
-// libdbd-xbase-perl).
+// not installed (scripts/bootstrap installs python3-dbfread, python3-dbf,
+// libdbd-xbase-perl and pgdbf).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
 #include "Platform/XBase/IndexKey.h"
@@ -612,6 +613,76 @@ TEST(InPlaceIndexTest, ChurnReusesFreedPagesAndKeepsEveryTagWhole) {
   const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("churn.cdx"), "NAME", "char"});
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, keyLines(*t, "NAME"));
+}
+
+// pgdbf (which converts tables to SQL) reads Visual FoxPro types that dbfread and
+// the Perl module read loosely or not at all: date-times (as Julian day and time),
+// currency with its four decimals, doubles with the field's decimals, integers. A
+// table the engine writes reads the same in it. (pgdbf 0.6.2 refuses tables of
+// header version 0x32, so varchar fields are not among them, and it reads no null
+// flags: a null number shows as a blank one, NULL.)
+std::string pgdbfText(Table& t, int f) {
+  const FieldDef& def = t.fields()[static_cast<size_t>(f)];
+  char buf[64];
+  switch (def.type) {
+    case 'I': return std::to_string(t.getInteger(f));
+    case 'Y': std::snprintf(buf, sizeof buf, "%.4f", t.getNumber(f)); return buf;
+    case 'B':
+    case 'N':
+      if (def.type == 'N' && t.getText(f).empty()) return "\\N";
+      std::snprintf(buf, sizeof buf, "%.*f", def.decimals, t.getNumber(f));
+      return buf;
+    case 'L': return t.getLogical(f) ? "t" : "f";
+    case 'D': {
+      const std::string d = t.getDate(f);
+      return d.empty() ? "\\N" : d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+    }
+    case 'T': {
+      const std::string s = t.getText(f);  // YYYYMMDDhhmmss
+      if (s.empty()) return "\\N";
+      std::snprintf(buf, sizeof buf, "J%.0f %s:%s:%s", julianOfDtos(s.substr(0, 8)), s.substr(8, 2).c_str(),
+                    s.substr(10, 2).c_str(), s.substr(12, 2).c_str());
+      return buf;
+    }
+    default: return t.getText(f);
+  }
+}
+
+TEST(PgdbfTest, ReadsVisualFoxProTypesAsTheEngineWroteThem) {
+  if (!std::filesystem::exists("/usr/bin/pgdbf")) GTEST_SKIP() << "pgdbf not installed";
+  test::TempDir dir;
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  const std::vector<FieldDef> fields = {{"NAME", 'C', 10}, {"QTY", 'I', 4}, {"PRICE", 'Y', 8}, {"RATIO", 'B', 8, 3},
+                                        {"STAMP", 'T', 8}, {"DAY", 'D', 8}, {"OK", 'L', 1},    {"NOTE", 'M', 4},
+                                        {"NUM", 'N', 8, 2}};
+  auto t = Table::create(dir.file("types.dbf"), fields, vfp);
+  const std::vector<std::vector<std::string>> rows = {
+      {"Grüße €", "-7", "12.3456", "-2.5", "20240315102030", "20240102", "T", "memo €", "3.25"},
+      {"x", "2147483647", "-123456789.0625", "1e-3", "19991231235959", "19000101", "F", "", "-0.5"},
+      {},
+  };
+  for (const auto& row : rows) {
+    t->append();
+    for (size_t i = 0; i < row.size(); ++i) t->setText(static_cast<int>(i), row[i]);
+  }
+  t->flush();
+  std::string expected;
+  for (bool on = t->top(); on; on = t->skip()) {
+    for (size_t f = 0; f < fields.size(); ++f) expected += (f ? "\t" : "") + pgdbfText(*t, static_cast<int>(f));
+    expected += "\n";
+  }
+  t->close();
+  const auto out = run({"/usr/bin/pgdbf", "-P", "-s", "cp1252", "-m", dir.file("types.fpt"), dir.file("types.dbf")});
+  ASSERT_TRUE(out);
+  const size_t start = out->find("FROM STDIN\n");
+  ASSERT_NE(start, std::string::npos) << *out;
+  const size_t from = start + 11;
+  EXPECT_EQ(out->substr(from, out->find("\\.\n") - from), expected);
+  // The literal values, once, so that a shared misreading cannot hide.
+  EXPECT_NE(expected.find("Grüße €\t-7\t12.3456\t-2.500\tJ2460385 10:20:30\t2024-01-02\tt\tmemo €\t3.25\n"),
+            std::string::npos)
+      << expected;
 }
 
 }  // namespace
