@@ -386,7 +386,14 @@ TEST(CodePageTest, TablesInOtherCodePagesReadAndWriteInTheirPage) {
     const std::vector<KeyEntry> keys = t->tagKeys(t->tag("NAME"));
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[1].key, key);  // after "ABC"
-    EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, path}), c.text + "" + c.text + " memo" + "abc");
+    EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, path}), c.text + "\x1f" + c.text + " memo\x1f\x1e" + "abc\x1f\x1f\x1e");
+    if (canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) {
+      // The Perl module walks the tag of the page's bytes in the same order.
+      const auto walked = run({"/usr/bin/perl", "-e", kPerlScript, path, dir.file("cp" + std::to_string(c.page) + ".cdx"),
+                               "NAME", "char", "NAME"});
+      ASSERT_TRUE(walked);
+      EXPECT_EQ(split(*walked, '\n'), (std::vector<std::string>{"abc", page.fromUtf8(c.text)}));
+    }
 
     // The other way round: python3-dbf writes, the engine reads and writes back.
     const std::string theirs = dir.file("theirs" + std::to_string(c.page) + ".dbf");
@@ -400,7 +407,7 @@ TEST(CodePageTest, TablesInOtherCodePagesReadAndWriteInTheirPage) {
     other->setText("NOTES", "engine " + c.text);
     other->flush();
     EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, theirs}),
-              c.text.substr(0, c.text.find(' ')) + "" + "engine " + c.text + "");
+              c.text.substr(0, c.text.find(' ')) + "\x1f" + "engine " + c.text + "\x1f\x1e");
   }
 }
 
