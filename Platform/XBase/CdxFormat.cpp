@@ -127,8 +127,8 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
   const uint64_t dupMask = (uint64_t{1} << dupBits) - 1, trailMask = (uint64_t{1} << trailBits) - 1;
   size_t dataEnd = cdx::kPageSize;
   const size_t entriesEnd = cdx::kLeafHead + count * static_cast<size_t>(entryBytes);
-  std::string prev;
-  n.keys.reserve(count);
+  const std::string* prev = nullptr;
+  n.keys.reserve(count);  // keeps `prev` in place
   for (size_t i = 0; i < count; ++i) {
     uint64_t v = 0;
     const auto* e = reinterpret_cast<const unsigned char*>(p.data() + cdx::kLeafHead + i * entryBytes);
@@ -136,15 +136,17 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
     const uint32_t recNo = static_cast<uint32_t>(v) & recMask;
     const size_t dup = static_cast<size_t>((v >> recBits) & dupMask);
     const size_t trails = static_cast<size_t>((v >> (recBits + dupBits)) & trailMask);
-    if (dup + trails > keyLength || dup > prev.size()) bad("leaf key compression");
+    if (dup + trails > keyLength || dup > (prev ? prev->size() : 0)) bad("leaf key compression");
     const size_t dataLen = keyLength - dup - trails;
     if (dataLen > dataEnd - entriesEnd) bad("leaf key data");
     dataEnd -= dataLen;
-    std::string key = prev.substr(0, dup);
-    key.append(p.data() + dataEnd, dataLen);
-    key.append(trails, trail);
-    n.keys.push_back({key, recNo});
-    prev = std::move(key);
+    KeyEntry& k = n.keys.emplace_back();
+    k.key.reserve(keyLength);
+    if (dup > 0) k.key.assign(*prev, 0, dup);
+    k.key.append(p.data() + dataEnd, dataLen);
+    k.key.append(trails, trail);
+    k.recNo = recNo;
+    prev = &k.key;
   }
   return n;
 }
