@@ -13,6 +13,7 @@ namespace {
 [[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
 
 constexpr size_t kLeftAt = 4, kRightAt = 8;
+constexpr size_t kBlock = 4096;
 
 }  // namespace
 
@@ -34,7 +35,16 @@ void CdxTree::checkPage(uint32_t page, const char* what) const {
 const Node& CdxTree::readNode(uint32_t page) const {
   if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
   checkPage(page, "node offset");
-  Node n = parseNode(store_.read(page, cdx::kPageSize), header_.keyLength, trail_);
+  // The file's 4 KB block around the page is read whole and kept for this tree:
+  // nodes written together (a level of a freshly built tree, a node's neighbours)
+  // lie together, so later steps often find their page already read.
+  const uint64_t start = page / kBlock * kBlock, size = fileSize();
+  auto block = blocks_.find(start);
+  if (block == blocks_.end())
+    block = blocks_.emplace(start, store_.read(start, start < size ? std::min(kBlock, size - start) : 0)).first;
+  const std::string_view bytes = block->second;
+  const size_t at = page - start;  // a page the block does not reach parses as cut short: damage
+  Node n = parseNode(at < bytes.size() ? bytes.substr(at, cdx::kPageSize) : std::string_view(), header_.keyLength, trail_);
   // Links this tree changed before it read the page.
   if (const auto l = links_.find(uint64_t{page} + kLeftAt); l != links_.end()) n.left = l->second;
   if (const auto l = links_.find(uint64_t{page} + kRightAt); l != links_.end()) n.right = l->second;

@@ -16,7 +16,8 @@
 // so the file does not grow with churn. A list entry that is misaligned, outside
 // the file or not such a free page (a loop reaches a page in use) is damage.
 // The caller holds the index file's lock while the tree lives, so the nodes it
-// has read stay as read and the file's size is taken once. Changed nodes are kept
+// has read stay as read and the file's size is taken once. Pages are read by the
+// file's 4 KB blocks, each block once: nodes written together lie together. Changed nodes are kept
 // in memory and written by commit, each whole page once however often it changed,
 // neighbouring pages in one write: new pages before the pages that point at them,
 // freed pages after the pages that pointed at them, and the tag header's root and
@@ -98,6 +99,8 @@ class CdxTree {
   // Nodes read or written by this tree: the caller holds the index lock for the
   // tree's life, so no one else changes them meanwhile.
   mutable std::unordered_map<uint32_t, Node> nodes_;
+  // The file's bytes as this tree read them, by 4 KB block.
+  mutable std::unordered_map<uint64_t, std::string> blocks_;
   mutable std::set<uint32_t> dirty_;  // nodes changed since read, written at commit
   std::set<uint32_t> fresh_;  // pages this tree allocated
   // Neighbour links changed on pages not read: offset of the link, new value.
