@@ -274,7 +274,7 @@ class Table {
   };
   IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   void applyIndex(const IndexChange& change);
-  PageStore cdxStore() const;
+  PageStore cdxStore(uint64_t size) const;
   // The index bytes after record n changed from oldRecord (none: appended) to
   // newRecord; nullopt when no key moves. The caller holds the index lock.
   std::optional<std::string> indexAfter(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;

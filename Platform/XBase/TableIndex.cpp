@@ -313,22 +313,31 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
   return buildCdx(tags, counter + 1);
 }
 
-PageStore Table::cdxStore() const {
+// No one else changes the index file while a write holds its lock, so its size is
+// the one read when the write began plus what the write adds to it.
+PageStore Table::cdxStore(uint64_t size) const {
   File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
-  return PageStore{cdxSource(), [f](uint64_t offset, std::string_view bytes) { f->writeAt(offset, bytes); },
-                   [f] { return f->size(); }};
+  auto known = std::make_shared<uint64_t>(size);
+  return PageStore{cdxSource(),
+                   [f, known](uint64_t offset, std::string_view bytes) {
+                     f->writeAt(offset, bytes);
+                     *known = std::max(*known, offset + bytes.size());
+                   },
+                   [known] { return *known; }};
 }
 
 Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const {
   IndexChange change;
-  if (!cdx_ || cdx_->size() == 0) return change;
+  const uint64_t size = cdx_ ? cdx_->size() : 0;
+  if (size == 0) return change;
   bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
-  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
+  const PageStore store = cdxStore(size);
+  for (const TagInfo& info : readDirectory(cdxSource(), size)) {
     const TagState state = bindTag(info);
     change.counter = std::max(change.counter, info.header.counter);
     const std::optional<std::string> newKey = keyOf(state, newRecord, n);
     const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
-    auto shared = std::make_shared<CdxTree>(cdxStore(), info.offset, info.header, trailByteFor(state.kind));
+    auto shared = std::make_shared<CdxTree>(store, info.offset, info.header, trailByteFor(state.kind));
     const CdxTree& tree = *shared;
     if (state.def.candidate && newKey) {
       const auto at = tree.lowerBound(KeyEntry{*newKey, 0});

@@ -177,6 +177,24 @@ TEST_F(TableIndexTest, ManyRowsMakeInteriorLevels) {
   expectConsistent(*t);
 }
 
+TEST_F(TableIndexTest, WritesThatSplitSeveralTagsAtOnce) {
+  // Two tags with the same keys split together: each needs new pages of its own
+  // in the same write. Freshly built leaves are full, so the first writes split.
+  TableFixture f(activeDocFields());
+  for (int i = 0; i < 400; ++i) f.row({"DOC" + std::to_string(i * 37 % 400), "WF", "PC", "1"});
+  f.tag("DOCTAG", "DOCNAME").tag("UPPERTAG", "UPPER(DOCNAME)");
+  auto t = f.write(dir_.file("split.dbf"));
+  for (uint32_t n = 1; n <= 40; ++n) {
+    ASSERT_TRUE(t->go(n * 9));
+    t->setText("DOCNAME", "DOC" + std::to_string(n * 53 % 400) + "X");
+    t->flush();
+  }
+  t->append();
+  t->setText("DOCNAME", "DOC1X");
+  t->flush();
+  expectConsistent(*t);
+}
+
 TEST_F(TableIndexTest, KeysOfDatesLogicalsAndExpressions) {
   auto t = TableFixture({{"NAME", 'C', 6}, {"DAY", 'D', 8}, {"OK", 'L', 1}})
                .row({"beta", "20240301", "T"})
