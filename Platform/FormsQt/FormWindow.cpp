@@ -141,7 +141,7 @@ void FormWindow::sync() {
     if (!isVisible()) {
       show();
       if (QGuiApplication::platformName() != "offscreen") raise();
-      activateWindow();
+      takeKeyboard();
     }
     syncFocus();
   } else if (isVisible()) {
@@ -170,6 +170,19 @@ void FormWindow::syncFlags() {
   bool wasVisible = isVisible();
   setWindowFlags(flags);
   if (wasVisible) show();
+}
+
+void FormWindow::takeKeyboard() {
+  // A window hidden and shown again at once (a dialog that asks again) is still
+  // Qt's focus window: the window system's activation then changes nothing, and the
+  // widgets would stay inactive, without focus or caret, until a click.
+  if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+    QT_WARNING_POP
+  }
+  activateWindow();
 }
 
 bool FormWindow::sizable() const {

@@ -63,6 +63,8 @@ class FormWindow : public QWidget {
   bool openMenuByKey(int keyCode);
   int menuBarHeight() const;
   void syncFocus();
+  // A window that comes up takes the keyboard, with or without a window manager.
+  void takeKeyboard();
   void syncFlags();
   void syncSize();
   bool sizable() const;

@@ -254,6 +254,32 @@ TEST_F(ViewModalTest, TheScreenIsTheRealOneAndTheHourglassShowsOverEveryWindow) 
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A modal window takes the keyboard when it comes up: it is the active window and its
+// focused control has the focus, also when the same dialog comes up again at once
+// (a refused entry asked for again).
+TEST_F(ViewModalTest, AModalWindowHasTheKeyboardEachTimeItComesUp) {
+  std::vector<std::pair<QWidget*, QWidget*>> seen;  // active window, focused widget
+  dialog->cmdOK.Click = [&] { dialog->Hide(); };
+  dialog->Activate = [&] { dialog->txtName.SetFocus(); };
+  for (int shown = 0; shown < 2; ++shown) {
+    soon([&] {
+      // The window system's activation comes through the event queue.
+      for (int turn = 0; turn < 10 && QApplication::activeWindow() != formsqt::windowOf(*dialog); ++turn) {
+        QCoreApplication::processEvents();
+      }
+      seen.emplace_back(QApplication::activeWindow(), QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : formsqt::windowOf(*dialog),
+                      Qt::Key_Return);
+    });
+    dialog->Show(vbModal);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& [active, focus] : seen) {
+    EXPECT_EQ(active, formsqt::windowOf(*dialog));
+    EXPECT_EQ(focus, widget<QWidget>(dialog->txtName));
+  }
+}
+
 TEST_F(ViewModalTest, DoEventsAndEveryWaitRunTheWindows) {
   int turns = 0;
   soon([&] { ++turns; });
