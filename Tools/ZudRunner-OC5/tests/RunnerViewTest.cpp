@@ -1,7 +1,8 @@
 // The runner's main window and its batch tree in real widgets (offscreen): the tree
 // as Qt shows it, expanding, selecting with the mouse, and a command chosen in the
-// real pop-up menu; the first start on a missing database.
+// real pop-up menu; the login dialog; the first start on a missing database.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -89,6 +90,46 @@ TEST_F(RunnerViewTest, ACommandChosenInTheRealPopupMenuRuns) {
   EXPECT_EQ(shown.size(), 5) << shown.join("|").toStdString();
   EXPECT_EQ(placeOf(batch_).second, kBatchSuspended);
   EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch_);
+}
+
+// A refused entry: the dialog stays and shows the whole failure text above its
+// buttons, then takes the right password.
+class RunnerLoginTest : public WrapperTest {
+ protected:
+  formsqt::View view_;
+};
+
+TEST_F(RunnerLoginTest, TheFailureTextShowsWholeAboveTheButtons) {
+  sys::SaveSetting("ZudRunnerLoginTest", kLoginSection, kLoginUserKey, kUser);
+  const QString failure = "The system could not log you on.";
+  bool looked = false;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible()) return;
+    QLabel* status = nullptr;
+    for (auto* l : dialog->findChildren<QLabel*>()) {
+      if (l->isVisible() && l->text().startsWith(failure)) status = l;
+    }
+    if (!status) {  // the first try: a wrong password
+      QTest::keyClicks(dialog, "wrong");
+      return QTest::keyClick(dialog, Qt::Key_Return);
+    }
+    looked = true;
+    auto* ok = dialog->findChild<QPushButton*>("cmdOK");
+    QWidget* client = ok->parentWidget();
+    QRect text = status->geometry();
+    EXPECT_LE(status->heightForWidth(text.width()), text.height()) << status->text().toStdString();
+    EXPECT_LE(text.bottom(), ok->geometry().top());
+    EXPECT_LE(ok->geometry().bottom(), client->height());
+    QTest::keyClicks(dialog, kPassword);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  person.start(0);
+  auto w = loginWrapper("ZudRunnerLoginTest", "Login", files_.path);
+  person.stop();
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(w);
 }
 
 // The first start answered in the real windows: Yes to the new database, the
