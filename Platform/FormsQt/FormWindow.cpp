@@ -337,10 +337,29 @@ bool FormWindow::openMenuByKey(int keyCode) {
   return false;
 }
 
+bool FormWindow::enterMenuBar() {
+  if (!menuBar_) return false;
+  for (QAction* a : menuBar_->actions()) {
+    if (a->isEnabled() && a->isVisible()) {
+      menuBar_->setActiveAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FormWindow::altReleased() {
+  if (std::exchange(altAlone_, false)) enterMenuBar();
+}
+
 void FormWindow::userKey(int keyCode, int shiftState, int keyAscii) {
   rt::Ref<forms::Form> keep(form_);
   auto code = static_cast<int16_t>(keyCode);
   auto shift = static_cast<int16_t>(shiftState);
+  // (The key's own modifier may or may not be reported with it.)
+  altAlone_ = code == forms::key::Menu && (shift & ~forms::shift::Alt) == 0;
+  // F10 enters the menu bar of a form that has one, as Alt pressed alone does.
+  if (code == forms::key::F10 && shift == 0 && enterMenuBar()) return;
   // Alt with a menu title's letter opens that menu, unless a control has it as its access key.
   bool altOnly = (shift & forms::shift::Alt) && !(shift & forms::shift::Ctrl);
   if (altOnly && !keep->hasAccessKey(code) && openMenuByKey(keyCode)) return;
