@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -278,6 +279,39 @@ TEST_F(ViewModalTest, AModalWindowHasTheKeyboardEachTimeItComesUp) {
     EXPECT_EQ(active, formsqt::windowOf(*dialog));
     EXPECT_EQ(focus, widget<QWidget>(dialog->txtName));
   }
+}
+
+// A modal window unloaded while it is the active window (a login dialog ended by its
+// owner): the window hides at once and goes when Qt's loop is back, after the change of
+// the active window it set off; meanwhile nothing of it reaches the unloaded form.
+TEST_F(ViewModalTest, AnUnloadedActiveWindowHidesAtOnceAndGoesWhenTheLoopIsBack) {
+  QPointer<QWidget> gone;
+  int activations = 0;
+  dialog->Activate = [&] { ++activations; };
+  dialog->cmdOK.Click = [&] {
+    gone = formsqt::windowOf(*dialog);
+    Unload(*dialog);
+    formsqt::windowOf(*form)->activateWindow();  // the next window's activation is queued
+    ASSERT_FALSE(gone.isNull());
+    EXPECT_FALSE(gone->isVisible());
+  };
+  soon([&] {
+    for (int turn = 0; turn < 10 && QApplication::activeWindow() != formsqt::windowOf(*dialog); ++turn) {
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::activeWindow(), formsqt::windowOf(*dialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  dialog->Show(vbModal);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(formsqt::windowOf(*dialog), nullptr);
+  for (int turn = 0; turn < 10 && !gone.isNull(); ++turn) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(QApplication::activeWindow(), formsqt::windowOf(*form));
 }
 
 TEST_F(ViewModalTest, DoEventsAndEveryWaitRunTheWindows) {
