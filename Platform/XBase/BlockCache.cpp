@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace xb {
@@ -13,22 +14,53 @@ namespace {
 constexpr size_t kChunkBytes = 2 * 1024 * 1024;  // one huge page
 constexpr size_t kLine = 64;
 
-}  // namespace
+// Chunks that caches gave back, for the next cache; never destroyed, as tables
+// may still close while the process ends.
+struct ChunkPool {
+  std::mutex mutex;
+  std::vector<char*> chunks;
+};
 
-void BlockCache::FreeChunk::operator()(char* p) const { std::free(p); }
+ChunkPool& pool() {
+  static auto* p = new ChunkPool;
+  return *p;
+}
+
+// Not zeroed first: the file's bytes fill a slot before it is read.
+char* takeChunk(size_t bytes) {
+  if (bytes == kChunkBytes) {
+    ChunkPool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    if (!p.chunks.empty()) {
+      char* chunk = p.chunks.back();
+      p.chunks.pop_back();
+      return chunk;
+    }
+  }
+  auto* chunk = static_cast<char*>(std::aligned_alloc(bytes, bytes));
+  if (!chunk) throw std::bad_alloc();
+  if (bytes == kChunkBytes) ::madvise(chunk, bytes, MADV_HUGEPAGE);  // a hint; small pages work too
+  return chunk;
+}
+
+void giveChunk(char* chunk, size_t bytes) {
+  if (bytes == kChunkBytes) {
+    ChunkPool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    if ((p.chunks.size() + 1) * kChunkBytes <= BlockCache::kMaxBytes) return p.chunks.push_back(chunk);
+  }
+  std::free(chunk);
+}
+
+}  // namespace
 
 char* BlockCache::slot() {
   if (free_.empty()) {
-    // The first block comes alone, so that a small table takes no more; the
-    // chunks of a larger one are asked for as huge pages (only a hint).
-    const bool first = chunks_.empty();
-    const size_t bytes = first ? kBlockSize : kChunkBytes;
-    // Not zeroed first: the file's bytes fill a slot before it is read.
-    auto* chunk = static_cast<char*>(std::aligned_alloc(bytes, bytes));
-    if (!chunk) throw std::bad_alloc();
-    if (!first) ::madvise(chunk, bytes, MADV_HUGEPAGE);
-    chunks_.emplace_back(chunk);
-    for (size_t i = bytes / kBlockSize; i-- > 0;) free_.push_back(chunk + i * kBlockSize);
+    // The first block comes alone, so that a small table takes no more; a
+    // larger one takes chunks of several blocks.
+    const size_t bytes = chunks_.empty() ? kBlockSize : kChunkBytes;
+    chunks_.push_back({takeChunk(bytes), bytes});
+    for (size_t i = bytes / kBlockSize; i-- > 0;) free_.push_back(chunks_.back().bytes + i * kBlockSize);
   }
   char* s = free_.back();
   free_.pop_back();
@@ -114,6 +146,7 @@ void BlockCache::update(uint64_t offset, std::string_view bytes) {
 void BlockCache::clear() {
   blocks_.clear();
   free_.clear();
+  for (const Chunk& c : chunks_) giveChunk(c.bytes, c.size);
   chunks_.clear();
   bytes_ = 0;
 }

@@ -28,6 +28,7 @@ class BlockCache {
   static constexpr size_t kMaxBytes = 128 * 1024 * 1024;
 
   BlockCache() = default;
+  ~BlockCache() { clear(); }
   BlockCache(const BlockCache&) = delete;
   BlockCache& operator=(const BlockCache&) = delete;
 
@@ -54,17 +55,21 @@ class BlockCache {
     char* bytes = nullptr;  // a slot of one of chunks_; null: not read
     size_t size = 0;
   };
-  struct FreeChunk {
-    void operator()(char* p) const;
-  };
   const Block* block(const File& file, uint64_t index, size_t needed, bool onward);
   void drop(Block& b);
   char* slot();
 
   // Block memory comes in chunks of several blocks, asked of the system as huge
   // pages where it can: a walk in tag order reaches records all over the file,
-  // and small pages would cost a page-table walk for nearly every record.
-  std::vector<std::unique_ptr<char, FreeChunk>> chunks_;
+  // and small pages would cost a page-table walk for nearly every record. The
+  // chunks of a cache that is cleared go to a pool of the process (at most
+  // kMaxBytes) for the next cache, so that a table opened again to be walked
+  // again does not take fresh memory, which the system must clear first.
+  struct Chunk {
+    char* bytes;
+    size_t size;
+  };
+  std::vector<Chunk> chunks_;
   std::vector<char*> free_;    // slots of chunks_ that hold no block
   std::vector<Block> blocks_;  // by block index
   size_t bytes_ = 0;           // memory of the blocks held
