@@ -39,6 +39,24 @@ size_t sharedCount(const std::string* prev, const std::string& key, size_t keyLe
   return n;
 }
 
+// The collating sequences FoxPro builds tags with: a name among the reserved bytes,
+// standing on its own between zero bytes.
+std::string collationIn(std::string_view reserved) {
+  static constexpr std::string_view kNames[] = {
+      "MACHINE", "GENERAL", "ARABIC", "CZECH",  "DUTCH",  "GERMAN", "GREEK",  "HEBREW",
+      "HUNGARY", "ICELAND", "JAPANESE", "KOREAN", "NORDAN", "PINYIN", "POLISH", "RUSSIAN",
+      "SLOVAK",  "SPANISH", "STROKE", "SWEFIN", "THAI",   "TURKISH", "UNIQWT"};
+  for (size_t i = 0; i < reserved.size(); ++i) {
+    if (reserved[i] == '\0' || (i > 0 && reserved[i - 1] != '\0')) continue;
+    const size_t end = std::min(reserved.find('\0', i), reserved.size());
+    const std::string_view word = reserved.substr(i, end - i);
+    for (std::string_view name : kNames)
+      if (word == name) return std::string(name);
+    i = end;
+  }
+  return {};
+}
+
 }  // namespace
 
 TagHeader parseTagHeader(std::string_view b) {
@@ -51,6 +69,8 @@ TagHeader parseTagHeader(std::string_view b) {
   h.options = static_cast<uint8_t>(b[14]);
   if (h.keyLength == 0 || h.keyLength > cdx::kMaxKeyLength) bad("key length");
   h.descending = le16(b.data() + 502) != 0;
+  h.reserved = std::string(b.substr(cdx::kReservedStart, cdx::kReservedEnd - cdx::kReservedStart));
+  h.collation = collationIn(h.reserved);
   const size_t forPos = le16(b.data() + 504), forLen = le16(b.data() + 506);
   const size_t keyPos = le16(b.data() + 508), keyLen = le16(b.data() + 510);
   const std::string_view pool = b.substr(512, 512);
@@ -60,8 +80,11 @@ TagHeader parseTagHeader(std::string_view b) {
     return std::string(s.substr(0, s.find('\0')));
   };
   h.keyExpr = text(keyPos, keyLen);
-  // Writers that leave the FOR position 0 put the FOR expression right after the key's.
-  h.forExpr = text(forPos == 0 && forLen > 1 ? keyLen : forPos, forLen);
+  // The FOR expression follows the key's in the pool. Bytes 504-505 are its position
+  // here; descriptions call them reserved or the pool's total length, and writers
+  // leave them 0 or write that total: then the FOR expression starts after the key.
+  const bool forAfterKey = forPos == 0 || forPos == keyPos + keyLen + forLen;
+  h.forExpr = text(forAfterKey ? keyPos + keyLen : forPos, forLen);
   return h;
 }
 
@@ -75,6 +98,7 @@ std::string buildTagHeader(const TagHeader& h) {
   if (!h.forExpr.empty()) options |= cdx::kOptFor;
   b[14] = static_cast<char>(options);
   b[15] = static_cast<char>(cdx::kSignature);
+  if (h.reserved.size() == cdx::kReservedEnd - cdx::kReservedStart) b.replace(cdx::kReservedStart, h.reserved.size(), h.reserved);
   putLe16(b.data() + 502, h.descending ? 1 : 0);
   const size_t keyLen = h.keyExpr.empty() ? 0 : h.keyExpr.size() + 1;
   const size_t forLen = h.forExpr.size() + 1;

@@ -93,6 +93,8 @@ std::unique_ptr<Table> Table::open(const std::string& path, const OpenOptions& o
   const std::string head = t->dbf_.readAt(0, dbf::kHeaderSize);
   if (head.size() < dbf::kHeaderSize) fail(err::BadTable, "Not a table: " + path);
   t->header_ = parseHeader(t->dbf_.readAt(0, le16(head.data() + 8)), size);
+  const rt::CodePage* page = rt::CodePage::byNumber(codePageOfMark(t->header_.codePage));
+  t->codePage_ = page ? page : &rt::CodePage::ansi();
   t->blankRecord_ = blankRecordOf(t->header_);
   t->spanBytes_ = std::max<size_t>(1, (t->header_.recordLength + 63) / 64);
   const auto spans = [&t](const FieldDef& f) {
@@ -131,6 +133,10 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
   h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : dbf::kVisualFoxPro)
                   : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
   h.flags = memo ? dbf::kFlagHasMemo : 0;
+  const std::optional<uint8_t> mark = markOfCodePage(options.codePage);
+  if (!mark || !rt::CodePage::byNumber(options.codePage))
+    fail(err::BadDefinition, "No table code page " + std::to_string(options.codePage));
+  h.codePage = *mark;
   const size_t descriptors = h.fields.size() + (h.nullFlags.length > 0 ? 1 : 0);
   h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + descriptors * dbf::kDescriptorSize + 1 +
                                          (vfp ? dbf::kBacklinkSize : 0));
@@ -354,11 +360,11 @@ std::string Table::getText(int field) const {
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
     case 'M':
       for (const auto& [pending, text] : pendingMemos_)
-        if (pending == field) return rt::fromAnsi(rtrimmed(text));
-      return rt::fromAnsi(rtrimmed(readMemo(raw)));
+        if (pending == field) return textOf(f, rtrimmed(text));
+      return textOf(f, rtrimmed(readMemo(raw)));
     case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
-    case 'V': return rt::fromAnsi(raw);  // a varchar value keeps its trailing blanks
-    default: return rt::fromAnsi(rtrimmed(raw));
+    case 'V': return textOf(f, raw);  // a varchar value keeps its trailing blanks
+    default: return textOf(f, rtrimmed(raw));
   }
 }
 
@@ -448,6 +454,18 @@ void Table::putRaw(int field, std::string_view bytes) {
   setFlagBit(f.nullBit, false);
 }
 
+// Texts are stored in the table's code page; a binary field's bytes are not
+// converted, and cross the API as Windows-1252.
+std::string Table::textOf(const FieldDef& f, std::string_view stored) const {
+  return (f.binary ? rt::CodePage::ansi() : *codePage_).toUtf8(stored);
+}
+
+std::string Table::storedText(const FieldDef& f, std::string_view utf8) const {
+  return (f.binary ? rt::CodePage::ansi() : *codePage_).fromUtf8(utf8);
+}
+
+ExprContext Table::exprContext() const { return ExprContext{tableAlias(path()), codePage_}; }
+
 void Table::putMemo(int field, std::string ansi) {
   if (!fpt_) fail(err::BadMemo, "Table has no memo file");
   std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
@@ -476,9 +494,9 @@ void Table::setText(int field, std::string_view utf8) {
       putRaw(field, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? "T" : c == ' ' ? " " : "F");
       return;
     }
-    case 'M': putMemo(field, rt::toAnsi(utf8)); return;
+    case 'M': putMemo(field, storedText(f, utf8)); return;
     case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
-    default: putRaw(field, rt::toAnsi(utf8));
+    default: putRaw(field, storedText(f, utf8));
   }
 }
 

@@ -5,7 +5,8 @@
 // write at the same time. Every read goes to the file, so rows that others write
 // are seen; every write of a record keeps every tag of the production index up to
 // date, so that another engine reading the index finds it consistent. Text crosses
-// the API as UTF-8 and is stored as Windows-1252.
+// the API as UTF-8 and is stored in the code page the table's header marks
+// (Windows-1252 when it marks none).
 //
 // A Table is used by one thread at a time; each thread opens its own.
 #pragma once
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/CodePage.h"
 #include "Platform/Runtime/Variant.h"
 #include "Platform/XBase/BlockCache.h"
 #include "Platform/XBase/CdxFile.h"
@@ -44,6 +46,7 @@ enum class TableFormat {
 
 struct CreateOptions {
   TableFormat format = TableFormat::FoxPro2;
+  int codePage = 1252;  // of the texts, marked in the header: 437, 850, 1250, 1251... (BadDefinition: no mark)
   uint16_t memoBlockSize = fpt::kDefaultBlockSize;
   OpenOptions open;
 };
@@ -198,7 +201,9 @@ class Table {
 
   // Evaluates an expression compiled for this table on the current record.
   Value evaluate(const Expression& e) const;
-  Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields); }
+  Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields, exprContext()); }
+  // The code page of the table's texts, as its header's mark says (Windows-1252 when unmarked).
+  const rt::CodePage& codePage() const { return *codePage_; }
 
  private:
   struct TagState {
@@ -214,6 +219,9 @@ class Table {
   friend class TableView;
 
   Table() = default;
+  ExprContext exprContext() const;
+  std::string textOf(const FieldDef& f, std::string_view stored) const;
+  std::string storedText(const FieldDef& f, std::string_view utf8) const;
   int require(std::string_view name) const;
   void requireRecord() const;
   // The field's stored bytes in the current record (valid until the record changes).
@@ -286,6 +294,7 @@ class Table {
   std::optional<File> fpt_;
   std::string cdxPath_;
   TableHeader header_;
+  const rt::CodePage* codePage_ = &rt::CodePage::ansi();
   OpenOptions options_;
   std::string blankRecord_;
 

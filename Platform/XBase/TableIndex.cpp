@@ -67,7 +67,7 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
   const TagHeader& header = info.header;
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
-  s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique(),
+  s.def = TagDef{info.name, codePage_->toUtf8(header.keyExpr), codePage_->toUtf8(header.forExpr), header.unique(),
                  header.candidate(), header.descending};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
@@ -76,9 +76,9 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
     return s;
   }
   try {
-    s.key = Expression::compile(s.def.key, header_.fields);
+    s.key = Expression::compile(s.def.key, header_.fields, exprContext());
     if (!s.def.filter.empty()) {
-      s.filter = Expression::compile(s.def.filter, header_.fields);
+      s.filter = Expression::compile(s.def.filter, header_.fields, exprContext());
       if (s.filter->kind() != Value::Kind::Logical) s.problem = "its FOR expression is not a condition";
     }
   } catch (const rt::Error& e) {
@@ -86,6 +86,10 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
     return s;
   }
   s.kind = s.key.kind();
+  // Under another collating sequence a character key holds weights, not the text:
+  // walking, seeking or writing it as byte order would be wrong.
+  if (!header.machineOrder() && s.kind != Value::Kind::Number && s.kind != Value::Kind::Date && s.problem.empty())
+    s.problem = "its keys follow the " + header.collation + " collating sequence, not the machine order the engine builds";
   std::string problem;
   s.form = keyForm(s.key, s.keyLength, problem);
   if (s.problem.empty()) s.problem = problem;
@@ -391,9 +395,9 @@ void Table::createTag(const TagDef& def) {
   d.name = tagName(def.name);
   TagState state;
   state.def = d;
-  state.key = Expression::compile(d.key, header_.fields);
+  state.key = Expression::compile(d.key, header_.fields, exprContext());
   if (!d.filter.empty()) {
-    state.filter = Expression::compile(d.filter, header_.fields);
+    state.filter = Expression::compile(d.filter, header_.fields, exprContext());
     if (state.filter->kind() != Value::Kind::Logical) fail(err::BadExpression, "Filter is not logical: " + d.filter);
   }
   state.kind = state.key.kind();
@@ -417,8 +421,8 @@ void Table::createTag(const TagDef& def) {
     std::erase_if(tags, [&](const TagContent& c) { return c.name == d.name; });
     TagHeader h;
     h.keyLength = static_cast<uint16_t>(state.form.length);
-    h.keyExpr = rt::toAnsi(d.key);
-    h.forExpr = rt::toAnsi(d.filter);
+    h.keyExpr = codePage_->fromUtf8(d.key);
+    h.forExpr = codePage_->fromUtf8(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;
     if (d.candidate) h.options |= cdx::kOptCandidate;
     h.descending = d.descending;
