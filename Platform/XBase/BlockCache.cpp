@@ -37,9 +37,21 @@ char* takeChunk(size_t bytes) {
       return chunk;
     }
   }
-  auto* chunk = static_cast<char*>(std::aligned_alloc(bytes, bytes));
-  if (!chunk) throw std::bad_alloc();
-  if (bytes == kChunkBytes) ::madvise(chunk, bytes, MADV_HUGEPAGE);  // a hint; small pages work too
+  if (bytes != kChunkBytes) {
+    auto* block = static_cast<char*>(std::aligned_alloc(bytes, bytes));
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  // Memory of its own, aligned to a huge page and marked before its first use,
+  // so that the system can give it as one huge page (only a hint: small pages work too).
+  void* area = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) throw std::bad_alloc();
+  auto* start = static_cast<char*>(area);
+  auto* chunk = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kChunkBytes - 1) & ~(kChunkBytes - 1));
+  if (chunk > start) ::munmap(start, static_cast<size_t>(chunk - start));
+  if (chunk + kChunkBytes < start + 2 * kChunkBytes)
+    ::munmap(chunk + kChunkBytes, static_cast<size_t>(start + 2 * kChunkBytes - (chunk + kChunkBytes)));
+  ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
   return chunk;
 }
 
@@ -48,6 +60,8 @@ void giveChunk(char* chunk, size_t bytes) {
     ChunkPool& p = pool();
     const std::lock_guard lock(p.mutex);
     if ((p.chunks.size() + 1) * kChunkBytes <= BlockCache::kMaxBytes) return p.chunks.push_back(chunk);
+    ::munmap(chunk, kChunkBytes);
+    return;
   }
   std::free(chunk);
 }
