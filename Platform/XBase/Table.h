@@ -228,8 +228,8 @@ class Table {
   std::string_view rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
   // The stored bytes of a field in a record: V and Q fields without their unused tail.
-  std::string_view fieldBytes(const std::string& record, const FieldDef& f) const;
-  bool flagBit(const std::string& record, int bit) const;
+  std::string_view fieldBytes(std::string_view record, const FieldDef& f) const;
+  bool flagBit(std::string_view record, int bit) const;
   void setFlagBit(int bit, bool on);
   void putMemo(int field, std::string ansi);
   void markChanged();
@@ -298,7 +298,21 @@ class Table {
   OpenOptions options_;
   std::string blankRecord_;
 
-  std::string record_;  // the current record's bytes
+  // The current record's bytes: while walking, in place in the block cache (view_);
+  // else, and once it is changed, in record_.
+  std::string_view current() const { return view_.empty() ? std::string_view(record_) : view_; }
+  // Copies a record shown in place into record_: before it changes, and before
+  // the cache forgets its blocks other than by reading the next record.
+  void ownRecord();
+  std::string record_;
+  std::string_view view_;
+  // Which parts of a record the caller reads: the record in 64 equal spans, a bit
+  // for each span a field read lies in. A walk in tag order asks for the spans of
+  // coming records before it reaches them (the whole record while none is known).
+  void prefetchRecord(uint32_t n) const;
+  std::vector<uint64_t> fieldSpans_;  // by field
+  size_t spanBytes_ = 1;
+  mutable uint64_t readSpans_ = 0;
   std::vector<std::pair<int, std::string>> pendingMemos_;  // memo texts to write with the record
   uint32_t recNo_ = 0;
   bool changed_ = false;

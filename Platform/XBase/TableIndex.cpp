@@ -202,9 +202,15 @@ std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
   // The tag's root moves when any writer rewrites the index: find it afresh, under
   // a shared lock, so that no writer rewrites the file while it is being read.
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
-  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size()))
-    if (info.name == state.def.name)
-      return readTagKeys(cdxSource(), cdx_->size(), info.header, trailByteFor(state.kind));
+  // The tag's nodes come through blocks: a few reads instead of one per node.
+  BlockCache blocks;
+  const File& file = *cdx_;
+  const PageSource source = [&blocks, &file](uint64_t offset, size_t length) {
+    std::string page;
+    return blocks.read(file, offset, length, page) ? page : file.readAt(offset, length);
+  };
+  for (const TagInfo& info : readDirectory(source, cdx_->size()))
+    if (info.name == state.def.name) return readTagKeys(source, cdx_->size(), info.header, trailByteFor(state.kind));
   return {};
 }
 
