@@ -590,14 +590,10 @@ const rt::DispatchMap<QORContainer>& frameMembers() {
 
 }  // namespace
 
-int32_t QORContainer::idOfName(const std::string& name) {
-  int32_t id = frameMembers().idOfName(name);
-  return id != rt::DISPID_UNKNOWN ? id : UserControl::idOfName(name);
-}
+int32_t QORContainer::idOfName(const std::string& name) { return forms::idOfOwnMember(*this, frameMembers(), name); }
 
 rt::Variant QORContainer::invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
-  if (frameMembers().has(dispid)) return frameMembers().invoke(*this, dispid, kind, args);
-  return UserControl::invoke(dispid, kind, args);
+  return forms::invokeOwnMember(*this, frameMembers(), dispid, kind, args);
 }
 
 }  // namespace qorcntnr

@@ -451,14 +451,10 @@ const rt::DispatchMap<Self>& folderMembers() {
 
 }  // namespace
 
-int32_t QORFolder::idOfName(const std::string& name) {
-  int32_t id = folderMembers().idOfName(name);
-  return id != rt::DISPID_UNKNOWN ? id : UserControl::idOfName(name);
-}
+int32_t QORFolder::idOfName(const std::string& name) { return forms::idOfOwnMember(*this, folderMembers(), name); }
 
 rt::Variant QORFolder::invoke(int32_t id, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
-  if (folderMembers().has(id)) return folderMembers().invoke(*this, id, kind, args);
-  return UserControl::invoke(id, kind, args);
+  return forms::invokeOwnMember(*this, folderMembers(), id, kind, args);
 }
 
 }  // namespace qorfolder

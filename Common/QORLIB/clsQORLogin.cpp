@@ -51,10 +51,7 @@ class clsQORLogin : public _clsQORLogin {
   std::string get_Title() override { return form().Caption(); }
   void put_Title(const std::string& value) override { form().setCaption(value); }
   std::string get_Status() override { return form().lblStatus.Caption(); }
-  void put_Status(const std::string& value) override {
-    form().lblStatus.setCaption(value);
-    form().lblStatus.setVisible(!value.empty());
-  }
+  void put_Status(const std::string& value) override { form().setStatus(value); }
   std::string get_Username() override { return form().txtUsername.Text(); }
   void put_Username(const std::string& value) override { form().txtUsername.setText(value); }
   std::string get_Password() override { return form().txtPassword.Text(); }

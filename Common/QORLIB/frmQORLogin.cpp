@@ -13,6 +13,14 @@ constexpr int32_t kTextOK = 1009;
 constexpr int32_t kTextCancel = 1010;
 constexpr int32_t kTextUsername = 1011;
 constexpr int32_t kTextPassword = 1012;
+
+// The design without a status line, and the status line's room when it shows: five
+// lines of the dialog's font (the login failure text takes four).
+constexpr int32_t kDialogHeight = 3600;
+constexpr int32_t kButtonsTop = 2760;
+constexpr int32_t kStatusTop = 2340;
+constexpr int32_t kStatusLineHeight = 255;
+constexpr int32_t kStatusRoom = 1050;
 }  // namespace
 
 frmQORLogin::frmQORLogin()
@@ -31,7 +39,7 @@ frmQORLogin::frmQORLogin()
       cmdOK(add<forms::CommandButton>("cmdOK")),
       cmdCancel(add<forms::CommandButton>("cmdCancel")) {
   setBorderStyle(forms::borderStyle::FixedDialog);
-  Move(0, 0, 5700, 3600);
+  Move(0, 0, 5700, kDialogHeight);
   lblInstructions.Move(960, 120, 4560, 480);
   lblInstructions.setWordWrap(true);
   picIcon.Move(120, 120, 480, 480);
@@ -54,11 +62,11 @@ frmQORLogin::frmQORLogin()
   cboExtraList.setVisible(false);
   cboExtraList.setTabStop(false);
   chkSavePassword.Move(2280, 2000, 3240, 255);
-  lblStatus.Move(960, 2340, 4560, 255);
+  lblStatus.Move(960, kStatusTop, 4560, kStatusLineHeight);
   lblStatus.setVisible(false);
-  cmdOK.Move(3000, 2760, 1215, 375);
+  cmdOK.Move(3000, kButtonsTop, 1215, 375);
   cmdOK.setDefault(true);
-  cmdCancel.Move(4305, 2760, 1215, 375);
+  cmdCancel.Move(4305, kButtonsTop, 1215, 375);
   cmdCancel.setCancel(true);
 
   Load = [this] { Form_Load(); };
@@ -82,6 +90,20 @@ int16_t frmQORLogin::ShowForm() {
   return m_nResult;
 }
 
+void frmQORLogin::setStatus(const std::string& text) {
+  lblStatus.setCaption(text);
+  lblStatus.setVisible(!text.empty());
+  arrangeStatus();
+}
+
+void frmQORLogin::arrangeStatus() {
+  int32_t grow = lblStatus.Visible() ? kStatusRoom - kStatusLineHeight : 0;
+  lblStatus.Move(lblStatus.Left(), kStatusTop, lblStatus.Width(), kStatusLineHeight + grow);
+  cmdOK.Move(cmdOK.Left(), kButtonsTop + grow, cmdOK.Width(), cmdOK.Height());
+  cmdCancel.Move(cmdCancel.Left(), kButtonsTop + grow, cmdCancel.Width(), cmdCancel.Height());
+  Move(Left(), Top(), Width(), kDialogHeight + grow);
+}
+
 void frmQORLogin::Form_Load() {
   tracedProcedure("frmQORLogin.Form_Load", "frmQORLogin.Form_Load", [this](_clsQORLog&) {
     setCaption(strings().load(kTextTitle));
@@ -102,7 +124,10 @@ void frmQORLogin::Form_Activate() {
 
 void frmQORLogin::Form_Paint() {
   tracedProcedure("frmQORLogin.Form_Paint", "frmQORLogin.Form_Paint",
-                  [this](_clsQORLog&) { lblStatus.setVisible(!lblStatus.Caption().empty()); });
+                  [this](_clsQORLog&) {
+                    lblStatus.setVisible(!lblStatus.Caption().empty());
+                    arrangeStatus();
+                  });
 }
 
 void frmQORLogin::cmdOK_Click() {

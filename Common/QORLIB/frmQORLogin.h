@@ -29,6 +29,10 @@ class frmQORLogin : public forms::Form {
   // Sets the captions, shows the form modally and returns the result.
   int16_t ShowForm();
 
+  // Sets the status line: shown when not empty, with room for a few lines of text
+  // (the dialog grows by that room while it shows and its buttons move down).
+  void setStatus(const std::string& text);
+
   // Raised by OK; the owner sets bDone False to keep the dialog open.
   forms::Event<void(bool& bDone)> QueryDone;
 
@@ -53,6 +57,8 @@ class frmQORLogin : public forms::Form {
   void Form_Paint();
   void cmdOK_Click();
   void cmdCancel_Click();
+  // The dialog's height and its buttons' place, by whether the status line shows.
+  void arrangeStatus();
 
   int16_t m_nResult = kResultCancel;
 };

@@ -231,14 +231,10 @@ void QORLinks::guarded(const std::function<void()>& procedure) {
 
 // ---- Late binding ----
 
-int32_t QORLinks::idOfName(const std::string& name) {
-  int32_t id = gridMembers().idOfName(name);
-  return id != rt::DISPID_UNKNOWN ? id : UserControl::idOfName(name);
-}
+int32_t QORLinks::idOfName(const std::string& name) { return forms::idOfOwnMember(*this, gridMembers(), name); }
 
 rt::Variant QORLinks::invoke(int32_t id, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
-  if (gridMembers().has(id)) return gridMembers().invoke(*this, id, kind, args);
-  return UserControl::invoke(id, kind, args);
+  return forms::invokeOwnMember(*this, gridMembers(), id, kind, args);
 }
 
 const rt::DispatchMap<QORLinks>& QORLinks::gridMembers() {

@@ -6,7 +6,9 @@
 #include "Common/QORLIB/clsQORLibrary.h"
 #include "Common/QORLinksCtl/QORLinks.h"
 #include "Common/QORPDFCtl/QORPdfCtl4Strings.h"
+#include "Common/QORPDFLib/QORPdfServ4Errors.h"
 #include "Platform/Forms/Keys.h"
+#include "Platform/Forms/Picture.h"
 #include "Platform/Forms/PropertyBag.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
@@ -71,14 +73,31 @@ void PdfPanel::wireCommon(bool withArrowKeys) {
   txtConfidenceThreshold->Change = [this] { threshold_Change(); };
   if (withArrowKeys) txtConfidenceThreshold->KeyDown = [this](int16_t& k, int16_t) { threshold_KeyDown(k); };
   txtConfidenceThreshold->LostFocus = [this] { threshold_LostFocus(); };
-  for (forms::CheckBox* c : {chkLowOcrConfidence, chkWordNotInDictionary, chkLowFontConfidence}) {
-    c->Click = [this] { RaiseChange(); };
-  }
-  cmdRestoreDefaults->Click = [this] {
-    front_->RestoreDefaults();
-    refresh();
-  };
+  changeOnClick({chkLowOcrConfidence, chkWordNotInDictionary, chkLowFontConfidence});
+  cmdRestoreDefaults->Click = [this] { restoreDefaults(); };
   Show = [this] { setEnabledState(front_->get_Enabled()); };
+}
+
+void PdfPanel::placeAboutIcon(int32_t left, int32_t top) {
+  picABoutBoxIcon->Move(left, top, 480, 480);
+  picABoutBoxIcon->setVisible(false);
+  picABoutBoxIcon->setPicture(rt::make<forms::Picture>(forms::pictureType::Icon, 32, 32, "qorpdf-icon"));
+}
+
+void PdfPanel::changeOnClick(std::initializer_list<forms::CheckBox*> boxes) {
+  for (forms::CheckBox* c : boxes) c->Click = [this] { RaiseChange(); };
+}
+
+void PdfPanel::setCaptions(std::span<const std::pair<forms::Control*, int32_t>> captions) {
+  for (const auto& [control, id] : captions) rt::setProperty(control, "Caption", rt::Variant(strings().load(id)));
+}
+
+void PdfPanel::fillList(forms::ComboBox& list, int32_t firstTextId, std::span<const int32_t> numbers) {
+  int32_t id = firstTextId;
+  for (int32_t n : numbers) {
+    list.AddItem(strings().load(id++));
+    list.setItemData(list.NewIndex(), n);
+  }
 }
 
 // ---- Events ----
@@ -106,6 +125,10 @@ TextError& PdfPanel::textError() {
 
 rt::Variant PdfPanel::gridCall(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant> args) {
   return grid_->invoke(dispid, kind, args);
+}
+
+void PdfPanel::setGridEnabled(bool on) {
+  gridCall(qorlinks::dispid::Enabled, rt::InvokeKind::PropertyPut, {rt::Variant(on)});
 }
 
 void PdfPanel::gridInit(orvane::ReleaseSetupData* rd) {
@@ -149,13 +172,24 @@ void PdfPanel::readHeaderRows() {
 
 // ---- The settings protocol ----
 
+void PdfPanel::loadSetup(orvane::ReleaseSetupData* rd) {
+  if (!rd) rt::raise(rt::err::ObjectNotSet);
+  front_->SetupLoad(rd->CustomProperties().get(), rd->Links().get(), nullptr);
+}
+
+void PdfPanel::showThreshold() { txtConfidenceThreshold->setText(std::to_string(front_->get_ConfidenceThreshold())); }
+
+void PdfPanel::storeThreshold() {
+  front_->put_ConfidenceThreshold(rt::CInt(rt::Variant(numberOf(txtConfidenceThreshold->Text()))));
+}
+
 void PdfPanel::applyEnabled(bool b, bool imageOnly) {
   for (const rt::Ref<forms::Control>& c : std::vector<rt::Ref<forms::Control>>(controls())) {
     try {
       const bool isGrid = c.get() == PDFHeaderLinks;
       auto enable = [&](bool on) {
         if (isGrid) {
-          gridCall(qorlinks::dispid::Enabled, rt::InvokeKind::PropertyPut, {rt::Variant(on)});
+          setGridEnabled(on);
         } else {
           c->setEnabled(on);
         }
@@ -198,6 +232,21 @@ int32_t PdfPanel::validateWith(const std::function<void()>& copyControls) {
   return 0;
 }
 
+forms::Control* PdfPanel::sharedFocusFor(int32_t number) {
+  using namespace pdfserv;
+  switch (number) {
+    case QOR_ERR_CONFIDENCE_THRESHOLD: return txtConfidenceThreshold;
+    case QOR_ERR_AUTHOR_HEADER_LINK:
+    case QOR_ERR_TITLE_HEADER_LINK:
+    case QOR_ERR_SUBJECT_HEADER_LINK:
+    case QOR_ERR_KEYWORD_HEADER_LINK: return PDFHeaderLinks;
+    case QOR_ERR_LOW_OCR_CONFIDENCE: return chkLowOcrConfidence;
+    case QOR_ERR_WORD_NOT_IN_DICTIONARY: return chkWordNotInDictionary;
+    case QOR_ERR_LOW_FONT_CONFIDENCE: return chkLowFontConfidence;
+    default: return nullptr;
+  }
+}
+
 void PdfPanel::setValidateFocus() {
   if (!focusTarget_) rt::raise(-1, panelSource("SetValidateFocus"), strings().load(text::NoValidationFailure));
   forms::Control* target = focusTarget_;
@@ -205,11 +254,15 @@ void PdfPanel::setValidateFocus() {
   target->SetFocus();
 }
 
-void PdfPanel::apply(orvane::ReleaseSetupData* rd, const std::function<int32_t()>& validate) {
-  const int32_t r = validate();
-  if (r != 0) rt::raise(r, panelSource("Apply"), validateMessage_);
+void PdfPanel::apply(orvane::ReleaseSetupData* rd, int32_t validated) {
+  if (validated != 0) rt::raise(validated, panelSource("Apply"), validateMessage_);
   if (!rd) rt::raise(rt::err::ObjectNotSet);
   front_->SetupSave(rd->CustomProperties().get(), rd->Links().get());
+}
+
+void PdfPanel::restoreDefaults() {
+  front_->RestoreDefaults();
+  refresh();
 }
 
 void PdfPanel::showAboutBox() {

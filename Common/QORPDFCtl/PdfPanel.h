@@ -1,14 +1,18 @@
 // What the two PDF settings panels share: the settings object they edit, the hosted
 // header-links grid, the loading flag and the Change and Error events, the rules of
 // the confidence-threshold box, the enabled walk over the contained controls, and the
-// validate, focus and apply protocol. Each panel (QORPdf3.cpp, QORPdf.cpp) builds its
-// controls, moves its own settings between them and the settings object and keeps
-// its table of controls to focus.
+// validate, focus, apply and restore protocol; PanelProtocol answers the members both
+// panels' interfaces hold alike and their late binding. Each panel (QORPdf3.cpp,
+// QORPdf.cpp) builds its controls, moves its own settings between them and the
+// settings object and keeps its table of controls to focus.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/QORLIB/clsQORLink.h"
@@ -54,6 +58,14 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
   // Wires the threshold box (with its up-down control), the grid's Change, the
   // restore button, showing and ending; `withArrowKeys` adds the Up/Down arrow rule.
   void wireCommon(bool withArrowKeys);
+  // The about box's icon, hidden, at this place.
+  void placeAboutIcon(int32_t left, int32_t top);
+  // Check boxes whose click is a person's edit.
+  void changeOnClick(std::initializer_list<forms::CheckBox*> boxes);
+  // The captions, from the panels' texts.
+  static void setCaptions(std::span<const std::pair<forms::Control*, int32_t>> captions);
+  // A list's items: the texts from `firstTextId` on, each carrying its number.
+  static void fillList(forms::ComboBox& list, int32_t firstTextId, std::span<const int32_t> numbers);
 
   // ---- Events ----
   void RaiseChange();
@@ -62,6 +74,7 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
 
   // ---- The grid, called late by its dispatch identifiers ----
   rt::Variant gridCall(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant> args = {});
+  void setGridEnabled(bool on);
   void gridInit(orvane::ReleaseSetupData* rd);
   // Refresh's rows: Title, Subject, Author, Keywords from the settings object.
   void fillHeaderRows();
@@ -69,6 +82,11 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
   void readHeaderRows();
 
   // ---- The settings protocol ----
+  // The setup's settings into the settings object; a missing setup raises 91.
+  void loadSetup(orvane::ReleaseSetupData* rd);
+  // The threshold box from the settings object, and back.
+  void showThreshold();
+  void storeThreshold();
   // The enabled walk: visible controls take b; with `imageOnly`, the controls tagged
   // "Image Only" are disabled whatever b is. Then the version and the switch.
   void applyEnabled(bool b, bool imageOnly);
@@ -77,10 +95,17 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
   int32_t validateWith(const std::function<void()>& copyControls);
   // The control that shows the setting of an error number (absent: not the panel's).
   virtual forms::Control* focusFor(int32_t number) = 0;
+  // focusFor of the settings both panels show alike: the threshold, the header links
+  // and the low-confidence and dictionary switches; absent for any other number.
+  forms::Control* sharedFocusFor(int32_t number);
   // The control to focus instead of `target` when the target cannot take the focus.
   virtual forms::Control* focusInstead(forms::Control& target) { return &target; }
   void setValidateFocus();
-  void apply(orvane::ReleaseSetupData* rd, const std::function<int32_t()>& validate);
+  // Apply after Validate returned `validated`: a failure is raised with its number,
+  // else the settings and header links go into the setup.
+  void apply(orvane::ReleaseSetupData* rd, int32_t validated);
+  // The defaults into the settings object, shown (the restore button and RestoreDefaults).
+  void restoreDefaults();
   void showAboutBox();
 
   // The threshold box's number: the number its text begins with, 0 for none.
@@ -125,6 +150,31 @@ class PdfPanel : public forms::UserControl, public IQORPdfEvents {
 // Check box value of a switch, and a switch of a check box value.
 inline int16_t checkOf(bool on) { return on ? forms::checkValue::Checked : forms::checkValue::Unchecked; }
 inline bool isChecked(const forms::CheckBox& c) { return c.Value() != forms::checkValue::Unchecked; }
+
+// A panel on its own interface `Iface` (_QORPdf or _QORPdf3): the members both
+// interfaces hold and both panels answer alike, and late binding through the panel's
+// `Panel::panelMembers()` before the members of a user control.
+template <class Panel, class Iface>
+class PanelProtocol : public PdfPanel, public Iface {
+ public:
+  bool get_Enabled() override { return front_->get_Enabled(); }
+  std::string get_ValidateError() override { return validateMessage_; }
+  void SetValidateFocus() override { setValidateFocus(); }
+  void Apply(orvane::ReleaseSetupData* rd) override { apply(rd, this->Validate()); }
+  void RestoreDefaults() override { restoreDefaults(); }
+  void ShowAboutBox() override { showAboutBox(); }
+
+  int32_t idOfName(const std::string& name) override {
+    return forms::idOfOwnMember(static_cast<Panel&>(*this), Panel::panelMembers(), name);
+  }
+  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override {
+    return forms::invokeOwnMember(static_cast<Panel&>(*this), Panel::panelMembers(), dispid, kind, args);
+  }
+
+ protected:
+  using PdfPanel::PdfPanel;
+  void setEnabledState(bool b) override { this->put_Enabled(b); }
+};
 
 // The late-bound members both panels answer alike (their dispatch identifiers differ):
 // Enabled, Init, Validate, ValidateError, SetValidateFocus, Apply, RestoreDefaults and

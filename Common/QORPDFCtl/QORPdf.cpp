@@ -2,10 +2,8 @@
 // handlers, the settings protocol and the late-bound interface.
 #include "Common/QORPDFCtl/QORPdf.h"
 
-#include "Common/QORLinksCtl/QORLinks.h"
 #include "Common/QORPDFCtl/QORPdfCtl4Strings.h"
 #include "Common/QORPDFLib/QORPdfServ4Errors.h"
-#include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
 
@@ -18,7 +16,7 @@ constexpr int32_t kAccuracies[] = {1, 2, 4, 8, 16};
 
 }  // namespace
 
-QORPdf::QORPdf() : PdfPanel("2") {
+QORPdf::QORPdf() : PanelProtocol("2") {
   fraPDFSettings = &add<forms::Frame>("fraPDFSettings");
   forms::Frame* settings = fraPDFSettings;
   fraOutputFormatType = &add<forms::Frame>("fraOutputFormatType", settings);
@@ -47,9 +45,7 @@ QORPdf::QORPdf() : PdfPanel("2") {
   cmdRestoreDefaults = &add<forms::CommandButton>("cmdRestoreDefaults", settings);
   layout();
   wireCommon(false);
-  for (forms::CheckBox* c : {chkMixedCases, chkRotate0, chkRotate90, chkRotate180, chkRotate270}) {
-    c->Click = [this] { RaiseChange(); };
-  }
+  changeOnClick({chkMixedCases, chkRotate0, chkRotate90, chkRotate180, chkRotate270});
   const std::pair<forms::ComboBox*, int32_t (pdfserv::_clsQORPdfFront::*)()> lists[] = {
       {cmbOutputFormatType, &pdfserv::_clsQORPdfFront::get_OutputFormatType},
       {cmbLanguage, &pdfserv::_clsQORPdfFront::get_Language},
@@ -91,9 +87,7 @@ void QORPdf::layout() {
   chkMixedCases->Move(120, 735, 3300, 255);
   chkLowFontConfidence->Move(120, 975, 3300, 255);
   fraOrientation->Move(3840, 1560, 3600, 1260);
-  picABoutBoxIcon->Move(3000, 255, 480, 480);
-  picABoutBoxIcon->setVisible(false);
-  picABoutBoxIcon->setPicture(rt::make<forms::Picture>(forms::pictureType::Icon, 32, 32, "qorpdf-icon"));
+  placeAboutIcon(3000, 255);
   chkRotate0->Move(120, 255, 1500, 255);
   chkRotate90->Move(120, 495, 1500, 255);
   chkRotate180->Move(120, 735, 1500, 255);
@@ -124,17 +118,10 @@ void QORPdf::LoadCaptionsAndLists() {
       {chkRotate270, text::Rotate270},
       {cmdRestoreDefaults, text::RestoreDefaults},
   };
-  for (const auto& [control, id] : captions) rt::setProperty(control, "Caption", rt::Variant(strings().load(id)));
-  auto fill = [](forms::ComboBox& list, int32_t firstId, const auto& numbers) {
-    int32_t id = firstId;
-    for (int32_t n : numbers) {
-      list.AddItem(strings().load(id++));
-      list.setItemData(list.NewIndex(), n);
-    }
-  };
-  fill(*cmbOutputFormatType, text::FirstOutputFormat, kOutputFormats);
-  fill(*cmbLanguage, text::FirstLanguage2, kLanguages);
-  fill(*cmbAccuracy, text::FirstAccuracy, kAccuracies);
+  setCaptions(captions);
+  fillList(*cmbOutputFormatType, text::FirstOutputFormat, kOutputFormats);
+  fillList(*cmbLanguage, text::FirstLanguage2, kLanguages);
+  fillList(*cmbAccuracy, text::FirstAccuracy, kAccuracies);
 }
 
 // ---- Enabled ----
@@ -144,9 +131,8 @@ void QORPdf::put_Enabled(bool value) { applyEnabled(value, false); }
 // ---- The settings protocol ----
 
 void QORPdf::Init(orvane::ReleaseSetupData* rd) {
-  gridCall(qorlinks::dispid::Enabled, rt::InvokeKind::PropertyPut, {rt::Variant(true)});
-  if (!rd) rt::raise(rt::err::ObjectNotSet);
-  front_->SetupLoad(rd->CustomProperties().get(), rd->Links().get(), nullptr);
+  setGridEnabled(true);
+  loadSetup(rd);
   if (front_->get_DrumethVersion() != "2") takeOverOtherEngine();
   refresh();
   gridInit(rd);
@@ -182,7 +168,7 @@ void QORPdf::refresh() {
   known = FillCombo(*cmbLanguage, front_->get_Language()) && known;
   known = FillCombo(*cmbAccuracy, front_->get_Accuracy()) && known;
   if (!known) textError().show(-1, strings().load(text::InternalError), panelSource("FillCombo()"));
-  txtConfidenceThreshold->setText(std::to_string(front_->get_ConfidenceThreshold()));
+  showThreshold();
   chkLowOcrConfidence->setValue(checkOf(front_->get_LowOCRConfidence()));
   chkWordNotInDictionary->setValue(checkOf(front_->get_WordNotInDictionary()));
   chkMixedCases->setValue(checkOf(front_->get_MixedCase()));
@@ -199,7 +185,7 @@ int32_t QORPdf::Validate() {
     front_->put_OutputFormatType(cmbOutputFormatType->ItemData(cmbOutputFormatType->ListIndex()));
     front_->put_Language(cmbLanguage->ItemData(cmbLanguage->ListIndex()));
     front_->put_Accuracy(cmbAccuracy->ItemData(cmbAccuracy->ListIndex()));
-    front_->put_ConfidenceThreshold(rt::CInt(rt::Variant(numberOf(txtConfidenceThreshold->Text()))));
+    storeThreshold();
     front_->put_LowOCRConfidence(isChecked(*chkLowOcrConfidence));
     front_->put_WordNotInDictionary(isChecked(*chkWordNotInDictionary));
     front_->put_MixedCase(isChecked(*chkMixedCases));
@@ -217,34 +203,15 @@ forms::Control* QORPdf::focusFor(int32_t number) {
     case QOR_ERR_OUTPUT_FORMAT: return cmbOutputFormatType;
     case QOR_ERR_LANGUAGE: return cmbLanguage;
     case QOR_ERR_ACCURACY: return cmbAccuracy;
-    case QOR_ERR_CONFIDENCE_THRESHOLD: return txtConfidenceThreshold;
-    case QOR_ERR_AUTHOR_HEADER_LINK:
-    case QOR_ERR_TITLE_HEADER_LINK:
-    case QOR_ERR_SUBJECT_HEADER_LINK:
-    case QOR_ERR_KEYWORD_HEADER_LINK: return PDFHeaderLinks;
-    case QOR_ERR_LOW_OCR_CONFIDENCE: return chkLowOcrConfidence;
-    case QOR_ERR_WORD_NOT_IN_DICTIONARY: return chkWordNotInDictionary;
     case QOR_ERR_MIXED_CASE: return chkMixedCases;
-    case QOR_ERR_LOW_FONT_CONFIDENCE: return chkLowFontConfidence;
     case QOR_ERR_NO_ORIENTATION: return chkRotate0;
-    default: return nullptr;
+    default: return sharedFocusFor(number);
   }
-}
-
-void QORPdf::Apply(orvane::ReleaseSetupData* rd) {
-  apply(rd, [this] { return Validate(); });
-}
-
-void QORPdf::RestoreDefaults() {
-  front_->RestoreDefaults();
-  refresh();
 }
 
 // ---- Late binding ----
 
-namespace {
-
-const rt::DispatchMap<QORPdf>& members2() {
+const rt::DispatchMap<QORPdf>& QORPdf::panelMembers() {
   static const rt::DispatchMap<QORPdf> map = [] {
     rt::DispatchMap<QORPdf> m;
     addProtocolMembers(m, ProtocolIds{dispid2::Enabled, dispid2::Init, dispid2::Validate, dispid2::ValidateError,
@@ -253,18 +220,6 @@ const rt::DispatchMap<QORPdf>& members2() {
     return m;
   }();
   return map;
-}
-
-}  // namespace
-
-int32_t QORPdf::idOfName(const std::string& name) {
-  int32_t id = members2().idOfName(name);
-  return id != rt::DISPID_UNKNOWN ? id : UserControl::idOfName(name);
-}
-
-rt::Variant QORPdf::invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
-  if (members2().has(dispid)) return members2().invoke(*this, dispid, kind, args);
-  return UserControl::invoke(dispid, kind, args);
 }
 
 }  // namespace qorpdfctl

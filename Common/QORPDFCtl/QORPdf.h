@@ -10,29 +10,22 @@
 
 namespace qorpdfctl {
 
-class QORPdf final : public PdfPanel, public _QORPdf {
+class QORPdf final : public PanelProtocol<QORPdf, _QORPdf> {
  public:
   QORPdf();
   std::string typeName() const override { return "QORPdf"; }
 
-  // ---- _QORPdf ----
+  // ---- _QORPdf (the members both panels answer alike are PanelProtocol's) ----
   void put_Enabled(bool value) override;
-  bool get_Enabled() override { return front_->get_Enabled(); }
   void Init(orvane::ReleaseSetupData* rd) override;
   int32_t Validate() override;
-  std::string get_ValidateError() override { return validateMessage_; }
-  void SetValidateFocus() override { setValidateFocus(); }
-  void Apply(orvane::ReleaseSetupData* rd) override;
-  void RestoreDefaults() override;
-  void ShowAboutBox() override { showAboutBox(); }
 
-  int32_t idOfName(const std::string& name) override;
-  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
+  // The late-bound members.
+  static const rt::DispatchMap<QORPdf>& panelMembers();
 
  private:
   // ---- PdfPanel ----
   void refresh() override;
-  void setEnabledState(bool b) override { put_Enabled(b); }
   forms::Control* focusFor(int32_t number) override;
 
   void layout();

@@ -3,11 +3,9 @@
 // protocol and the late-bound interface.
 #include "Common/QORPDFCtl/QORPdf3.h"
 
-#include "Common/QORLinksCtl/QORLinks.h"
 #include "Common/QORPDFCtl/QORPdfCtl4Strings.h"
 #include "Common/QORPDFLib/QORPdfServ4Errors.h"
 #include "Platform/Forms/Keys.h"
-#include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
@@ -30,7 +28,7 @@ constexpr int32_t kLanguageNumbers[] = {1, 2, 3, 5, 6, 4, 7, 8, 9, 10, 11, 12, 1
 
 }  // namespace
 
-QORPdf3::QORPdf3() : PdfPanel("3") {
+QORPdf3::QORPdf3() : PanelProtocol("3") {
   // The design: constituents in their nesting, placeholders for the captions.
   picABoutBoxIcon = &add<forms::PictureBox>("picABoutBoxIcon");
   fraPDFSettings = &add<forms::Frame>("fraPDFSettings");
@@ -85,9 +83,7 @@ QORPdf3::~QORPdf3() {
 
 void QORPdf3::layout() {
   Move(0, 0, 7560, 5160);
-  picABoutBoxIcon->Move(7080, 0, 480, 480);
-  picABoutBoxIcon->setVisible(false);
-  picABoutBoxIcon->setPicture(rt::make<forms::Picture>(forms::pictureType::Icon, 32, 32, "qorpdf-icon"));
+  placeAboutIcon(7080, 0);
   fraPDFSettings->Move(0, 0, 7560, 5160);
   for (forms::ComboBox* c : {cmbPageContent, cmbLanguage, cmbDictionary, cmbWorkflow}) {
     c->setStyle(forms::comboStyle::DropDownList);
@@ -141,10 +137,8 @@ void QORPdf3::layout() {
 }
 
 void QORPdf3::wire() {
-  for (forms::CheckBox* c : {chkMixedAlphaNumeric, chkNumericOnly, chkCreateThumbnails, chkEmbedFonts, chkEnableLinks,
-                             chkEnableStructure, chkAutoPageRotation}) {
-    c->Click = [this] { RaiseChange(); };
-  }
+  changeOnClick({chkMixedAlphaNumeric, chkNumericOnly, chkCreateThumbnails, chkEmbedFonts, chkEnableLinks,
+                 chkEnableStructure, chkAutoPageRotation});
   for (forms::ComboBox* c : {cmbPageContent, cmbLanguage, cmbDictionary, cmbWorkflow}) {
     c->Change = [this] { RaiseChange(); };
   }
@@ -201,15 +195,9 @@ void QORPdf3::LoadCaptionsAndLists() {
       {chkAutoPageRotation, text::AutoPageRotation},
       {cmdRestoreDefaults, text::RestoreDefaults},
   };
-  for (const auto& [control, id] : captions) rt::setProperty(control, "Caption", rt::Variant(strings().load(id)));
-  for (int32_t i = 0; i < 4; ++i) {
-    cmbPageContent->AddItem(strings().load(text::FirstPageContent + i));
-    cmbPageContent->setItemData(cmbPageContent->NewIndex(), kPageContentNumbers[i]);
-  }
-  for (int32_t i = 0; i < 16; ++i) {
-    cmbLanguage->AddItem(strings().load(text::FirstLanguage3 + i));
-    cmbLanguage->setItemData(cmbLanguage->NewIndex(), kLanguageNumbers[i]);
-  }
+  setCaptions(captions);
+  fillList(*cmbPageContent, text::FirstPageContent, kPageContentNumbers);
+  fillList(*cmbLanguage, text::FirstLanguage3, kLanguageNumbers);
   cmbPageContent->setListIndex(0);
   cmbLanguage->setListIndex(3);
 }
@@ -235,8 +223,6 @@ void QORPdf3::put_Enabled(bool value) {
     rethrowWithLine(e, "Line# 1 Desc: " + e.description());
   }
 }
-
-bool QORPdf3::get_Enabled() { return front_->get_Enabled(); }
 
 void QORPdf3::put_WorkgroupHub(const std::string& value) {
   try {
@@ -264,12 +250,11 @@ void QORPdf3::Init(orvane::ReleaseSetupData* rd) {
   int line = 0;
   try {
     line = 1;
-    gridCall(qorlinks::dispid::Enabled, rt::InvokeKind::PropertyPut, {rt::Variant(true)});
+    setGridEnabled(true);
     line = 2;
     front_->put_DrumethVersion("3");
     line = 3;
-    if (!rd) rt::raise(rt::err::ObjectNotSet);
-    front_->SetupLoad(rd->CustomProperties().get(), rd->Links().get(), nullptr);
+    loadSetup(rd);
     line = 4;
     refresh();
     line = 5;
@@ -289,7 +274,7 @@ void QORPdf3::refresh() {
     SelectComboText(*cmbLanguage, front_->get_Languages());
     if (front_->get_Languages().empty()) cmbLanguage->setListIndex(3);
     line = 2;
-    txtConfidenceThreshold->setText(std::to_string(front_->get_ConfidenceThreshold()));
+    showThreshold();
     line = 3;
     chkLowOcrConfidence->setValue(checkOf(front_->get_LowOCRConfidence()));
     chkLowFontConfidence->setValue(checkOf(front_->get_LowFontConfidence()));
@@ -331,7 +316,7 @@ void QORPdf3::copyControls() {
   const std::string dictionary = cmbDictionary->Text();
   front_->put_Dictionary(dictionary == strings().load(text::HubPlaceholder) ? std::string() : dictionary);
   front_->put_Workflow(cmbWorkflow->Text());
-  front_->put_ConfidenceThreshold(rt::CInt(rt::Variant(numberOf(txtConfidenceThreshold->Text()))));
+  storeThreshold();
   front_->put_LowOCRConfidence(isChecked(*chkLowOcrConfidence));
   front_->put_WordNotInDictionary(isChecked(*chkWordNotInDictionary));
   front_->put_MixedAlphaNumeric(isChecked(*chkMixedAlphaNumeric));
@@ -359,17 +344,9 @@ forms::Control* QORPdf3::focusFor(int32_t number) {
   using namespace pdfserv;
   switch (number) {
     case QOR_ERR_LANGUAGE: return cmbLanguage;
-    case QOR_ERR_CONFIDENCE_THRESHOLD: return txtConfidenceThreshold;
-    case QOR_ERR_AUTHOR_HEADER_LINK:
-    case QOR_ERR_TITLE_HEADER_LINK:
-    case QOR_ERR_SUBJECT_HEADER_LINK:
-    case QOR_ERR_KEYWORD_HEADER_LINK: return PDFHeaderLinks;
-    // The switches behind these numbers are the panel's check boxes.
-    case QOR_ERR_LOW_OCR_CONFIDENCE: return chkLowOcrConfidence;
-    case QOR_ERR_WORD_NOT_IN_DICTIONARY: return chkWordNotInDictionary;
-    case QOR_ERR_LOW_FONT_CONFIDENCE: return chkLowFontConfidence;
     case QOR_ERR_PAGE_CONTENT: return cmbPageContent;
     case QOR_ERR_DICTIONARIES: return cmbDictionary;
+    // The switches behind these numbers are the panel's check boxes.
     case QOR_ERR_OCR_CONFIDENCE: return chkLowOcrConfidence;
     case QOR_ERR_SUSPECT_FONT: return chkLowFontConfidence;
     case QOR_ERR_MIXED_ALPHA_NUM: return chkMixedAlphaNumeric;
@@ -386,7 +363,7 @@ forms::Control* QORPdf3::focusFor(int32_t number) {
     case QOR_ERR_WORKFLOW:
     case QOR_ERR_PDF_IMAGE_ONLY: return cmbWorkflow;
     case QOR_ERR_PDF_BAD_IMAGE_FORMAT: return cmbPageContent;
-    default: return nullptr;
+    default: return sharedFocusFor(number);
   }
 }
 
@@ -394,15 +371,6 @@ forms::Control* QORPdf3::focusInstead(forms::Control& target) {
   // A setting the page content "Image Only" disabled is changed through the page content.
   if (target.Tag() == kImageOnlyTag && imageOnlyShown()) return cmbPageContent;
   return &target;
-}
-
-void QORPdf3::Apply(orvane::ReleaseSetupData* rd) {
-  apply(rd, [this] { return Validate(); });
-}
-
-void QORPdf3::RestoreDefaults() {
-  front_->RestoreDefaults();
-  refresh();
 }
 
 void QORPdf3::DisableElementDuringHubSearch(rt::Variant& oUIElement) {
@@ -415,11 +383,8 @@ void QORPdf3::DisableElementDuringHubSearch(rt::Variant& oUIElement) {
 
 // ---- Late binding ----
 
-namespace {
-
-using V = std::vector<rt::Variant>;
-
-const rt::DispatchMap<QORPdf3>& members3() {
+const rt::DispatchMap<QORPdf3>& QORPdf3::panelMembers() {
+  using V = std::vector<rt::Variant>;
   static const rt::DispatchMap<QORPdf3> map = [] {
     rt::DispatchMap<QORPdf3> m;
     addProtocolMembers(m, ProtocolIds{dispid3::Enabled, dispid3::Init, dispid3::Validate, dispid3::ValidateError,
@@ -459,18 +424,6 @@ const rt::DispatchMap<QORPdf3>& members3() {
     return m;
   }();
   return map;
-}
-
-}  // namespace
-
-int32_t QORPdf3::idOfName(const std::string& name) {
-  int32_t id = members3().idOfName(name);
-  return id != rt::DISPID_UNKNOWN ? id : UserControl::idOfName(name);
-}
-
-rt::Variant QORPdf3::invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) {
-  if (members3().has(dispid)) return members3().invoke(*this, dispid, kind, args);
-  return UserControl::invoke(dispid, kind, args);
 }
 
 }  // namespace qorpdfctl

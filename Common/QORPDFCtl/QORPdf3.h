@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,14 @@
 
 namespace qorpdfctl {
 
-class QORPdf3 final : public PdfPanel, public _QORPdf3 {
+class QORPdf3 final : public PanelProtocol<QORPdf3, _QORPdf3> {
  public:
   QORPdf3();
   ~QORPdf3() override;
   std::string typeName() const override { return "QORPdf3"; }
 
-  // ---- _QORPdf3 ----
+  // ---- _QORPdf3 (the members both panels answer alike are PanelProtocol's) ----
   void put_Enabled(bool value) override;
-  bool get_Enabled() override;
   void put_WorkgroupHub(const std::string& value) override;
   std::string get_WorkgroupHub() override;
   void put_WatchedFolder(const std::string& value) override;
@@ -38,15 +38,10 @@ class QORPdf3 final : public PdfPanel, public _QORPdf3 {
   int32_t get_PDFInputImageType() override { return inputImageType_; }
   void Init(orvane::ReleaseSetupData* rd) override;
   int32_t Validate() override;
-  std::string get_ValidateError() override { return validateMessage_; }
-  void SetValidateFocus() override { setValidateFocus(); }
-  void Apply(orvane::ReleaseSetupData* rd) override;
-  void RestoreDefaults() override;
-  void ShowAboutBox() override { showAboutBox(); }
   void DisableElementDuringHubSearch(rt::Variant& oUIElement) override;
 
-  int32_t idOfName(const std::string& name) override;
-  rt::Variant invoke(int32_t dispid, rt::InvokeKind kind, std::vector<rt::Variant>& args) override;
+  // The late-bound members.
+  static const rt::DispatchMap<QORPdf3>& panelMembers();
 
   // The status of the latest Notifier call of a hub lookup.
   int32_t lastNotifierStatus() const { return lastStatus_; }
@@ -54,7 +49,6 @@ class QORPdf3 final : public PdfPanel, public _QORPdf3 {
  private:
   // ---- PdfPanel ----
   void refresh() override;
-  void setEnabledState(bool b) override { put_Enabled(b); }
   forms::Control* focusFor(int32_t number) override;
   forms::Control* focusInstead(forms::Control& target) override;
 
@@ -69,6 +63,10 @@ class QORPdf3 final : public PdfPanel, public _QORPdf3 {
   // ---- The hub (QORPdf3Hub.cpp) ----
   void txtWorkgroupHub_Change();
   void refreshHubLists();
+  // One list of the hub into its combo box, through the Notifier's `lister`; false
+  // (and the placeholder shown) when the Notifier could not list it.
+  using HubLister = void (notifier::ICaptureNotifier::*)(std::optional<std::string>&, int32_t&);
+  bool fillHubList(forms::ComboBox& list, HubLister lister);
   void FillComboFromList(forms::ComboBox& list, const std::string& hubList);
   void SelectComboText(forms::ComboBox& list, const std::string& text);
   void showPlaceholders();

@@ -42,14 +42,10 @@ void QORPdf3::txtWorkgroupHub_Change() {
         // The lists must not keep the workflows of the hub before.
         showPlaceholders();
       } else {
-        std::optional<std::string> list;
         line = 5;
-        notifier_->EnumerateDictionaries(list, lastStatus_);
-        FillComboFromList(*cmbDictionary, lastStatus_ == notifier::NE_SUCCESS ? list.value_or("") : "");
+        fillHubList(*cmbDictionary, &notifier::ICaptureNotifier::EnumerateDictionaries);
         line = 6;
-        list.reset();
-        notifier_->EnumerateWorkflows(list, lastStatus_);
-        FillComboFromList(*cmbWorkflow, lastStatus_ == notifier::NE_SUCCESS ? list.value_or("") : "");
+        fillHubList(*cmbWorkflow, &notifier::ICaptureNotifier::EnumerateWorkflows);
       }
     }
     line = 7;
@@ -77,24 +73,12 @@ void QORPdf3::txtWorkgroupHub_Change() {
 void QORPdf3::refreshHubLists() {
   notifier_->NotifierInitialize(front_->get_WorkgroupHub(), lastStatus_);
   if (lastStatus_ == notifier::NE_SUCCESS) {
-    std::optional<std::string> list;
-    int32_t status = 0;
-    notifier_->EnumerateDictionaries(list, status);
-    lastStatus_ = status;
-    if (status == notifier::NE_SUCCESS) {
-      FillComboFromList(*cmbDictionary, list.value_or(""));
+    // The stored choices are selected again in the lists the hub gave.
+    if (fillHubList(*cmbDictionary, &notifier::ICaptureNotifier::EnumerateDictionaries)) {
       SelectComboText(*cmbDictionary, front_->get_Dictionary());
-    } else {
-      FillComboFromList(*cmbDictionary, "");
     }
-    list.reset();
-    notifier_->EnumerateWorkflows(list, status);
-    lastStatus_ = status;
-    if (status == notifier::NE_SUCCESS) {
-      FillComboFromList(*cmbWorkflow, list.value_or(""));
+    if (fillHubList(*cmbWorkflow, &notifier::ICaptureNotifier::EnumerateWorkflows)) {
       SelectComboText(*cmbWorkflow, front_->get_Workflow());
-    } else {
-      FillComboFromList(*cmbWorkflow, "");
     }
     return;
   }
@@ -103,6 +87,14 @@ void QORPdf3::refreshHubLists() {
   if (lastStatus_ == notifier::NE_INVALIDHUB) messageId = text::HubInvalid;
   textError().show(lastStatus_, strings().load(messageId), "");
   showPlaceholders();
+}
+
+bool QORPdf3::fillHubList(forms::ComboBox& list, HubLister lister) {
+  std::optional<std::string> items;
+  ((*notifier_).*lister)(items, lastStatus_);
+  const bool listed = lastStatus_ == notifier::NE_SUCCESS;
+  FillComboFromList(list, listed ? items.value_or("") : "");
+  return listed;
 }
 
 void QORPdf3::showPlaceholders() {

@@ -126,15 +126,33 @@ int32_t Form::ScaleWidth() const {
   return std::max<int32_t>(0, Width() - 2 * frame.borderPx * screenMetrics().twipsPerPixelX());
 }
 
+std::vector<Menu*> Form::menuBarMenus() const {
+  std::vector<Menu*> out;
+  for (const auto& c : controls()) {
+    auto* m = dynamic_cast<Menu*>(c.get());
+    if (m && !m->Container() && m->Visible()) out.push_back(m);
+  }
+  return out;
+}
+
+namespace {
+// Pixels above and below the client area: the frame's borders, the caption bar and
+// the menu bar of a form that has one.
+int32_t framePixelsY(const Form& form, int16_t borderStyle) {
+  WindowFrame frame = windowFrame(borderStyle);
+  int32_t menuBar = form.menuBarMenus().empty() ? 0 : screenMetrics().menuBarHeight();
+  return 2 * frame.borderPx + frame.captionPx + menuBar;
+}
+}  // namespace
+
 int32_t Form::ScaleHeight() const {
-  WindowFrame frame = windowFrame(borderStyle_);
-  return std::max<int32_t>(0, Height() - (2 * frame.borderPx + frame.captionPx) * screenMetrics().twipsPerPixelY());
+  return std::max<int32_t>(0, Height() - framePixelsY(*this, borderStyle_) * screenMetrics().twipsPerPixelY());
 }
 
 void Form::setClientSize(int32_t width, int32_t height) {
   WindowFrame frame = windowFrame(borderStyle_);
   Move(Left(), Top(), width + 2 * frame.borderPx * screenMetrics().twipsPerPixelX(),
-       height + (2 * frame.borderPx + frame.captionPx) * screenMetrics().twipsPerPixelY());
+       height + framePixelsY(*this, borderStyle_) * screenMetrics().twipsPerPixelY());
 }
 
 void Load(Form& form) { form.loadForm(); }

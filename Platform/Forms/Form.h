@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Forms/ControlHost.h"
 #include "Platform/Forms/ViewNotify.h"
@@ -65,7 +66,11 @@ class Form : public Control, public ControlHost {
   // The window's frame (borderStyle::...; 380 for another value). Sizable by default.
   int16_t BorderStyle() const { return borderStyle_; }
   void setBorderStyle(int16_t style);
-  // The client area inside the frame, in twips (Width and Height are the outer size).
+  // The top-level menus shown in the form's menu bar (visible, in load order); a form
+  // with any has a menu bar above its client area.
+  std::vector<Menu*> menuBarMenus() const;
+  // The client area inside the frame, in twips (Width and Height are the outer size,
+  // the menu bar included).
   int32_t ScaleWidth() const;
   int32_t ScaleHeight() const;
   // Sizes the form so that its client area is `width` by `height` twips.

@@ -27,6 +27,8 @@ class ScreenMetrics {
   // The height of a window's caption bar, in pixels (what the window system draws
   // above a form's client area; forms that size themselves round it add it).
   virtual int32_t captionHeight() const { return kCaptionBarPx; }
+  // The height of a form's menu bar, in pixels (the view reports the bar it draws).
+  virtual int32_t menuBarHeight() const { return kMenuBarPx; }
 };
 
 // Metrics given as values: the default (1024 x 768 pixels at 96 dpi, with the face
@@ -35,6 +37,7 @@ class FixedScreenMetrics : public ScreenMetrics {
  public:
   int32_t pixelsX = 1024, pixelsY = 768, twipsPerPixel = 15;
   int32_t captionPixels = kCaptionBarPx;
+  int32_t menuBarPixels = kMenuBarPx;
   std::string fontName;  // empty: the design face
 
   int32_t twipsPerPixelX() const override { return twipsPerPixel; }
@@ -43,6 +46,7 @@ class FixedScreenMetrics : public ScreenMetrics {
   int32_t height() const override { return pixelsY * twipsPerPixel; }
   std::string interfaceFontName() const override;
   int32_t captionHeight() const override { return captionPixels; }
+  int32_t menuBarHeight() const override { return menuBarPixels; }
 };
 
 ScreenMetrics& screenMetrics();

@@ -15,9 +15,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Forms/ControlHost.h"
 #include "Platform/Forms/PropertyBag.h"
+#include "Platform/Runtime/Dispatch.h"
 
 namespace forms {
 
@@ -94,6 +96,21 @@ class UserControl : public Control, public ControlHost {
   AmbientProperties ambient_;
   rt::Ref<PropertyBag> bag_;
 };
+
+// Late binding of a user control with a dispatch map of its own (`own`): its members
+// stand before those every user control has. A control's idOfName and invoke
+// overrides call these.
+template <class Self>
+int32_t idOfOwnMember(Self& self, const rt::DispatchMap<Self>& own, const std::string& name) {
+  const int32_t id = own.idOfName(name);
+  return id != rt::DISPID_UNKNOWN ? id : self.UserControl::idOfName(name);
+}
+template <class Self>
+rt::Variant invokeOwnMember(Self& self, const rt::DispatchMap<Self>& own, int32_t dispid, rt::InvokeKind kind,
+                            std::vector<rt::Variant>& args) {
+  if (own.has(dispid)) return own.invoke(self, dispid, kind, args);
+  return self.UserControl::invoke(dispid, kind, args);
+}
 
 // Sites a new user control of kind T on a host: added like any control, then started
 // with the host's property bag (null for a newly placed control).

@@ -1,7 +1,8 @@
 // The frame a window system draws round a form, by the form's border style: a form's
 // Width and Height are its outer size, its client area (ScaleWidth, ScaleHeight) is
-// that less the border on every side and the caption bar on top. In pixels of the
-// screen; twips through the screen metrics.
+// that less the border on every side and the caption bar on top (and the menu bar
+// below it, for a form with one). In pixels of the screen; twips through the screen
+// metrics.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct WindowFrame {
 
 inline constexpr int32_t kCaptionBarPx = 19;      // a window's caption bar
 inline constexpr int32_t kToolCaptionBarPx = 16;  // a tool window's
+inline constexpr int32_t kMenuBarPx = 20;         // a form's menu bar (one row), below the caption
 
 constexpr WindowFrame windowFrame(int16_t style) {
   switch (style) {

@@ -15,6 +15,7 @@
 #include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Menu.h"
+#include "Platform/Forms/Screen.h"
 #include "Platform/FormsQt/MenuColumns.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/Pictures.h"
@@ -24,16 +25,6 @@ namespace formsqt {
 namespace {
 
 forms::Menu* menuOfAction(QAction* a) { return a ? static_cast<forms::Menu*>(a->data().value<void*>()) : nullptr; }
-
-// The form's top-level menus that show in its menu bar.
-std::vector<forms::Menu*> barMenus(forms::Form& form) {
-  std::vector<forms::Menu*> out;
-  for (const auto& c : form.controls()) {
-    auto* m = dynamic_cast<forms::Menu*>(c.get());
-    if (m && !m->Container() && m->Visible()) out.push_back(m);
-  }
-  return out;
-}
 
 void describeMenu(forms::Menu& m, std::string& out) {
   out += m.Caption() + (m.Checked() ? "+" : "") + (m.Enabled() ? "" : "~") + "{";
@@ -141,7 +132,7 @@ void FormWindow::sync() {
     if (!isVisible()) {
       show();
       if (QGuiApplication::platformName() != "offscreen") raise();
-      activateWindow();
+      takeKeyboard();
     }
     syncFocus();
   } else if (isVisible()) {
@@ -172,6 +163,19 @@ void FormWindow::syncFlags() {
   if (wasVisible) show();
 }
 
+void FormWindow::takeKeyboard() {
+  // A window hidden and shown again at once (a dialog that asks again) is still
+  // Qt's focus window: the window system's activation then changes nothing, and the
+  // widgets would stay inactive, without focus or caret, until a click.
+  if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+    QT_WARNING_POP
+  }
+  activateWindow();
+}
+
 bool FormWindow::sizable() const {
   int16_t style = form_->BorderStyle();
   return style == forms::borderStyle::Sizable || style == forms::borderStyle::SizableToolWindow;
@@ -180,7 +184,8 @@ bool FormWindow::sizable() const {
 // The client area is the model's; a sizable window may then be resized by a person.
 void FormWindow::syncSize() {
   // The menu bar stands above the client area, so the controls get the whole
-  // ScaleWidth by ScaleHeight the form's code lays them out in.
+  // ScaleWidth by ScaleHeight the form's code lays them out in (the model's Height
+  // counts the bar).
   int menuPx = menuBarHeight();
   QSize size(std::max(1, pxX(form_->ScaleWidth())), std::max(1, pxY(form_->ScaleHeight())) + menuPx);
   if (sizable()) {
@@ -195,7 +200,9 @@ void FormWindow::syncSize() {
   client_->setGeometry(0, menuPx, width(), height() - menuPx);
 }
 
-int FormWindow::menuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+// The bar is as high as the model counts it below the caption, so that the window's
+// outer height is the form's Height.
+int FormWindow::menuBarHeight() const { return menuBar_ ? forms::screenMetrics().menuBarHeight() : 0; }
 
 void FormWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -272,7 +279,7 @@ void FormWindow::addControls(forms::ControlHost& host, QWidget* hostArea, unsign
 }
 
 void FormWindow::syncMenus() {
-  std::vector<forms::Menu*> menus = barMenus(*form_);
+  std::vector<forms::Menu*> menus = form_->menuBarMenus();
   std::string signature;
   for (forms::Menu* m : menus) describeMenu(*m, signature);
   if (signature == menuSignature_ && (menuBar_ != nullptr) == !menus.empty()) return;
@@ -324,10 +331,29 @@ bool FormWindow::openMenuByKey(int keyCode) {
   return false;
 }
 
+bool FormWindow::enterMenuBar() {
+  if (!menuBar_) return false;
+  for (QAction* a : menuBar_->actions()) {
+    if (a->isEnabled() && a->isVisible()) {
+      menuBar_->setActiveAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FormWindow::altReleased() {
+  if (std::exchange(altAlone_, false)) enterMenuBar();
+}
+
 void FormWindow::userKey(int keyCode, int shiftState, int keyAscii) {
   rt::Ref<forms::Form> keep(form_);
   auto code = static_cast<int16_t>(keyCode);
   auto shift = static_cast<int16_t>(shiftState);
+  // (The key's own modifier may or may not be reported with it.)
+  altAlone_ = code == forms::key::Menu && (shift & ~forms::shift::Alt) == 0;
+  // F10 enters the menu bar of a form that has one, as Alt pressed alone does.
+  if (code == forms::key::F10 && shift == 0 && enterMenuBar()) return;
   // Alt with a menu title's letter opens that menu, unless a control has it as its access key.
   bool altOnly = (shift & forms::shift::Alt) && !(shift & forms::shift::Ctrl);
   if (altOnly && !keep->hasAccessKey(code) && openMenuByKey(keyCode)) return;

@@ -41,6 +41,8 @@ class FormWindow : public QWidget {
 
   // A key a person pressed in this window, as the model's key.
   void userKey(int keyCode, int shiftState, int keyAscii);
+  // Alt released: pressed and released alone, it enters the menu bar (as F10 does).
+  void altReleased();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,8 +63,12 @@ class FormWindow : public QWidget {
   void syncMenus();
   // Opens the menu bar's title whose access key is keyCode; false when there is none.
   bool openMenuByKey(int keyCode);
+  // Opens the menu bar's first title that can open; false when there is none.
+  bool enterMenuBar();
   int menuBarHeight() const;
   void syncFocus();
+  // A window that comes up takes the keyboard, with or without a window manager.
+  void takeKeyboard();
   void syncFlags();
   void syncSize();
   bool sizable() const;
@@ -74,6 +80,7 @@ class FormWindow : public QWidget {
   std::map<const forms::Control*, std::unique_ptr<ControlView>> views_;
   std::map<const forms::Control*, unsigned> seen_;
   int syncing_ = 0;
+  bool altAlone_ = false;  // Alt is down and no other key came since
   bool placed_ = false;
   QPoint placedAt_;  // the form's Left and Top (twips) the window stands at
   Qt::WindowFlags appliedFlags_;

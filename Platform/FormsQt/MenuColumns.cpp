@@ -11,6 +11,7 @@
 
 #include "Platform/Forms/AccessKeys.h"
 #include "Platform/FormsQt/ControlView.h"
+#include "Platform/FormsQt/FormWindow.h"
 
 namespace formsqt {
 namespace {
@@ -24,38 +25,57 @@ void choose(QMenu& menu, QAction* action) {
   for (QMenu* m : chain) m->hide();
 }
 
-// A letter typed in an open column menu chooses the item it marks with "&".
+class MenuCell;
+
+// The keyboard in an open column menu: a letter marked with "&" chooses its item;
+// the arrows move the highlight down and up a column (on into the next column at its
+// foot) and across the columns; Enter or Space chooses the highlighted item, or opens
+// its submenu as Right does. Left in the first column and Right in the last are the
+// menu's own (back to the menu it opened from, or the menu bar's next title).
 class ColumnKeys : public QObject {
  public:
   explicit ColumnKeys(QMenu& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
-  void add(QAction* action) { actions_.push_back(action); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-    for (QAction* a : actions_) {
-      if (a->isEnabled() && forms::accessKeyOf(a->text().toStdString()) == key->key()) {
-        choose(menu_, a);
-        return true;
-      }
-    }
-    return false;
-  }
+  void newColumn() { columns_.emplace_back(); }
+  void add(MenuCell* cell) { columns_.back().push_back(cell); }
+  void highlight(MenuCell* cell);
+  MenuCell* current() const { return current_; }
+  bool eventFilter(QObject*, QEvent* event) override;
 
  private:
+  bool move(int dx, int dy);
+  std::pair<int, int> placeOf(MenuCell* cell) const;
+
   QMenu& menu_;
-  std::vector<QAction*> actions_;
+  std::vector<std::vector<MenuCell*>> columns_;
+  MenuCell* current_ = nullptr;
 };
 
-// One item of a column menu, drawn by the style as a menu item; a click chooses it.
+// One item of a column menu, drawn by the style as a menu item; a click chooses it,
+// or opens its submenu.
 class MenuCell : public QWidget {
  public:
-  MenuCell(QMenu& menu, QAction* action) : menu_(menu), action_(action) {
+  MenuCell(QMenu& menu, ColumnKeys& keys, QAction* action, QMenu* submenu)
+      : menu_(menu), keys_(keys), action_(action), submenu_(submenu) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setEnabled(action->isEnabled());
     setAccessibleName(QString(action->text()).remove('&'));
   }
+
+  QAction* action() const { return action_; }
+  bool choosable() const { return action_->isEnabled(); }
+  void choose() {
+    if (!choosable()) return;
+    if (!submenu_) return formsqt::choose(menu_, action_);
+    submenu_->popup(mapToGlobal(QPoint(width(), 0)));
+    // The submenu takes the keyboard at its first item, as an ordinary one opened by key.
+    if (auto* first = submenu_->findChild<MenuCell*>()) {
+      if (auto* keys = submenu_->findChild<ColumnKeys*>()) keys->highlight(first);
+    } else if (!submenu_->actions().isEmpty()) {
+      submenu_->setActiveAction(submenu_->actions().front());
+    }
+  }
+  bool opensSubmenu() const { return submenu_ != nullptr; }
 
   QSize sizeHint() const override {
     QStyleOptionMenuItem opt = option();
@@ -69,10 +89,10 @@ class MenuCell : public QWidget {
     QStyleOptionMenuItem opt = option();
     style()->drawControl(QStyle::CE_MenuItem, &opt, &p, this);
   }
-  void enterEvent(QEnterEvent*) override { update(); }
+  void enterEvent(QEnterEvent*) override { keys_.highlight(this); }
   void leaveEvent(QEvent*) override { update(); }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (rect().contains(event->position().toPoint()) && action_->isEnabled()) choose(menu_, action_);
+    if (rect().contains(event->position().toPoint())) choose();
   }
 
  private:
@@ -80,19 +100,103 @@ class MenuCell : public QWidget {
     QStyleOptionMenuItem opt;
     opt.initFrom(this);
     opt.text = action_->text();
-    opt.menuItemType = QStyleOptionMenuItem::Normal;
+    opt.menuItemType = submenu_ ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
     opt.checkType = action_->isCheckable() ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
     opt.checked = action_->isChecked();
     opt.menuRect = rect();
     opt.maxIconWidth = 0;
     opt.reservedShortcutWidth = 0;
-    if (underMouse() && action_->isEnabled()) opt.state |= QStyle::State_Selected;
+    if (keys_.current() == this && action_->isEnabled()) opt.state |= QStyle::State_Selected;
     return opt;
   }
 
   QMenu& menu_;
+  ColumnKeys& keys_;
   QAction* action_;
+  QMenu* submenu_;
 };
+
+void ColumnKeys::highlight(MenuCell* cell) {
+  MenuCell* before = std::exchange(current_, cell);
+  if (before) before->update();
+  if (cell) cell->update();
+}
+
+std::pair<int, int> ColumnKeys::placeOf(MenuCell* cell) const {
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    for (size_t r = 0; r < columns_[c].size(); ++r) {
+      if (columns_[c][r] == cell) return {static_cast<int>(c), static_cast<int>(r)};
+    }
+  }
+  return {-1, -1};
+}
+
+// Moves the highlight; false when the key is left to the menu itself.
+bool ColumnKeys::move(int dx, int dy) {
+  std::vector<MenuCell*> order;  // every choosable cell, column after column
+  for (const auto& column : columns_) {
+    for (MenuCell* cell : column) {
+      if (cell->choosable()) order.push_back(cell);
+    }
+  }
+  if (order.empty()) return dx == 0;
+  auto [col, row] = placeOf(current_);
+  if (col < 0 || !current_->choosable()) {
+    if (dx != 0) return false;
+    highlight(dy > 0 ? order.front() : order.back());
+    return true;
+  }
+  if (dy != 0) {
+    auto at = std::find(order.begin(), order.end(), current_) - order.begin();
+    auto n = static_cast<std::ptrdiff_t>(order.size());
+    highlight(order[static_cast<size_t>((at + dy + n) % n)]);
+    return true;
+  }
+  // Across: the nearest choosable cell of the next column, at or above the same row.
+  for (int c = col + dx; c >= 0 && c < static_cast<int>(columns_.size()); c += dx) {
+    const auto& column = columns_[static_cast<size_t>(c)];
+    for (int r = std::min(row, static_cast<int>(column.size()) - 1); r >= 0; --r) {
+      if (column[static_cast<size_t>(r)]->choosable()) {
+        highlight(column[static_cast<size_t>(r)]);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool ColumnKeys::eventFilter(QObject*, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  switch (key->key()) {
+    case Qt::Key_Down: return move(0, 1);
+    case Qt::Key_Up: return move(0, -1);
+    case Qt::Key_Left: return move(-1, 0);
+    case Qt::Key_Right:
+      if (current_ && current_->opensSubmenu()) {
+        current_->choose();
+        return true;
+      }
+      return move(1, 0);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (current_) current_->choose();
+      return current_ != nullptr;
+    default: break;
+  }
+  for (const auto& column : columns_) {
+    for (MenuCell* cell : column) {
+      if (cell->choosable() && forms::accessKeyOf(cell->action()->text().toStdString()) == key->key()) {
+        highlight(cell);
+        cell->choose();
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -116,6 +220,7 @@ void fillMenuInColumns(QMenu& qmenu, forms::Menu& menu) {
       column = new QVBoxLayout;
       column->setSpacing(0);
       columns->addLayout(column);
+      keys->newColumn();
     }
     if (item->Caption() == "-") {
       auto* line = new QFrame;
@@ -129,8 +234,19 @@ void fillMenuInColumns(QMenu& qmenu, forms::Menu& menu) {
     action->setCheckable(item->Checked());
     action->setChecked(item->Checked());
     action->setEnabled(item->Enabled());
-    keys->add(action);
-    column->addWidget(new MenuCell(qmenu, action));
+    QMenu* submenu = nullptr;
+    if (!item->items().empty()) {
+      // A chosen item of the submenu is reported through this menu too (its parent).
+      submenu = new QMenu(&qmenu);
+      fillMenu(*submenu, *item);
+      if (!hasColumnBreaks(*item)) {
+        // An ordinary menu reports its choice itself only; this menu and those above pass it on.
+        QObject::connect(submenu, &QMenu::triggered, &qmenu, [&qmenu](QAction* a) { choose(qmenu, a); });
+      }
+    }
+    auto* cell = new MenuCell(qmenu, *keys, action, submenu);
+    keys->add(cell);
+    column->addWidget(cell);
   }
   if (column) column->addStretch();
   auto* holder = new QWidgetAction(&qmenu);

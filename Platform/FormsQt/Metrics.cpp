@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
 #include <cmath>
@@ -119,5 +120,14 @@ int32_t QtScreenMetrics::height() const {
 }
 
 std::string QtScreenMetrics::interfaceFontName() const { return forms::kDesignFontName; }
+
+int32_t QtScreenMetrics::menuBarHeight() const {
+  static const int32_t height = [] {
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("&File"));
+    return static_cast<int32_t>(bar.sizeHint().height());
+  }();
+  return height;
+}
 
 }  // namespace formsqt

@@ -42,6 +42,8 @@ class QtScreenMetrics : public forms::ScreenMetrics {
   int32_t width() const override;
   int32_t height() const override;
   std::string interfaceFontName() const override;
+  // The menu bar a form's window shows, one row in the interface font.
+  int32_t menuBarHeight() const override;
 };
 
 }  // namespace formsqt

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <thread>
 
 #include "Platform/Forms/Keys.h"
@@ -22,9 +23,12 @@ namespace {
 ViewSession* session = nullptr;
 std::thread::id viewThread;
 
+// The form's window whose keys go to the model; the menu bar's own keys (the arrows
+// in it once entered) stay with the menu bar.
 FormWindow* formWindowOf(QObject* object) {
   auto* w = qobject_cast<QWidget*>(object);
-  return w ? dynamic_cast<FormWindow*>(w->window()) : nullptr;
+  if (!w || qobject_cast<QMenuBar*>(w)) return nullptr;
+  return dynamic_cast<FormWindow*>(w->window());
 }
 
 // Keys and the focus from Qt to the model. Every key pressed in a form's window
@@ -42,7 +46,12 @@ class InputRouter : public QObject {
         if (k.keyCode || k.keyAscii) w->userKey(k.keyCode, k.shift, k.keyAscii);
         return true;
       }
-      case QEvent::KeyRelease: return formWindowOf(object) != nullptr;
+      case QEvent::KeyRelease: {
+        FormWindow* w = formWindowOf(object);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && key->key() == Qt::Key_Alt && !key->isAutoRepeat()) w->altReleased();
+        return w != nullptr;
+      }
       case QEvent::ShortcutOverride: {
         // Qt's own mnemonics and shortcuts stay out of the forms' windows: the key comes
         // as a key press, so the model handles access keys (FormWindow opens menu titles).

@@ -344,7 +344,43 @@ bool isNumeric(const Variant& in) {
   }
 }
 
+namespace {
+
+// A plain decimal ("-12.5": a sign, at most 15 digits and a point) read at once:
+// its digits as an integer are exact in a double, and so is the power of ten that
+// divides them, so the one division rounds as reading the text does. None for
+// any other text.
+std::optional<double> plainDecimal(std::string_view s) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                      1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (negative || (!s.empty() && s[0] == '+')) ++i;
+  int64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + (c - '0');
+      decimals += point ? 1 : 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (mantissa == 0) return 0.0;  // no negative zero
+  const double v = static_cast<double>(mantissa) / kPow10[decimals];
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 double Val(std::string_view text) {
+  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
   // Drop the characters Val skips wherever they stand, then read the leading number.
   std::string s;
   for (char c : text)

@@ -316,6 +316,9 @@ std::string toAnsi(std::string_view utf8) {
 }
 
 std::string fromAnsi(std::string_view ansi) {
+  // Plain ASCII, as most stored text is, reads the same in both.
+  if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(ansi);
   std::string out;
   out.reserve(ansi.size());
   for (char c : ansi) {

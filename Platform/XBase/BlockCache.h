@@ -7,13 +7,15 @@
 // goes to a record directly and when it takes a lock, so that a record read after
 // those is read afresh; its own writes go into the cache as well as the file.
 // The memory held is bounded (kMaxBytes): past it, the cache starts over.
+//
+// The file is read, never mapped: a file that another process cuts short gives
+// short reads (the records past its end are not there), never a fault.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Platform/XBase/FileIo.h"
@@ -25,26 +27,52 @@ class BlockCache {
   static constexpr size_t kBlockSize = 256 * 1024;
   static constexpr size_t kMaxBytes = 128 * 1024 * 1024;
 
+  BlockCache() = default;
+  ~BlockCache() { clear(); }
+  BlockCache(const BlockCache&) = delete;
+  BlockCache& operator=(const BlockCache&) = delete;
+
   // Copies the n bytes at offset into out; false when the file holds fewer.
-  bool read(const File& file, uint64_t offset, size_t n, std::string& out);
+  bool read(const File& file, uint64_t offset, size_t n, std::string& out, bool onward = false);
+  // The n bytes at offset in place, when one block holds them all; else empty (and
+  // the caller reads them with `read`). Valid until the cache is next used to read,
+  // restarted or cleared. `onward`: the caller reads on through the file and will
+  // not come back, so a block it needs anew takes the place of those held (one
+  // block's memory, which stays in the processor's cache, instead of the file's).
+  std::string_view view(const File& file, uint64_t offset, size_t n, bool onward = false);
+  // Asks the processor to bring in the n bytes at offset when a block holds them
+  // already, so that a walk's coming records are at hand when it reaches them.
+  void prefetch(uint64_t offset, size_t n) const;
   // Puts bytes just written at offset into the blocks held (none are read for it).
   void update(uint64_t offset, std::string_view bytes);
   void clear();
-  // Forgets the blocks' bytes but keeps their buffers for the walk that starts,
+  // Forgets the blocks' bytes but keeps their memory for the walk that starts,
   // so that a new walk does not take fresh memory (and its page faults) again.
   void restart();
 
  private:
-  // Block buffers are not zeroed first: the file's bytes fill them.
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    char* bytes = nullptr;  // a slot of one of chunks_; null: not read
     size_t size = 0;
   };
-  const Block* block(const File& file, uint64_t index, size_t needed);
+  const Block* block(const File& file, uint64_t index, size_t needed, bool onward);
+  void drop(Block& b);
+  char* slot();
 
-  std::unordered_map<uint64_t, Block> blocks_;
-  std::vector<std::unique_ptr<char[]>> spare_;
-  size_t bytes_ = 0;
+  // Block memory comes in chunks of several blocks, asked of the system as huge
+  // pages where it can: a walk in tag order reaches records all over the file,
+  // and small pages would cost a page-table walk for nearly every record. The
+  // chunks of a cache that is cleared go to a pool of the process (at most
+  // kMaxBytes) for the next cache, so that a table opened again to be walked
+  // again does not take fresh memory, which the system must clear first.
+  struct Chunk {
+    char* bytes;
+    size_t size;
+  };
+  std::vector<Chunk> chunks_;
+  std::vector<char*> free_;    // slots of chunks_ that hold no block
+  std::vector<Block> blocks_;  // by block index
+  size_t bytes_ = 0;           // memory of the blocks held
 };
 
 }  // namespace xb

@@ -1,6 +1,7 @@
 #include "Platform/XBase/CdxFormat.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/XBaseError.h"
@@ -20,23 +21,48 @@ int bitsFor(uint64_t n) {
   return bits;
 }
 
+// Keys of wide fields are mostly their trailing run, so it is measured a word at a time.
 size_t trailCount(const std::string& key, char trail) {
-  size_t n = 0;
-  while (n < key.size() && key[key.size() - 1 - n] == trail) ++n;
-  return n;
+  uint64_t run = 0;
+  std::memset(&run, trail, sizeof run);
+  size_t end = key.size();
+  for (uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, key.data() + end - 8, 8);
+    if (word != run) break;
+  }
+  while (end > 0 && key[end - 1] == trail) --end;
+  return key.size() - end;
 }
 
 // Bytes a key shares with the key before it in a leaf. A reader rebuilds the
 // previous key from its stored bytes and fills its trailing run with the trail
 // byte only at the end (or not at all), so the shared run must stop where the
 // previous key's trailing run begins: counting into it makes other engines read
-// wrong bytes in this key.
-size_t sharedCount(const std::string* prev, const std::string& key, size_t keyLength, char trail) {
+// wrong bytes in this key. `trails` and `prevTrails` are the keys' trailing runs.
+size_t sharedCount(const std::string* prev, size_t prevTrails, const std::string& key, size_t trails,
+                   size_t keyLength) {
   if (!prev) return 0;
-  const size_t limit = std::min(keyLength - trailCount(key, trail), prev->size() - trailCount(*prev, trail));
-  size_t n = 0;
-  while (n < limit && n < key.size() && (*prev)[n] == key[n]) ++n;
-  return n;
+  const size_t limit = std::min({keyLength - trails, prev->size() - prevTrails, key.size()});
+  return static_cast<size_t>(std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(limit),
+                                           prev->begin()).first - key.begin());
+}
+
+// The collating sequences FoxPro builds tags with: a name among the reserved bytes,
+// standing on its own between zero bytes.
+std::string collationIn(std::string_view reserved) {
+  static constexpr std::string_view kNames[] = {
+      "MACHINE", "GENERAL", "ARABIC", "CZECH",  "DUTCH",  "GERMAN", "GREEK",  "HEBREW",
+      "HUNGARY", "ICELAND", "JAPANESE", "KOREAN", "NORDAN", "PINYIN", "POLISH", "RUSSIAN",
+      "SLOVAK",  "SPANISH", "STROKE", "SWEFIN", "THAI",   "TURKISH", "UNIQWT"};
+  for (size_t i = 0; i < reserved.size(); ++i) {
+    if (reserved[i] == '\0' || (i > 0 && reserved[i - 1] != '\0')) continue;
+    const size_t end = std::min(reserved.find('\0', i), reserved.size());
+    const std::string_view word = reserved.substr(i, end - i);
+    for (std::string_view name : kNames)
+      if (word == name) return std::string(name);
+    i = end;
+  }
+  return {};
 }
 
 }  // namespace
@@ -51,6 +77,8 @@ TagHeader parseTagHeader(std::string_view b) {
   h.options = static_cast<uint8_t>(b[14]);
   if (h.keyLength == 0 || h.keyLength > cdx::kMaxKeyLength) bad("key length");
   h.descending = le16(b.data() + 502) != 0;
+  h.reserved = std::string(b.substr(cdx::kReservedStart, cdx::kReservedEnd - cdx::kReservedStart));
+  h.collation = collationIn(h.reserved);
   const size_t forPos = le16(b.data() + 504), forLen = le16(b.data() + 506);
   const size_t keyPos = le16(b.data() + 508), keyLen = le16(b.data() + 510);
   const std::string_view pool = b.substr(512, 512);
@@ -60,8 +88,11 @@ TagHeader parseTagHeader(std::string_view b) {
     return std::string(s.substr(0, s.find('\0')));
   };
   h.keyExpr = text(keyPos, keyLen);
-  // Writers that leave the FOR position 0 put the FOR expression right after the key's.
-  h.forExpr = text(forPos == 0 && forLen > 1 ? keyLen : forPos, forLen);
+  // The FOR expression follows the key's in the pool. Bytes 504-505 are its position
+  // here; descriptions call them reserved or the pool's total length, and writers
+  // leave them 0 or write that total: then the FOR expression starts after the key.
+  const bool forAfterKey = forPos == 0 || forPos == keyPos + keyLen + forLen;
+  h.forExpr = text(forAfterKey ? keyPos + keyLen : forPos, forLen);
   return h;
 }
 
@@ -75,6 +106,7 @@ std::string buildTagHeader(const TagHeader& h) {
   if (!h.forExpr.empty()) options |= cdx::kOptFor;
   b[14] = static_cast<char>(options);
   b[15] = static_cast<char>(cdx::kSignature);
+  if (h.reserved.size() == cdx::kReservedEnd - cdx::kReservedStart) b.replace(cdx::kReservedStart, h.reserved.size(), h.reserved);
   putLe16(b.data() + 502, h.descending ? 1 : 0);
   const size_t keyLen = h.keyExpr.empty() ? 0 : h.keyExpr.size() + 1;
   const size_t forLen = h.forExpr.size() + 1;
@@ -119,8 +151,8 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
   const uint64_t dupMask = (uint64_t{1} << dupBits) - 1, trailMask = (uint64_t{1} << trailBits) - 1;
   size_t dataEnd = cdx::kPageSize;
   const size_t entriesEnd = cdx::kLeafHead + count * static_cast<size_t>(entryBytes);
-  std::string prev;
-  n.keys.reserve(count);
+  const std::string* prev = nullptr;
+  n.keys.reserve(count);  // keeps `prev` in place
   for (size_t i = 0; i < count; ++i) {
     uint64_t v = 0;
     const auto* e = reinterpret_cast<const unsigned char*>(p.data() + cdx::kLeafHead + i * entryBytes);
@@ -128,15 +160,17 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
     const uint32_t recNo = static_cast<uint32_t>(v) & recMask;
     const size_t dup = static_cast<size_t>((v >> recBits) & dupMask);
     const size_t trails = static_cast<size_t>((v >> (recBits + dupBits)) & trailMask);
-    if (dup + trails > keyLength || dup > prev.size()) bad("leaf key compression");
+    if (dup + trails > keyLength || dup > (prev ? prev->size() : 0)) bad("leaf key compression");
     const size_t dataLen = keyLength - dup - trails;
     if (dataLen > dataEnd - entriesEnd) bad("leaf key data");
     dataEnd -= dataLen;
-    std::string key = prev.substr(0, dup);
-    key.append(p.data() + dataEnd, dataLen);
-    key.append(trails, trail);
-    n.keys.push_back({key, recNo});
-    prev = std::move(key);
+    KeyEntry& k = n.keys.emplace_back();
+    k.key.reserve(keyLength);
+    if (dup > 0) k.key.assign(*prev, 0, dup);
+    k.key.append(p.data() + dataEnd, dataLen);
+    k.key.append(trails, trail);
+    k.recNo = recNo;
+    prev = &k.key;
   }
   return n;
 }
@@ -148,17 +182,18 @@ int leafEntryBytes(uint32_t maxRecNo, size_t keyLength) {
 }
 
 size_t leafCapacity(const std::vector<KeyEntry>& keys, size_t from, size_t keyLength, char trail, int entryBytes) {
-  size_t used = 0, n = 0;
+  size_t used = 0, n = 0, prevTrails = 0;
   const std::string* prev = nullptr;
   for (size_t i = from; i < keys.size(); ++i) {
     const std::string& key = keys[i].key;
     const size_t trails = trailCount(key, trail);
-    const size_t dup = sharedCount(prev, key, keyLength, trail);
+    const size_t dup = sharedCount(prev, prevTrails, key, trails, keyLength);
     const size_t need = static_cast<size_t>(entryBytes) + keyLength - dup - trails;
     if (used + need > cdx::kLeafSpace) break;
     used += need;
     ++n;
     prev = &key;
+    prevTrails = trails;
   }
   return n;
 }
@@ -181,10 +216,11 @@ std::string buildLeaf(const std::vector<KeyEntry>& keys, size_t from, size_t cou
   p[23] = static_cast<char>(entryBytes);
   size_t dataEnd = cdx::kPageSize;
   const std::string* prev = nullptr;
+  size_t prevTrails = 0;
   for (size_t i = 0; i < count; ++i) {
     const KeyEntry& k = keys[from + i];
     const size_t trails = trailCount(k.key, trail);
-    const size_t dup = sharedCount(prev, k.key, keyLength, trail);
+    const size_t dup = sharedCount(prev, prevTrails, k.key, trails, keyLength);
     const size_t dataLen = keyLength - dup - trails;
     const uint64_t v = static_cast<uint64_t>(k.recNo) | (static_cast<uint64_t>(dup) << recBits) |
                        (static_cast<uint64_t>(trails) << (recBits + countBits));
@@ -193,6 +229,7 @@ std::string buildLeaf(const std::vector<KeyEntry>& keys, size_t from, size_t cou
     dataEnd -= dataLen;
     p.replace(dataEnd, dataLen, k.key, dup, dataLen);
     prev = &k.key;
+    prevTrails = trails;
   }
   putLe16(p.data() + 12, static_cast<uint16_t>(dataEnd - cdx::kLeafHead - count * entryBytes));
   return p;

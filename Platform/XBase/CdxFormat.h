@@ -31,6 +31,8 @@ inline constexpr size_t kInteriorSpace = kPageSize - kNodeHead;   // 500
 inline constexpr uint32_t kNone = 0xFFFFFFFF;
 inline constexpr size_t kMaxKeyLength = 240;
 inline constexpr size_t kTagNameLength = 10;
+inline constexpr size_t kReservedStart = 16;  // tag header bytes 16 to 501: not described,
+inline constexpr size_t kReservedEnd = 502;   // where a writer names the collating sequence
 
 inline constexpr uint16_t kAttrRoot = 1;
 inline constexpr uint16_t kAttrLeaf = 2;
@@ -53,9 +55,17 @@ struct TagHeader {
   bool descending = false;
   std::string keyExpr;
   std::string forExpr;
+  // The collating sequence the header names ("GENERAL", "SPANISH"...); empty when it
+  // names none, which means machine (byte) order like "MACHINE".
+  std::string collation;
+  // The header's reserved bytes (16 to 501) as read, written back unchanged.
+  std::string reserved;
 
   bool unique() const { return (options & cdx::kOptUnique) != 0; }
   bool candidate() const { return (options & cdx::kOptCandidate) != 0; }
+  // Whether character keys are the text's bytes; under another collating sequence
+  // they are its weights, which only the writer's own tables give.
+  bool machineOrder() const { return collation.empty() || collation == "MACHINE"; }
 };
 
 TagHeader parseTagHeader(std::string_view bytes);  // raises BadIndex

@@ -13,51 +13,95 @@ namespace {
 [[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
 
 constexpr size_t kLeftAt = 4, kRightAt = 8;
+constexpr size_t kBlock = 4096;
 
 }  // namespace
 
 CdxTree::CdxTree(PageStore store, uint32_t headerOffset, const TagHeader& header, char trail)
     : store_(std::move(store)), headerOffset_(headerOffset), header_(header), trail_(trail), root_(header.root) {}
 
-Node CdxTree::readNode(uint32_t page) const {
-  if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
-  const uint64_t size = store_.size();
-  if (page % cdx::kPageSize != 0 || page < cdx::kPageSize || uint64_t{page} + cdx::kPageSize > size)
-    bad("node offset");
-  Node n = parseNode(store_.read(page, cdx::kPageSize), header_.keyLength, trail_);
-  nodes_[page] = n;
-  return n;
+uint64_t CdxTree::fileSize() const {
+  if (size_ == 0) size_ = store_.size();
+  return size_;
 }
+
+void CdxTree::checkPage(uint32_t page, const char* what) const {
+  // Pages allocated past the file's end exist once the tree has them.
+  if (page % cdx::kPageSize != 0 || page < cdx::kPageSize ||
+      uint64_t{page} + cdx::kPageSize > std::max(fileSize(), end_))
+    bad(what);
+}
+
+const Node& CdxTree::readNode(uint32_t page) const {
+  if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
+  checkPage(page, "node offset");
+  // The file's 4 KB block around the page is read whole and kept for this tree:
+  // nodes written together (a level of a freshly built tree, a node's neighbours)
+  // lie together, so later steps often find their page already read.
+  const uint64_t start = page / kBlock * kBlock, size = fileSize();
+  auto block = blocks_.find(start);
+  if (block == blocks_.end())
+    block = blocks_.emplace(start, store_.read(start, start < size ? std::min(kBlock, size - start) : 0)).first;
+  const std::string_view bytes = block->second;
+  const size_t at = page - start;  // a page the block does not reach parses as cut short: damage
+  Node n = parseNode(at < bytes.size() ? bytes.substr(at, cdx::kPageSize) : std::string_view(), header_.keyLength, trail_);
+  // Links this tree changed before it read the page.
+  if (const auto l = links_.find(uint64_t{page} + kLeftAt); l != links_.end()) n.left = l->second;
+  if (const auto l = links_.find(uint64_t{page} + kRightAt); l != links_.end()) n.right = l->second;
+  return nodes_.emplace(page, std::move(n)).first->second;
+}
+
+namespace {
+
+// The child of an interior node whose subtree holds `e`: the first whose highest
+// key is not less than e, else the last.
+size_t childSlot(const Node& n, const KeyEntry& e) {
+  if (n.keys.empty()) bad("empty interior node");
+  const auto at = std::lower_bound(n.keys.begin(), n.keys.end(), e, keyLess);
+  return std::min(static_cast<size_t>(at - n.keys.begin()), n.keys.size() - 1);
+}
+
+// A walk down that meets a page twice or goes deeper than any real tree is damage.
+void checkStep(std::vector<uint32_t>& seen, uint32_t page) {
+  if (seen.size() > 32 || std::find(seen.begin(), seen.end(), page) != seen.end()) bad("tree loops or is too deep");
+  seen.push_back(page);
+}
+
+}  // namespace
 
 std::vector<CdxTree::Step> CdxTree::descend(const KeyEntry& e) const {
   std::vector<Step> path;
-  std::set<uint32_t> seen;
+  std::vector<uint32_t> seen;
   for (uint32_t page = root_;;) {
-    if (path.size() > 32 || !seen.insert(page).second) bad("tree loops or is too deep");
-    Step s{page, readNode(page), 0};
-    const bool leaf = s.node.isLeaf();
-    if (!leaf) {
-      if (s.node.keys.empty()) bad("empty interior node");
-      const auto at = std::lower_bound(s.node.keys.begin(), s.node.keys.end(), e, keyLess);
-      s.slot = std::min(static_cast<size_t>(at - s.node.keys.begin()), s.node.keys.size() - 1);
-      page = s.node.children[s.slot];
-    }
-    path.push_back(std::move(s));
-    if (leaf) return path;
+    checkStep(seen, page);
+    const Node& node = readNode(page);
+    const size_t slot = node.isLeaf() ? 0 : childSlot(node, e);
+    path.push_back(Step{page, node, slot});
+    if (node.isLeaf()) return path;
+    page = node.children[slot];
+  }
+}
+
+uint32_t CdxTree::leafFor(const KeyEntry& e) const {
+  std::vector<uint32_t> seen;
+  for (uint32_t page = root_;;) {
+    checkStep(seen, page);
+    const Node& node = readNode(page);
+    if (node.isLeaf()) return page;
+    page = node.children[childSlot(node, e)];
   }
 }
 
 std::optional<KeyEntry> CdxTree::lowerBound(const KeyEntry& e) const {
-  const std::vector<Step> path = descend(e);
-  Node leaf = path.back().node;
+  const Node* leaf = &readNode(leafFor(e));
   std::set<uint32_t> seen;
   for (;;) {
-    const auto at = std::lower_bound(leaf.keys.begin(), leaf.keys.end(), e, keyLess);
-    if (at != leaf.keys.end()) return *at;
+    const auto at = std::lower_bound(leaf->keys.begin(), leaf->keys.end(), e, keyLess);
+    if (at != leaf->keys.end()) return *at;
     // Past this leaf's keys: the first of the next leaf that holds any.
-    if (leaf.right == cdx::kNone || !seen.insert(leaf.right).second) return std::nullopt;
-    leaf = readNode(leaf.right);
-    if (!leaf.isLeaf()) bad("leaf neighbour is no leaf");
+    if (leaf->right == cdx::kNone || !seen.insert(leaf->right).second) return std::nullopt;
+    leaf = &readNode(leaf->right);
+    if (!leaf->isLeaf()) bad("leaf neighbour is no leaf");
   }
 }
 
@@ -157,48 +201,59 @@ bool CdxTree::fits(const Node& n) const {
 
 void CdxTree::writeNode(uint32_t page, const Node& n) {
   nodes_[page] = n;
-  if (!n.isLeaf()) return store_.write(page, buildInterior(n, header_.keyLength));
+  dirty_.insert(page);
+}
+
+std::string CdxTree::pageBytes(const Node& n) const {
+  if (!n.isLeaf()) return buildInterior(n, header_.keyLength);
   uint32_t maxRec = 0;
   for (const KeyEntry& k : n.keys) maxRec = std::max(maxRec, k.recNo);
   const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
-  store_.write(page, buildLeaf(n.keys, 0, n.keys.size(), n, header_.keyLength, trail_, entryBytes));
+  return buildLeaf(n.keys, 0, n.keys.size(), n, header_.keyLength, trail_, entryBytes);
 }
 
 void CdxTree::setLink(uint32_t page, size_t at, uint32_t value) {
   if (page == cdx::kNone) return;
-  if (page % cdx::kPageSize != 0 || uint64_t{page} + cdx::kPageSize > store_.size()) bad("neighbour offset");
-  std::string b(4, '\0');
-  putLe32(b.data(), value);
-  store_.write(page + at, b);
+  checkPage(page, "neighbour offset");
+  links_[uint64_t{page} + at] = value;
   if (const auto it = nodes_.find(page); it != nodes_.end()) (at == kLeftAt ? it->second.left : it->second.right) = value;
 }
 
 uint32_t CdxTree::allocate() {
+  uint32_t page = 0;
   if (!freed_.empty()) {
-    const uint32_t page = freed_.back();
+    page = freed_.back();
     freed_.pop_back();
-    return page;
-  }
-  if (const uint32_t head = header_.freeList; head != cdx::kNone && head != 0) {
-    if (head % cdx::kPageSize != 0 || head < 2 * cdx::kPageSize ||
-        uint64_t{head} + cdx::kPageSize > store_.size())
+  } else if (const uint32_t head = header_.freeList; head != cdx::kNone && head != 0) {
+    if (head % cdx::kPageSize != 0 || head < 2 * cdx::kPageSize || uint64_t{head} + cdx::kPageSize > fileSize())
       bad("free list offset");
     const std::string b = store_.read(head, cdx::kPageSize);
     if (b.size() != cdx::kPageSize || b.find_first_not_of('\0', 4) != std::string::npos)
       bad("free list reaches a page in use");
     header_.freeList = le32(b.data());
     nodes_.erase(head);
-    return head;
+    page = head;
+  } else {
+    if (end_ == 0) {
+      // Taken afresh: the trees of other tags that this write changed before this
+      // one may have grown the file since this tree first read its size.
+      size_ = store_.size();
+      end_ = (size_ + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize;
+    }
+    if (end_ + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
+    page = static_cast<uint32_t>(end_);
+    end_ += cdx::kPageSize;
   }
-  if (end_ == 0) end_ = (store_.size() + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize;
-  if (end_ + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
-  const auto page = static_cast<uint32_t>(end_);
-  end_ += cdx::kPageSize;
+  fresh_.insert(page);
   return page;
 }
 
 void CdxTree::release(uint32_t page) {
   nodes_.erase(page);
+  dirty_.erase(page);
+  fresh_.erase(page);
+  links_.erase(uint64_t{page} + kLeftAt);
+  links_.erase(uint64_t{page} + kRightAt);
   freed_.push_back(page);
 }
 
@@ -287,13 +342,41 @@ void CdxTree::unlink(std::vector<Step>& path, size_t level) {
   shrunk(path, level - 1);
 }
 
+void CdxTree::writeRuns(const std::map<uint32_t, std::string>& pages) {
+  std::string run;
+  uint32_t start = 0;
+  for (const auto& [page, bytes] : pages) {
+    if (!run.empty() && uint64_t{start} + run.size() != page) {
+      store_.write(start, run);
+      run.clear();
+    }
+    if (run.empty()) start = page;
+    run += bytes;
+  }
+  if (!run.empty()) store_.write(start, run);
+}
+
 void CdxTree::commit(uint32_t counter) {
+  std::map<uint32_t, std::string> fresh, changed, freed;
+  for (const uint32_t page : dirty_) (fresh_.count(page) ? fresh : changed)[page] = pageBytes(nodes_.at(page));
+  writeRuns(fresh);
+  writeRuns(changed);
+  for (const auto& [at, value] : links_) {
+    if (dirty_.count(static_cast<uint32_t>(at - at % cdx::kPageSize))) continue;  // written whole above
+    std::string b(4, '\0');
+    putLe32(b.data(), value);
+    store_.write(at, b);
+  }
   for (const uint32_t page : freed_) {
     std::string free(cdx::kPageSize, '\0');
     putLe32(free.data(), header_.freeList);
-    store_.write(page, free);
     header_.freeList = page;
+    freed[page] = std::move(free);
   }
+  writeRuns(freed);
+  dirty_.clear();
+  fresh_.clear();
+  links_.clear();
   freed_.clear();
   std::string b(12, '\0');
   putLe32(b.data(), root_);
@@ -301,6 +384,7 @@ void CdxTree::commit(uint32_t counter) {
   putLe32(b.data() + 8, counter);
   store_.write(headerOffset_, b);
   header_.root = root_;
+  size_ = std::max(size_, end_);
 }
 
 }  // namespace xb

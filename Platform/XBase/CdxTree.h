@@ -15,14 +15,20 @@
 // zeros after it), and new pages come from that list before the end of the file,
 // so the file does not grow with churn. A list entry that is misaligned, outside
 // the file or not such a free page (a loop reaches a page in use) is damage.
-// The caller holds the index file's lock while the tree lives; new pages are
-// written before the pages that point at them, freed pages after the pages that
-// pointed at them, and the tag header's root and free pointer last.
+// The caller holds the index file's lock while the tree lives, so the nodes it
+// has read stay as read and the file's size is taken once. Pages are read by the
+// file's 4 KB blocks, each block once: nodes written together lie together. Changed nodes are kept
+// in memory and written by commit, each whole page once however often it changed,
+// neighbouring pages in one write: new pages before the pages that point at them,
+// freed pages after the pages that pointed at them, and the tag header's root and
+// free pointer last.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,7 +55,8 @@ class CdxTree {
   void insert(const KeyEntry& e);
   // Removes the entry; false when the tree does not hold it.
   bool erase(const KeyEntry& e);
-  // Writes the tag header's root (when it moved) and `counter`.
+  // Writes the changed nodes, the freed pages, then the tag header's root (when it
+  // moved), free pointer and `counter`.
   void commit(uint32_t counter);
 
  private:
@@ -59,7 +66,11 @@ class CdxTree {
     size_t slot = 0;  // interior nodes: the child taken
   };
   std::vector<Step> descend(const KeyEntry& e) const;
-  Node readNode(uint32_t page) const;
+  // The leaf where `e` belongs, reached without copying the nodes on the way.
+  uint32_t leafFor(const KeyEntry& e) const;
+  const Node& readNode(uint32_t page) const;
+  uint64_t fileSize() const;
+  void checkPage(uint32_t page, const char* what) const;
   void place(std::vector<Step>& path, size_t level);
   void split(std::vector<Step>& path, size_t level);
   void unlink(std::vector<Step>& path, size_t level);
@@ -69,6 +80,9 @@ class CdxTree {
   void join(std::vector<Step>& path, size_t level, uint32_t leftPage, Node& left, uint32_t rightPage,
             const Node& right, size_t leftSlot);
   void writeNode(uint32_t page, const Node& n);
+  std::string pageBytes(const Node& n) const;
+  // Writes the pages, each run of neighbouring pages in one write.
+  void writeRuns(const std::map<uint32_t, std::string>& pages);
   void setLink(uint32_t page, size_t at, uint32_t value);
   bool fits(const Node& n) const;
   uint32_t allocate();
@@ -79,11 +93,18 @@ class CdxTree {
   TagHeader header_;
   char trail_;
   uint32_t root_;
+  mutable uint64_t size_ = 0;  // the file's size, read once; 0: not yet read
   uint64_t end_ = 0;  // next page to allocate
   std::vector<uint32_t> freed_;  // pages released by this tree, listed at commit
   // Nodes read or written by this tree: the caller holds the index lock for the
   // tree's life, so no one else changes them meanwhile.
   mutable std::unordered_map<uint32_t, Node> nodes_;
+  // The file's bytes as this tree read them, by 4 KB block.
+  mutable std::unordered_map<uint64_t, std::string> blocks_;
+  mutable std::set<uint32_t> dirty_;  // nodes changed since read, written at commit
+  std::set<uint32_t> fresh_;  // pages this tree allocated
+  // Neighbour links changed on pages not read: offset of the link, new value.
+  std::map<uint64_t, uint32_t> links_;
 };
 
 }  // namespace xb

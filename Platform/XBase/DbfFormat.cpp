@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <utility>
 
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/XBaseError.h"
@@ -101,6 +102,29 @@ uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro, FieldDef
   if (nullFlags) *nullFlags = flags;
   if (offset > dbf::kMaxRecordLength) fail(err::BadDefinition, "Record too long");
   return static_cast<uint16_t>(offset);
+}
+
+namespace {
+
+// The single-byte code pages FoxPro marks in table headers, by mark.
+constexpr std::pair<uint8_t, int> kCodePageMarks[] = {
+    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x64, 852},  {0x65, 866},  {0x66, 865},
+    {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x7C, 874},   {0x7D, 1255}, {0x7E, 1256}, {0x96, 10007},
+    {0x97, 10029}, {0x98, 10006}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
+};
+
+}  // namespace
+
+int codePageOfMark(uint8_t mark) {
+  for (const auto& [m, page] : kCodePageMarks)
+    if (m == mark) return page;
+  return 1252;
+}
+
+std::optional<uint8_t> markOfCodePage(int codePage) {
+  for (const auto& [m, page] : kCodePageMarks)
+    if (page == codePage) return m;
+  return std::nullopt;
 }
 
 TableHeader parseHeader(std::string_view b, uint64_t fileSize) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,13 @@ inline constexpr size_t kMinHeaderRead = dbf::kHeaderSize;
 
 // The bytes of a header (header, descriptors, terminator, back-link), length headerLength.
 std::string buildHeader(const TableHeader& header);
+
+// The Windows code page that a header's code-page mark (byte 29) names: 437, 850,
+// 1250, 1251 ... for the single-byte pages FoxPro marks; 1252 for 0 (no mark) and
+// for marks of pages the engine does not convert (double-byte and unknown ones).
+int codePageOfMark(uint8_t mark);
+// The mark of a code page; nullopt for a page that has none.
+std::optional<uint8_t> markOfCodePage(int codePage);
 
 // Offset of record n (1-based) in the file.
 inline uint64_t recordOffset(const TableHeader& h, uint32_t n) {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Platform/Runtime/CodePage.h"
 #include "Platform/XBase/ExprNode.h"
 #include "Platform/XBase/Expression.h"
 #include "Platform/XBase/FieldCodec.h"
@@ -158,8 +159,8 @@ Value call(const ExprNode& n, const RecordView& r) {
 Value callWith(const ExprNode& n, const std::vector<Value>& a) {
   const std::string& f = n.name;
   if (f == "EMPTY") return Value::ofLogical(isEmpty(a[0]));
-  if (f == "UPPER") return Value::ofText(upperAnsi(a[0].text));
-  if (f == "LOWER") return Value::ofText(lowerAnsi(a[0].text));
+  if (f == "UPPER") return Value::ofText(n.codePage->upper(a[0].text));
+  if (f == "LOWER") return Value::ofText(n.codePage->lower(a[0].text));
   if (f == "TRIM" || f == "RTRIM") return Value::ofText(rtrim(a[0].text));
   if (f == "LTRIM") return Value::ofText(ltrim(a[0].text));
   if (f == "ALLTRIM") return Value::ofText(ltrim(rtrim(a[0].text)));

@@ -15,6 +15,15 @@ std::string upper(std::string_view s) {
 }
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether s[i] ('.') starts a dotted word (.AND., .T. ...) rather than a field after an alias.
+bool dottedWordAt(std::string_view s, size_t i) {
+  const size_t end = s.find('.', i + 1);
+  if (end == std::string_view::npos) return false;
+  const std::string word = upper(s.substr(i + 1, end - i - 1));
+  return word == "AND" || word == "OR" || word == "NOT" || word == "T" || word == "F" || word == "Y" || word == "N";
+}
 
 [[noreturn]] void syntax(size_t pos, const std::string& what) {
   fail(err::BadExpression, "Expression syntax error at " + std::to_string(pos + 1) + ": " + what);
@@ -57,12 +66,15 @@ std::vector<Token> tokenize(std::string_view s) {
       else if (word == "F" || word == "N") t.kind = Token::Kind::False;
       else syntax(i, "unknown ." + word + ".");
       i = end + 1;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+    } else if (isNameStart(c)) {
       const size_t start = i;
       while (i < s.size() && isNameChar(s[i])) ++i;
-      // An alias prefix ("ALIAS->FIELD" or "ALIAS.FIELD") names the one table in play.
-      if (i + 1 < s.size() && s[i] == '-' && s[i + 1] == '>') {
-        i += 2;
+      // An alias prefix: "ALIAS->FIELD" or "ALIAS.FIELD".
+      const bool arrow = i + 1 < s.size() && s[i] == '-' && s[i + 1] == '>';
+      const bool dot = i + 1 < s.size() && s[i] == '.' && isNameStart(s[i + 1]) && !dottedWordAt(s, i);
+      if (arrow || dot) {
+        t.alias = upper(s.substr(start, i - start));
+        i += arrow ? 2 : 1;
         const size_t field = i;
         while (i < s.size() && isNameChar(s[i])) ++i;
         t.text = upper(s.substr(field, i - field));

@@ -13,6 +13,7 @@ struct Token {
   enum class Kind { Name, Number, Text, Op, And, Or, Not, True, False, LParen, RParen, Comma, End };
   Kind kind = Kind::End;
   std::string text;  // the name (upper case), the text's content, the operator or the number's digits
+  std::string alias;  // a name's alias prefix ("ALIAS." or "ALIAS->"), upper case; empty when none
   size_t position = 0;
 };
 

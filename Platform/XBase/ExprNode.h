@@ -7,6 +7,10 @@
 
 #include "Platform/XBase/Value.h"
 
+namespace rt {
+class CodePage;
+}
+
 namespace xb {
 
 struct ExprNode {
@@ -16,6 +20,7 @@ struct ExprNode {
   Value literal;
   int field = -1;
   std::string name;  // operator or function
+  const rt::CodePage* codePage = nullptr;  // of texts the node's function changes (UPPER, LOWER)
   std::vector<std::unique_ptr<ExprNode>> args;
 };
 

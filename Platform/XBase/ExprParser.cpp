@@ -3,6 +3,7 @@
 // Types are checked here, so that evaluation never meets mixed operands.
 #include <map>
 
+#include "Platform/Runtime/CodePage.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/ExprLexer.h"
@@ -60,7 +61,8 @@ const std::map<std::string, FunctionSig>& functions() {
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, const std::vector<FieldDef>& fields) : t_(std::move(tokens)), fields_(fields) {}
+  Parser(std::vector<Token> tokens, const std::vector<FieldDef>& fields, const ExprContext& context)
+      : t_(std::move(tokens)), fields_(fields), context_(context) {}
 
   NodePtr parseAll() {
     NodePtr n = orExpr();
@@ -196,7 +198,7 @@ class Parser {
     switch (tok.kind) {
       case Token::Kind::Text: {
         NodePtr n = make(ExprNode::Op::Literal, Kind::Text);
-        n->literal = Value::ofText(rt::toAnsi(tok.text));
+        n->literal = Value::ofText(codePage().fromUtf8(tok.text));
         return n;
       }
       case Token::Kind::Number: {
@@ -218,7 +220,11 @@ class Parser {
         return n;
       }
       case Token::Kind::Name:
-        if (peek().kind == Token::Kind::LParen) return call(tok);
+        if (!tok.alias.empty()) requireOwnAlias(tok);
+        if (peek().kind == Token::Kind::LParen) {
+          if (!tok.alias.empty()) error("an alias before function " + tok.text);
+          return call(tok);
+        }
         if (const int f = fieldNamed(tok.text); f >= 0) {
           NodePtr n = make(ExprNode::Op::Field, kindOfField(fields_[static_cast<size_t>(f)]));
           n->field = f;
@@ -230,6 +236,17 @@ class Parser {
                                      (tok.kind == Token::Kind::End ? "unexpected end" : "unexpected '" + tok.text + "'"));
     }
   }
+
+  // An alias prefix must name the table itself: another table's field (or a memory
+  // variable, "M.") is not in the record.
+  void requireOwnAlias(const Token& tok) const {
+    if (context_.alias.empty() || rt::equalsNoCase(tok.alias, context_.alias)) return;
+    fail(err::BadExpression, tok.alias + "." + tok.text + " names " +
+                                 (tok.alias == "M" ? std::string("a memory variable") : "another table (" + tok.alias + ")") +
+                                 ", not a field of " + rt::ucase(context_.alias));
+  }
+
+  const rt::CodePage& codePage() const { return context_.codePage ? *context_.codePage : rt::CodePage::ansi(); }
 
   // A field by name without regard to case. A longer name, as a database gives its
   // tables' fields, stands for the field stored under its first 10 characters.
@@ -251,6 +268,7 @@ class Parser {
     const bool special = name.text == "EMPTY" || name.text == "IIF" || name.text == "ISNULL" || name.text == "NVL";
     if (it == functions().end() && !special) error("unknown function " + name.text);
     NodePtr n = make(ExprNode::Op::Call, Kind::Logical, name.text);
+    n->codePage = &codePage();
     if (peek().kind != Token::Kind::RParen) {
       if (++depth_ > 200) error("nested too deeply");
       for (;;) {
@@ -288,18 +306,20 @@ class Parser {
 
   std::vector<Token> t_;
   const std::vector<FieldDef>& fields_;
+  const ExprContext& context_;
   size_t i_ = 0;
   int depth_ = 0;
 };
 
 }  // namespace
 
-Expression Expression::compile(std::string_view text, const std::vector<FieldDef>& fields) {
+Expression Expression::compile(std::string_view text, const std::vector<FieldDef>& fields,
+                               const ExprContext& context) {
   // Long enough for any key, filter or query the pack builds; bounds the tree's depth.
   if (text.size() > 8192) fail(err::BadExpression, "Expression too long");
   Expression e;
   e.text_ = std::string(text);
-  e.root_ = Parser(tokenize(text), fields).parseAll();
+  e.root_ = Parser(tokenize(text), fields, context).parseAll();
   return e;
 }
 

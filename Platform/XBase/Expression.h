@@ -7,8 +7,9 @@
 // and the functions UPPER, LOWER, TRIM, RTRIM, LTRIM, ALLTRIM, LEFT, RIGHT, SUBSTR,
 // PADL, PADR, STR, VAL, DTOS, BINTOC, IIF, EMPTY, ISNULL, NVL, DELETED and RECNO. A
 // field name longer than 10 characters (as a database names its tables' fields)
-// stands for the field stored under its first 10. A value computed from a null
-// field is null.
+// stands for the field stored under its first 10. A field may carry an alias prefix
+// ("ALIAS.FIELD" or "ALIAS->FIELD"), which must name the table itself. A value
+// computed from a null field is null.
 //
 // Text comparison follows the "exact off" rule: `a = b` holds when b, up to its own
 // length, is a prefix of a, so a field padded with blanks equals a shorter value
@@ -24,7 +25,17 @@
 #include "Platform/XBase/DbfFormat.h"
 #include "Platform/XBase/Value.h"
 
+namespace rt {
+class CodePage;
+}
+
 namespace xb {
+
+// The table an expression is compiled for.
+struct ExprContext {
+  std::string alias;  // the table's own alias (its file's base name); empty: any alias prefix stands for it
+  const rt::CodePage* codePage = nullptr;  // of the table's texts; null: Windows-1252
+};
 
 // What an expression reads from the current record.
 class RecordView {
@@ -40,9 +51,10 @@ struct ExprNode;
 class Expression {
  public:
   // Compiles `text` (UTF-8; its literals are converted to the table's code page)
-  // against the fields. Raises BadExpression for a syntax error, an unknown name
-  // or mixed types.
-  static Expression compile(std::string_view text, const std::vector<FieldDef>& fields);
+  // against the fields. Raises BadExpression for a syntax error, an unknown name,
+  // an alias of another table or mixed types.
+  static Expression compile(std::string_view text, const std::vector<FieldDef>& fields,
+                            const ExprContext& context = {});
 
   Expression();
   ~Expression();

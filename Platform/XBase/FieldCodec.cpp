@@ -128,26 +128,4 @@ Value decodeField(const FieldDef& f, std::string_view raw) {
   }
 }
 
-std::string upperAnsi(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) c = static_cast<char>(b - 0x20);
-    else if (b == 0x9A || b == 0x9C || b == 0x9E) c = static_cast<char>(b - 0x10);  // š œ ž
-    else if (b == 0xFF) c = static_cast<char>(0x9F);                              // ÿ
-  }
-  return out;
-}
-
-std::string lowerAnsi(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) c = static_cast<char>(b + 0x20);
-    else if (b == 0x8A || b == 0x8C || b == 0x8E) c = static_cast<char>(b + 0x10);
-    else if (b == 0x9F) c = static_cast<char>(0xFF);
-  }
-  return out;
-}
-
 }  // namespace xb

@@ -36,8 +36,4 @@ double julianOfDtos(std::string_view yyyymmdd);
 // number as a number; the table reads the memo itself).
 Value decodeField(const FieldDef& f, std::string_view raw);
 
-// Letter case of Windows-1252 text.
-std::string upperAnsi(std::string_view s);
-std::string lowerAnsi(std::string_view s);
-
 }  // namespace xb

@@ -124,6 +124,12 @@ bool fileExists(const std::string& path) { return sys::fileExists(path); }
 
 std::string resolveCase(const std::string& path) { return sys::resolvePath(path); }
 
+std::string tableAlias(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return rt::ucase(name.substr(0, name.rfind('.')));
+}
+
 std::string companionPath(const std::string& path, const std::string& ext) {
   const size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');

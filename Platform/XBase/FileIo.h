@@ -53,6 +53,8 @@ std::string resolveCase(const std::string& path);
 // `path` with its extension replaced by `ext` (".CDX"), resolved as resolveCase does;
 // the extension keeps the letter case of the table's own extension when no file exists.
 std::string companionPath(const std::string& path, const std::string& ext);
+// The alias a table opens under: its file's base name without the extension, upper case.
+std::string tableAlias(const std::string& path);
 
 bool fileExists(const std::string& path);
 

@@ -7,6 +7,7 @@ namespace xb {
 std::unique_ptr<Table> TableFixture::write(const std::string& path, const OpenOptions& options) const {
   CreateOptions create;
   create.format = format_;
+  create.codePage = codePage_;
   create.open = options;
   create.open.lockEnforce = false;
   std::unique_ptr<Table> t = Table::create(path, fields_, create);

@@ -23,6 +23,11 @@ class TableFixture {
     format_ = f;
     return *this;
   }
+  // The code page of the table's texts (1252 unless set).
+  TableFixture& codePage(int page) {
+    codePage_ = page;
+    return *this;
+  }
   // One row: values (UTF-8) in field order, as Table::setText reads them (numbers as
   // text, dates as YYYYMMDD, logicals as T or F); missing trailing values stay blank.
   TableFixture& row(std::vector<std::string> values) {
@@ -50,6 +55,7 @@ class TableFixture {
   };
   std::vector<FieldDef> fields_;
   TableFormat format_ = TableFormat::FoxPro2;
+  int codePage_ = 1252;
   std::vector<Row> rows_;
   std::vector<TagDef> tags_;
 };

@@ -48,8 +48,9 @@ Query Query::equals(Table& table, std::string_view field, std::string_view value
     case 'V':
     case 'M': {
       // Texts equal when they do once both are padded with blanks to the same width.
-      const std::string wanted = rtrimmed(rt::toAnsi(value));
-      return unlessNull([&table, index, wanted] { return rtrimmed(rt::toAnsi(table.getText(index))) == wanted; });
+      const rt::CodePage& page = table.codePage();
+      const std::string wanted = rtrimmed(page.fromUtf8(value));
+      return unlessNull([&table, &page, index, wanted] { return rtrimmed(page.fromUtf8(table.getText(index))) == wanted; });
     }
     case 'L': {
       const std::string v = rt::ucase(rtrimmed(std::string(value)));

@@ -51,6 +51,9 @@ std::string blankRecordOf(const TableHeader& h) {
   return r;
 }
 
+// How many records ahead a walk in tag order asks for a record's bytes.
+constexpr size_t kPrefetchAhead = 8;
+
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
 
@@ -90,7 +93,19 @@ std::unique_ptr<Table> Table::open(const std::string& path, const OpenOptions& o
   const std::string head = t->dbf_.readAt(0, dbf::kHeaderSize);
   if (head.size() < dbf::kHeaderSize) fail(err::BadTable, "Not a table: " + path);
   t->header_ = parseHeader(t->dbf_.readAt(0, le16(head.data() + 8)), size);
+  const rt::CodePage* page = rt::CodePage::byNumber(codePageOfMark(t->header_.codePage));
+  t->codePage_ = page ? page : &rt::CodePage::ansi();
   t->blankRecord_ = blankRecordOf(t->header_);
+  t->spanBytes_ = std::max<size_t>(1, (t->header_.recordLength + 63) / 64);
+  const auto spans = [&t](const FieldDef& f) {
+    const auto first = static_cast<size_t>(f.offset) / t->spanBytes_;
+    const auto last = std::min<size_t>(63, static_cast<size_t>(f.offset + std::max(1, f.length) - 1) / t->spanBytes_);
+    uint64_t mask = 0;
+    for (size_t s = first; s <= last; ++s) mask |= uint64_t{1} << s;
+    return mask;
+  };
+  for (const FieldDef& f : t->header_.fields)
+    t->fieldSpans_.push_back(spans(f) | (f.nullBit >= 0 || f.varBit >= 0 ? spans(t->header_.nullFlags) : 0));
 
   if (t->header_.hasMemoFields()) {
     const std::string fptPath = companionPath(t->dbf_.path(), ".FPT");
@@ -118,6 +133,10 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
   h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : dbf::kVisualFoxPro)
                   : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
   h.flags = memo ? dbf::kFlagHasMemo : 0;
+  const std::optional<uint8_t> mark = markOfCodePage(options.codePage);
+  if (!mark || !rt::CodePage::byNumber(options.codePage))
+    fail(err::BadDefinition, "No table code page " + std::to_string(options.codePage));
+  h.codePage = *mark;
   const size_t descriptors = h.fields.size() + (h.nullFlags.length > 0 ? 1 : 0);
   h.headerLength = static_cast<uint16_t>(dbf::kHeaderSize + descriptors * dbf::kDescriptorSize + 1 +
                                          (vfp ? dbf::kBacklinkSize : 0));
@@ -215,12 +234,18 @@ bool Table::go(uint32_t n) {
 
 bool Table::load(uint32_t n, bool walking) {
   recNo_ = 0;
+  view_ = {};
   if (n < 1) return false;
   // Tables only grow while shared, so a record below the count last seen exists.
   if (n > header_.recordCount) header_.recordCount = recCount();
   if (n > header_.recordCount) return false;
   if (walking) {
-    if (!cache_.read(dbf_, recordOffset(header_, n), header_.recordLength, record_)) return false;
+    // In place when one block holds the whole record, else copied. A walk in
+    // record order does not come back to a block it has left.
+    const bool onward = selected_ < 0;
+    const uint64_t at = recordOffset(header_, n);
+    view_ = cache_.view(dbf_, at, header_.recordLength, onward);
+    if (view_.empty() && !cache_.read(dbf_, at, header_.recordLength, record_, onward)) return false;
   } else {
     cache_.clear();
     std::string r = readRecord(n);
@@ -233,15 +258,32 @@ bool Table::load(uint32_t n, bool walking) {
 
 bool Table::settle() {
   // Moves to the order entry at orderPos_, passing over entries that name no record.
-  for (; orderPos_ < order_.size(); ++orderPos_)
+  for (; orderPos_ < order_.size(); ++orderPos_) {
+    // A tag's order reaches records all over the file: ask for a record a few
+    // steps ahead now, so that its bytes are at hand when the walk gets there.
+    if (orderPos_ + kPrefetchAhead < order_.size()) prefetchRecord(order_[orderPos_ + kPrefetchAhead].recNo);
     if (load(order_[orderPos_].recNo, true)) return true;
+  }
   recNo_ = 0;
   return false;
+}
+
+void Table::prefetchRecord(uint32_t n) const {
+  const uint64_t at = recordOffset(header_, n);
+  if (readSpans_ == 0) return cache_.prefetch(at, header_.recordLength);
+  // Each run of spans read at once.
+  for (uint64_t m = readSpans_; m != 0;) {
+    const int first = std::countr_zero(m);
+    const int run = std::countr_one(m >> first);
+    cache_.prefetch(at + first * spanBytes_, static_cast<size_t>(run) * spanBytes_);
+    m = run == 64 ? 0 : m & ~(((uint64_t{1} << run) - 1) << first);
+  }
 }
 
 bool Table::top() {
   flush();
   cache_.restart();
+  readSpans_ = 0;
   if (selected_ < 0) return load(1, true);
   loadOrder();
   orderPos_ = 0;
@@ -258,18 +300,25 @@ bool Table::skip() {
 
 bool Table::deleted() const {
   requireRecord();
-  return record_[0] == dbf::kDeleted;
+  readSpans_ |= 1;
+  return current()[0] == dbf::kDeleted;
+}
+
+void Table::ownRecord() {
+  if (view_.empty()) return;
+  record_.assign(view_);
+  view_ = {};
 }
 
 std::string_view Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  return fieldBytes(record_, header_.fields[static_cast<size_t>(field)]);
+  readSpans_ |= fieldSpans_[static_cast<size_t>(field)];
+  return fieldBytes(current(), header_.fields[static_cast<size_t>(field)]);
 }
 
-std::string_view Table::fieldBytes(const std::string& record, const FieldDef& f) const {
-  std::string_view raw =
-      std::string_view(record).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
+std::string_view Table::fieldBytes(std::string_view record, const FieldDef& f) const {
+  std::string_view raw = record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.length));
   // A shorter varchar or varbinary value keeps its length in the field's last byte.
   if (f.varBit >= 0 && flagBit(record, f.varBit)) {
     const auto used = static_cast<uint8_t>(raw.back());
@@ -278,7 +327,7 @@ std::string_view Table::fieldBytes(const std::string& record, const FieldDef& f)
   return raw;
 }
 
-bool Table::flagBit(const std::string& record, int bit) const {
+bool Table::flagBit(std::string_view record, int bit) const {
   if (bit < 0 || bit / 8 >= header_.nullFlags.length) return false;
   const auto byte = static_cast<uint8_t>(record[static_cast<size_t>(header_.nullFlags.offset + bit / 8)]);
   return (byte >> (bit % 8)) & 1;
@@ -293,13 +342,13 @@ void Table::setFlagBit(int bit, bool on) {
 
 bool Table::isNull(int field) const {
   rawField(field);  // checks the record and the index
-  return flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit);
+  return flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit);
 }
 
 std::string Table::getText(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
@@ -311,18 +360,18 @@ std::string Table::getText(int field) const {
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
     case 'M':
       for (const auto& [pending, text] : pendingMemos_)
-        if (pending == field) return rt::fromAnsi(rtrimmed(text));
-      return rt::fromAnsi(rtrimmed(readMemo(raw)));
+        if (pending == field) return textOf(f, rtrimmed(text));
+      return textOf(f, rtrimmed(readMemo(raw)));
     case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
-    case 'V': return rt::fromAnsi(raw);  // a varchar value keeps its trailing blanks
-    default: return rt::fromAnsi(rtrimmed(raw));
+    case 'V': return textOf(f, raw);  // a varchar value keeps its trailing blanks
+    default: return textOf(f, rtrimmed(raw));
   }
 }
 
 rt::Variant Table::getValue(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
+  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
   const Value v = decodeField(f, raw);
   switch (f.type) {
     case 'N': case 'F': case 'B': return v.number;
@@ -352,7 +401,7 @@ std::string Table::getBytes(int field) const {
 double Table::getNumber(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
+  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
   if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : std::string(raw));
   return decodeField(f, raw).number;
 }
@@ -365,7 +414,7 @@ int64_t Table::getInteger(int field) const {
 
 bool Table::getLogical(int field) const {
   const std::string_view raw = rawField(field);  // checks the index first
-  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return false;
+  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
@@ -373,7 +422,7 @@ bool Table::getLogical(int field) const {
 std::string Table::getDate(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(record_, header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));
   return std::string(rtrimmed(dtos(julianOfDtos(raw))));
 }
@@ -381,6 +430,7 @@ std::string Table::getDate(int field) const {
 void Table::markChanged() {
   requireRecord();
   requireUsableTags();
+  ownRecord();
   if (!appending_ && options_.lockEnforce && !holdsLock(recNo_))
     fail(err::NotLocked, "Record " + std::to_string(recNo_) + " is not locked");
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
@@ -403,6 +453,18 @@ void Table::putRaw(int field, std::string_view bytes) {
   record_.replace(static_cast<size_t>(f.offset), b.size(), b);
   setFlagBit(f.nullBit, false);
 }
+
+// Texts are stored in the table's code page; a binary field's bytes are not
+// converted, and cross the API as Windows-1252.
+std::string Table::textOf(const FieldDef& f, std::string_view stored) const {
+  return (f.binary ? rt::CodePage::ansi() : *codePage_).toUtf8(stored);
+}
+
+std::string Table::storedText(const FieldDef& f, std::string_view utf8) const {
+  return (f.binary ? rt::CodePage::ansi() : *codePage_).fromUtf8(utf8);
+}
+
+ExprContext Table::exprContext() const { return ExprContext{tableAlias(path()), codePage_}; }
 
 void Table::putMemo(int field, std::string ansi) {
   if (!fpt_) fail(err::BadMemo, "Table has no memo file");
@@ -432,9 +494,9 @@ void Table::setText(int field, std::string_view utf8) {
       putRaw(field, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? "T" : c == ' ' ? " " : "F");
       return;
     }
-    case 'M': putMemo(field, rt::toAnsi(utf8)); return;
+    case 'M': putMemo(field, storedText(f, utf8)); return;
     case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
-    default: putRaw(field, rt::toAnsi(utf8));
+    default: putRaw(field, storedText(f, utf8));
   }
 }
 
@@ -528,6 +590,7 @@ void Table::append() {
   flush();
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
   requireUsableTags();
+  view_ = {};
   record_ = blankRecord_;
   header_.recordCount = recCount();
   recNo_ = header_.recordCount + 1;
@@ -598,6 +661,7 @@ void Table::commitAppend() {
 }
 
 bool Table::lockRecord(uint32_t n) {
+  ownRecord();
   cache_.clear();  // what others wrote before the lock is read afresh
   if (holdsLock(n)) return true;
   if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry)) return false;
@@ -606,6 +670,7 @@ bool Table::lockRecord(uint32_t n) {
 }
 
 bool Table::lockAll() {
+  ownRecord();
   cache_.clear();
   if (tableLocked_) return true;
   if (!lockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength, dbf_.writable(), options_.lockRetry))
@@ -707,7 +772,7 @@ void Table::undoMemos(const MemoWrite& undo) {
 
 Value Table::evaluate(const Expression& e) const {
   requireRecord();
-  return e.evaluate(TableView(*this, record_, recNo_));
+  return e.evaluate(TableView(*this, current(), recNo_));
 }
 
 }  // namespace xb

@@ -5,7 +5,8 @@
 // write at the same time. Every read goes to the file, so rows that others write
 // are seen; every write of a record keeps every tag of the production index up to
 // date, so that another engine reading the index finds it consistent. Text crosses
-// the API as UTF-8 and is stored as Windows-1252.
+// the API as UTF-8 and is stored in the code page the table's header marks
+// (Windows-1252 when it marks none).
 //
 // A Table is used by one thread at a time; each thread opens its own.
 #pragma once
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Runtime/CodePage.h"
 #include "Platform/Runtime/Variant.h"
 #include "Platform/XBase/BlockCache.h"
 #include "Platform/XBase/CdxFile.h"
@@ -44,6 +46,7 @@ enum class TableFormat {
 
 struct CreateOptions {
   TableFormat format = TableFormat::FoxPro2;
+  int codePage = 1252;  // of the texts, marked in the header: 437, 850, 1250, 1251... (BadDefinition: no mark)
   uint16_t memoBlockSize = fpt::kDefaultBlockSize;
   OpenOptions open;
 };
@@ -198,7 +201,9 @@ class Table {
 
   // Evaluates an expression compiled for this table on the current record.
   Value evaluate(const Expression& e) const;
-  Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields); }
+  Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields, exprContext()); }
+  // The code page of the table's texts, as its header's mark says (Windows-1252 when unmarked).
+  const rt::CodePage& codePage() const { return *codePage_; }
 
  private:
   struct TagState {
@@ -214,14 +219,17 @@ class Table {
   friend class TableView;
 
   Table() = default;
+  ExprContext exprContext() const;
+  std::string textOf(const FieldDef& f, std::string_view stored) const;
+  std::string storedText(const FieldDef& f, std::string_view utf8) const;
   int require(std::string_view name) const;
   void requireRecord() const;
   // The field's stored bytes in the current record (valid until the record changes).
   std::string_view rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
   // The stored bytes of a field in a record: V and Q fields without their unused tail.
-  std::string_view fieldBytes(const std::string& record, const FieldDef& f) const;
-  bool flagBit(const std::string& record, int bit) const;
+  std::string_view fieldBytes(std::string_view record, const FieldDef& f) const;
+  bool flagBit(std::string_view record, int bit) const;
   void setFlagBit(int bit, bool on);
   void putMemo(int field, std::string ansi);
   void markChanged();
@@ -266,7 +274,7 @@ class Table {
   };
   IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   void applyIndex(const IndexChange& change);
-  PageStore cdxStore() const;
+  PageStore cdxStore(uint64_t size) const;
   // The index bytes after record n changed from oldRecord (none: appended) to
   // newRecord; nullopt when no key moves. The caller holds the index lock.
   std::optional<std::string> indexAfter(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
@@ -286,10 +294,25 @@ class Table {
   std::optional<File> fpt_;
   std::string cdxPath_;
   TableHeader header_;
+  const rt::CodePage* codePage_ = &rt::CodePage::ansi();
   OpenOptions options_;
   std::string blankRecord_;
 
-  std::string record_;  // the current record's bytes
+  // The current record's bytes: while walking, in place in the block cache (view_);
+  // else, and once it is changed, in record_.
+  std::string_view current() const { return view_.empty() ? std::string_view(record_) : view_; }
+  // Copies a record shown in place into record_: before it changes, and before
+  // the cache forgets its blocks other than by reading the next record.
+  void ownRecord();
+  std::string record_;
+  std::string_view view_;
+  // Which parts of a record the caller reads: the record in 64 equal spans, a bit
+  // for each span a field read lies in. A walk in tag order asks for the spans of
+  // coming records before it reaches them (the whole record while none is known).
+  void prefetchRecord(uint32_t n) const;
+  std::vector<uint64_t> fieldSpans_;  // by field
+  size_t spanBytes_ = 1;
+  mutable uint64_t readSpans_ = 0;
   std::vector<std::pair<int, std::string>> pendingMemos_;  // memo texts to write with the record
   uint32_t recNo_ = 0;
   bool changed_ = false;

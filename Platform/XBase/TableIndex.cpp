@@ -67,7 +67,7 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
   const TagHeader& header = info.header;
   // Expressions are stored in the table's code page, like its texts.
   TagState s;
-  s.def = TagDef{info.name, rt::fromAnsi(header.keyExpr), rt::fromAnsi(header.forExpr), header.unique(),
+  s.def = TagDef{info.name, codePage_->toUtf8(header.keyExpr), codePage_->toUtf8(header.forExpr), header.unique(),
                  header.candidate(), header.descending};
   s.keyLength = header.keyLength;
   s.descending = header.descending;
@@ -76,9 +76,9 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
     return s;
   }
   try {
-    s.key = Expression::compile(s.def.key, header_.fields);
+    s.key = Expression::compile(s.def.key, header_.fields, exprContext());
     if (!s.def.filter.empty()) {
-      s.filter = Expression::compile(s.def.filter, header_.fields);
+      s.filter = Expression::compile(s.def.filter, header_.fields, exprContext());
       if (s.filter->kind() != Value::Kind::Logical) s.problem = "its FOR expression is not a condition";
     }
   } catch (const rt::Error& e) {
@@ -86,6 +86,10 @@ Table::TagState Table::bindOrExplain(const TagInfo& info) const {
     return s;
   }
   s.kind = s.key.kind();
+  // Under another collating sequence a character key holds weights, not the text:
+  // walking, seeking or writing it as byte order would be wrong.
+  if (!header.machineOrder() && s.kind != Value::Kind::Number && s.kind != Value::Kind::Date && s.problem.empty())
+    s.problem = "its keys follow the " + header.collation + " collating sequence, not the machine order the engine builds";
   std::string problem;
   s.form = keyForm(s.key, s.keyLength, problem);
   if (s.problem.empty()) s.problem = problem;
@@ -198,9 +202,15 @@ std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
   // The tag's root moves when any writer rewrites the index: find it afresh, under
   // a shared lock, so that no writer rewrites the file while it is being read.
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
-  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size()))
-    if (info.name == state.def.name)
-      return readTagKeys(cdxSource(), cdx_->size(), info.header, trailByteFor(state.kind));
+  // The tag's nodes come through blocks: a few reads instead of one per node.
+  BlockCache blocks;
+  const File& file = *cdx_;
+  const PageSource source = [&blocks, &file](uint64_t offset, size_t length) {
+    std::string page;
+    return blocks.read(file, offset, length, page) ? page : file.readAt(offset, length);
+  };
+  for (const TagInfo& info : readDirectory(source, cdx_->size()))
+    if (info.name == state.def.name) return readTagKeys(source, cdx_->size(), info.header, trailByteFor(state.kind));
   return {};
 }
 
@@ -309,22 +319,31 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
   return buildCdx(tags, counter + 1);
 }
 
-PageStore Table::cdxStore() const {
+// No one else changes the index file while a write holds its lock, so its size is
+// the one read when the write began plus what the write adds to it.
+PageStore Table::cdxStore(uint64_t size) const {
   File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
-  return PageStore{cdxSource(), [f](uint64_t offset, std::string_view bytes) { f->writeAt(offset, bytes); },
-                   [f] { return f->size(); }};
+  auto known = std::make_shared<uint64_t>(size);
+  return PageStore{cdxSource(),
+                   [f, known](uint64_t offset, std::string_view bytes) {
+                     f->writeAt(offset, bytes);
+                     *known = std::max(*known, offset + bytes.size());
+                   },
+                   [known] { return *known; }};
 }
 
 Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const {
   IndexChange change;
-  if (!cdx_ || cdx_->size() == 0) return change;
+  const uint64_t size = cdx_ ? cdx_->size() : 0;
+  if (size == 0) return change;
   bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
-  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
+  const PageStore store = cdxStore(size);
+  for (const TagInfo& info : readDirectory(cdxSource(), size)) {
     const TagState state = bindTag(info);
     change.counter = std::max(change.counter, info.header.counter);
     const std::optional<std::string> newKey = keyOf(state, newRecord, n);
     const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
-    auto shared = std::make_shared<CdxTree>(cdxStore(), info.offset, info.header, trailByteFor(state.kind));
+    auto shared = std::make_shared<CdxTree>(store, info.offset, info.header, trailByteFor(state.kind));
     const CdxTree& tree = *shared;
     if (state.def.candidate && newKey) {
       const auto at = tree.lowerBound(KeyEntry{*newKey, 0});
@@ -385,9 +404,9 @@ void Table::createTag(const TagDef& def) {
   d.name = tagName(def.name);
   TagState state;
   state.def = d;
-  state.key = Expression::compile(d.key, header_.fields);
+  state.key = Expression::compile(d.key, header_.fields, exprContext());
   if (!d.filter.empty()) {
-    state.filter = Expression::compile(d.filter, header_.fields);
+    state.filter = Expression::compile(d.filter, header_.fields, exprContext());
     if (state.filter->kind() != Value::Kind::Logical) fail(err::BadExpression, "Filter is not logical: " + d.filter);
   }
   state.kind = state.key.kind();
@@ -411,8 +430,8 @@ void Table::createTag(const TagDef& def) {
     std::erase_if(tags, [&](const TagContent& c) { return c.name == d.name; });
     TagHeader h;
     h.keyLength = static_cast<uint16_t>(state.form.length);
-    h.keyExpr = rt::toAnsi(d.key);
-    h.forExpr = rt::toAnsi(d.filter);
+    h.keyExpr = codePage_->fromUtf8(d.key);
+    h.forExpr = codePage_->fromUtf8(d.filter);
     if (d.unique) h.options |= cdx::kOptUnique;
     if (d.candidate) h.options |= cdx::kOptCandidate;
     h.descending = d.descending;

@@ -9,7 +9,7 @@ namespace xb {
 
 class TableView : public RecordView {
  public:
-  TableView(const Table& table, const std::string& record, uint32_t recNo)
+  TableView(const Table& table, std::string_view record, uint32_t recNo)
       : table_(table), record_(record), recNo_(recNo) {}
 
   Value field(int index) const override;
@@ -18,7 +18,7 @@ class TableView : public RecordView {
 
  private:
   const Table& table_;
-  const std::string& record_;
+  std::string_view record_;
   uint32_t recNo_;
 };
 

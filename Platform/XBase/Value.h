@@ -1,5 +1,5 @@
 // The value of an xBase expression. Text is held in the table's code page
-// (Windows-1252 bytes, one byte a character), exactly as fields store it, so that
+// (single-byte, one byte a character), exactly as fields store it, so that
 // widths and comparisons count characters; dates are Julian day numbers (0: blank),
 // with the time of day as the fraction for date-times.
 #pragma once

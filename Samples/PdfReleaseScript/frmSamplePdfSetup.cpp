@@ -113,8 +113,7 @@ void frmSamplePdfSetup::SettingsFill() {
   // The stored switch and engine decide which panel is enabled.
   auto stored = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
   stored->SetupLoad(setup_->CustomProperties().get(), setup_->Links().get(), nullptr);
-  pdf2_->Init(setup_.get());
-  pdf3_->Init(setup_.get());
+  localReady_ = hubReady_ = false;
   links_->Init(setup_.get());
   links_->RemoveAll();
   links_->AutoLoad(setup_->Links().get(), kLinksPrefix);
@@ -125,8 +124,26 @@ void frmSamplePdfSetup::SettingsFill() {
   frame_->put_Dirty(false);
 }
 
+void frmSamplePdfSetup::readyLocalPanel() {
+  if (localReady_) return;
+  pdf2_->Init(setup_.get());
+  localReady_ = true;
+}
+
+void frmSamplePdfSetup::readyHubPanel() {
+  if (hubReady_) return;
+  pdf3_->Init(setup_.get());
+  hubReady_ = true;
+}
+
 void frmSamplePdfSetup::applyEngine() {
+  if (filling_) return;  // the fill ends by applying the stored choice
   const bool on = chkEnabled.Value() == 1;
+  if (optHub.Value()) {
+    readyHubPanel();
+  } else {
+    readyLocalPanel();
+  }
   optLocal.setEnabled(on);
   optHub.setEnabled(on);
   pdf2_->put_Enabled(on && optLocal.Value());
@@ -155,6 +172,7 @@ void frmSamplePdfSetup::SettingsSave() {
   if (chkEnabled.Value() == 1 && optHub.Value()) {
     pdf3_->Apply(setup_.get());
   } else {
+    readyLocalPanel();
     pdf2_->Apply(setup_.get());
   }
   links_->AutoSave(setup_->Links().get(), kLinksPrefix);

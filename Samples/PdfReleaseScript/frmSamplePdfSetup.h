@@ -49,6 +49,10 @@ class frmSamplePdfSetup : public forms::Form {
   class FrameSink;
   void applyEngine();
   void changed();
+  // A panel loads the setup when its engine is first chosen, so that it checks its
+  // own settings (the version-3 panel its hub) only for the engine in use.
+  void readyLocalPanel();
+  void readyHubPanel();
 
   rt::Ref<qorcntnr::_QORContainer> frame_;
   rt::Ref<qorlinks::_QORLinks> links_;
@@ -56,6 +60,8 @@ class frmSamplePdfSetup : public forms::Form {
   rt::Ref<qorpdfctl::_QORPdf3> pdf3_;
   rt::Ref<orvane::ReleaseSetupData> setup_;
   bool filling_ = false;
+  bool localReady_ = false;
+  bool hubReady_ = false;
   bool saved_ = false;
 };
 

@@ -51,7 +51,7 @@ std::string sampleReleaseFolder(const std::string& databasePath) {
   return sys::joinPath(sys::parentFolder(databasePath), "released");
 }
 
-bool offerNewDatabase(const std::string& databasePath) {
+bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCredentials>& administrator) {
   if (sys::fileExists(databasePath)) return true;
   const std::string question = "The capture database " + databasePath +
                                " does not exist yet.\r\n\r\nCreate it with sample batch classes and release "
@@ -69,6 +69,7 @@ bool offerNewDatabase(const std::string& databasePath) {
     if (!user.empty() && !password.empty()) {
       orvane::CaptureDbSeed(databasePath).addUser(user, password);
       addSampleContent(databasePath);
+      administrator = LoginCredentials{user, password};
       return true;
     }
     rt::setProperty(dialog.get(), "Status", rt::Variant(std::string("Enter a user name and a password.")));

@@ -3,7 +3,10 @@
 // first user is the person's own entry (no built-in user or password).
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
 
 namespace zud {
 
@@ -19,8 +22,9 @@ std::string sampleReleaseFolder(const std::string& databasePath);
 // When no database file is at `databasePath`: asks whether to create one with the
 // sample content; on Yes asks for the administrator's user name and password with
 // the login dialog, creates the file with that user (its password kept only as a
-// salted hash) and the sample content. Returns false when the person declined or
-// cancelled (nothing is created); true when the database is there.
-bool offerNewDatabase(const std::string& databasePath);
+// salted hash) and the sample content, and hands that entry back in `administrator`
+// (the start logs in with it rather than asking again). Returns false when the
+// person declined or cancelled (nothing is created); true when the database is there.
+bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCredentials>& administrator);
 
 }  // namespace zud

@@ -53,8 +53,14 @@ rt::Ref<clsOrvaneWrapper> loginWrapper(const std::string& app, const std::string
   if (rt::CInt(rt::callMethod(dialog.get(), "Login")) != kLoginOK) {
     rt::raise(orvane::ORV_E_LOGIN_FAILED, "clsOrvaneWrapper", "Login cancelled");
   }
-  LoginCredentials credentials{rt::CStr(rt::getProperty(dialog.get(), "Username")),
-                               rt::CStr(rt::getProperty(dialog.get(), "Password"))};
+  return loginWith(app,
+                   {rt::CStr(rt::getProperty(dialog.get(), "Username")),
+                    rt::CStr(rt::getProperty(dialog.get(), "Password"))},
+                   databasePath);
+}
+
+rt::Ref<clsOrvaneWrapper> loginWith(const std::string& app, const LoginCredentials& credentials,
+                                    const std::string& databasePath) {
   rt::Ref<clsOrvaneWrapper> wrapper = clsOrvaneWrapper::create(credentials, databasePath);
   sys::SaveSetting(app, kLoginSection, kLoginUserKey, credentials.userName);
   return wrapper;

@@ -22,4 +22,10 @@ inline constexpr const char* kLoginUserKey = "UserName";
 rt::Ref<clsOrvaneWrapper> loginWrapper(const std::string& app, const std::string& title,
                                        const std::string& databasePath);
 
+// Logs in with an entry the person has just given elsewhere (the administrator of a
+// database made at the first start), without the dialog; the user name is stored as
+// by loginWrapper.
+rt::Ref<clsOrvaneWrapper> loginWith(const std::string& app, const LoginCredentials& credentials,
+                                    const std::string& databasePath);
+
 }  // namespace zud

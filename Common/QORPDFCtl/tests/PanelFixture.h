@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "Common/QORLinksCtl/QORLinks.h"
 #include "Common/QORPDFCtl/QORPdfCtl4.h"
+#include "Platform/Forms/CheckBox.h"
+#include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/ScriptedUser.h"
 #include "Platform/Forms/Screen.h"
+#include "Platform/Forms/TextBox.h"
 #include "Platform/Forms/UserControl.h"
 #include "Platform/OrvaneCapture/DbReleaseSetupData.h"
 #include "Platform/OrvaneCapture/MemoryRelease.h"
@@ -46,6 +50,25 @@ inline std::string property(orvane::ReleaseSetupData& setup, const std::string& 
     if (p->get_Name() == name) return p->get_Value();
   }
   return "<none>";
+}
+
+// The caption of the about box a host opens by the panel's dispatch identifier -552;
+// the user reads it and clicks OK.
+inline std::string aboutBoxCaption(forms::ScriptedUser& user, rt::Object& panel) {
+  std::string caption;
+  user.inModal([&](forms::Form& f) { caption = f.Caption(); });
+  user.clickOn("cmdOK");
+  std::vector<rt::Variant> none;
+  panel.invoke(-552, rt::InvokeKind::Method, none);
+  return caption;
+}
+
+// The index of the item with exactly this text, -1 for none.
+inline int32_t indexOf(const forms::ComboBox& c, const std::string& text) {
+  for (int32_t i = 0; i < c.ListCount(); ++i) {
+    if (c.List(i) == text) return i;
+  }
+  return -1;
 }
 
 // Workgroup hubs as the hub server program writes them.
@@ -152,6 +175,35 @@ class PanelHost {
   rt::Ref<QORPdfEvents> sink;
   std::vector<std::string> events;
   std::function<void()> onChange;
+};
+
+// A fixture of one panel on its interface `Iface`: a scripted user, a release setup
+// in memory, a new host with a new panel on each reset (the test's constructor makes
+// the first), and the panel's controls by name.
+template <class Iface>
+class PanelTest : public ::testing::Test {
+ public:
+  explicit PanelTest(const char* progId) : progId_(progId) {}
+  void reset() {
+    host.reset();
+    host = std::make_unique<PanelHost>(progId_);
+    panel = rt::queryInterface<Iface>(rt::Ref<rt::Object>(host->uc));
+  }
+  forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
+  forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
+  forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
+  rt::Ref<qorlinks::_QORLinks> grid() {
+    return rt::queryInterface<qorlinks::_QORLinks>(
+        rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));
+  }
+
+  forms::ScriptedUser user;
+  std::unique_ptr<PanelHost> host;
+  rt::Ref<Iface> panel;
+  rt::Ref<orvane::ReleaseSetupData> setup = MemorySetups().open();
+
+ private:
+  const char* progId_;
 };
 
 }  // namespace qorpdfctl::testing

@@ -9,13 +9,6 @@
 namespace qorpdfctl::testing {
 namespace {
 
-int32_t indexOf(const forms::ComboBox& c, const std::string& text) {
-  for (int32_t i = 0; i < c.ListCount(); ++i) {
-    if (c.List(i) == text) return i;
-  }
-  return -1;
-}
-
 TEST(PanelReleaseTest, TheTicketCarriesThePanelsTexts) {
   Hubs hubs;
   const std::string hub = hubs.hub("A", {"Searchable", "PDF Image Only"}, {"MEDICAL.SPL"});

@@ -9,6 +9,7 @@
 #include "Common/QORPDFCtl/tests/PanelFixture.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/ComboBox.h"
+#include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
@@ -24,29 +25,9 @@ Strings items(const forms::ComboBox& c) {
   return out;
 }
 
-int32_t indexOf(const forms::ComboBox& c, const std::string& text) {
-  for (int32_t i = 0; i < c.ListCount(); ++i) {
-    if (c.List(i) == text) return i;
-  }
-  return -1;
-}
-
-class Panel3Test : public ::testing::Test {
+class Panel3Test : public PanelTest<_QORPdf3> {
  public:
-  Panel3Test() { reset(); }
-  // A new host with a new panel.
-  void reset() {
-    host.reset();
-    host = std::make_unique<PanelHost>(kProgIdQORPdf3);
-    panel = rt::queryInterface<_QORPdf3>(rt::Ref<rt::Object>(host->uc));
-  }
-
-  forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
-  forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
-  forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
-  rt::Ref<qorlinks::_QORLinks> grid() {
-    return rt::queryInterface<qorlinks::_QORLinks>(rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));
-  }
+  Panel3Test() : PanelTest(kProgIdQORPdf3) { reset(); }
 
   // Init on a setup without a stored hub: the lookup of the empty hub is reported.
   void initNew(orvane::ReleaseSetupData& setup) {
@@ -63,12 +44,8 @@ class Panel3Test : public ::testing::Test {
     panel->put_PDFInputImageType(995);
   }
 
-  forms::ScriptedUser user;
   Hubs hubs;
   std::string hubA = hubs.hub("A", {"PDF Image Only", "Searchable"}, {"MEDICAL.SPL", "LEGAL.SPL"});
-  std::unique_ptr<PanelHost> host;
-  rt::Ref<_QORPdf3> panel;
-  rt::Ref<orvane::ReleaseSetupData> setup = MemorySetups().open();
 };
 
 TEST_F(Panel3Test, ANewDocumentClassShowsTheDefaultsWithoutAChange) {
@@ -227,7 +204,14 @@ TEST_F(Panel3Test, AValidHubFillsBothListsAndAStoredChoiceIsSelectedAgain) {
   EXPECT_EQ(combo("cmbWorkflow").ListIndex(), 0);
 
   user.select(combo("cmbWorkflow"), indexOf(combo("cmbWorkflow"), "Searchable"));
+  user.select(combo("cmbDictionary"), indexOf(combo("cmbDictionary"), "MEDICAL"));
   ASSERT_EQ(panel->Validate(), 0);
+  panel->Apply(setup.get());
+  PanelHost second(kProgIdQORPdf3);
+  rt::queryInterface<_QORPdf3>(rt::Ref<rt::Object>(second.uc))->Init(setup.get());
+  EXPECT_EQ(second.control<forms::ComboBox>("cmbWorkflow").Text(), "Searchable");
+  EXPECT_EQ(second.control<forms::ComboBox>("cmbDictionary").Text(), "MEDICAL");
+
   panel->RestoreDefaults();  // no workflow by default: the first is selected
   EXPECT_EQ(combo("cmbWorkflow").ListIndex(), 0);
 }
@@ -443,6 +427,7 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   std::vector<rt::Variant> none;
   EXPECT_EQ(late.idOfName("Validate"), 0x6003002A);
   EXPECT_EQ(late.idOfName("DisableElementDuringHubSearch"), 0x60030055);
+  EXPECT_EQ(late.idOfName("Enabled"), 0x68030008);  // the panel's switch, before the control's Enabled
   EXPECT_EQ(rt::CLng(late.invoke(0x6003002A, rt::InvokeKind::Method, none)), 0);
   std::vector<rt::Variant> folder{rt::Variant("")};
   late.invoke(0x68030005, rt::InvokeKind::PropertyPut, folder);
@@ -450,6 +435,29 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   EXPECT_EQ(rt::CStr(late.invoke(0x68030000, rt::InvokeKind::PropertyGet, none)),
             "The PDFOutputFolder property has not been set.");
   EXPECT_TRUE(rt::CBool(late.invoke(0x68030008, rt::InvokeKind::PropertyGet, none)));
+}
+
+TEST_F(Panel3Test, TheRestoreButtonActsAsRestoreDefaults) {
+  makeValid();
+  user.click(check("chkEmbedFonts"));
+  box("txtConfidenceThreshold").setText("70");
+  host->events.clear();
+  user.click(host->control<forms::CommandButton>("cmdRestoreDefaults"));
+  EXPECT_EQ(check("chkEmbedFonts").Value(), 0);
+  EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
+  EXPECT_GT(host->count("Change"), 0);
+  EXPECT_EQ(panel->get_WorkgroupHub(), hubA);
+  EXPECT_TRUE(panel->get_Enabled());
+}
+
+TEST_F(Panel3Test, TheAboutBoxAndAMissingSetup) {
+  EXPECT_EQ(aboutBoxCaption(user, *host->uc), "About QORPdfCtl4");
+
+  Raised r = raised([&] { panel->Init(nullptr); });
+  EXPECT_EQ(r.number, 91);
+  EXPECT_EQ(r.description, "Object variable or With block variable not set line: 3");
+  makeValid();
+  EXPECT_EQ(raised([&] { panel->Apply(nullptr); }).number, 91);
 }
 
 TEST(TextErrorTest, TheBoxIsShownEvenWithoutDisplayAndTheErrorRaisedAgainOnRequest) {

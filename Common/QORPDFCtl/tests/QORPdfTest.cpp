@@ -5,27 +5,16 @@
 #include "Common/QORPDFCtl/tests/PanelFixture.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/ComboBox.h"
+#include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
 
 namespace qorpdfctl::testing {
 namespace {
 
-class Panel2Test : public ::testing::Test {
+class Panel2Test : public PanelTest<_QORPdf> {
  public:
-  Panel2Test() { reset(); }
-  void reset() {
-    host.reset();
-    host = std::make_unique<PanelHost>(kProgIdQORPdf);
-    panel = rt::queryInterface<_QORPdf>(rt::Ref<rt::Object>(host->uc));
-  }
-  forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
-  forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
-  forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
-  rt::Ref<qorlinks::_QORLinks> grid() {
-    return rt::queryInterface<qorlinks::_QORLinks>(
-        rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));
-  }
+  Panel2Test() : PanelTest(kProgIdQORPdf) { reset(); }
   // Init, show, and PDF release switched on so that a person can edit.
   void open(orvane::ReleaseSetupData& setup) {
     panel->Init(&setup);
@@ -33,11 +22,6 @@ class Panel2Test : public ::testing::Test {
     panel->put_Enabled(true);
   }
   size_t boxes() const { return user.requests(forms::ScriptedUser::Request::MessageBox).size(); }
-
-  forms::ScriptedUser user;
-  std::unique_ptr<PanelHost> host;
-  rt::Ref<_QORPdf> panel;
-  rt::Ref<orvane::ReleaseSetupData> setup = MemorySetups().open();
 };
 
 TEST_F(Panel2Test, ANewDocumentClassShowsTheDefaultsSwitchedOffWithoutAChange) {
@@ -209,12 +193,51 @@ TEST_F(Panel2Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   rt::Object& late = *host->uc;
   std::vector<rt::Variant> none;
   EXPECT_EQ(late.idOfName("Apply"), 0x6003001A);
+  EXPECT_EQ(late.idOfName("Enabled"), 0x68030001);  // the panel's switch, before the control's Enabled
   EXPECT_EQ(rt::CLng(late.invoke(0x60030018, rt::InvokeKind::Method, none)), 0);
   std::vector<rt::Variant> off{rt::Variant(false)};
   late.invoke(0x68030001, rt::InvokeKind::PropertyPut, off);
   EXPECT_FALSE(rt::CBool(late.invoke(0x68030001, rt::InvokeKind::PropertyGet, none)));
   late.invoke(0x60030020, rt::InvokeKind::Method, none);  // RestoreDefaults
   EXPECT_EQ(rt::CStr(late.invoke(0x68030000, rt::InvokeKind::PropertyGet, none)), "");
+}
+
+// The restore button and the host's RestoreDefaults alike: the defaults come back
+// into the controls as a person's edit, and the panel stays switched on.
+TEST_F(Panel2Test, TheRestoreButtonAndRestoreDefaultsShowTheDefaultsAsAChange) {
+  const std::pair<const char*, std::function<void(Panel2Test&)>> restores[] = {
+      {"button", [](Panel2Test& t) { t.user.click(t.host->control<forms::CommandButton>("cmdRestoreDefaults")); }},
+      {"late bound",
+       [](Panel2Test& t) {
+         std::vector<rt::Variant> none;
+         t.host->uc->invoke(0x60030020, rt::InvokeKind::Method, none);
+       }},
+  };
+  for (const auto& [name, restore] : restores) {
+    SCOPED_TRACE(name);
+    reset();
+    open(*setup);
+    user.select(combo("cmbAccuracy"), 4);
+    user.click(check("chkRotate90"));
+    box("txtConfidenceThreshold").setText("70");
+    host->events.clear();
+    restore(*this);
+    EXPECT_EQ(combo("cmbAccuracy").Text(), "Normal");
+    EXPECT_EQ(check("chkRotate90").Value(), 0);
+    EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
+    EXPECT_GT(host->count("Change"), 0);
+    EXPECT_TRUE(panel->get_Enabled());
+  }
+}
+
+TEST_F(Panel2Test, TheAboutBoxAndAMissingSetup) {
+  EXPECT_EQ(aboutBoxCaption(user, *host->uc), "About QORPdfCtl4");
+
+  Raised r = raised([&] { panel->Init(nullptr); });
+  EXPECT_EQ(r.number, 91);
+  EXPECT_EQ(r.description, "Object variable or With block variable not set");
+  open(*setup);
+  EXPECT_EQ(raised([&] { panel->Apply(nullptr); }).number, 91);
 }
 
 }  // namespace

@@ -82,6 +82,28 @@ TEST(FormThreadTest, FormsStillLoadedWhenTheirThreadEndsAreReleased) {
   }).join();
 }
 
+// Height is the outer height; the client area lies below the frame's top, the caption
+// bar and, once a top-level menu shows, the menu bar (at 15 twips a pixel: borders of
+// 3 or 4 pixels, a 19-pixel caption, a 20-pixel menu bar).
+TEST_F(FormTest, AFormsMenuBarLiesOutsideItsClientArea) {
+  auto f = rt::make<Form>();
+  f->setBorderStyle(borderStyle::FixedDialog);
+  f->Move(0, 0, 4800, 3600);
+  EXPECT_EQ(f->ScaleHeight(), 3600 - (6 + 19) * 15);
+  auto& popup = f->add<Menu>("mnuContext");  // a pop-up menu: no bar
+  popup.setVisible(false);
+  f->add<Menu>("mnuItem", &popup);
+  EXPECT_EQ(f->ScaleHeight(), 3600 - (6 + 19) * 15);
+  auto& file = f->add<Menu>("mnuFile");
+  EXPECT_EQ(f->ScaleHeight(), 3600 - (6 + 19 + 20) * 15);
+  EXPECT_EQ(f->ScaleWidth(), 4800 - 6 * 15);
+  f->setClientSize(3000, 2000);
+  EXPECT_EQ(f->Height(), 2000 + (6 + 19 + 20) * 15);
+  EXPECT_EQ(f->ScaleHeight(), 2000);
+  file.setVisible(false);  // the bar goes: the client area grows into its place
+  EXPECT_EQ(f->ScaleHeight(), 2000 + 20 * 15);
+}
+
 TEST_F(FormTest, ModalShowRunsTheScriptInsideAndReturnsWhenHidden) {
   LoggedForm lf(log);
   user.typeInto("txtB", "hi").clickOn("cmdOK");

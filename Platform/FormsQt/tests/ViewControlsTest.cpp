@@ -256,13 +256,31 @@ TEST_F(ViewControlsTest, AMenuBarLeavesTheWholeClientAreaToTheControls) {
   form->Show();
   auto* window = static_cast<FormWindow*>(formsqt::windowOf(*form));
   QWidget* client = window->client();
-  EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
-  EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
-  // A person's resize gives the model the client area below the menu bar.
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  // The form's Height is the window's outer height, menu bar included (a sizable
+  // frame: 4-pixel borders, the 19-pixel caption); ScaleHeight is the area below the bar.
+  auto agree = [&] {
+    EXPECT_EQ(form->Height() / 15, window->height() + 2 * 4 + 19);
+    EXPECT_EQ(form->Width() / 15, window->width() + 2 * 4);
+    EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
+    EXPECT_EQ(client->y(), bar->geometry().bottom() + 1);
+    EXPECT_EQ(form->ScaleHeight(), form->Height() - (2 * 4 + 19 + bar->height()) * 15);
+    EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
+  };
+  agree();
+  // A Height set by code, and a person's resize, keep them agreed.
+  form->Move(form->Left(), form->Top(), 6000, 4500);
+  formsqt::syncWindows();
+  agree();
   window->resize(window->size() + QSize(30, 20));
   QApplication::processEvents();
-  EXPECT_EQ(client->size(), QSize(form->ScaleWidth() / 15, form->ScaleHeight() / 15));
-  EXPECT_EQ(formsqt::widgetOf(txt)->geometry(), client->rect());
+  agree();
+  // Sized by its client area, the form adds the menu bar to its Height.
+  form->setClientSize(4500, 3000);
+  formsqt::syncWindows();
+  EXPECT_EQ(form->ScaleHeight(), 3000);
+  agree();
 }
 
 TEST_F(ViewControlsTest, ASizableWindowResizedByAPersonResizesTheForm) {

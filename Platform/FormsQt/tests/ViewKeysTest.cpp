@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include "Platform/Forms/Frame.h"
 #include "Platform/Forms/Label.h"
@@ -137,6 +138,89 @@ TEST_F(ViewKeysTest, AltWithATitlesLetterOpensItsMenuAndALetterChoosesAnItem) {
   press(Qt::Key_S, Qt::AltModifier);
   EXPECT_FALSE(bar->actions()[1]->menu()->isVisible());
   EXPECT_EQ(form->ActiveControl(), &form->chkSave);
+}
+
+TEST_F(ViewKeysTest, AltAloneAndF10EnterTheMenuBarWhereTheArrowsMove) {
+  QMenuBar* bar = menuBar();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  QMenu* view = bar->actions()[1]->menu();
+  press(Qt::Key_F10);
+  ASSERT_TRUE(file->isVisible());
+  QTest::keyClick(file, Qt::Key_Right);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_FALSE(file->isVisible());
+  QTest::keyClick(view, Qt::Key_Escape);
+  bar->setActiveAction(nullptr);
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // Alt pressed and released alone; Alt held with another key does not enter the bar.
+  QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : formsqt::windowOf(*form);
+  QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(at, Qt::Key_Alt, Qt::NoModifier);
+  ASSERT_TRUE(file->isVisible());
+  QTest::keyClick(file, Qt::Key_Escape);
+  bar->setActiveAction(nullptr);
+  QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyClick(at, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyRelease(at, Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(form->txtOther.Text(), "");  // and F10 typed nothing
+}
+
+// Column menus (Menu::ColumnBreak) and a column menu that is a submenu, moved in
+// with the arrows: down a column, across to the next, Enter chooses.
+TEST_F(ViewKeysTest, TheArrowsMoveInMenusDrawnInColumnsAndInTheirSubmenus) {
+  auto& mnuSource = form->add<Menu>("mnuSource");
+  mnuSource.setVisible(false);
+  auto& mnuText = form->add<Menu>("mnuText", &mnuSource);
+  mnuText.setCaption("Text Constant");
+  auto& mnuFields = form->add<Menu>("mnuFields", &mnuSource);
+  mnuFields.setCaption("Index Field");
+  std::vector<std::string> chosen;
+  std::vector<Menu*> items;
+  for (const char* name : {"Amount", "Batch", "Customer", "Date", "Invoice"}) {
+    Menu& item = form->add<Menu>(std::string("mnu") + name, &mnuFields);
+    item.setCaption(name);
+    item.Click = [&chosen, name] { chosen.push_back(name); };
+    items.push_back(&item);
+  }
+  items[2]->setColumnBreak(true);  // Amount Batch | Customer Date | Invoice
+  items[4]->setColumnBreak(true);
+  items[3]->setEnabled(false);     // Date is passed over
+  auto keys = [](std::initializer_list<Qt::Key> list) {
+    for (Qt::Key k : list) {
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_NE(popup, nullptr) << k;
+      QTest::keyClick(popup, k);
+    }
+  };
+  struct Case {
+    std::initializer_list<Qt::Key> path;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, "Customer"},
+      {{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}, "Customer"},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space}, "Invoice"},
+      {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, "Customer"},
+  };
+  for (const Case& c : cases) {
+    chosen.clear();
+    QTimer::singleShot(0, qApp, [&] { keys(c.path); });
+    form->PopupMenu(mnuFields);
+    EXPECT_EQ(chosen, (std::vector<std::string>{c.chosen}));
+    // The same in the submenu, reached from its item with the arrows.
+    chosen.clear();
+    QTimer::singleShot(0, qApp, [&] {
+      keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right});
+      keys(c.path);
+    });
+    form->PopupMenu(mnuSource);
+    EXPECT_EQ(chosen, (std::vector<std::string>{c.chosen}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* left = QApplication::activePopupWidget()) left->close();  // not chosen: no hang
+  }
 }
 
 TEST_F(ViewKeysTest, F4AndAltDownOpenAComboBoxsListAndThePickReachesTheModel) {

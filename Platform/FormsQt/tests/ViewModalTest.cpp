@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -252,6 +253,65 @@ TEST_F(ViewModalTest, TheScreenIsTheRealOneAndTheHourglassShowsOverEveryWindow) 
   screen().setMousePointer(pointer::Default);
   formsqt::syncWindows();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A modal window takes the keyboard when it comes up: it is the active window and its
+// focused control has the focus, also when the same dialog comes up again at once
+// (a refused entry asked for again).
+TEST_F(ViewModalTest, AModalWindowHasTheKeyboardEachTimeItComesUp) {
+  std::vector<std::pair<QWidget*, QWidget*>> seen;  // active window, focused widget
+  dialog->cmdOK.Click = [&] { dialog->Hide(); };
+  dialog->Activate = [&] { dialog->txtName.SetFocus(); };
+  for (int shown = 0; shown < 2; ++shown) {
+    soon([&] {
+      // The window system's activation comes through the event queue.
+      for (int turn = 0; turn < 10 && QApplication::activeWindow() != formsqt::windowOf(*dialog); ++turn) {
+        QCoreApplication::processEvents();
+      }
+      seen.emplace_back(QApplication::activeWindow(), QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : formsqt::windowOf(*dialog),
+                      Qt::Key_Return);
+    });
+    dialog->Show(vbModal);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& [active, focus] : seen) {
+    EXPECT_EQ(active, formsqt::windowOf(*dialog));
+    EXPECT_EQ(focus, widget<QWidget>(dialog->txtName));
+  }
+}
+
+// A modal window unloaded while it is the active window (a login dialog ended by its
+// owner): the window hides at once and goes when Qt's loop is back, after the change of
+// the active window it set off; meanwhile nothing of it reaches the unloaded form.
+TEST_F(ViewModalTest, AnUnloadedActiveWindowHidesAtOnceAndGoesWhenTheLoopIsBack) {
+  QPointer<QWidget> gone;
+  int activations = 0;
+  dialog->Activate = [&] { ++activations; };
+  dialog->cmdOK.Click = [&] {
+    gone = formsqt::windowOf(*dialog);
+    Unload(*dialog);
+    formsqt::windowOf(*form)->activateWindow();  // the next window's activation is queued
+    ASSERT_FALSE(gone.isNull());
+    EXPECT_FALSE(gone->isVisible());
+  };
+  soon([&] {
+    for (int turn = 0; turn < 10 && QApplication::activeWindow() != formsqt::windowOf(*dialog); ++turn) {
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::activeWindow(), formsqt::windowOf(*dialog));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  dialog->Show(vbModal);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(formsqt::windowOf(*dialog), nullptr);
+  for (int turn = 0; turn < 10 && !gone.isNull(); ++turn) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(QApplication::activeWindow(), formsqt::windowOf(*form));
 }
 
 TEST_F(ViewModalTest, DoEventsAndEveryWaitRunTheWindows) {

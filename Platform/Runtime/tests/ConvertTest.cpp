@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/tests/RaisedError.h"
@@ -66,6 +70,22 @@ TEST(ConvertTest, ValReadsTheLeadingNumber) {
   EXPECT_FALSE(std::signbit(Val("-0")));
   EXPECT_EQ(raisedError([] { Val("1e400"); }), err::Overflow);
   EXPECT_EQ(raisedError([] { Val("&H123456789"); }), err::Overflow);
+}
+
+TEST(ConvertTest, ValReadsPlainDecimalsAsCorrectlyRounded) {
+  // Stored numbers are mostly plain decimals: each must read as the nearest double,
+  // bit for bit, as the C library reads it.
+  std::mt19937_64 random(20);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string text = random() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+    const size_t point = random() % (text.size() + 1);
+    if (point > (text[0] == '-' ? 1u : 0u)) text.insert(point, ".");
+    const double expected = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint64_t>(Val(text)), std::bit_cast<uint64_t>(expected == 0 ? 0.0 : expected))
+        << "Val(\"" << text << "\")";
+  }
 }
 
 TEST(ConvertTest, BooleanOfTextAndNumbers) {

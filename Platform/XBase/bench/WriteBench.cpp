@@ -35,6 +35,8 @@ void BM_Change1000(benchmark::State& state) {
     for (int i = 0; i < kWrites; ++i) {
       t->go(static_cast<uint32_t>(1 + (i * 7919) % xbbench::kRows));
       const std::vector<std::string> values = xbbench::rowValues(xbbench::kRows + i);
+      // Every change is written: a row without values blanks the record (its keys go blank).
+      if (values.empty()) t->blank();
       for (size_t f = 0; f < values.size(); ++f) t->setText(static_cast<int>(f), values[f]);
       t->flush();
     }

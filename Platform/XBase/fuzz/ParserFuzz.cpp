@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/Runtime/CodePage.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/XBase/CdxFile.h"
 #include "Platform/XBase/DbfFormat.h"
@@ -172,8 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 3: {
+        // As a table's own expressions: its alias, and a code page other than 1252.
         const FixedRecord r;
-        xb::Expression::compile(in, FixedRecord::fields()).evaluate(r);
+        const xb::ExprContext table{"ACTIVEDOC", rt::CodePage::byNumber(in.size() % 2 ? 437 : 1251)};
+        xb::Expression::compile(in, FixedRecord::fields(), table).evaluate(r);
         break;
       }
       case 4: fuzzTable(in); break;

@@ -60,8 +60,40 @@ TEST(CdxFormatTest, TagHeaderKeepsExpressions) {
   EXPECT_EQ(back.forExpr, "SUBMITTED > 0");
   EXPECT_EQ(back.keyLength, 8);
   EXPECT_NE(back.options & cdx::kOptFor, 0);
+  // Bytes 504-505 left 0, or holding the pool's total length as some writers do.
+  std::string bytes = buildTagHeader(h);
+  for (uint16_t at : {uint16_t{0}, uint16_t{10 + 14}}) {
+    bytes[504] = static_cast<char>(at);
+    EXPECT_EQ(parseTagHeader(bytes).forExpr, "SUBMITTED > 0") << at;
+  }
   h.forExpr.clear();
   EXPECT_EQ(parseTagHeader(buildTagHeader(h)).forExpr, "");
+}
+
+// The collating sequence a writer names among the header's reserved bytes is read
+// wherever it stands, and the reserved bytes survive a rewrite of the header.
+TEST(CdxFormatTest, TagHeaderNamesItsCollatingSequence) {
+  TagHeader h;
+  h.keyLength = 10;
+  h.keyExpr = "NAME";
+  std::string bytes = buildTagHeader(h);
+  EXPECT_EQ(parseTagHeader(bytes).collation, "");
+  EXPECT_TRUE(parseTagHeader(bytes).machineOrder());
+  for (size_t at : {size_t{470}, size_t{16}, size_t{493}}) {
+    std::string named = bytes;
+    named.replace(at, 8, std::string("GENERAL\0", 8));
+    const TagHeader back = parseTagHeader(named);
+    EXPECT_EQ(back.collation, "GENERAL") << at;
+    EXPECT_FALSE(back.machineOrder());
+    EXPECT_EQ(buildTagHeader(back), named) << at;
+  }
+  std::string machine = bytes;
+  machine.replace(470, 8, std::string("MACHINE\0", 8));
+  EXPECT_TRUE(parseTagHeader(machine).machineOrder());
+  // Letters that run on from other bytes name nothing.
+  std::string inside = bytes;
+  inside.replace(470, 9, std::string("XGENERAL\0", 9));
+  EXPECT_EQ(parseTagHeader(inside).collation, "");
 }
 
 TEST(CdxFormatTest, WholeFileRoundTrip) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Runtime/Text.h"
 #include "Platform/XBase/ExprLexer.h"
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/XBaseError.h"
@@ -69,10 +70,31 @@ TEST(ExpressionTest, ConditionsOverARecord) {
       {"OK = .T. .AND. OK <> .F.", true},
       {"[OC42] $ DOCNAME", true},
       {"ALIAS->STATUS = 252", true},
+      {"ActiveDoc.STATUS = 252 .AND.OK.AND.ALIAS.OK", true},  // dotted words are no alias
+      {"!OK.OR.STATUS=252", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Expression::compile(c.text, r.fields()).test(r), c.expected);
+  }
+}
+
+// A table's own alias (any letter case) resolves to its field; another alias, or a
+// memory variable's "M.", is refused with its name.
+TEST(ExpressionTest, AliasPrefixMustNameTheTableItself) {
+  const FakeRecord r = docRecord();
+  const ExprContext own{"ACTIVEDOC", nullptr};
+  for (const char* text : {"ACTIVEDOC.STATUS = 252", "activedoc->status = 252", "ActiveDoc.Status = 252"})
+    EXPECT_TRUE(Expression::compile(text, r.fields(), own).test(r)) << text;
+  for (const char* text : {"OTHER.STATUS = 252", "other->STATUS = 252", "M.STATUS = 252"}) {
+    try {
+      Expression::compile(text, r.fields(), own);
+      ADD_FAILURE() << text;
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), err::BadExpression) << text;
+      const std::string alias = std::string(text).substr(0, std::string(text).find_first_of(".-"));
+      EXPECT_NE(e.description().find(rt::ucase(alias) + ".STATUS"), std::string::npos) << e.description();
+    }
   }
 }
 

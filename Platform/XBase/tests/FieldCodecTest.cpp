@@ -19,7 +19,6 @@ TEST(FieldCodecTest, TextForms) {
   EXPECT_EQ(dtos(julianOfDtos("20240229")), "20240229");
   EXPECT_EQ(julianOfDtos("20230229"), 0);
   EXPECT_EQ(dtos(0), "        ");
-  EXPECT_EQ(upperAnsi("abc\xE9\xFF"), "ABC\xC9\x9F");
 }
 
 }  // namespace

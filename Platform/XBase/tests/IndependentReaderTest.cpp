@@ -1,7 +1,7 @@
 // Tables written by the engine read by independent readers from Debian, and a
 // table written by another writer read by the engine. Skipped where the reader is
-// not installed (scripts/bootstrap installs python3-dbfread, python3-dbf and
-// libdbd-xbase-perl).
+// not installed (scripts/bootstrap installs python3-dbfread, python3-dbf,
+// libdbd-xbase-perl and pgdbf).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
 #include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/XBaseError.h"
@@ -332,6 +334,83 @@ TEST(OtherWriterTest, VisualFoxProTypesRoundTripWithPythonDbfAndDbfread) {
   EXPECT_EQ(engineTexts(*t), *run({"/usr/bin/python3", "-c", kVfpTypesReader, path}));
 }
 
+// Texts in the code page the table's header marks: a table the engine writes in a
+// DOS or another Windows page reads the same in dbfread (which follows the mark),
+// its UPPER keys are built from the page's own bytes, and a table python3-dbf
+// writes in such a page reads right in the engine and keeps its page when the
+// engine writes into it.
+constexpr const char* kCodePageReader = R"(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], char_decode_errors='strict')
+out = ''
+for r in t:
+    out += ''.join(('' if v is None else v.rstrip(' ')) + '\x1f' for v in r.values()) + '\x1e'
+sys.stdout.buffer.write(out.encode('utf-8'))
+)";
+
+constexpr const char* kCodePageWriter = R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(20); NOTES M', dbf_type='fp', codepage=sys.argv[2])
+t.open(dbf.READ_WRITE)
+t.append((sys.argv[3], sys.argv[3] + ' memo'))
+t.close()
+)";
+
+TEST(CodePageTest, TablesInOtherCodePagesReadAndWriteInTheirPage) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbf, dbfread"})) GTEST_SKIP() << "python3-dbf or dbfread missing";
+  test::TempDir dir;
+  const struct {
+    int page;
+    uint8_t mark;
+    std::string text;
+  } cases[] = {
+      {437, 0x01, "Grüße é ½"}, {850, 0x02, "Ñandú Ø"}, {1250, 0xC8, "Łódź żółć"}, {1251, 0xC9, "Привет мир"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string path = dir.file("cp" + std::to_string(c.page) + ".dbf");
+    auto t = TableFixture({{"NAME", 'C', 20}, {"NOTES", 'M', 10}})
+                 .codePage(c.page)
+                 .row({c.text, c.text + " memo"})
+                 .row({"abc", ""})
+                 .tag("NAME", "UPPER(NAME)")
+                 .write(path);
+    {
+      File f = File::openShared(path);
+      EXPECT_EQ(static_cast<uint8_t>(f.readAt(29, 1)[0]), c.mark);
+    }
+    const rt::CodePage& page = t->codePage();
+    EXPECT_EQ(page.number(), c.page);
+    std::string key = page.upper(page.fromUtf8(c.text));
+    key.resize(20, ' ');
+    const std::vector<KeyEntry> keys = t->tagKeys(t->tag("NAME"));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].key, key);  // after "ABC"
+    EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, path}), c.text + "\x1f" + c.text + " memo\x1f\x1e" + "abc\x1f\x1f\x1e");
+    if (canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) {
+      // The Perl module walks the tag of the page's bytes in the same order.
+      const auto walked = run({"/usr/bin/perl", "-e", kPerlScript, path, dir.file("cp" + std::to_string(c.page) + ".cdx"),
+                               "NAME", "char", "NAME"});
+      ASSERT_TRUE(walked);
+      EXPECT_EQ(split(*walked, '\n'), (std::vector<std::string>{"abc", page.fromUtf8(c.text)}));
+    }
+
+    // The other way round: python3-dbf writes, the engine reads and writes back.
+    const std::string theirs = dir.file("theirs" + std::to_string(c.page) + ".dbf");
+    ASSERT_TRUE(run({"/usr/bin/python3", "-c", kCodePageWriter, theirs, "cp" + std::to_string(c.page), c.text}));
+    auto other = Table::open(theirs);
+    ASSERT_TRUE(other->go(1));
+    EXPECT_EQ(other->getText("NAME"), c.text);
+    EXPECT_EQ(other->getText("NOTES"), c.text + " memo");
+    EXPECT_TRUE(other->evaluate(other->compile("NAME = '" + c.text + "'")).logical);  // literals in the page too
+    other->setText("NAME", c.text.substr(0, c.text.find(' ')));
+    other->setText("NOTES", "engine " + c.text);
+    other->flush();
+    EXPECT_EQ(*run({"/usr/bin/python3", "-c", kCodePageReader, theirs}),
+              c.text.substr(0, c.text.find(' ')) + "\x1f" + "engine " + c.text + "\x1f\x1e");
+  }
+}
+
 // Keys of every kind: 4-byte integers, currency, doubles, date-times, nullable
 // numbers and texts (their leading null byte), and expressions of the functions
 // real tags use; kept in order through changes and appends, and walked by the
@@ -541,6 +620,76 @@ TEST(InPlaceIndexTest, ChurnReusesFreedPagesAndKeepsEveryTagWhole) {
   const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("churn.cdx"), "NAME", "char"});
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, keyLines(*t, "NAME"));
+}
+
+// pgdbf (which converts tables to SQL) reads Visual FoxPro types that dbfread and
+// the Perl module read loosely or not at all: date-times (as Julian day and time),
+// currency with its four decimals, doubles with the field's decimals, integers. A
+// table the engine writes reads the same in it. (pgdbf 0.6.2 refuses tables of
+// header version 0x32, so varchar fields are not among them, and it reads no null
+// flags: a null number shows as a blank one, NULL.)
+std::string pgdbfText(Table& t, int f) {
+  const FieldDef& def = t.fields()[static_cast<size_t>(f)];
+  char buf[64];
+  switch (def.type) {
+    case 'I': return std::to_string(t.getInteger(f));
+    case 'Y': std::snprintf(buf, sizeof buf, "%.4f", t.getNumber(f)); return buf;
+    case 'B':
+    case 'N':
+      if (def.type == 'N' && t.getText(f).empty()) return "\\N";
+      std::snprintf(buf, sizeof buf, "%.*f", def.decimals, t.getNumber(f));
+      return buf;
+    case 'L': return t.getLogical(f) ? "t" : "f";
+    case 'D': {
+      const std::string d = t.getDate(f);
+      return d.empty() ? "\\N" : d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+    }
+    case 'T': {
+      const std::string s = t.getText(f);  // YYYYMMDDhhmmss
+      if (s.empty()) return "\\N";
+      std::snprintf(buf, sizeof buf, "J%.0f %s:%s:%s", julianOfDtos(s.substr(0, 8)), s.substr(8, 2).c_str(),
+                    s.substr(10, 2).c_str(), s.substr(12, 2).c_str());
+      return buf;
+    }
+    default: return t.getText(f);
+  }
+}
+
+TEST(PgdbfTest, ReadsVisualFoxProTypesAsTheEngineWroteThem) {
+  if (!std::filesystem::exists("/usr/bin/pgdbf")) GTEST_SKIP() << "pgdbf not installed";
+  test::TempDir dir;
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  const std::vector<FieldDef> fields = {{"NAME", 'C', 10}, {"QTY", 'I', 4}, {"PRICE", 'Y', 8}, {"RATIO", 'B', 8, 3},
+                                        {"STAMP", 'T', 8}, {"DAY", 'D', 8}, {"OK", 'L', 1},    {"NOTE", 'M', 4},
+                                        {"NUM", 'N', 8, 2}};
+  auto t = Table::create(dir.file("types.dbf"), fields, vfp);
+  const std::vector<std::vector<std::string>> rows = {
+      {"Grüße €", "-7", "12.3456", "-2.5", "20240315102030", "20240102", "T", "memo €", "3.25"},
+      {"x", "2147483647", "-123456789.0625", "1e-3", "19991231235959", "19000101", "F", "", "-0.5"},
+      {},
+  };
+  for (const auto& row : rows) {
+    t->append();
+    for (size_t i = 0; i < row.size(); ++i) t->setText(static_cast<int>(i), row[i]);
+  }
+  t->flush();
+  std::string expected;
+  for (bool on = t->top(); on; on = t->skip()) {
+    for (size_t f = 0; f < fields.size(); ++f) expected += (f ? "\t" : "") + pgdbfText(*t, static_cast<int>(f));
+    expected += "\n";
+  }
+  t->close();
+  const auto out = run({"/usr/bin/pgdbf", "-P", "-s", "cp1252", "-m", dir.file("types.fpt"), dir.file("types.dbf")});
+  ASSERT_TRUE(out);
+  const size_t start = out->find("FROM STDIN\n");
+  ASSERT_NE(start, std::string::npos) << *out;
+  const size_t from = start + 11;
+  EXPECT_EQ(out->substr(from, out->find("\\.\n") - from), expected);
+  // The literal values, once, so that a shared misreading cannot hide.
+  EXPECT_NE(expected.find("Grüße €\t-7\t12.3456\t-2.500\tJ2460385 10:20:30\t2024-01-02\tt\tmemo €\t3.25\n"),
+            std::string::npos)
+      << expected;
 }
 
 }  // namespace

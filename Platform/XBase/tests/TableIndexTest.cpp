@@ -177,6 +177,24 @@ TEST_F(TableIndexTest, ManyRowsMakeInteriorLevels) {
   expectConsistent(*t);
 }
 
+TEST_F(TableIndexTest, WritesThatSplitSeveralTagsAtOnce) {
+  // Two tags with the same keys split together: each needs new pages of its own
+  // in the same write. Freshly built leaves are full, so the first writes split.
+  TableFixture f(activeDocFields());
+  for (int i = 0; i < 400; ++i) f.row({"DOC" + std::to_string(i * 37 % 400), "WF", "PC", "1"});
+  f.tag("DOCTAG", "DOCNAME").tag("UPPERTAG", "UPPER(DOCNAME)");
+  auto t = f.write(dir_.file("split.dbf"));
+  for (uint32_t n = 1; n <= 40; ++n) {
+    ASSERT_TRUE(t->go(n * 9));
+    t->setText("DOCNAME", "DOC" + std::to_string(n * 53 % 400) + "X");
+    t->flush();
+  }
+  t->append();
+  t->setText("DOCNAME", "DOC1X");
+  t->flush();
+  expectConsistent(*t);
+}
+
 TEST_F(TableIndexTest, KeysOfDatesLogicalsAndExpressions) {
   auto t = TableFixture({{"NAME", 'C', 6}, {"DAY", 'D', 8}, {"OK", 'L', 1}})
                .row({"beta", "20240301", "T"})
@@ -263,17 +281,23 @@ TEST_F(TableIndexTest, WriteWhoseKeyFailsChangesNeitherFile) {
   EXPECT_EQ(recNos(other->tagKeys(other->tag("RATIO"))), (std::vector<uint32_t>{1}));
 }
 
+// Calls `change` with the index file and each tag the directory lists.
+template <typename Change>
+void forEachTag(const std::string& cdxPath, Change&& change) {
+  File f = File::openShared(cdxPath);
+  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
+  for (const TagInfo& info : readDirectory(src, f.size())) change(f, info);
+}
+
 // Replaces the key expression of one tag in the index file, as another engine
 // with functions of its own would have written it.
 void rewriteKey(const std::string& cdxPath, const std::string& tagName, const std::string& keyExpr) {
-  File f = File::openShared(cdxPath);
-  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
-  for (const TagInfo& info : readDirectory(src, f.size())) {
-    if (info.name != tagName) continue;
+  forEachTag(cdxPath, [&](File& f, const TagInfo& info) {
+    if (info.name != tagName) return;
     TagHeader h = info.header;
     h.keyExpr = keyExpr;
     f.writeAt(info.offset, buildTagHeader(h));
-  }
+  });
 }
 
 std::string fileBytes(const std::string& path) {
@@ -319,6 +343,65 @@ TEST_F(TableIndexTest, TagThatCannotBeEvaluatedIsListedAndRefusesWalksAndWrites)
   EXPECT_EQ(fileBytes(dir_.file("ActiveDoc.CDX")), cdxBefore);
 }
 
+// Key expressions as FoxPro stores them, with the table's alias before a field: the
+// table's own name (in any letter case) is the table; another alias makes the tag
+// unusable, named in the reason.
+TEST_F(TableIndexTest, AliasPrefixOfTheTableItselfKeepsTheTagUsable) {
+  const struct {
+    const char* key;
+    const char* refused;  // the alias named in the reason; null: usable
+  } cases[] = {
+      {"ACTIVEDOC.DOCNAME", nullptr},
+      {"activedoc->docname", nullptr},
+      {"UPPER(ActiveDoc.DocName)", nullptr},
+      {"HISTORY.DOCNAME", "HISTORY"},
+      {"M.DOCNAME", "M.DOCNAME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    activeDoc().write(dir_.file("ActiveDoc.DBF"))->close();
+    rewriteKey(dir_.file("ActiveDoc.CDX"), "DOCTAG", c.key);
+    auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+    const std::vector<UnusableTag> unusable = t->unusableTags();
+    if (!c.refused) {
+      EXPECT_TRUE(unusable.empty()) << unusable[0].reason;
+      t->selectTag(t->tag("DOCTAG"));
+      EXPECT_EQ(walk(*t), (std::vector<uint32_t>{5, 3, 2, 4, 1}));
+      ASSERT_TRUE(t->go(3));
+      t->setText("DOCNAME", "OC9");  // kept up to date through the aliased key
+      t->flush();
+      expectConsistent(*t);
+    } else {
+      ASSERT_EQ(unusable.size(), 1u);
+      EXPECT_EQ(unusable[0].name, "DOCTAG");
+      EXPECT_NE(unusable[0].reason.find(c.refused), std::string::npos) << unusable[0].reason;
+    }
+  }
+}
+
+// A tag built under a collating sequence other than the machine's holds weights in
+// its character keys: it is listed as unusable, naming the sequence, and the table
+// is not written; a numeric tag under it keeps binary keys and stays usable.
+TEST_F(TableIndexTest, TagOfAnotherCollatingSequenceIsUnusable) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"))->close();
+  forEachTag(dir_.file("ActiveDoc.CDX"), [](File& f, const TagInfo& info) {
+    if (info.name != "BLANK") f.writeAt(info.offset + 470, std::string("GENERAL\0", 8));
+  });
+  const std::string cdxBefore = fileBytes(dir_.file("ActiveDoc.CDX"));
+  auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+  const std::vector<UnusableTag> unusable = t->unusableTags();
+  ASSERT_EQ(unusable.size(), 1u);
+  EXPECT_EQ(unusable[0].name, "DOCTAG");
+  EXPECT_NE(unusable[0].reason.find("GENERAL"), std::string::npos) << unusable[0].reason;
+  EXPECT_THROW(t->selectTag(t->tag("DOCTAG")), rt::Error);
+  t->selectTag(t->tag("SUBMITTAG"));
+  EXPECT_EQ(walk(*t), (std::vector<uint32_t>{2, 4, 1}));
+  ASSERT_TRUE(t->go(1));
+  EXPECT_THROW(t->setText("DOCNAME", "OC9"), rt::Error);
+  t->close();
+  EXPECT_EQ(fileBytes(dir_.file("ActiveDoc.CDX")), cdxBefore);
+}
+
 TEST_F(TableIndexTest, InvalidTagDefinitions) {
   auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).write(dir_.file("t.dbf"));
   const struct {
@@ -342,13 +425,11 @@ TEST_F(TableIndexTest, InvalidTagDefinitions) {
 }
 
 void rewriteFree(const std::string& cdxPath, uint32_t freeList) {
-  File f = File::openShared(cdxPath);
-  const PageSource src = [&](uint64_t at, size_t n) { return f.readAt(at, n); };
-  for (const TagInfo& info : readDirectory(src, f.size())) {
+  forEachTag(cdxPath, [&](File& f, const TagInfo& info) {
     TagHeader h = info.header;
     h.freeList = freeList;
     f.writeAt(info.offset, buildTagHeader(h));
-  }
+  });
 }
 
 // A damaged free pointer in a tag header (misaligned, past the end, into the file

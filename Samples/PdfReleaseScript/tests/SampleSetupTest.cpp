@@ -62,8 +62,6 @@ TEST_F(SampleSetupTest, TheTitleLinkChangedInTheSetupFormIsSavedInTheDatabaseByO
   auto controller = rt::CreateObjectAs<ReleaseController>(kProgIdReleaseController);
   ASSERT_EQ(controller->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0)
       << controller->get_LastError();
-  // The setup names no workgroup hub: the version-3 panel says so when it loads.
-  user.answerMessageBox(sys::mb::OK);
   user.inModal([&](forms::Form& form) {
     EXPECT_EQ(form.typeName(), "frmSamplePdfSetup");
     form.control<forms::TabbedDialog>("SSTab1").userClickTab(1);  // "Conversion Server"
@@ -85,7 +83,6 @@ TEST_F(SampleSetupTest, TheTitleLinkChangedInTheSetupFormIsSavedInTheDatabaseByO
 TEST_F(SampleSetupTest, CancelWithoutAChangeLeavesTheSetupAndAnswersNothingDone) {
   auto controller = rt::CreateObjectAs<ReleaseController>(kProgIdReleaseController);
   ASSERT_EQ(controller->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
-  user.answerMessageBox(sys::mb::OK);
   user.inModal([&](forms::Form& form) {
     user.click(form.control<forms::UserControl>("QORContainer1").control<forms::CommandButton>("cmdCancel"));
   });

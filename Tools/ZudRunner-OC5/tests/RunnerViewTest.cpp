@@ -1,13 +1,20 @@
 // The runner's main window and its batch tree in real widgets (offscreen): the tree
 // as Qt shows it, expanding, selecting with the mouse, and a command chosen in the
-// real pop-up menu.
+// real pop-up menu; the login dialog; the first start on a missing database.
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "Platform/FormsQt/View.h"
+#include "Platform/System/Settings.h"
+#include "Tools/ZudRunner-OC5/RunnerStart.h"
+#include "Tools/ZudRunner-OC5/WrapperLogin.h"
 #include "Tools/ZudRunner-OC5/frmMain.h"
 #include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
 
@@ -83,6 +90,89 @@ TEST_F(RunnerViewTest, ACommandChosenInTheRealPopupMenuRuns) {
   EXPECT_EQ(shown.size(), 5) << shown.join("|").toStdString();
   EXPECT_EQ(placeOf(batch_).second, kBatchSuspended);
   EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch_);
+}
+
+// A refused entry: the dialog stays and shows the whole failure text above its
+// buttons, then takes the right password.
+class RunnerLoginTest : public WrapperTest {
+ protected:
+  formsqt::View view_;
+};
+
+TEST_F(RunnerLoginTest, TheFailureTextShowsWholeAboveTheButtons) {
+  sys::SaveSetting("ZudRunnerLoginTest", kLoginSection, kLoginUserKey, kUser);
+  const QString failure = "The system could not log you on.";
+  bool looked = false;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible()) return;
+    QLabel* status = nullptr;
+    for (auto* l : dialog->findChildren<QLabel*>()) {
+      if (l->isVisible() && l->text().startsWith(failure)) status = l;
+    }
+    if (!status) {  // the first try: a wrong password
+      QTest::keyClicks(dialog, "wrong");
+      return QTest::keyClick(dialog, Qt::Key_Return);
+    }
+    looked = true;
+    auto* ok = dialog->findChild<QPushButton*>("cmdOK");
+    QWidget* client = ok->parentWidget();
+    QRect text = status->geometry();
+    EXPECT_LE(status->heightForWidth(text.width()), text.height()) << status->text().toStdString();
+    EXPECT_LE(text.bottom(), ok->geometry().top());
+    EXPECT_LE(ok->geometry().bottom(), client->height());
+    QTest::keyClicks(dialog, kPassword);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  person.start(0);
+  auto w = loginWrapper("ZudRunnerLoginTest", "Login", files_.path);
+  person.stop();
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(w);
+}
+
+// The first start answered in the real windows: Yes to the new database, the
+// administrator's entry in the login dialog; the runner is then logged in as that
+// administrator, and no second login dialog asks for the same entry again.
+TEST(RunnerFirstStartTest, TheNewDatabasesAdministratorIsLoggedInWithoutAskingAgain) {
+  formsqt::View view;
+  CaptureDbFiles files;
+  const std::string app = "ZudRunnerFirstStartTest";
+  std::vector<std::string> asked;  // the caption of each modal window that came up
+  QPointer<QWidget> answered;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == answered || !modal->isVisible()) return;
+    answered = modal;
+    asked.push_back(modal->windowTitle().toStdString());
+    if (auto* yes = modal->findChild<QPushButton*>("cmdButton(0)"); yes && asked.size() == 1) {
+      return QTest::mouseClick(yes, Qt::LeftButton);
+    }
+    if (asked.size() > 2) {  // asked again: the person gives up
+      return QTest::mouseClick(modal->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    }
+    // Typed as a person types: the user name box has the focus.
+    QTest::keyClicks(modal, "owner");
+    QTest::keyClick(modal, Qt::Key_Tab);
+    QTest::keyClicks(modal, "first entry");
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  person.start(0);
+
+  rt::Ref<clsOrvaneWrapper> wrapper;
+  auto main = rt::make<frmMain>(app, [&wrapper] { return wrapper; });
+  wrapper = startRunner(app, files.path, *main);
+  person.stop();
+  forms::Unload(*main, forms::unloadMode::AppWindows);
+  forms::Unload(main->splash());
+
+  EXPECT_EQ(asked, (std::vector<std::string>{"ZUDRunner", "New capture database: administrator"}));
+  ASSERT_TRUE(wrapper);
+  EXPECT_EQ(rt::CStr(rt::getProperty(wrapper->ActiveBatchDef.get(), "Name")), "Sample Documents");
+  EXPECT_EQ(sys::GetSetting(app, kLoginSection, kLoginUserKey), "owner");
+  EXPECT_NO_THROW(newDbLogin(files.path)->Login("owner", "first entry"));
 }
 
 }  // namespace
