@@ -162,7 +162,9 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
       return page;
     }
   }
-  if (!TIFFRGBAImageOK(tif, nullptr)) raiseImageError(code::ImageColors);
+  // libtiff writes why it refuses into the buffer (a null one crashes it).
+  char why[1024] = {};
+  if (!TIFFRGBAImageOK(tif, why)) raiseImageError(code::ImageColors, why);
   readSamples(tif, grayscale, &page);
   return page;
 }

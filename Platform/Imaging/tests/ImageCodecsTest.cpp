@@ -3,9 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/Imaging/TiffMemory.h"
 #include "Platform/Runtime/Error.h"
+
+// The largest single allocation made while `watching` is set: a reader must not
+// take memory for what a header declares before its data can hold it.
+namespace {
+thread_local bool watching = false;
+thread_local size_t largest = 0;
+}  // namespace
+
+void* operator new(size_t n) {
+  if (watching && n > largest) largest = n;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace img {
 namespace {
@@ -88,6 +106,20 @@ TEST(ImageCodecsTest, WrittenPagesReadBackTheSame) {
   }
 }
 
+// A read TIFF may name resolutions far beyond the 16-bit fields of JPEG and PCX.
+TEST(ImageCodecsTest, WrittenResolutionsAreHeldToTheirField) {
+  Raster page;
+  page.width = 8;
+  page.height = 8;
+  page.data.assign(64, '\x80');
+  page.xDpi = 2.7e7;
+  page.yDpi = 70000;
+  for (const Raster& back : {readJpeg(writeJpeg(page)), readPcx(writePcx(page))}) {
+    EXPECT_DOUBLE_EQ(back.xDpi, 65535.0);
+    EXPECT_DOUBLE_EQ(back.yDpi, 65535.0);
+  }
+}
+
 // A Group 4 TIFF as this writes it: one strip a page, white is zero.
 // Every byte value, alone and in runs longer than one code holds.
 TEST(ImageCodecsTest, PcxKeepsEveryByteValue) {
@@ -109,6 +141,33 @@ TEST(ImageCodecsTest, TheTiffIsGroupFourInOneStrip) {
   EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
   EXPECT_EQ(photometric, PHOTOMETRIC_MINISWHITE);
   EXPECT_EQ(TIFFNumberOfStrips(tif.get()), 1u);
+}
+
+// A 16-colour PCX holds one bit of each of four planes a pixel: its lines are
+// shorter than its width in bytes.
+TEST(ImageCodecsTest, SixteenColourPcxReadsItsPlanes) {
+  std::string pcx(128, '\0');
+  pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 1, pcx[8] = 63, pcx[65] = 4, pcx[66] = 8;
+  pcx[16 + 45] = pcx[16 + 46] = pcx[16 + 47] = '\xFF';  // index 15 white, 0 black
+  pcx += std::string(32, '\xAA');                       // 64 pixels: white, black, ...
+  const Raster page = readPcx(pcx);
+  ASSERT_EQ(page.width, 64);
+  ASSERT_EQ(page.pixels, Pixels::Rgb);
+  EXPECT_EQ(page.data.substr(0, 6), std::string("\xFF\xFF\xFF\0\0\0", 6));
+  EXPECT_EQ(page.data.substr(63 * 3), std::string(3, '\0'));
+}
+
+// 40 x 65536 pixels in three planes of 65535 bytes a line, from a few bytes.
+TEST(ImageCodecsTest, PcxDeclaringMoreThanItsDataIsRefusedUpFront) {
+  std::string pcx(128, '\0');
+  pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = 39, pcx[10] = pcx[11] = '\xFF', pcx[65] = 3;
+  pcx[66] = pcx[67] = '\xFF';
+  pcx += std::string(24, '\xFF');
+  watching = true;
+  largest = 0;
+  EXPECT_EQ(raisedNumber([&] { readPcx(pcx); }), rt::err::InvalidCall);
+  watching = false;
+  EXPECT_LT(largest, size_t{1} << 20);
 }
 
 TEST(ImageCodecsTest, PcxRunsAndPalettesOfOtherWriters) {
