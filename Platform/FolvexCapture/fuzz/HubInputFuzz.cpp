@@ -6,10 +6,13 @@
 //   1  a watched folder: one file a line, "name<TAB>content"
 //   2  a workflow's Workflow.ini
 //   3  a workflow's state table (WORKFLOWS/<wf>_STATE.DBF)
+//   4  a workflow's queue table: the .DBF length (4 bytes, little-endian), its
+//      bytes, then its .CDX (none when empty)
 // Every failure must be an rt::Error; a crash, a sanitizer report or a hang is a
 // find. With QOR_FUZZ_SEED_DIR set, the target first writes seeds of each kind.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 
 #include "Platform/FolvexCapture/HubDrop.h"
 #include "Platform/FolvexCapture/HubPaths.h"
+#include "Platform/FolvexCapture/HubQueue.h"
 #include "Platform/FolvexCapture/HubSetup.h"
 #include "Platform/Runtime/Error.h"
 
@@ -105,6 +109,27 @@ void fuzzStateTable(std::string_view in) {
   hub::activeWorkflows(paths);
 }
 
+void fuzzQueueTable(std::string_view in) {
+  if (in.size() < 4) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  const size_t dbfLen = std::min<size_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24), in.size() - 4);
+  const hub::HubPaths paths(freshFolder("hub"));
+  fs::create_directories(paths.workflowFolder("WF"));
+  writeFile(paths.queueTable("WF"), in.substr(4, dbfLen));
+  if (in.size() > 4 + dbfLen) {
+    const std::string cdx = paths.queueTable("WF").substr(0, paths.queueTable("WF").size() - 4) + ".CDX";
+    writeFile(cdx, in.substr(4 + dbfLen));
+  }
+  step([&] { hub::queueHolds(paths, "WF", "INV"); });
+  step([&] { hub::documentsOfStation(paths, "WF", "STATION"); });
+}
+
+// The bytes of a file the server wrote.
+std::string bytesOf(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -124,8 +149,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const hub::HubPaths paths(freshFolder("seed"));
     hub::createHubTree(paths);
     hub::createWorkflow(paths, {"WF"}, "seed");
-    std::ifstream f(paths.stateTable("WF"), std::ios::binary);
-    writeFile(dir + "/state", std::string(1, '\3') + std::string(std::istreambuf_iterator<char>(f), {}));
+    writeFile(dir + "/state", std::string(1, '\3') + bytesOf(paths.stateTable("WF")));
+    hub::enqueueDocument(paths, {"WF", "INV", "INV.tif.job", "IN", "DOCS/INV", "PC", "STATION"});
+    const std::string dbf = bytesOf(paths.queueTable("WF"));
+    std::string length(4, '\0');
+    for (int i = 0; i < 4; ++i) length[i] = static_cast<char>((dbf.size() >> (8 * i)) & 0xFF);
+    writeFile(dir + "/queue", std::string(1, '\4') + length + dbf +
+                                  bytesOf(paths.queueTable("WF").substr(0, paths.queueTable("WF").size() - 4) + ".CDX"));
   } catch (const rt::Error& e) {
     std::fprintf(stderr, "hub_input_fuzz: seeds: %s\n", e.description().c_str());
   }
@@ -136,11 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
       case 0: fuzzTicket(in); break;
       case 1: fuzzWatchedFolder(in); break;
       case 2: fuzzSettings(in); break;
-      default: fuzzStateTable(in); break;
+      case 3: fuzzStateTable(in); break;
+      default: fuzzQueueTable(in); break;
     }
   } catch (const rt::Error&) {
     // Refusing damaged input is the expected outcome.
