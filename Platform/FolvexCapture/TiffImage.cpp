@@ -99,38 +99,6 @@ void readSamples(TIFF* tif, bool gray, PageImage* page) {
   page->data = deflateBytes(samples);
 }
 
-// The most a TIFF coding can compress: how many decoded bytes one byte of its
-// data can give at best (fax data: a blank row costs about one bit).
-int64_t maxExpansion(uint16_t compression, int64_t rowBytes) {
-  switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return 1032;
-    case COMPRESSION_LZW: return 4096;
-    case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4: return std::max<int64_t>(8 * rowBytes, 1);
-    default: return int64_t{1} << 16;
-  }
-}
-
-// Refuses a page whose declared size its strips or tiles cannot hold, before
-// any buffer of that size is taken.
-void checkDeclaredData(TIFF* tif, const PageImage& page, uint16_t bits, uint16_t samples, uint16_t compression,
-                       uint64_t fileSize) {
-  const bool tiled = TIFFIsTiled(tif);
-  uint64_t* counts = nullptr;
-  if (TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts)
-    raiseImageError(code::FileCorrupt, "TIFF strips");
-  const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-  uint64_t data = 0;
-  for (uint32_t i = 0; i < pieces && data <= fileSize; ++i) data += counts[i];
-  const int64_t rowBytes = (static_cast<int64_t>(page.width) * bits * samples + 7) / 8;
-  checkDeclaredSize(rowBytes * page.height, static_cast<int64_t>(std::min<uint64_t>(data, fileSize)),
-                    maxExpansion(compression, rowBytes));
-}
-
 PageImage readPage(TIFF* tif, uint64_t fileSize) {
   PageImage page;
   uint32_t width = 0, height = 0;
@@ -146,7 +114,8 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
   uint16_t photometric = tiffField<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
   uint16_t compression = tiffField<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
   bool grayscale = samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
-  checkDeclaredData(tif, page, bits, samples, compression, fileSize);
+  // A forged size is refused before any buffer of that size is taken.
+  if (!img::tiffDataCanHold(tif, width, height, fileSize)) raiseImageError(code::FileCorrupt, "declared size beyond its data");
 
   if (grayscale && bits == 1) {
     page.colorSpace = ColorSpace::Gray;
@@ -162,7 +131,9 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
       return page;
     }
   }
-  if (!TIFFRGBAImageOK(tif, nullptr)) raiseImageError(code::ImageColors);
+  // libtiff writes why it refuses into the buffer (a null one crashes it).
+  char why[1024] = {};
+  if (!TIFFRGBAImageOK(tif, why)) raiseImageError(code::ImageColors, why);
   readSamples(tif, grayscale, &page);
   return page;
 }

@@ -89,8 +89,8 @@ bool encode(const Raster& page, int quality, unsigned char** out, unsigned long*
   info.in_color_space = page.pixels == Pixels::Rgb ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
   info.density_unit = 1;
-  info.X_density = static_cast<UINT16>(page.xDpi + 0.5);
-  info.Y_density = static_cast<UINT16>(page.yDpi + 0.5);
+  info.X_density = dpiField(page.xDpi);
+  info.Y_density = dpiField(page.yDpi);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   const size_t rowBytes = page.rowBytes();

@@ -30,6 +30,9 @@ void put16(std::string& b, size_t at, unsigned v) {
 
 // The run-length data decoded into `size` bytes; raises when it ends short.
 std::string decodeRuns(std::string_view data, size_t size) {
+  // One byte of data gives at most kMaxRun: a header that declares more than its
+  // data can hold is refused before a buffer of that size is taken.
+  if (size / kMaxRun > data.size()) raiseBadImage("PCX data ends early");
   std::string out;
   out.reserve(size);
   size_t i = 0;
@@ -117,9 +120,10 @@ Raster readPcx(std::string_view b) {
           break;
         case Indexed:
         case Ega: {
-          unsigned index = in[x];
-          if (kind == Ega) {
-            index = 0;
+          unsigned index = 0;  // an EGA line holds a bit of each plane, not a byte a pixel
+          if (kind == Indexed) {
+            index = in[x];
+          } else {
             for (unsigned p = 0; p < 4; ++p) index |= ((in[p * bytesPerLine + x / 8] >> (7 - x % 8)) & 1u) << p;
           }
           if (grey) {
@@ -148,8 +152,8 @@ std::string writePcx(const Raster& page) {
   out[3] = static_cast<char>(mono ? 1 : 8);
   put16(out, 8, static_cast<unsigned>(page.width - 1));
   put16(out, 10, static_cast<unsigned>(page.height - 1));
-  put16(out, 12, static_cast<unsigned>(page.xDpi + 0.5));
-  put16(out, 14, static_cast<unsigned>(page.yDpi + 0.5));
+  put16(out, 12, dpiField(page.xDpi));
+  put16(out, 14, dpiField(page.yDpi));
   if (mono) {  // palette entry 0 black, 1 white
     out[19] = out[20] = out[21] = '\xFF';
   }

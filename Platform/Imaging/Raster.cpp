@@ -24,6 +24,12 @@ void raiseBadImage(const std::string& detail) {
   rt::raise(rt::err::InvalidCall, "", "The image cannot be read: " + detail);
 }
 
+uint16_t dpiField(double dpi) {
+  if (!(dpi >= 1)) return 1;
+  if (dpi >= UINT16_MAX) return UINT16_MAX;
+  return static_cast<uint16_t>(dpi + 0.5);
+}
+
 Raster toBilevel(const Raster& page) {
   if (page.pixels == Pixels::Bilevel) return page;
   Raster out = page;

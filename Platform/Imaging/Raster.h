@@ -37,6 +37,10 @@ inline constexpr int64_t kMaxPixels = int64_t{1} << 26;
 void checkSize(int64_t width, int64_t height);
 [[noreturn]] void raiseBadImage(const std::string& detail);
 
+// A resolution as the 16-bit field of a written file holds it: rounded, held to
+// 1..65535 (a read file may name any resolution its own field holds).
+uint16_t dpiField(double dpi);
+
 // A colour or grey page made bilevel (dark below half the luminance range); a
 // bilevel one unchanged.
 Raster toBilevel(const Raster& page);

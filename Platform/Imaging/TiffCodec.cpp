@@ -16,7 +16,7 @@ void readResolution(TIFF* tif, Raster* page) {
   if (r.y > 0) page->yDpi = r.y;
 }
 
-Raster readPage(TIFF* tif) {
+Raster readPage(TIFF* tif, uint64_t fileSize) {
   Raster page;
   uint32_t width = 0, height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -52,6 +52,8 @@ Raster readPage(TIFF* tif) {
 
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif, message)) raiseBadImage(std::string("TIFF colours: ") + message);
+  // libtiff's reader takes buffers of the declared strips: a forged size is refused first.
+  if (!tiffDataCanHold(tif, width, height, fileSize)) raiseBadImage("TIFF declared size beyond its data");
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
   if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
     raiseBadImage("TIFF samples");
@@ -80,7 +82,7 @@ std::vector<Raster> readTiff(std::string_view bytes) {
   if (!tif) raiseBadImage("TIFF header");
   std::vector<Raster> pages;
   do {
-    pages.push_back(readPage(tif.get()));
+    pages.push_back(readPage(tif.get(), bytes.size()));
   } while (TIFFReadDirectory(tif.get()) == 1);
   return pages;
 }

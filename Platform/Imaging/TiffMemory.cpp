@@ -46,6 +46,40 @@ TiffResolution tiffResolution(TIFF* tif) {
   return r;
 }
 
+namespace {
+
+// How many decoded bytes one byte of a coding's data gives at best.
+int64_t maxExpansion(uint16_t compression, int64_t rowBytes) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return std::max<int64_t>(8 * rowBytes, 1);
+    default: return int64_t{1} << 16;
+  }
+}
+
+}  // namespace
+
+bool tiffDataCanHold(TIFF* tif, int64_t width, int64_t height, uint64_t fileSize) {
+  const bool tiled = TIFFIsTiled(tif);
+  uint64_t* counts = nullptr;
+  if (TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts) return false;
+  const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  uint64_t data = 0;
+  for (uint32_t i = 0; i < pieces && data <= fileSize; ++i) data += counts[i];
+  data = std::min<uint64_t>(data, fileSize);
+  const int64_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  const int64_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  const int64_t rowBytes = (width * bits * samples + 7) / 8;
+  const uint16_t compression = tiffField<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  return data > 0 && rowBytes * height / maxExpansion(compression, rowBytes) <= static_cast<int64_t>(data);
+}
+
 TiffHandle openTiff(TiffBuffer* buffer, const char* mode) {
   static std::once_flag once;
   std::call_once(once, [] {

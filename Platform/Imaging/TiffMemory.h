@@ -36,6 +36,14 @@ struct TiffResolution {
 };
 TiffResolution tiffResolution(TIFF* tif);
 
+// Whether the current directory's data can hold what its header declares, so that
+// a forged size is refused before libtiff or a reader takes a buffer of that size:
+// its samples (rows of width x bits x samples, `height` rows) against the bytes its
+// strips or tiles hold in a file of `fileSize` bytes, at the best its coding can
+// compress (a blank fax row costs about one bit). False where it names no data.
+// Width and height must be within kMaxPixels (checkSize).
+bool tiffDataCanHold(TIFF* tif, int64_t width, int64_t height, uint64_t fileSize);
+
 // Opens `buffer` with libtiff ("r" or "w" mode), null when libtiff refuses it.
 // The buffer must outlive the handle. libtiff's messages to stderr are silenced:
 // the callers report failures themselves.

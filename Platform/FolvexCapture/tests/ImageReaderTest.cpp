@@ -201,6 +201,7 @@ TEST(ImageReaderTest, DamagedOrUnknownFilesGiveTheServersCodes) {
       // Damage a decoder reads past with a warning is damage all the same.
       {"jpeg ending early", jpeg.substr(0, jpeg.size() - 2), code::FileCorrupt},
       {"tiff samples damaged", damagedData(tiff), code::FileCorrupt},
+      {"tiff colours no reader takes", patchTiffTag(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED), code::ImageColors},
       // A header that declares far more than the file's data could hold.
       {"tiff declared beyond its data",
        patchTiffTag(patchTiffTag(tiff, TIFFTAG_IMAGEWIDTH, 8000), TIFFTAG_IMAGELENGTH, 8000), code::FileCorrupt},

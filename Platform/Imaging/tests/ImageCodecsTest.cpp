@@ -3,9 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/Imaging/TiffMemory.h"
 #include "Platform/Runtime/Error.h"
+
+// The largest single allocation made while `watching` is set: a reader must not
+// take memory for what a header declares before its data can hold it.
+namespace {
+thread_local bool watching = false;
+thread_local size_t largest = 0;
+}  // namespace
+
+void* operator new(size_t n) {
+  if (watching && n > largest) largest = n;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace img {
 namespace {
@@ -88,6 +106,20 @@ TEST(ImageCodecsTest, WrittenPagesReadBackTheSame) {
   }
 }
 
+// A read TIFF may name resolutions far beyond the 16-bit fields of JPEG and PCX.
+TEST(ImageCodecsTest, WrittenResolutionsAreHeldToTheirField) {
+  Raster page;
+  page.width = 8;
+  page.height = 8;
+  page.data.assign(64, '\x80');
+  page.xDpi = 2.7e7;
+  page.yDpi = 70000;
+  for (const Raster& back : {readJpeg(writeJpeg(page)), readPcx(writePcx(page))}) {
+    EXPECT_DOUBLE_EQ(back.xDpi, 65535.0);
+    EXPECT_DOUBLE_EQ(back.yDpi, 65535.0);
+  }
+}
+
 // A Group 4 TIFF as this writes it: one strip a page, white is zero.
 // Every byte value, alone and in runs longer than one code holds.
 TEST(ImageCodecsTest, PcxKeepsEveryByteValue) {
@@ -109,6 +141,68 @@ TEST(ImageCodecsTest, TheTiffIsGroupFourInOneStrip) {
   EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
   EXPECT_EQ(photometric, PHOTOMETRIC_MINISWHITE);
   EXPECT_EQ(TIFFNumberOfStrips(tif.get()), 1u);
+}
+
+// A 16-colour PCX holds one bit of each of four planes a pixel: its lines are
+// shorter than its width in bytes.
+TEST(ImageCodecsTest, SixteenColourPcxReadsItsPlanes) {
+  std::string pcx(128, '\0');
+  pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 1, pcx[8] = 63, pcx[65] = 4, pcx[66] = 8;
+  pcx[16 + 45] = pcx[16 + 46] = pcx[16 + 47] = '\xFF';  // index 15 white, 0 black
+  pcx += std::string(32, '\xAA');                       // 64 pixels: white, black, ...
+  const Raster page = readPcx(pcx);
+  ASSERT_EQ(page.width, 64);
+  ASSERT_EQ(page.pixels, Pixels::Rgb);
+  EXPECT_EQ(page.data.substr(0, 6), std::string("\xFF\xFF\xFF\0\0\0", 6));
+  EXPECT_EQ(page.data.substr(63 * 3), std::string(3, '\0'));
+}
+
+// 40 x 65536 pixels in three planes of 65535 bytes a line, from a few bytes.
+TEST(ImageCodecsTest, PcxDeclaringMoreThanItsDataIsRefusedUpFront) {
+  std::string pcx(128, '\0');
+  pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = 39, pcx[10] = pcx[11] = '\xFF', pcx[65] = 3;
+  pcx[66] = pcx[67] = '\xFF';
+  pcx += std::string(24, '\xFF');
+  watching = true;
+  largest = 0;
+  EXPECT_EQ(raisedNumber([&] { readPcx(pcx); }), rt::err::InvalidCall);
+  watching = false;
+  EXPECT_LT(largest, size_t{1} << 20);
+}
+
+// Found by imaging_fuzz: 211 x 35102 pixels of 2049 samples each, declared by an
+// LZW TIFF of 324 bytes (libtiff's colour reader took a 15 GB strip buffer for it).
+TEST(ImageCodecsTest, TiffDeclaringMoreThanItsDataIsRefusedUpFront) {
+  const std::string tiff(
+      "\x49\x49\x2A\x00\x82\x00\x00\x00\x80\x05\x20\x50\x38\x24\x16\x0A"
+      "\xEB\x84\x42\x61\x50\xB8\x5C\x1A\x1D\x0E\x86\x44\x62\x30\xF8\xA4"
+      "\x4F\x25\x17\x78\xC5\x62\xB1\x88\xC4\x6A\x29\x1C\x8B\xC7\xA1\xF2"
+      "\x08\x94\x8A\x21\x24\x86\x49\xA0\xD2\x89\x4C\xAA\x09\x2C\x86\xCB"
+      "\xA2\xD3\x4D\x4D\x00\x2A\x34\x9A\xCD\xA7\x10\x89\xB4\xDE\x77\x3D"
+      "\x0A\x4E\xDD\x74\x0A\x15\x16\x77\x01\x80\x3A\xE0\x50\x38\x24\x16"
+      "\x0D\x07\x84\x42\x61\x50\xB8\x64\x36\x1D\x0F\x88\x44\x51\xA4\x38"
+      "\x62\x17\x2D\x56\x8C\x46\x63\x51\xB8\xE4\x76\x3D\x1F\x90\x48\x20"
+      "\x20\x00\x0D\x00\x00\x01\x03\x00\x01\x00\x00\x00\xD3\x00\x00\x00"
+      "\x01\x01\x03\x00\x01\x00\x00\x00\x1E\x89\x00\x00\x02\x01\x03\x00"
+      "\x01\x00\x00\x00\x08\x00\x00\x00\x03\x01\x03\x00\x01\x00\x00\x00"
+      "\x05\x00\x00\x00\x06\x01\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00"
+      "\x11\x01\x04\x00\x02\x00\x00\x00\x34\x01\x00\x00\x15\x01\x03\x00"
+      "\x01\x00\x00\x00\x01\x08\x00\x00\xE8\xFE\x03\x00\x01\x00\x00\x00"
+      "\x10\x00\x00\x00\x17\x01\x03\x00\x02\x00\x00\x00\x51\x00\x28\x00"
+      "\x1A\xFA\x00\x00\x01\x00\x00\x00\x24\x01\x00\x00\x1B\x01\x04\xFE"
+      "\x01\x00\x00\x00\x2C\x01\x00\x00\x1C\x01\x03\x00\x01\x00\x00\x00"
+      "\x01\x00\x00\x00\x28\x01\x03\x00\x01\x00\x00\x00\x02\x00\x00\x00"
+      "\x00\x00\x00\x00\x01\x00\x7F\xFC\x30\xE5\xC8\xF7\xC8\x00\x00\x00"
+      "\x01\x00\x00\x00\xC8\x00\x00\x00\x01\x00\x00\x00\x08\x00\x00\x00"
+      "\x59\x00\x00\x00",
+      324);
+  try {
+    readImage(tiff);
+    FAIL() << "read";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), rt::err::InvalidCall);
+    EXPECT_NE(e.description().find("beyond its data"), std::string::npos) << e.description();
+  }
 }
 
 TEST(ImageCodecsTest, PcxRunsAndPalettesOfOtherWriters) {
