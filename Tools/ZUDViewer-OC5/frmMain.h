@@ -157,6 +157,7 @@ class frmMain : public forms::Form {
   void SetSetupDirty(bool b);
   void SetBatchDefDirty(bool b);
   void ApplyChanges();
+  int32_t storageTypeEntered();
   void cmbCustomKey_Click();
   void txtCustomValue_Change();
   void cmdAdd_Click();
