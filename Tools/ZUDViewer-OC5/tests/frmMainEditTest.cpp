@@ -135,6 +135,36 @@ TEST_F(EditorTest, ChangingTheSetupWithUnsavedEditsAsksWhetherToApply) {
   }
 }
 
+// Yes to the question, but the changes cannot be applied: the lists go back to the
+// setup on show, which keeps its changes, instead of naming a class never loaded.
+TEST_F(EditorTest, AChoiceWhoseChangesCannotBeAppliedGoesBackToTheSetupOnShow) {
+  struct Case {
+    const char* name;
+    forms::ComboBox& (*list)(frmMain&);
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"another document class", [](frmMain& f) -> forms::ComboBox& { return f.cmbDocument; }, 1},
+      {"another batch class", [](frmMain& f) -> forms::ComboBox& { return f.cmbBatch; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmMain& f = open();
+    f.txtStorageType.setText("abc");
+    const size_t before = messageBoxes().size();
+    user.answerMessageBox(sys::mb::Yes).answerMessageBox(sys::mb::OK);
+    user.select(c.list(f), c.to);
+    user.expectDone();
+    EXPECT_EQ(messageBoxes().size() - before, 2u);  // the question and the error, once each
+    EXPECT_EQ(f.cmbBatch.Text(), "Accounts");
+    EXPECT_EQ(f.cmbDocument.Text(), "Invoices");
+    EXPECT_EQ(f.txtDocClassName.Text(), "Invoices");
+    EXPECT_EQ(f.txtStorageType.Text(), "abc");
+    EXPECT_TRUE(f.setupDirty());
+    forms::Unload(f, forms::unloadMode::AppWindows);
+  }
+}
+
 TEST_F(EditorTest, AnUnchangedWindowAsksNothingWhenTheChoiceChanges) {
   frmMain& f = open();
   user.select(f.cmbDocument, 1);
