@@ -34,7 +34,12 @@ rt::Ref<frmMain> startEditor(const std::string& app, const std::string& database
     }
     auto main = rt::make<frmMain>([&wrapper] { return std::exchange(wrapper, nullptr); });
     forms::Load(*main);
-    if (main->ended()) return {};
+    if (main->ended()) {
+      // A window that ended while it loaded (no batch classes) is unloaded here, so
+      // that nothing of it outlives the program's window loop.
+      forms::Unload(*main, forms::unloadMode::AppWindows);
+      return {};
+    }
     return main;
   } catch (const rt::Error& e) {
     tell(loadText(ids::CannotStart) + std::to_string(e.number()) + ": " + e.description());

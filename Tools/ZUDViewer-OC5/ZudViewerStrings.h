@@ -59,6 +59,7 @@ inline constexpr int32_t DuplicateKey = 170;
 inline constexpr int32_t DatabaseMissing = 171;
 inline constexpr int32_t LoginCancelled = 172;
 inline constexpr int32_t CannotStart = 173;
+inline constexpr int32_t StorageTypeNotNumber = 174;
 }  // namespace ids
 
 // The text of a string id (326 when the table has none).

@@ -334,9 +334,25 @@ void frmMain::askToApply(bool batchFlagToo) {
   if (batchFlagToo) SetBatchDefDirty(false);
 }
 
+void frmMain::askToApplyOrGoBack(forms::ComboBox& list, int32_t shown, bool batchFlagToo) {
+  try {
+    askToApply(batchFlagToo);
+  } catch (const rt::Error&) {
+    // The changes could not be applied, so the setup they belong to stays on show:
+    // the list goes back to it instead of naming a choice that was never loaded.
+    if (shown >= 0) {
+      restoringChoice_ = true;
+      list.setListIndex(shown);
+      restoringChoice_ = false;
+    }
+    throw;
+  }
+}
+
 void frmMain::cmbBatch_Click() {
+  if (restoringChoice_) return;
   // The question comes while the loaded setup is still the wrapper's active one.
-  askToApply(true);
+  askToApplyOrGoBack(cmbBatch, cmbBatch.findExact(m_oOrvane->ActiveBatchDef->get_Name()), true);
   m_oOrvane->SetActiveBatchDef(cmbBatch.Text());
   chkAllowNonImage.setEnabled(false);
   chkAllowNonImage.setValue(m_oOrvane->ActiveBatchDef->get_AllowNonImage() ? kChecked : kUnchecked);
@@ -366,7 +382,10 @@ void frmMain::FillDocumentList() {
 void frmMain::cmbDocument_Click() {
   // Another document class is another setup: unsaved edits are offered for Apply
   // here, also when the new class has no setup and nothing else would ask.
-  askToApply(false);
+  if (restoringChoice_) return;
+  askToApplyOrGoBack(cmbDocument,
+                     m_oOrvane->ActiveDocDef ? cmbDocument.findExact(m_oOrvane->ActiveDocDef->get_Name()) : -1,
+                     false);
   SetSetupDirty(false);
   FillReleaseList();
   SetSetupDirty(false);
@@ -397,7 +416,9 @@ void frmMain::FillReleaseList() {
 }
 
 void frmMain::cmbRelease_Click() {
-  askToApply(false);
+  if (restoringChoice_) return;
+  // The hidden list of setup ids still points at the setup on show.
+  askToApplyOrGoBack(cmbRelease, cmbRelSetupID.ListIndex(), false);
   SetSetupDirty(false);
   cmbRelSetupID.setListIndex(cmbRelease.ListIndex());
   m_oOrvane->SetActiveReleaseSetup("RS_KEY::" + cmbDocument.Text() + ":" + cmbBatch.Text() + ":" + cmbRelease.Text() +

@@ -142,6 +142,9 @@ class frmMain : public forms::Form {
   // batchFlagToo) and applies them on Yes; the flags are clear afterwards. A failed
   // Apply is raised, so the choice that asked stops.
   void askToApply(bool batchFlagToo);
+  // askToApply for a choice in `list`; when the Apply fails, the list goes back to
+  // the entry `shown` (the one on show, -1 for none) and the failure is raised.
+  void askToApplyOrGoBack(forms::ComboBox& list, int32_t shown, bool batchFlagToo);
   void dropWrapper();
   void loadStandardProperties(orvane::ReleaseSetupData& data);
   void loadScriptFacts();
@@ -157,6 +160,7 @@ class frmMain : public forms::Form {
   void SetSetupDirty(bool b);
   void SetBatchDefDirty(bool b);
   void ApplyChanges();
+  int32_t storageTypeEntered();
   void cmbCustomKey_Click();
   void txtCustomValue_Change();
   void cmdAdd_Click();
@@ -179,6 +183,7 @@ class frmMain : public forms::Form {
   bool m_bSetupDirty = false;
   bool m_bBatchDefDirty = false;
   bool ended_ = false;
+  bool restoringChoice_ = false;  // a list going back to the choice on show
 };
 
 }  // namespace zudviewer

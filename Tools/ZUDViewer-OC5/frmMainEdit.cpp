@@ -225,13 +225,24 @@ void frmMain::QORLinks1_QueryAdd(bool& cancel) {
 
 // ---- Apply and Revert ----
 
+// The storage type as a whole number; any other entry is named to the person, who is
+// taken to the box, instead of the conversion's bare "Type mismatch".
+int32_t frmMain::storageTypeEntered() {
+  try {
+    return rt::CLng(rt::Variant(txtStorageType.Text()));
+  } catch (const rt::Error&) {
+    if (txtStorageType.canReceiveFocus()) txtStorageType.SetFocus();
+    rt::raise(zud::kWrapperError, "frmMain.ApplyChanges", loadText(ids::StorageTypeNotNumber));
+  }
+}
+
 void frmMain::ApplyChanges() {
   ShowLog(loadText(ids::StartingApply));
   forms::screen().setMousePointer(kPointerHourglass);
   ApplyTrace trace;
 
   // Everything that can be refused is read and checked before anything is written.
-  const int32_t storageType = rt::CLng(rt::Variant(txtStorageType.Text()));
+  const int32_t storageType = storageTypeEntered();
   const bool allowNonImage = chkAllowNonImage.Value() == kChecked;
   const int32_t imageAt = cmbImageType.ListIndex();
 

@@ -43,5 +43,24 @@ TEST_F(EditorTest, AnAcceptedLoginOpensTheLoadedWindow) {
   EXPECT_EQ(traceText().find(kPassword), std::string::npos);
 }
 
+// A database without batch classes: the message, then no window is left loaded
+// (one left behind was torn down after the forms runtime at exit, a crash).
+TEST_F(EditorTest, ADatabaseWithoutBatchClassesLeavesNoWindowLoaded) {
+  for (const char* table : {"batch_class_docs", "release_setups", "queues", "batch_classes"}) {
+    CaptureDb(files_.path).run(std::string("DELETE FROM ") + table);
+  }
+  user.inModal([](forms::Form& dlg) {
+        dlg.control<forms::TextBox>("txtUsername").setText(kUser);
+        dlg.control<forms::TextBox>("txtPassword").setText(kPassword);
+      })
+      .clickOn("cmdOK")
+      .answerMessageBox(sys::mb::OK);
+  EXPECT_EQ(startEditor("zudviewer-test", files_.path), nullptr);
+  user.expectDone();
+  ASSERT_EQ(messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes()[0].text.substr(0, 32), "Cannot find any batch classes wi");
+  for (forms::Form* f : forms::loadedForms()) ADD_FAILURE() << "still loaded: " << f->typeName();
+}
+
 }  // namespace
 }  // namespace zudviewer::testing

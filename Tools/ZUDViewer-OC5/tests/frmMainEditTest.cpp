@@ -2,6 +2,9 @@
 // questions and their answers, custom properties, links, and Apply failing half way.
 #include "Tools/ZUDViewer-OC5/tests/EditorFixture.h"
 
+#include <map>
+
+#include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
 
@@ -128,6 +131,36 @@ TEST_F(EditorTest, ChangingTheSetupWithUnsavedEditsAsksWhetherToApply) {
     EXPECT_EQ(boxes.back().style & 7, sys::mb::YesNo);
     EXPECT_EQ(stored("Accounts", "Invoices")->get_TableName() == std::string("edited: ") + c.name, c.applied);
     EXPECT_FALSE(f.setupDirty());
+    forms::Unload(f, forms::unloadMode::AppWindows);
+  }
+}
+
+// Yes to the question, but the changes cannot be applied: the lists go back to the
+// setup on show, which keeps its changes, instead of naming a class never loaded.
+TEST_F(EditorTest, AChoiceWhoseChangesCannotBeAppliedGoesBackToTheSetupOnShow) {
+  struct Case {
+    const char* name;
+    forms::ComboBox& (*list)(frmMain&);
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"another document class", [](frmMain& f) -> forms::ComboBox& { return f.cmbDocument; }, 1},
+      {"another batch class", [](frmMain& f) -> forms::ComboBox& { return f.cmbBatch; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmMain& f = open();
+    f.txtStorageType.setText("abc");
+    const size_t before = messageBoxes().size();
+    user.answerMessageBox(sys::mb::Yes).answerMessageBox(sys::mb::OK);
+    user.select(c.list(f), c.to);
+    user.expectDone();
+    EXPECT_EQ(messageBoxes().size() - before, 2u);  // the question and the error, once each
+    EXPECT_EQ(f.cmbBatch.Text(), "Accounts");
+    EXPECT_EQ(f.cmbDocument.Text(), "Invoices");
+    EXPECT_EQ(f.txtDocClassName.Text(), "Invoices");
+    EXPECT_EQ(f.txtStorageType.Text(), "abc");
+    EXPECT_TRUE(f.setupDirty());
     forms::Unload(f, forms::unloadMode::AppWindows);
   }
 }
@@ -298,7 +331,11 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     const char* text;
   };
   const Case cases[] = {
-      {"storage type not a number", [](EditorTest&, frmMain& f) { f.txtStorageType.setText(""); }, "13: "},
+      // The person is told which field is wrong, not the conversion's "Type mismatch".
+      {"storage type empty", [](EditorTest&, frmMain& f) { f.txtStorageType.setText(""); },
+       "-1: StorageType must be a whole number, such as 0."},
+      {"storage type not a number", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("abc"); },
+       "-1: StorageType must be a whole number, such as 0."},
       {"the setup cannot be stored",
        [](EditorTest& t, frmMain&) {
          CaptureDb(t.files_.path)
@@ -329,6 +366,42 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     EXPECT_TRUE(f.cmdApply.Enabled());
     forms::Unload(f, forms::unloadMode::AppWindows);
   }
+}
+
+// A person working with the keyboard: each Alt key of the window reaches one thing.
+// Alt+F opens the File menu and must not tick "Allow import of non-image files" (a
+// change Apply would store); Revert has a key of its own beside "Release".
+TEST_F(EditorTest, EachAccessKeyOfTheWindowReachesOneThing) {
+  frmMain& f = open();
+  std::map<int16_t, std::vector<std::string>> owners;
+  auto note = [&owners](const std::string& caption) {
+    if (int16_t k = forms::accessKeyOf(caption)) owners[k].push_back(caption);
+  };
+  for (forms::Control* c : f.tabList()) {
+    if (auto* l = dynamic_cast<forms::Label*>(c)) note(l->Caption());
+    if (auto* fr = dynamic_cast<forms::Frame*>(c)) note(fr->Caption());
+    if (auto* b = dynamic_cast<forms::CommandButton*>(c)) note(b->Caption());
+    if (auto* k = dynamic_cast<forms::CheckBox*>(c)) note(k->Caption());
+  }
+  for (forms::Control* c : f.QORLinks1.ownHost()->tabList()) {
+    auto* b = dynamic_cast<forms::CommandButton*>(c);
+    if (b && b->isShown()) note(b->Caption());
+  }
+  for (forms::Menu* m : f.menuBarMenus()) note(m->Caption());
+  for (const auto& [key, captions] : owners) {
+    EXPECT_EQ(captions.size(), 1u) << char(key) << ": " << ::testing::PrintToString(captions);
+  }
+
+  f.txtTableName.SetFocus();
+  f.userKey('F', forms::shift::Alt);
+  EXPECT_EQ(f.chkAllowNonImage.Value(), 0);
+  EXPECT_FALSE(f.batchDefDirty());
+
+  f.txtTableName.setText("typed");
+  ASSERT_TRUE(f.setupDirty());
+  f.userKey(forms::accessKeyOf(f.cmdCancelChanges.Caption()), forms::shift::Alt);
+  EXPECT_FALSE(f.setupDirty());
+  EXPECT_EQ(f.txtTableName.Text(), "Invoices");
 }
 
 }  // namespace
