@@ -37,7 +37,7 @@ const std::string& loadText(int32_t id) {
       {141, "New Custom Property"},
       {142, "Nothing to delete"},
       {143, "Password:"},
-      {148, "Revert &to last Apply"},
+      {148, "&Revert to last Apply"},
       {151, "Skip first page"},
       {152, "&Standard Properties"},
       {153, "Starting APPLY."},
@@ -57,7 +57,7 @@ const std::string& loadText(int32_t id) {
        "\r\n\r\n"
        "ZUDViewer will now be terminated."},
       {166, "&Release"},
-      {167, "Allow import of non-&image files"},
+      {167, "Allow import of non-image &files"},
       {168, "Release version:"},
       {169, "Setup version:"},
       {170, "A custom property with the key \"%1\" already exists (\"%2\"). Keys differing only in letter case "

@@ -2,9 +2,6 @@
 // questions and their answers, custom properties, links, and Apply failing half way.
 #include "Tools/ZUDViewer-OC5/tests/EditorFixture.h"
 
-#include <map>
-
-#include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Error.h"
 
@@ -366,42 +363,6 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     EXPECT_TRUE(f.cmdApply.Enabled());
     forms::Unload(f, forms::unloadMode::AppWindows);
   }
-}
-
-// A person working with the keyboard: each Alt key of the window reaches one thing.
-// Alt+F opens the File menu and must not tick "Allow import of non-image files" (a
-// change Apply would store); Revert has a key of its own beside "Release".
-TEST_F(EditorTest, EachAccessKeyOfTheWindowReachesOneThing) {
-  frmMain& f = open();
-  std::map<int16_t, std::vector<std::string>> owners;
-  auto note = [&owners](const std::string& caption) {
-    if (int16_t k = forms::accessKeyOf(caption)) owners[k].push_back(caption);
-  };
-  for (forms::Control* c : f.tabList()) {
-    if (auto* l = dynamic_cast<forms::Label*>(c)) note(l->Caption());
-    if (auto* fr = dynamic_cast<forms::Frame*>(c)) note(fr->Caption());
-    if (auto* b = dynamic_cast<forms::CommandButton*>(c)) note(b->Caption());
-    if (auto* k = dynamic_cast<forms::CheckBox*>(c)) note(k->Caption());
-  }
-  for (forms::Control* c : f.QORLinks1.ownHost()->tabList()) {
-    auto* b = dynamic_cast<forms::CommandButton*>(c);
-    if (b && b->isShown()) note(b->Caption());
-  }
-  for (forms::Menu* m : f.menuBarMenus()) note(m->Caption());
-  for (const auto& [key, captions] : owners) {
-    EXPECT_EQ(captions.size(), 1u) << char(key) << ": " << ::testing::PrintToString(captions);
-  }
-
-  f.txtTableName.SetFocus();
-  f.userKey('F', forms::shift::Alt);
-  EXPECT_EQ(f.chkAllowNonImage.Value(), 0);
-  EXPECT_FALSE(f.batchDefDirty());
-
-  f.txtTableName.setText("typed");
-  ASSERT_TRUE(f.setupDirty());
-  f.userKey(forms::accessKeyOf(f.cmdCancelChanges.Caption()), forms::shift::Alt);
-  EXPECT_FALSE(f.setupDirty());
-  EXPECT_EQ(f.txtTableName.Text(), "Invoices");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ using Request = forms::ScriptedUser::Request;
 TEST_F(EditorTest, StartUpLoadsTheFirstClassDocumentAndSetup) {
   frmMain& f = open();
   EXPECT_EQ(f.Caption(), "ZUDViewer");
-  EXPECT_EQ(f.cmdCancelChanges.Caption(), "Revert &to last Apply");
-  EXPECT_EQ(f.chkAllowNonImage.Caption(), "Allow import of non-&image files");
+  EXPECT_EQ(f.cmdCancelChanges.Caption(), "&Revert to last Apply");
+  EXPECT_EQ(f.chkAllowNonImage.Caption(), "Allow import of non-image &files");
   EXPECT_EQ(listOf(f.cmbBatch), (std::vector<std::string>{"Accounts", "Empty"}));
   EXPECT_EQ(listOf(f.cmbDocument), (std::vector<std::string>{"Invoices", "Letters", "Memos"}));
   EXPECT_EQ(listOf(f.cmbRelease), (std::vector<std::string>{"PDF Release"}));
