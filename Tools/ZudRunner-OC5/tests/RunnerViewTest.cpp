@@ -92,6 +92,46 @@ TEST_F(RunnerViewTest, ACommandChosenInTheRealPopupMenuRuns) {
   EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch_);
 }
 
+// A person without a mouse: the arrows walk the tree (each node chosen as a click
+// chooses it), Left and Right collapse and expand, and the menu key opens the
+// chosen node's menu.
+TEST_F(RunnerViewTest, TheKeyboardWalksTheTreeAndOpensTheMenu) {
+  forms::TreeView& tv = main_->PelundraTest.tvUpgrade;
+  tv.SetFocus();
+  formsqt::syncWindows();
+  forms::TreeNode* transfers = tv.Nodes().find("BTransfers");
+  tv.setSelectedItem(transfers);
+  const QString above = tree_->itemAbove(item(QString::fromStdString(transfers->Text())))->text(0);
+  QTest::keyClick(tree_, Qt::Key_Left);  // collapses the expanded class
+  EXPECT_FALSE(transfers->Expanded());
+  QTest::keyClick(tree_, Qt::Key_Up);
+  ASSERT_NE(tv.SelectedItem(), nullptr);
+  EXPECT_EQ(QString::fromStdString(tv.SelectedItem()->Text()), above);
+  QTest::keyClick(tree_, Qt::Key_Home);
+  QTest::keyClick(tree_, Qt::Key_Right);  // already expanded: to the first child
+  EXPECT_EQ(QString::fromStdString(tv.SelectedItem()->Text()), tree_->topLevelItem(0)->child(0)->text(0));
+
+  QTreeWidgetItem* document = item(QString::fromStdString(batch_ + " #1"));
+  tv.setSelectedItem(nullptr);
+  for (int i = 0; i < 40 && tree_->currentItem() != document; ++i) {
+    QTest::keyClick(tree_, Qt::Key_Down);
+    formsqt::syncWindows();
+  }
+  EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch_);
+  QStringList shown;
+  soon([&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    for (QAction* a : popup->actions()) shown << a->text();
+    popup->close();
+  });
+  QTest::keyClick(tree_, Qt::Key_Menu);
+  formsqt::syncWindows();
+  EXPECT_EQ(shown.size(), 5) << shown.join("|").toStdString();  // the document's menu
+  QTest::keyClick(tree_, Qt::Key_Up);  // a later arrow opens no menu
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 // A refused entry: the dialog stays and shows the whole failure text above its
 // buttons, then takes the right password.
 class RunnerLoginTest : public WrapperTest {
