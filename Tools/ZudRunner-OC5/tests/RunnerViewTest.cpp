@@ -15,6 +15,7 @@
 #include "Platform/System/Settings.h"
 #include "Tools/ZudRunner-OC5/RunnerStart.h"
 #include "Tools/ZudRunner-OC5/WrapperLogin.h"
+#include "Tools/ZudRunner-OC5/frmImport.h"
 #include "Tools/ZudRunner-OC5/frmMain.h"
 #include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
 
@@ -130,6 +131,22 @@ TEST_F(RunnerViewTest, TheKeyboardWalksTheTreeAndOpensTheMenu) {
   EXPECT_EQ(shown.size(), 5) << shown.join("|").toStdString();  // the document's menu
   QTest::keyClick(tree_, Qt::Key_Up);  // a later arrow opens no menu
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Without a window manager nothing else hands the keyboard on: a dialog that closes
+// gives it back to the window below, so a person can go on typing.
+TEST_F(RunnerViewTest, AClosedDialogGivesTheKeyboardBackToTheMainWindow) {
+  QWidget* mainWindow = formsqt::windowOf(*main_);
+  QApplication::setActiveWindow(mainWindow);
+  soon([&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(frmImport::instance().ShowForm());
+  formsqt::syncWindows();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), mainWindow);
 }
 
 // A refused entry: the dialog stays and shows the whole failure text above its
