@@ -17,8 +17,11 @@
 namespace qorpdfctl {
 
 void QORPdf3::txtWorkgroupHub_Change() {
-  // A lookup entered again through the message loop leaves the pointer and the
-  // registered elements to the outer one, which saved their states.
+  // A lookup waits with the message loop running (the host's events, the hub's
+  // folder watches stopping), so a person's next keys change the box meanwhile.
+  // That change is left to the lookup under way, which looks the box up again
+  // when it is done: the hub's notifier is never entered twice.
+  if (lookupDepth_ > 0) return;
   const bool outer = ++lookupDepth_ == 1;
   bool saved = false;
   int line = 0;
@@ -30,8 +33,7 @@ void QORPdf3::txtWorkgroupHub_Change() {
       saved = true;
       DisableHubSearchElements();
     }
-    const std::string hub = txtWorkgroupHub->Text();
-    if (hub != front_->get_WorkgroupHub()) {
+    for (std::string hub = txtWorkgroupHub->Text(); hub != front_->get_WorkgroupHub(); hub = txtWorkgroupHub->Text()) {
       line = 3;
       front_->put_WorkgroupHub(hub);
       RaiseChange();
@@ -47,6 +49,7 @@ void QORPdf3::txtWorkgroupHub_Change() {
         line = 6;
         fillHubList(*cmbWorkflow, &notifier::ICaptureNotifier::EnumerateWorkflows);
       }
+      notifier_->NotifierUninitialize(lastStatus_);
     }
     line = 7;
     notifier_->NotifierUninitialize(lastStatus_);

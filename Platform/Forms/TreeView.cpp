@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Forms/CommonControlErrors.h"
+#include "Platform/Forms/Keys.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
@@ -247,6 +248,48 @@ void TreeView::userClickNode(TreeNode& node, int16_t mouseButton) {
   selected_ = &node;
   fire(NodeClick, node);
   fire(MouseUp, mouseButton, int16_t{0}, 0.0f, 0.0f);
+}
+
+namespace {
+
+// The nodes a person sees, top to bottom: the roots and the children of expanded nodes.
+void collectShown(const std::vector<TreeNode*>& nodes, std::vector<TreeNode*>& out) {
+  for (TreeNode* n : nodes) {
+    out.push_back(n);
+    if (n->Expanded()) collectShown(n->children(), out);
+  }
+}
+
+}  // namespace
+
+void TreeView::keyDownDefault(int16_t keyCode, int16_t) {
+  std::vector<TreeNode*> shown;
+  collectShown(nodes_->roots(), shown);
+  if (shown.empty()) return;
+  auto at = std::find(shown.begin(), shown.end(), selected_);
+  TreeNode* to = nullptr;
+  if (at == shown.end()) {
+    if (keyCode == key::Up || keyCode == key::Down || keyCode == key::Home) to = shown.front();
+    if (keyCode == key::End) to = shown.back();
+  } else if (keyCode == key::Down && at + 1 != shown.end()) {
+    to = *(at + 1);
+  } else if (keyCode == key::Up && at != shown.begin()) {
+    to = *(at - 1);
+  } else if (keyCode == key::Home) {
+    to = shown.front();
+  } else if (keyCode == key::End) {
+    to = shown.back();
+  } else if (keyCode == key::Right && !selected_->children().empty()) {
+    if (!selected_->Expanded()) return selected_->setExpanded(true);
+    to = selected_->children().front();
+  } else if (keyCode == key::Left) {
+    if (selected_->Expanded() && !selected_->children().empty()) return selected_->setExpanded(false);
+    to = selected_->Parent();
+  }
+  if (!to || to == selected_) return;
+  rt::Ref<TreeNode> keep(to);
+  selected_ = to;
+  fire(NodeClick, *to);
 }
 
 const MemberTable& TreeView::members() const {

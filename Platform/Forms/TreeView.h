@@ -127,6 +127,11 @@ class TreeView : public Control {
   Event<void(TreeNode& Node)> NodeClick, Expand, Collapse;
 
  protected:
+  // The arrows, Home and End move the selection through the nodes that show (a
+  // node so chosen raises NodeClick, as a click does); Left and Right collapse
+  // and expand, or go to the parent and the first child.
+  void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
+
   const MemberTable& members() const override;
 
  private:

@@ -19,6 +19,7 @@
 #include "Platform/FormsQt/MenuColumns.h"
 #include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/Pictures.h"
+#include "Platform/FormsQt/View.h"
 #include "Platform/FormsQt/ViewSession.h"
 
 namespace formsqt {
@@ -136,7 +137,18 @@ void FormWindow::sync() {
     }
     syncFocus();
   } else if (isVisible()) {
+    // A modal window asked for the keyboard as it showed, which may not have come yet.
+    const bool hadKeyboard = isActiveWindow() || windowModality() != Qt::NonModal;
     hide();
+    // Without a window manager nothing else activates the window below: once the
+    // model has chosen its next active form, that form's window takes the keyboard.
+    if (hadKeyboard) {
+      QMetaObject::invokeMethod(qApp, [] {
+        forms::Form* next = forms::activeForm();
+        auto* below = next ? static_cast<FormWindow*>(windowOf(*next)) : nullptr;
+        if (below && below->isVisible() && !below->isActiveWindow()) below->takeKeyboard();
+      }, Qt::QueuedConnection);
+    }
   }
 }
 

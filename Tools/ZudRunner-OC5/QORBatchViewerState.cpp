@@ -1,5 +1,6 @@
 // The batch tree's public face: construction, design properties, layout, the log
 // box, the saved settings and late binding.
+#include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
@@ -107,6 +108,15 @@ void QORBatchViewer::wireProperties() {
   Show = [this] { shown(); };
   tvUpgrade.MouseDown = [this](int16_t button, int16_t, float, float) { mouseButton_ = button; };
   tvUpgrade.NodeClick = [this](forms::TreeNode& node) { nodeClicked(node); };
+  // Keys choose nodes as a left click does; the menu key or Shift+F10 opens the
+  // chosen node's menu, as a right click does.
+  tvUpgrade.KeyDown = [this](int16_t& keyCode, int16_t shift) {
+    const bool menuKey = keyCode == forms::key::Apps || (keyCode == forms::key::F10 && shift == forms::shift::Shift);
+    mouseButton_ = menuKey ? forms::button::Right : forms::button::Left;
+    if (!menuKey || !tvUpgrade.SelectedItem()) return;
+    keyCode = 0;
+    nodeClicked(*tvUpgrade.SelectedItem());
+  };
 }
 
 void QORBatchViewer::setVisibleLog(bool on) {

@@ -323,6 +323,9 @@ TEST_F(Panel3Test, ANestedLookupLeavesTheHostsButtonEnabled) {
   panel->put_WorkgroupHub(hubs.plainFolder());
   EXPECT_TRUE(okButton->enabled);
   EXPECT_EQ(okButton->writes, (std::vector<bool>{false, true}));
+  // The hub typed last is the one stored and listed, whatever the lookup under way found.
+  EXPECT_EQ(panel->get_WorkgroupHub(), hubB);
+  EXPECT_EQ(items(combo("cmbWorkflow")), (Strings{"Other"}));
 }
 
 TEST_F(Panel3Test, ShiftTabIntoThePanelLandsOnItsLastControl) {

@@ -15,6 +15,7 @@
 #include "Platform/System/Settings.h"
 #include "Tools/ZudRunner-OC5/RunnerStart.h"
 #include "Tools/ZudRunner-OC5/WrapperLogin.h"
+#include "Tools/ZudRunner-OC5/frmImport.h"
 #include "Tools/ZudRunner-OC5/frmMain.h"
 #include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
 
@@ -90,6 +91,62 @@ TEST_F(RunnerViewTest, ACommandChosenInTheRealPopupMenuRuns) {
   EXPECT_EQ(shown.size(), 5) << shown.join("|").toStdString();
   EXPECT_EQ(placeOf(batch_).second, kBatchSuspended);
   EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch_);
+}
+
+// A person without a mouse: the arrows walk the tree (each node chosen as a click
+// chooses it), Left and Right collapse and expand, and the menu key opens the
+// chosen node's menu.
+TEST_F(RunnerViewTest, TheKeyboardWalksTheTreeAndOpensTheMenu) {
+  forms::TreeView& tv = main_->PelundraTest.tvUpgrade;
+  tv.SetFocus();
+  formsqt::syncWindows();
+  forms::TreeNode* transfers = tv.Nodes().find("BTransfers");
+  tv.setSelectedItem(transfers);
+  const QString above = tree_->itemAbove(item(QString::fromStdString(transfers->Text())))->text(0);
+  QTest::keyClick(tree_, Qt::Key_Left);  // collapses the expanded class
+  EXPECT_FALSE(transfers->Expanded());
+  QTest::keyClick(tree_, Qt::Key_Up);
+  ASSERT_NE(tv.SelectedItem(), nullptr);
+  EXPECT_EQ(QString::fromStdString(tv.SelectedItem()->Text()), above);
+  QTest::keyClick(tree_, Qt::Key_Home);
+  QTest::keyClick(tree_, Qt::Key_Right);  // already expanded: to the first child
+  EXPECT_EQ(QString::fromStdString(tv.SelectedItem()->Text()), tree_->topLevelItem(0)->child(0)->text(0));
+
+  QTreeWidgetItem* document = item(QString::fromStdString(batch_ + " #1"));
+  tv.setSelectedItem(nullptr);
+  for (int i = 0; i < 40 && tree_->currentItem() != document; ++i) {
+    QTest::keyClick(tree_, Qt::Key_Down);
+    formsqt::syncWindows();
+  }
+  EXPECT_EQ(w_->ActiveBatchInfo->get_Name(), batch_);
+  QStringList shown;
+  soon([&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    for (QAction* a : popup->actions()) shown << a->text();
+    popup->close();
+  });
+  QTest::keyClick(tree_, Qt::Key_Menu);
+  formsqt::syncWindows();
+  EXPECT_EQ(shown.size(), 5) << shown.join("|").toStdString();  // the document's menu
+  QTest::keyClick(tree_, Qt::Key_Up);  // a later arrow opens no menu
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Without a window manager nothing else hands the keyboard on: a dialog that closes
+// gives it back to the window below, so a person can go on typing.
+TEST_F(RunnerViewTest, AClosedDialogGivesTheKeyboardBackToTheMainWindow) {
+  QWidget* mainWindow = formsqt::windowOf(*main_);
+  QApplication::setActiveWindow(mainWindow);
+  soon([&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(frmImport::instance().ShowForm());
+  formsqt::syncWindows();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), mainWindow);
 }
 
 // A refused entry: the dialog stays and shows the whole failure text above its
