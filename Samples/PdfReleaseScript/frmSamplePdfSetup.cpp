@@ -2,7 +2,11 @@
 
 #include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Platform/Runtime/ClassRegistry.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Path.h"
+#include "Platform/System/Profile.h"
 
 namespace samplepdf {
 namespace {
@@ -21,6 +25,35 @@ forms::UserControl& sitePanel(forms::Form& form, const char* progId, const char*
   c.setTabPage(tab);
   c.Move(100, 400, 7560, 5160);  // the panels' own design size
   return c;
+}
+
+// A folder setting of a hub workflow: its Workflow.ini names the workflow's folders
+// ([Folders] Watched and Output), relative ones below the workflow's own folder;
+// without a setting the hub uses IN and OUT there.
+std::string workflowFolder(const std::string& workflowDir, const char* key, const char* fallback) {
+  const std::string value =
+      sys::getProfileString("Folders", key, "", 1024, sys::joinPath(workflowDir, "Workflow.ini"));
+  if (value.empty()) return sys::joinPath(workflowDir, fallback);
+  return sys::isAbsolute(value) ? value : sys::joinPath(workflowDir, value);
+}
+
+// The output folder of the hub's workflow that watches `watched`, where the hub puts
+// the PDFs of the jobs dropped there; empty when no workflow of the hub watches it.
+std::string hubOutputFolder(const std::string& hub, const std::string& watched) {
+  if (hub.empty() || watched.empty()) return {};
+  const std::string workflows = sys::joinPath(hub, "WORKFLOWS");
+  const std::string wanted = sys::lexicallyNormal(watched);
+  try {
+    for (const sys::DirEntry& entry : sys::listFolder(workflows)) {
+      if (!entry.isFolder() || !sys::isPlainName(entry.name)) continue;
+      const std::string dir = sys::joinPath(workflows, entry.name);
+      if (sys::lexicallyNormal(workflowFolder(dir, "Watched", "IN")) == wanted)
+        return sys::lexicallyNormal(workflowFolder(dir, "Output", "OUT"));
+    }
+  } catch (const rt::Error&) {
+    // An unreadable hub has no workflow to name; the panel's check then says so.
+  }
+  return {};
 }
 
 }  // namespace
@@ -158,6 +191,12 @@ void frmSamplePdfSetup::changed() {
 void frmSamplePdfSetup::SettingsVerify(bool& bCancel) {
   if (chkEnabled.Value() != 1) return;
   const bool hub = optHub.Value();
+  // Where the hub puts the PDFs is the host's to say: the output folder of the
+  // workflow that watches the chosen watched folder (a stored one stays otherwise).
+  if (hub) {
+    const std::string output = hubOutputFolder(pdf3_->get_WorkgroupHub(), pdf3_->get_WatchedFolder());
+    if (!output.empty()) pdf3_->put_PDFOutputFolder(output);
+  }
   const int32_t failed = hub ? pdf3_->Validate() : pdf2_->Validate();
   if (failed == 0) return;
   sys::dialogs().messageBox(hub ? pdf3_->get_ValidateError() : pdf2_->get_ValidateError(), 48, "Sample PDF Release");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Platform/FolvexCapture/HubSetup.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/TabbedDialog.h"
@@ -17,6 +18,7 @@
 #include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/System/DialogService.h"
+#include "Platform/System/Path.h"
 #include "Samples/PdfReleaseScript/clsSamplePdfScript.h"
 
 namespace samplepdf {
@@ -88,6 +90,53 @@ TEST_F(SampleSetupTest, CancelWithoutAChangeLeavesTheSetupAndAnswersNothingDone)
   });
   EXPECT_EQ(controller->RunUI(), 2);
   EXPECT_EQ(storedTitleLink(), (std::pair<int32_t, std::string>{2, "Batch Name"}));
+}
+
+// With the hub engine the form names the hub's output folder itself: that of the
+// workflow watching the chosen watched folder, as the hub's settings give it.
+TEST_F(SampleSetupTest, OkWithTheHubEngineStoresTheOutputFolderOfTheWatchedFoldersWorkflow) {
+  const std::string hubDir = sys::joinPath(files.folder, "hub");
+  const folvex::hub::HubPaths hub(hubDir);
+  folvex::hub::createHubTree(hub);
+  folvex::hub::createWorkflow(hub, {"Other"}, "test");
+  folvex::hub::createWorkflow(hub, {"Letters", "drop", "/srv/pdfs/letters"}, "test");
+  const std::string watched = sys::joinPath(hubDir, "WORKFLOWS/Letters/drop");
+  {
+    auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+    ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+    auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
+    settings->put_DrumethVersion("3");
+    settings->RestoreDefaults();
+    settings->put_Enabled(true);
+    settings->put_WorkgroupHub(hubDir);
+    settings->put_Workflow("Letters");
+    settings->put_InputImageType(995);
+    settings->SetupSave(setup->CustomProperties().get(), nullptr);
+    setup->Commit();
+  }
+  auto controller = rt::CreateObjectAs<ReleaseController>(kProgIdReleaseController);
+  ASSERT_EQ(controller->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+  sys::ScriptedDialogs dialogs;  // a message (the panel's check failing) is recorded
+  dialogs.answerMessageBox(sys::mb::OK);
+  sys::setDialogs(&dialogs);
+  user.inModal([&](forms::Form& form) {
+    form.control<forms::TabbedDialog>("SSTab1").userClickTab(2);  // "Workgroup Hub"
+    auto& box = form.control<forms::UserControl>("QORPdf31").control<forms::TextBox>("txtWatchedFolder");
+    user.click(box);
+    user.type(box, watched);
+    user.click(form.control<forms::UserControl>("QORContainer1").control<forms::CommandButton>("cmdOK"));
+  });
+  const int32_t ran = controller->RunUI();
+  sys::setDialogs(nullptr);
+  EXPECT_EQ(ran, 0) << controller->get_LastError();
+  for (const auto& r : dialogs.requests()) ADD_FAILURE() << "said: " << r.prompt;
+
+  auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+  ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+  auto stored = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
+  stored->SetupLoad(setup->CustomProperties().get(), setup->Links().get(), nullptr);
+  EXPECT_EQ(stored->get_OutputFolder(), "/srv/pdfs/letters");
+  EXPECT_EQ(stored->get_WatchedFolder(), watched);
 }
 
 }  // namespace
