@@ -1,7 +1,9 @@
 #include "Platform/Forms/MessageBoxForm.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/Picture.h"
 #include "Platform/Runtime/Text.h"
 
@@ -161,6 +163,20 @@ MessageBoxForm::MessageBoxForm(const std::string& text, int32_t style, const std
       Hide();
     };
   }
+  // As in the system's message boxes, a button's underlined letter chooses it without
+  // Alt: Y for Yes, N for No, A, R and I for Abort, Retry and Ignore.
+  setKeyPreview(true);
+  KeyPress = [this, &buttons](int16_t& keyAscii) {
+    if (keyAscii <= 0 || keyAscii >= 128) return;
+    const auto letter = static_cast<int16_t>(std::toupper(keyAscii));
+    for (size_t i = 0; i < answers_.size(); ++i) {
+      CommandButton& b = buttons[static_cast<int16_t>(i)];
+      if (accessKeyOf(b.Caption()) != letter) continue;
+      keyAscii = 0;
+      b.setValue(true);
+      return;
+    }
+  };
   // The default button has the focus when the box comes up.
   CommandButton* defaultButton = &buttons[static_cast<int16_t>(defaultIndex)];
   Activate = [defaultButton] {

@@ -54,6 +54,30 @@ TEST_F(MessageBoxFormTest, AYesNoBoxCannotBeClosedWithoutAnAnswer) {
   EXPECT_EQ(user.requests().size(), 1u);
 }
 
+// A button's underlined letter answers without Alt, in either case; other letters
+// and the letters of buttons the style lacks do nothing.
+TEST_F(MessageBoxFormTest, AButtonsLetterAloneChoosesIt) {
+  struct Case {
+    int32_t style;
+    int16_t key;
+    int16_t shift;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {sys::mb::YesNo, 'N', 0, sys::mb::No},
+      {sys::mb::YesNoCancel, 'Y', shift::Shift, sys::mb::Yes},
+      {sys::mb::AbortRetryIgnore, 'I', 0, sys::mb::Ignore},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    user.pressKeyInModal('Q').pressKeyInModal(c.key, c.shift);
+    EXPECT_EQ(dialogs.messageBox("?", c.style, ""), c.answer);
+  }
+  // "R" names no button of a Yes/No box: the box stays until a button is chosen.
+  user.pressKeyInModal('R').clickOn("cmdButton(0)");
+  EXPECT_EQ(dialogs.messageBox("?", sys::mb::YesNo, ""), sys::mb::Yes);
+}
+
 TEST_F(MessageBoxFormTest, TheInputBoxGivesTheTextOnOKAndNothingOnCancel) {
   user.inModal([&](Form& f) {
     auto& t = f.control<TextBox>("txtInput");

@@ -115,6 +115,8 @@ TEST_F(ViewModalTest, MessageBoxesAreRealWindowsWithTheirButtonsAndEsc) {
   EXPECT_EQ(sys::dialogs().messageBox("Save the changes?", sys::mb::YesNoCancel, "Release Setup"), 2);  // Cancel
   soon([] { QTest::keyClick(QApplication::activeModalWidget()->focusWidget(), Qt::Key_Return); });
   EXPECT_EQ(sys::dialogs().messageBox("Retry?", sys::mb::RetryCancel, ""), 4);  // Retry, the default
+  soon([] { QTest::keyClick(QApplication::activeModalWidget()->focusWidget(), Qt::Key_N); });
+  EXPECT_EQ(sys::dialogs().messageBox("Save the changes?", sys::mb::YesNo, "Release Setup"), 7);  // N: No
 }
 
 TEST_F(ViewModalTest, AFailureOfAHandlerReachesThePersonAsAMessage) {
