@@ -69,13 +69,11 @@ HeldLockFile::HeldLockFile(const std::string& path, int64_t waitMs) {
 }
 
 HeldLockFile::~HeldLockFile() {
-  const std::string path = file_->path();
+  // Removed before it is released: a writer waiting for it then finds its lock on a
+  // file gone from the path and opens the path afresh (two writers never both hold
+  // "the" lock file).
+  file_->remove();
   file_.reset();
-  try {
-    sys::deleteFile(path);
-  } catch (const rt::Error&) {
-    // A reader deleted it already, or another writer holds it now: either is fine.
-  }
 }
 
 }  // namespace folvex::hub

@@ -392,6 +392,7 @@ bool HubServer::step(Document& doc) {
 bool HubServer::end(Document& doc, const Outcome& outcome) {
   std::vector<uint32_t> errors;
   auto error = [&](const std::string& message) {
+    std::cerr << "Document " << doc.name << " of " << doc.workflow << ": " << message << "\n";
     errors.push_back(log_.event(doc.name, doc.workflow, eventtype::Error, message));
   };
   auto givenErrors = [&](const char* standard) {

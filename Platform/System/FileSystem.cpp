@@ -543,6 +543,14 @@ LockedFile::~LockedFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void LockedFile::remove() {
+  struct stat held {}, named {};
+  if (fd_ >= 0 && ::fstat(fd_, &held) == 0 && lstatOf(path_, named) && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    ::unlink(path_.c_str());
+  }
+}
+
 void LockedFile::write(const std::string& data) { writeAll(fd_, data.data(), data.size()); }
 
 }  // namespace sys

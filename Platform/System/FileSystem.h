@@ -139,6 +139,11 @@ class LockedFile {
 
   void write(const std::string& data);
   const std::string& path() const { return path_; }
+  // Removes the file while the lock is still held, if the path still names it, so
+  // that no other writer can lock this file between its release and its removal
+  // (and then hold a lock on a file gone from the path while a third locks a new
+  // one). Releasing happens when the object ends.
+  void remove();
 
  private:
   std::string path_;

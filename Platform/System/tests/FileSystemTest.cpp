@@ -105,6 +105,23 @@ TEST_F(FileSystemTest, LinksAreNeverFollowed) {
   EXPECT_EQ(readFile(joinPath(outside, "keep.txt")), "keep");
 }
 
+// A holder removes its lock file before releasing it, so a writer waiting on that
+// file finds it gone from the path; a file put at the path meanwhile stays.
+TEST_F(FileSystemTest, AHeldLockFileIsRemovedWhileStillHeld) {
+  {
+    LockedFile held(at("Submission.LCK"));
+    held.remove();
+    EXPECT_FALSE(pathExists(at("Submission.LCK")));
+    LockedFile next(at("Submission.LCK"));  // a new file at the path, free at once
+    EXPECT_TRUE(pathExists(at("Submission.LCK")));
+  }
+  LockedFile held(at("WF.LCK"));
+  writeFile(at("new.lck"), "other");
+  std::filesystem::rename(at("new.lck"), at("WF.LCK"));
+  held.remove();
+  EXPECT_EQ(readFile(at("WF.LCK")), "other");
+}
+
 TEST_F(FileSystemTest, DeleteRefusesReadOnlyLockedAndFaultedFiles) {
   writeFile(at("ro.txt"), "");
   setAttributes(at("ro.txt"), attr::ReadOnly);
