@@ -360,6 +360,9 @@ void FormWindow::altReleased() {
 
 void FormWindow::userKey(int keyCode, int shiftState, int keyAscii) {
   rt::Ref<forms::Form> keep(form_);
+  // A person at the keyboard needs to see where the focus is: the styles draw the
+  // focus frame of buttons, check boxes and lists once a window was used by keys.
+  setAttribute(Qt::WA_KeyboardFocusChange);
   auto code = static_cast<int16_t>(keyCode);
   auto shift = static_cast<int16_t>(shiftState);
   // (The key's own modifier may or may not be reported with it.)

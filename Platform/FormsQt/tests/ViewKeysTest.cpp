@@ -84,6 +84,23 @@ class ViewKeysTest : public testing::Test {
   rt::Ref<AccessForm> form = rt::make<AccessForm>();
 };
 
+// A control that the keyboard reached shows its focus frame.
+TEST_F(ViewKeysTest, TheKeyboardsFocusIsDrawnOnButtonsAndCheckBoxes) {
+  QWidget* check = formsqt::widgetOf(form->chkSave);
+  ASSERT_NE(check, nullptr);
+  QWidget* window = formsqt::windowOf(*form);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  form->chkSave.SetFocus();
+  formsqt::syncWindows();
+  ASSERT_TRUE(check->hasFocus());
+  const QImage byCode = check->grab().toImage();
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(check->hasFocus());
+  EXPECT_NE(check->grab().toImage(), byCode);
+}
+
 TEST_F(ViewKeysTest, AltWithACaptionsLetterActsOnItsControlAndTypesNothing) {
   int goClicks = 0;
   form->cmdOK.Click = [&] { ++goClicks; };
