@@ -1,10 +1,20 @@
 #include "Platform/FolvexCapture/HubFormat.h"
 
 #include "Platform/Runtime/Text.h"
+#include "Platform/System/Path.h"
+#include "Platform/System/Profile.h"
 
 #include "Platform/XBase/XBaseError.h"
 
 namespace folvex::hub {
+
+std::string workflowFolderSetting(const std::string& workflowFolder, std::string_view key) {
+  constexpr int32_t kSettingLength = 1024;
+  const std::string value = sys::getProfileString(std::string(kFoldersSection), std::string(key), "", kSettingLength,
+                                                  sys::joinPath(workflowFolder, kWorkflowSettingsFile));
+  if (value.empty()) return sys::joinPath(workflowFolder, key == kWatchedKey ? "IN" : "OUT");
+  return sys::isAbsolute(value) ? value : sys::joinPath(workflowFolder, value);
+}
 
 const std::vector<xb::FieldDef>& stateFields() {
   static const std::vector<xb::FieldDef> f = {

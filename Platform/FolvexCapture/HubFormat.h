@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,17 @@ inline constexpr std::string_view kActiveDocTable = "ActiveDoc.DBF";
 inline constexpr std::string_view kFinishedDocTable = "FinishedDoc.DBF";
 inline constexpr std::string_view kDocEventTable = "DocEvent.DBF";
 inline constexpr std::string_view kStationExtension = ".ID";  // CONFIGS/<station>.ID while the station runs
+
+// A workflow's settings, WORKFLOWS/<wf>/Workflow.ini: [Folders] Watched and Output
+// name its watched and output folders, relative ones below the workflow's folder;
+// without a setting they are IN and OUT there.
+inline constexpr std::string_view kWorkflowSettingsFile = "Workflow.ini";
+inline constexpr std::string_view kFoldersSection = "Folders";
+inline constexpr std::string_view kWatchedKey = "Watched";
+inline constexpr std::string_view kOutputKey = "Output";
+// The folder a workflow's settings give for `key` (kWatchedKey or kOutputKey); the
+// workflow's folder is WORKFLOWS/<wf>.
+std::string workflowFolderSetting(const std::string& workflowFolder, std::string_view key);
 
 // The layout version of a workflow's tables that readers may change.
 inline constexpr int32_t kLayoutVersion = 268435462;  // 0x10000006

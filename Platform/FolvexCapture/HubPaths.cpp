@@ -40,7 +40,7 @@ std::string HubPaths::docInfoTable(std::string_view wf) const { return join(work
 std::string HubPaths::submissionLock(std::string_view wf) const {
   return join(workflowFolder(wf), std::string(kSubmissionLockBase) + std::string(kLockExtension));
 }
-std::string HubPaths::workflowSettings(std::string_view wf) const { return join(workflowFolder(wf), "Workflow.ini"); }
+std::string HubPaths::workflowSettings(std::string_view wf) const { return join(workflowFolder(wf), kWorkflowSettingsFile); }
 std::string HubPaths::docFolder(std::string_view wf, std::string_view document) const {
   return join(join(workflowFolder(wf), kDocsFolder), plain(document, "Document"));
 }

@@ -1,7 +1,7 @@
 # The workgroup hub: the format of its tables (a library of its own, which the
 # Notifier reads them by) and the hub server with its program qorhubserver.
 add_library(folvexhubformat SHARED HubFormat.cpp)
-target_link_libraries(folvexhubformat PUBLIC qorxbase qorrt)
+target_link_libraries(folvexhubformat PUBLIC qorxbase qorsys qorrt)
 
 add_library(folvexhub STATIC HubDrop.cpp HubLog.cpp HubOutcome.cpp HubPaths.cpp HubQueue.cpp HubServer.cpp HubSetup.cpp)
 target_link_libraries(folvexhub PUBLIC folvexhubformat folvexcapture qorxbase qorsys qorrt)

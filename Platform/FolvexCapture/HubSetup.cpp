@@ -11,9 +11,6 @@ namespace folvex::hub {
 
 namespace {
 
-constexpr const char* kFoldersSection = "Folders";
-constexpr int32_t kSettingLength = 1024;
-
 double nowDate() { return sys::toDate(sys::clock().now()).days; }
 
 // Creates a table with its tags unless one of that name exists.
@@ -25,12 +22,6 @@ void createTable(const std::string& path, const std::vector<xb::FieldDef>& field
   table->close();
 }
 
-std::string folderSetting(const HubPaths& hub, const std::string& wf, const char* key, const char* fallback) {
-  const std::string value = sys::getProfileString(kFoldersSection, key, "", kSettingLength, hub.workflowSettings(wf));
-  if (value.empty()) return sys::joinPath(hub.workflowFolder(wf), fallback);
-  if (sys::isAbsolute(value)) return value;
-  return sys::joinPath(hub.workflowFolder(wf), value);
-}
 
 void writeState(const HubPaths& hub, const std::string& wf, int32_t pipeStatus, const std::string* creator) {
   HeldLockFile lock(hub.stateLock(wf));
@@ -67,11 +58,13 @@ void createWorkflow(const HubPaths& hub, const WorkflowSetup& setup, const std::
   const std::string& wf = setup.name;
   sys::createFolders(sys::joinPath(hub.workflowFolder(wf), kDocsFolder));
   if (!setup.watchedFolder.empty() &&
-      !sys::writeProfileString(kFoldersSection, std::string("Watched"), setup.watchedFolder, hub.workflowSettings(wf))) {
+      !sys::writeProfileString(std::string(kFoldersSection), std::string(kWatchedKey), setup.watchedFolder,
+                               hub.workflowSettings(wf))) {
     rt::raise(rt::err::InvalidCall, "", "The watched folder cannot be written to the workflow's settings");
   }
   if (!setup.outputFolder.empty() &&
-      !sys::writeProfileString(kFoldersSection, std::string("Output"), setup.outputFolder, hub.workflowSettings(wf))) {
+      !sys::writeProfileString(std::string(kFoldersSection), std::string(kOutputKey), setup.outputFolder,
+                               hub.workflowSettings(wf))) {
     rt::raise(rt::err::InvalidCall, "", "The output folder cannot be written to the workflow's settings");
   }
   const Workflow folders = workflowFolders(hub, wf);
@@ -96,7 +89,8 @@ void setPipeStatus(const HubPaths& hub, const std::string& workflow, int32_t pip
 }
 
 Workflow workflowFolders(const HubPaths& hub, const std::string& workflow) {
-  return Workflow{workflow, folderSetting(hub, workflow, "Watched", "IN"), folderSetting(hub, workflow, "Output", "OUT")};
+  const std::string folder = hub.workflowFolder(workflow);
+  return Workflow{workflow, workflowFolderSetting(folder, kWatchedKey), workflowFolderSetting(folder, kOutputKey)};
 }
 
 std::vector<Workflow> activeWorkflows(const HubPaths& hub) {

@@ -1,12 +1,12 @@
 #include "Samples/PdfReleaseScript/frmSamplePdfSetup.h"
 
 #include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
-#include "Platform/System/Profile.h"
 
 namespace samplepdf {
 namespace {
@@ -27,28 +27,18 @@ forms::UserControl& sitePanel(forms::Form& form, const char* progId, const char*
   return c;
 }
 
-// A folder setting of a hub workflow: its Workflow.ini names the workflow's folders
-// ([Folders] Watched and Output), relative ones below the workflow's own folder;
-// without a setting the hub uses IN and OUT there.
-std::string workflowFolder(const std::string& workflowDir, const char* key, const char* fallback) {
-  const std::string value =
-      sys::getProfileString("Folders", key, "", 1024, sys::joinPath(workflowDir, "Workflow.ini"));
-  if (value.empty()) return sys::joinPath(workflowDir, fallback);
-  return sys::isAbsolute(value) ? value : sys::joinPath(workflowDir, value);
-}
-
 // The output folder of the hub's workflow that watches `watched`, where the hub puts
 // the PDFs of the jobs dropped there; empty when no workflow of the hub watches it.
 std::string hubOutputFolder(const std::string& hub, const std::string& watched) {
   if (hub.empty() || watched.empty()) return {};
-  const std::string workflows = sys::joinPath(hub, "WORKFLOWS");
+  const std::string workflows = sys::joinPath(hub, folvex::hub::kWorkflowsFolder);
   const std::string wanted = sys::lexicallyNormal(watched);
   try {
     for (const sys::DirEntry& entry : sys::listFolder(workflows)) {
       if (!entry.isFolder() || !sys::isPlainName(entry.name)) continue;
       const std::string dir = sys::joinPath(workflows, entry.name);
-      if (sys::lexicallyNormal(workflowFolder(dir, "Watched", "IN")) == wanted)
-        return sys::lexicallyNormal(workflowFolder(dir, "Output", "OUT"));
+      if (sys::lexicallyNormal(folvex::hub::workflowFolderSetting(dir, folvex::hub::kWatchedKey)) == wanted)
+        return sys::lexicallyNormal(folvex::hub::workflowFolderSetting(dir, folvex::hub::kOutputKey));
     }
   } catch (const rt::Error&) {
     // An unreadable hub has no workflow to name; the panel's check then says so.
