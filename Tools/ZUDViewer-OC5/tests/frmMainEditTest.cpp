@@ -369,32 +369,20 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     std::function<void(EditorTest&, frmMain&)> spoil;
     const char* text;
   };
-  const Case cases[] = {
-      // The person is told which field is wrong, not the conversion's "Type mismatch".
-      {"storage type empty", [](EditorTest&, frmMain& f) { f.txtStorageType.setText(""); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type not a number", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("abc"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      // Texts a number conversion would round or read as another notation are no whole numbers.
-      {"storage type 2.5", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("2.5"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type 3.5", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("3.5"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type 1e3", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("1e3"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type &H10", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("&H10"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type 2,0", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("2,0"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type beyond 32 bits", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("2147483648"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"the setup cannot be stored",
-       [](EditorTest& t, frmMain&) {
-         CaptureDb(t.files_.path)
-             .run("CREATE TRIGGER refuse_links BEFORE INSERT ON setup_links BEGIN SELECT RAISE(ABORT, 'refused'); END");
-       },
-       ""},
-  };
+  std::vector<Case> cases;
+  // The person is told which field is wrong, not the conversion's "Type mismatch"; texts
+  // a number conversion would round or read in another notation are no whole numbers.
+  for (const char* bad : {"", "abc", "2.5", "3.5", "1e3", "&H10", "2,0", "2147483648", "- 1"}) {
+    cases.push_back({bad, [bad](EditorTest&, frmMain& f) { f.txtStorageType.setText(bad); },
+                     "-1: StorageType must be a whole number, such as 0."});
+  }
+  cases.push_back({"the setup cannot be stored",
+                   [](EditorTest& t, frmMain&) {
+                     CaptureDb(t.files_.path)
+                         .run("CREATE TRIGGER refuse_links BEFORE INSERT ON setup_links BEGIN SELECT "
+                              "RAISE(ABORT, 'refused'); END");
+                   },
+                   ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frmMain& f = open();
