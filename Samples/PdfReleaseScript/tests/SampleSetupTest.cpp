@@ -308,5 +308,34 @@ TEST_F(SampleSetupTest, SwitchingOffASetupThePanelWouldRefuseStoresOnlyTheSwitch
   EXPECT_EQ(stored->get_WatchedFolder(), "");
 }
 
+// A setup with PDF release off produces no PDF: each document it is asked to release
+// is reported as an error naming the reason, so the runner keeps the batch instead of
+// taking it for released (and, with released batches not kept, deleting it).
+TEST_F(SampleSetupTest, ADocumentReleasedThroughASetupWithPdfReleaseOffIsAnError) {
+  auto setupData = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+  ASSERT_EQ(setupData->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+  setupData->CustomProperties()->Add("PDF Enabled", "False");
+  setupData->Commit();
+
+  auto batches = loggedIn(files.path)->OpenBatchDatabase();
+  auto batch = batches->CreateBatch(batchDef, "Batch 1");
+  auto doc = batch->AddDocument(itemAs<FormDef>(docDef->FormDefs(), rt::Variant("Invoice Form")));
+  auto page = batch->AddPage(0);
+  page->SetExtension("tif");
+  sys::createFolders(sys::parentFolder(page->get_ImageFile()));
+  sys::writeFile(page->get_ImageFile(), "not read while PDF release is off");
+  doc->AttachPage(page);
+
+  auto runner = rt::CreateObjectAs<ReleaseScriptRunner>(kProgIdReleaseScriptRunner);
+  ASSERT_EQ(runner->OpenReleaseScript(batches, batch, docDef, batchDef->ReleaseSetupOf(docDef)), 0)
+      << runner->get_LastError();
+  EXPECT_EQ(runner->RunReleaseScript(doc), 13);
+  EXPECT_EQ(runner->get_LastError(),
+            "ReleaseDoc failed: -1 (SamplePdfScript.ReleaseDoc) PDF release is switched off in the release setup "
+            "of this document class, so the document was not released.");
+  EXPECT_EQ(runner->CloseReleaseScript(), 0);
+  EXPECT_TRUE(sys::listFolder(files.folder, "*.pdf").empty());
+}
+
 }  // namespace
 }  // namespace samplepdf
