@@ -217,6 +217,11 @@ TEST_F(DisplayTest, AHostsDeleteOfTheFocusedLastRowLeavesNothingSelected) {
     for (const std::string& e : events) EXPECT_EQ(e.rfind("Error(", 0), std::string::npos) << e;
     // No slot is painted as selected.
     for (int16_t i = 0; i < 9; ++i) EXPECT_NE(data(i).BackColor(), static_cast<int32_t>(0x8000000D)) << i;
+    // A row the person clicks next is selected, wherever the focus went.
+    for (int16_t slot : {0, 1}) {
+      user.click(data(slot));
+      EXPECT_EQ(grid->get_LinkSelected(), scrollBar().Value() + slot) << slot;
+    }
   }
 }
 
