@@ -204,9 +204,8 @@ TEST_F(SampleSetupTest, ASetupOfEngine2IsSwitchedToTheHubAndOpensOnItAgain) {
     auto& panel = form.control<forms::UserControl>("QORPdf31");
     for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
       auto& box = panel.control<forms::TextBox>(name);
+      EXPECT_EQ(box.Text(), "") << name;  // a setup of engine 2 names no hub
       user.click(box);
-      box.setSelStart(0);
-      box.setSelLength(static_cast<int32_t>(box.Text().size()));
       user.type(box, text);
     }
     clickOk(form);
