@@ -47,17 +47,23 @@ class LabelView : public ControlView {
   forms::Label& label_;
 };
 
+// The widget's own edit menu would cut, paste and undo in the widget behind the
+// model's back (and copy a masked box's text); the edit keys do it in the model.
+void withoutOwnEditMenu(QWidget* editor) { editor->setContextMenuPolicy(Qt::PreventContextMenu); }
+
 class TextBoxView : public ControlView {
  public:
   TextBoxView(FormWindow& w, forms::TextBox& c, QWidget* parent) : ControlView(w, c), box_(c) {
     if (c.MultiLine()) {
       auto* e = new QPlainTextEdit(parent);
+      withoutOwnEditMenu(e);
       e->setTabChangesFocus(true);
       setWidget(e);
       QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [this] { caretFromPerson(); });
       return;
     }
     auto* e = new QLineEdit(parent);
+    withoutOwnEditMenu(e);
     setWidget(e);
     QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [this] { caretFromPerson(); });
     QObject::connect(e, &QLineEdit::selectionChanged, e, [this] { caretFromPerson(); });
@@ -131,7 +137,10 @@ class ComboBoxView : public ControlView {
 
   void syncKind() override {
     auto* b = static_cast<QComboBox*>(widget());
-    if (b->isEditable() != combo_.editable()) b->setEditable(combo_.editable());
+    if (b->isEditable() != combo_.editable()) {
+      b->setEditable(combo_.editable());
+      if (b->lineEdit()) withoutOwnEditMenu(b->lineEdit());
+    }
     QStringList items;
     for (int32_t i = 0; i < combo_.ListCount(); ++i) items << qtText(combo_.List(i));
     QStringList shown;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -23,12 +24,17 @@ void pumpUntil(const std::function<bool()>& ended) {
   }
 }
 
+std::string QtClipboard::text() const { return modelText(QGuiApplication::clipboard()->text()); }
+
+void QtClipboard::setText(const std::string& text) { QGuiApplication::clipboard()->setText(qtText(text)); }
+
 ViewServices::ViewServices(ViewSession& session)
     : session_(session),
       previousDriver_(forms::setModalDriver(this)),
       previousPopups_(forms::setPopupMenus(this)),
       previousFolders_(forms::setFolderDialogs(this)),
       previousMetrics_(forms::setScreenMetrics(&metrics_)),
+      previousClipboard_(forms::setClipboard(&clipboard_)),
       previousDialogs_(&sys::dialogs()) {
   sys::setDialogs(&dialogs_);
 }
@@ -38,6 +44,7 @@ ViewServices::~ViewServices() {
   forms::setPopupMenus(previousPopups_);
   forms::setFolderDialogs(previousFolders_);
   forms::setScreenMetrics(previousMetrics_);
+  forms::setClipboard(previousClipboard_);
   sys::setDialogs(previousDialogs_);
 }
 
