@@ -19,6 +19,7 @@
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/Screen.h"
 #include "Platform/Forms/Timer.h"
+#include "Platform/FormsQt/tests/LongMenu.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
@@ -224,6 +225,32 @@ TEST_F(ViewModalTest, APopupMenusColumnBreaksStartNewColumnsAndAChoiceStillReach
   });
   form->PopupMenu(mnuFields);
   EXPECT_EQ(chosen, (std::vector<std::string>{"Date", "Invoice"}));
+}
+
+TEST_F(ViewModalTest, ALongColumnMenuHasEveryItemOnTheScreen) {
+  // 102 fields in columns of as many items as the screen's height holds at the
+  // model's line height, taller than the screen at the style's own item height.
+  LongMenu menu = addLongMenu(*form, 102);
+  ASSERT_GT(menu.perColumn, 10);
+  int chosen = 0;
+  form->control<Menu>("mnuField102").Click = [&] { ++chosen; };
+  soon([&] {
+    auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(top, nullptr);
+    QAction* fields = top->actions().value(1);
+    ASSERT_NE(fields, nullptr);
+    top->setActiveAction(fields);
+    QTest::keyClick(top, Qt::Key_Right);  // opens the submenu
+    QWidget* sub = QApplication::activePopupWidget();
+    ASSERT_NE(sub, top);
+    EXPECT_EQ(expectEveryItemOnScreen(*sub), 102);
+    // The last item is still there to be chosen.
+    for (QWidget* cell : sub->findChildren<QWidget*>()) {
+      if (cell->accessibleName() == "Field 102") QTest::mouseClick(cell, Qt::LeftButton);
+    }
+  });
+  form->PopupMenu(*menu.top);
+  EXPECT_EQ(chosen, 1);
 }
 
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
