@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -223,6 +224,58 @@ TEST_F(ViewControlsTest, DisabledControlsShowTheirTextsInReadableGrey) {
     EXPECT_LE(darkest, 0x78);
     EXPECT_GE(darkest, 0x50);  // grey, not the enabled black or navy
   }
+}
+
+TEST_F(ViewControlsTest, LabelsAndFramesUnderlineTheirAccessKeys) {
+  // Each control twice, with and without the "&": the marked one has an underline
+  // (a short dark run in a row the plain one leaves empty there) and shows no "&"
+  // (its text spans the same columns).
+  auto& lblMarked = form->add<Label>("lblMarked");
+  auto& lblPlain = form->add<Label>("lblPlain");
+  auto& fraMarked = form->add<Frame>("fraMarked");
+  auto& fraPlain = form->add<Frame>("fraPlain");
+  lblMarked.setCaption("&Workflow <b>");
+  lblPlain.setCaption("Workflow <b>");
+  fraMarked.setCaption("&Options");
+  fraPlain.setCaption("Options");
+  lblMarked.Move(120, 120, 3000, 255);
+  lblPlain.Move(120, 480, 3000, 255);
+  fraMarked.Move(120, 840, 3000, 600);
+  fraPlain.Move(120, 1560, 3000, 600);
+  form->Show();
+  formsqt::syncWindows();
+  auto dark = [](const QImage& i, int x, int y) { return i.pixelColor(x, y).lightness() < 128; };
+  for (auto [marked, plain] : {std::pair<Control*, Control*>{&lblMarked, &lblPlain}, {&fraMarked, &fraPlain}}) {
+    SCOPED_TRACE(marked->Name());
+    QImage a = formsqt::widgetOf(*marked)->grab().toImage();
+    QImage b = formsqt::widgetOf(*plain)->grab().toImage();
+    ASSERT_EQ(a.size(), b.size());
+    bool underline = false;
+    for (int y = 0; y < a.height() && !underline; ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        int run = 0;
+        while (x + run < a.width() && dark(a, x + run, y) && !dark(b, x + run, y)) ++run;
+        if (run >= 4 && run <= 16) underline = true;
+        x += run;
+      }
+    }
+    EXPECT_TRUE(underline) << "no access key shown";
+    auto inkColumns = [&](const QImage& i) {
+      int left = i.width(), right = -1;
+      for (int y = 0; y < i.height(); ++y) {
+        for (int x = 0; x < i.width(); ++x) {
+          if (dark(i, x, y)) left = std::min(left, x), right = std::max(right, x);
+        }
+      }
+      return std::pair(left, right);
+    };
+    auto [leftA, rightA] = inkColumns(a);
+    auto [leftB, rightB] = inkColumns(b);
+    EXPECT_NEAR(leftA, leftB, 1);
+    EXPECT_NEAR(rightA, rightB, 1);
+  }
+  // The label's text is read as written, not as markup.
+  EXPECT_EQ(static_cast<QLabel*>(formsqt::widgetOf(lblMarked))->text(), "Workflow <b>");
 }
 
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {
