@@ -31,6 +31,9 @@
 #include "Platform/Forms/VScrollBar.h"
 #include "Platform/FormsQt/FormWindow.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 
 namespace formsqt::test {
 namespace {
@@ -276,6 +279,27 @@ TEST_F(ViewControlsTest, LabelsAndFramesUnderlineTheirAccessKeys) {
   }
   // The label's text is read as written, not as markup.
   EXPECT_EQ(static_cast<QLabel*>(formsqt::widgetOf(lblMarked))->text(), "Workflow <b>");
+}
+
+TEST_F(ViewControlsTest, AnIconBoxWithoutBorderOrPictureShowsNothing) {
+  auto& picIcon = form->add<PictureBox>("picIcon");
+  picIcon.Move(120, 120, 480, 480);
+  form->Show();
+  auto uniform = [&] {
+    formsqt::syncWindows();
+    QImage image = formsqt::widgetOf(picIcon)->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_FALSE(uniform());  // the sunken border of a picture box
+  picIcon.setBorderStyle(0);
+  EXPECT_TRUE(uniform());  // no empty square
+  EXPECT_EQ(rt::CInt(rt::getProperty(&picIcon, "BorderStyle")), 0);
+  EXPECT_THROW(picIcon.setBorderStyle(2), rt::Error);
 }
 
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {
