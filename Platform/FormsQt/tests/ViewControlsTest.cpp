@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "Platform/Forms/UpDown.h"
 #include "Platform/Forms/VScrollBar.h"
 #include "Platform/FormsQt/FormWindow.h"
+#include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
@@ -227,6 +229,34 @@ TEST_F(ViewControlsTest, DisabledControlsShowTheirTextsInReadableGrey) {
     EXPECT_LE(darkest, 0x78);
     EXPECT_GE(darkest, 0x50);  // grey, not the enabled black or navy
   }
+}
+
+TEST_F(ViewControlsTest, ADisabledHighlightedRowKeepsItsTextReadable) {
+  // A grid's selected row: highlight text on the highlight colour; the grid disabled.
+  auto& row = form->add<TextBox>("txtRow");
+  row.Move(120, 120, 3000, 315);
+  row.setText("MMMMMMMM");
+  row.setBackColor(color::Highlight);
+  row.setForeColor(color::HighlightText);
+  form->Show();
+  row.setEnabled(false);
+  formsqt::syncWindows();
+  QImage image = formsqt::widgetOf(row)->grab().toImage();
+  QColor back = image.pixelColor(image.width() - 6, image.height() / 2);
+  // The text pixel that stands out most from the back colour, and how far it does.
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  double lb = luminance(back), best = 1;
+  for (int y = 3; y < image.height() - 3; ++y) {
+    for (int x = 4; x < 70; ++x) {
+      double l = luminance(image.pixelColor(x, y));
+      best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+    }
+  }
+  EXPECT_GE(best, 2.5) << "text on " << back.name().toStdString();
+  EXPECT_EQ(back, formsqt::qtColor(color::Highlight));  // still the row's own colour
 }
 
 TEST_F(ViewControlsTest, LabelsAndFramesUnderlineTheirAccessKeys) {
