@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMenu>
 
 #include "Platform/Forms/Form.h"
@@ -99,6 +101,23 @@ forms::Menu* ViewServices::popup(forms::Form& form, forms::Menu& menu, forms::Me
   return chosen;
 }
 
+namespace {
+
+// The folder list shows every column whole: the size, type and date columns as wide as
+// what they hold, the name column the rest (else the date is cut at the dialog's edge).
+void fitFolderColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>("treeView");
+  if (!list) return;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ViewServices::browse(const forms::FolderRequest& request) {
   QFileDialog dialog(QApplication::activeWindow(), qtText(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -106,6 +125,8 @@ std::optional<std::string> ViewServices::browse(const forms::FolderRequest& requ
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setDirectory(QDir::homePath());  // the request names no start folder; the person's own is nearest
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setViewMode(QFileDialog::Detail);
+  fitFolderColumns(dialog);
   bool done = false;
   bool accepted = false;
   QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int result) {
