@@ -83,7 +83,7 @@ class MenuCell : public QWidget {
 
   QSize sizeHint() const override {
     QStyleOptionMenuItem opt = option();
-    QSize text(fontMetrics().horizontalAdvance(QString(action_->text()).remove('&')), fontMetrics().height());
+    QSize text(textWidth(), fontMetrics().height());
     return style()->sizeFromContents(QStyle::CT_MenuItem, &opt, text, this);
   }
 
@@ -100,10 +100,18 @@ class MenuCell : public QWidget {
   }
 
  private:
+  int textWidth() const { return fontMetrics().horizontalAdvance(QString(action_->text()).remove('&')); }
+
   QStyleOptionMenuItem option() const {
     QStyleOptionMenuItem opt;
     opt.initFrom(this);
     opt.text = action_->text();
+    // A cell narrower than its caption (a menu wider than the screen) shows it cut short.
+    int natural = style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(textWidth(), 1), this).width();
+    if (width() < natural) {
+      QString plain = QString(action_->text()).remove('&');
+      opt.text = fontMetrics().elidedText(plain, Qt::ElideRight, std::max(0, textWidth() - (natural - width())));
+    }
     opt.menuItemType = submenu_ ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
     opt.checkType = action_->isCheckable() ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
     opt.checked = action_->isChecked();
@@ -202,18 +210,21 @@ bool ColumnKeys::eventFilter(QObject*, QEvent* event) {
   return false;
 }
 
-// The height a column menu has for its rows: the screen's usable height where the
-// menu opens, less the menu's own frame.
-int usableHeight(QMenu& qmenu) {
+// The room a column menu has for its cells: the screen's usable area where the menu
+// opens, less the menu's own frame.
+QRect usableArea(QMenu& qmenu) {
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
-  int height = screen ? screen->availableGeometry().height() : 768;
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   QStyle* style = qmenu.style();
-  int frame = 2 * (style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &qmenu) +
-                   style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &qmenu));
+  int panel = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &qmenu);
+  int h = panel + style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, &qmenu);
+  int v = panel + style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &qmenu);
   QMargins margins = qmenu.contentsMargins();
-  return height - frame - margins.top() - margins.bottom();
+  return area.adjusted(h + margins.left(), v + margins.top(), -h - margins.right(), -v - margins.bottom());
 }
+int usableHeight(QMenu& qmenu) { return usableArea(qmenu).height(); }
+int usableWidth(QMenu& qmenu) { return usableArea(qmenu).width(); }
 
 }  // namespace
 
@@ -300,6 +311,16 @@ void fillMenuInColumns(QMenu& qmenu, forms::Menu& menu) {
       column->addWidget(w);
     }
     if (column) column->addStretch();
+  }
+  // The columns side by side no wider than the screen: where they would be, each
+  // column gets an equal share, and its captions are cut short.
+  int shown = columns->count();
+  int wide = 0;
+  for (int i = 0; i < shown; ++i) {
+    if (QLayout* column = columns->itemAt(i)->layout()) wide += column->sizeHint().width();
+  }
+  if (shown > 0 && wide > usableWidth(qmenu)) {
+    for (const auto& [item, w] : widgets) w->setMaximumWidth(usableWidth(qmenu) / shown);
   }
   auto* holder = new QWidgetAction(&qmenu);
   holder->setDefaultWidget(grid);

@@ -1,4 +1,4 @@
-// A long pop-up menu for the view's tests: "Fields" with a submenu of many items,
+// A long pop-up menu for the view's tests: "Index Fields" with a submenu of many items,
 // split into columns the way the links grid splits its source menus (items per
 // column: the screen's height over one 8-point line of 13 pixels plus 65 twips), and
 // the check that every item of an open menu lies on its screen.
@@ -24,7 +24,8 @@ struct LongMenu {
   int perColumn = 0;
 };
 
-inline LongMenu addLongMenu(forms::Form& form, int count) {
+// Items "Field 1" ... "Field n", each caption followed by `suffix`.
+inline LongMenu addLongMenu(forms::Form& form, int count, const std::string& suffix = {}) {
   LongMenu m;
   m.top = &form.add<forms::Menu>("mnuLinks");
   m.top->setVisible(false);
@@ -36,7 +37,7 @@ inline LongMenu addLongMenu(forms::Form& form, int count) {
       std::nearbyint(static_cast<double>(screen.height()) / (13.0 * screen.twipsPerPixelY() + 65)));
   for (int i = 1; i <= count; ++i) {
     auto& item = form.add<forms::Menu>("mnuField" + std::to_string(i), m.fields);
-    item.setCaption("Field " + std::to_string(i));
+    item.setCaption("Field " + std::to_string(i) + suffix);
     item.setColumnBreak((i - 1) % m.perColumn == 0 && i > 1);
   }
   return m;

@@ -231,28 +231,36 @@ TEST_F(ViewModalTest, APopupMenusColumnBreaksStartNewColumnsAndAChoiceStillReach
 
 TEST_F(ViewModalTest, ALongColumnMenuHasEveryItemOnTheScreen) {
   // 102 fields in columns of as many items as the screen's height holds at the
-  // model's line height, taller than the screen at the style's own item height.
-  LongMenu menu = addLongMenu(*form, 102);
-  ASSERT_GT(menu.perColumn, 10);
-  int chosen = 0;
-  form->control<Menu>("mnuField102").Click = [&] { ++chosen; };
-  soon([&] {
-    auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(top, nullptr);
-    QAction* fields = top->actions().value(1);
-    ASSERT_NE(fields, nullptr);
-    top->setActiveAction(fields);
-    QTest::keyClick(top, Qt::Key_Right);  // opens the submenu
-    QWidget* sub = QApplication::activePopupWidget();
-    ASSERT_NE(sub, top);
-    EXPECT_EQ(expectEveryItemOnScreen(*sub), 102);
-    // The last item is still there to be chosen.
-    for (QWidget* cell : sub->findChildren<QWidget*>()) {
-      if (cell->accessibleName() == "Field 102") QTest::mouseClick(cell, Qt::LeftButton);
-    }
-  });
-  form->PopupMenu(*menu.top);
-  EXPECT_EQ(chosen, 1);
+  // model's line height: taller than the screen at the style's own item height, and
+  // with long captions, three columns wider than the screen.
+  for (std::string suffix : {"", " of the accounts payable department's scanned invoice documents"}) {
+    SCOPED_TRACE(suffix);
+    rt::Ref<SampleForm> host = rt::make<SampleForm>();
+    host->Show();
+    LongMenu menu = addLongMenu(*host, 102, suffix);
+    ASSERT_GT(menu.perColumn, 10);
+    int chosen = 0;
+    host->control<Menu>("mnuField102").Click = [&] { ++chosen; };
+    soon([&] {
+      auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(top, nullptr);
+      QAction* fields = top->actions().value(1);
+      ASSERT_NE(fields, nullptr);
+      top->setActiveAction(fields);
+      QTest::keyClick(top, Qt::Key_Right);  // opens the submenu
+      QWidget* sub = QApplication::activePopupWidget();
+      ASSERT_NE(sub, top);
+      EXPECT_EQ(expectEveryItemOnScreen(*sub), 102);
+      // The last item is still there to be chosen.
+      for (QWidget* cell : sub->findChildren<QWidget*>()) {
+        if (cell->accessibleName().startsWith("Field 102")) QTest::mouseClick(cell, Qt::LeftButton);
+      }
+      while (QWidget* left = QApplication::activePopupWidget()) left->close();  // never a hang
+    });
+    host->PopupMenu(*menu.top);
+    EXPECT_EQ(chosen, 1);
+    Unload(*host);
+  }
 }
 
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
