@@ -4,7 +4,6 @@
 
 #include "Platform/Forms/Clipboard.h"
 #include "Platform/Forms/Keys.h"
-
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 
