@@ -2,10 +2,13 @@
 // whether an entry is accepted, and this object asks the capture database.
 #include "Tools/ZudRunner-OC5/WrapperLogin.h"
 
+#include <optional>
+
 #include "Platform/OrvaneCapture/CaptureDb.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/System/Settings.h"
 
 namespace zud {
@@ -29,28 +32,40 @@ class DatabaseCheck : public rt::Object {
       orvane::newDbLogin(path_)->Login(rt::CStr(rt::getProperty(dialog, "Username")),
                                        rt::CStr(rt::getProperty(dialog, "Password")));
     } catch (const rt::Error& e) {
-      if (e.number() != orvane::ORV_E_LOGIN_FAILED) throw;
+      if (e.number() != orvane::ORV_E_LOGIN_FAILED) {
+        // The dialog keeps no message of it; the login reports it when the dialog ends.
+        databaseError_ = e;
+        throw;
+      }
       rt::setProperty(dialog, "Status", rt::getProperty(dialog, "LoginFailureMessage"));
       return rt::Variant(false);
     }
     return rt::Variant(true);
   }
+  // The last failure of the database itself (not of the entry) while the dialog was open.
+  const std::optional<rt::Error>& databaseError() const { return databaseError_; }
 
  private:
   std::string path_;
+  std::optional<rt::Error> databaseError_;
 };
 
 }  // namespace
 
 rt::Ref<clsOrvaneWrapper> loginWrapper(const std::string& app, const std::string& title,
                                        const std::string& databasePath) {
+  // A file that is missing or no capture database is reported before anyone types
+  // a password into a dialog that could never accept it.
+  { orvane::CaptureDb probe(databasePath, orvane::CaptureDb::Missing::Refuse); }
   rt::Ref<rt::Object> dialog = rt::CreateObject(kProgIdLoginDialog);
   rt::setProperty(dialog.get(), "Title", rt::Variant(title));
   rt::setProperty(dialog.get(), "Username", rt::Variant(sys::GetSetting(app, kLoginSection, kLoginUserKey)));
   // The password is asked for each time; the dialog offers no saving.
   rt::setProperty(dialog.get(), "PassSaveVisible", rt::Variant(false));
-  rt::setProperty(dialog.get(), "LoginObject", rt::Variant(rt::Ref<rt::Object>(rt::make<DatabaseCheck>(databasePath))));
+  auto check = rt::make<DatabaseCheck>(databasePath);
+  rt::setProperty(dialog.get(), "LoginObject", rt::Variant(rt::Ref<rt::Object>(check)));
   if (rt::CInt(rt::callMethod(dialog.get(), "Login")) != kLoginOK) {
+    if (check->databaseError()) throw *check->databaseError();
     rt::raise(orvane::ORV_E_LOGIN_FAILED, "clsOrvaneWrapper", "Login cancelled");
   }
   return loginWith(app,
