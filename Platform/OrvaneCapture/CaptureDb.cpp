@@ -102,6 +102,19 @@ std::string temporaryNameBeside(const std::string& path) {
   return path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(rd());
 }
 
+// Whether the file's header is a SQLite header holding the capture database's
+// application id (four bytes, most significant first, at offset 68).
+bool headerCarriesMark(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  unsigned char header[72] = {};
+  const bool read = ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+  ::close(fd);
+  if (!read || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+  const int64_t id = (int64_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+  return id == kCaptureDbApplicationId;
+}
+
 void removeDatabaseFiles(const std::string& path) {
   ::unlink(path.c_str());
   ::unlink((path + "-journal").c_str());
@@ -216,7 +229,8 @@ std::string CaptureDb::describeHolder(const std::string& token) {
 }
 
 void CaptureDb::fail(const std::string& what) {
-  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: " + what + " (" + sqlite3_errmsg(db_) + ")");
+  // The file is named: a damaged database must be found by the person told of it.
+  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database " + path_ + ": " + what + " (" + sqlite3_errmsg(db_) + ")");
 }
 
 void CaptureDb::refuse(const std::string& why) {
@@ -239,9 +253,11 @@ void CaptureDb::writeMark() {
 std::pair<int64_t, int64_t> CaptureDb::readMark() {
   Statement st;
   const std::string sql = "PRAGMA application_id";
-  // A file that is no SQLite database fails here, before anything is written.
+  // A file that is no SQLite database, or a damaged one, fails here, before
+  // anything is written; the mark in the file's header tells which it is.
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW) {
-    refuse(std::string("is not a capture database (") + sqlite3_errmsg(db_) + ")");
+    const std::string reason = std::string(" (") + sqlite3_errmsg(db_) + ")";
+    refuse((headerCarriesMark(path_) ? "is a damaged capture database" : "is not a capture database") + reason);
   }
   const int64_t application = sqlite3_column_int64(st.s, 0);
   return {application, dbInt(query("PRAGMA user_version").at(0).at(0))};

@@ -33,9 +33,11 @@ class DatabaseCheck : public rt::Object {
                                        rt::CStr(rt::getProperty(dialog, "Password")));
     } catch (const rt::Error& e) {
       if (e.number() != orvane::ORV_E_LOGIN_FAILED) {
-        // The dialog keeps no message of it; the login reports it when the dialog ends.
+        // The person reads it in the dialog, and the login raises it when the
+        // dialog is cancelled.
         databaseError_ = e;
-        throw;
+        rt::setProperty(dialog, "Status", rt::Variant(e.description()));
+        return rt::Variant(false);
       }
       rt::setProperty(dialog, "Status", rt::getProperty(dialog, "LoginFailureMessage"));
       return rt::Variant(false);

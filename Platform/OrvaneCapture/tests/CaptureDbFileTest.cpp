@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "Platform/OrvaneCapture/BatchDatabase.h"
@@ -136,6 +137,12 @@ TEST_F(CaptureDbFileTest, FilesThatAreNoCaptureDatabaseAreRefusedNamingThemAndLe
       {"another application's mark",
        [](const std::string& p) { sqliteRun(p, std::string(kSchemaBeforeTheMark) + "PRAGMA application_id=1234;"); },
        "is not a capture database"},
+      {"a damaged capture database",
+       [](const std::string& p) {
+         CaptureDb::createNew(p, [](CaptureDb& db) { CaptureDbSeed(db).addBatchClass(accountsClass()); });
+         std::filesystem::resize_file(p, 4096);  // its first page only
+       },
+       "is a damaged capture database (database disk image is malformed)"},
       {"a newer capture database",
        [](const std::string& p) {
          CaptureDb::createNew(p, {});

@@ -4,6 +4,9 @@
 // behind that a later start would take, and says which path was in the way.
 #include "Tools/ZudRunner-OC5/RunnerStart.h"
 
+#include <fstream>
+
+#include "Platform/Forms/Label.h"
 #include "Platform/Forms/ScriptedUser.h"
 #include "Platform/System/DialogService.h"
 #include "Tools/ZudRunner-OC5/RunnerFirstStart.h"
@@ -38,6 +41,30 @@ TEST_F(RunnerStartTest, AFileThatIsNoCaptureDatabaseIsReportedBeforeAnyLoginAndK
   EXPECT_TRUE(user_.requests().empty());  // no question, no login dialog
   EXPECT_FALSE(main_->splash().Visible());
   EXPECT_EQ(sys::readFile(files_.path), letter);
+}
+
+// A capture database damaged inside (its mark intact): the login dialog shows the
+// database's error naming the file, and Cancel ends the start with that error,
+// which the program reports and ends on with a failure code.
+TEST_F(RunnerStartTest, ADamagedDatabaseShowsItsErrorInTheLoginDialogAndCancelRaisesIt) {
+  seedDefault(files_.path);
+  {
+    std::fstream file(files_.path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096);  // the second page: the table of users
+    const std::string garbage(4096, '\xFF');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  const std::string expected =
+      "Capture database " + files_.path + ": a statement failed (database disk image is malformed)";
+  std::string status;
+  user_.typeInto("txtUsername", kUser)
+      .typeInto("txtPassword", kPassword)
+      .clickOn("cmdOK")
+      .inModal([&](forms::Form& dialog) { status = dialog.control<forms::Label>("lblStatus").Caption(); })
+      .clickOn("cmdCancel");
+  EXPECT_EQ(start(), (Raised{static_cast<int32_t>(0x80043010u), "OrvDB", expected}));
+  EXPECT_EQ(status, expected);
+  user_.expectDone();
 }
 
 TEST_F(RunnerStartTest, AFirstStartThatCannotMakeTheSampleContentLeavesNoDatabase) {
