@@ -92,6 +92,23 @@ TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {
   EXPECT_EQ(batchCount(), 0);
 }
 
+// A folder the import cannot list or make is named, so the person knows which.
+TEST_F(WrapperTest, AFolderTheImportCannotUseIsNamed) {
+  auto w = wrapper();
+  const std::string gone = samples_ + "/gone";
+  w->ImagesPath = gone;
+  EXPECT_EQ(raisedError([&] { w->CreateNewScanBatch(1, 1); }),
+            (Raised{76, "clsOrvaneWrapper", "Path not found: " + gone}));
+
+  w->ImagesPath = samples_;
+  const std::string images = sys::joinPath(sys::parentFolder(files_.path), "images");
+  sys::writeFile(images, "a plain file where the page images go");
+  const Raised r = raisedError([&] { w->CreateNewScanBatch(1, 1); });
+  EXPECT_EQ(r.source, "clsOrvaneWrapper");
+  EXPECT_EQ(r.description, "File already exists: " + images + "/");
+  EXPECT_EQ(dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]), 0);
+}
+
 TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
   auto w = wrapper();
   const std::string name = w->CreateNewScanBatch(1, 1);
