@@ -180,8 +180,14 @@ void CaptureDb::createNew(const std::string& path, const std::function<void(Capt
       CaptureDb db(temporary, Fresh::Yes);
       if (fill) fill(db);
     }
-    // Into place only when whole, and never over a file that appeared meanwhile.
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    // Into place only when whole, and never over a file that appeared meanwhile
+    // (a file system without the exclusive rename gets a link, which refuses too).
+    int moved = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+      moved = ::link(temporary.c_str(), path.c_str());
+      if (moved == 0) ::unlink(temporary.c_str());
+    }
+    if (moved != 0) {
       const int error = errno;
       rt::raise(ORV_E_DATABASE, "OrvDB",
                 "Capture database: cannot create " + path + " (" + std::strerror(error) + ")");
