@@ -115,6 +115,23 @@ bool headerCarriesMark(const std::string& path) {
   return id == kCaptureDbApplicationId;
 }
 
+// The file as a URI that SQLite opens without locking, recovering or writing
+// anything beside it.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      static const char digits[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 void removeDatabaseFiles(const std::string& path) {
   ::unlink(path.c_str());
   ::unlink((path + "-journal").c_str());
@@ -146,9 +163,8 @@ CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), ow
 
 CaptureDb::CaptureDb(const std::string& path, Fresh) : path_(path), owner_(newOwnerToken()) { open(Fresh::Yes); }
 
-void CaptureDb::open(Fresh fresh) {
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+void CaptureDb::connect(const std::string& name, int flags) {
+  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
@@ -156,16 +172,34 @@ void CaptureDb::open(Fresh fresh) {
   }
   // Another process holding the file waits us briefly instead of failing at once.
   sqlite3_busy_timeout(db_, 5000);
+}
+
+template <class F>
+auto CaptureDb::closingOnFailure(F&& work) {
   try {
-    if (fresh == Fresh::Yes)
-      createSchema();
-    else
-      checkMark();
+    return work();
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
     throw;
   }
+}
+
+void CaptureDb::open(Fresh fresh) {
+  if (fresh == Fresh::Yes) {
+    connect(path_, SQLITE_OPEN_READWRITE);
+    closingOnFailure([&] { createSchema(); });
+    return;
+  }
+  // The file is judged through a connection that can change nothing (no journal
+  // rolled back, no log written into it), so a file that is not ours is left
+  // exactly as it was.
+  connect(immutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  const bool current = closingOnFailure([&] { return judgeMark(); });
+  sqlite3_close(db_);
+  db_ = nullptr;
+  connect(path_, SQLITE_OPEN_READWRITE);
+  if (!current) closingOnFailure([&] { upgrade(); });
 }
 
 void CaptureDb::createNew(const std::string& path, const std::function<void(CaptureDb&)>& fill) {
@@ -269,18 +303,22 @@ std::pair<int64_t, int64_t> CaptureDb::readMark() {
   return {application, dbInt(query("PRAGMA user_version").at(0).at(0))};
 }
 
-// Only a marked database is used as it is. One this project wrote before the mark
-// existed is recognised by holding exactly the capture tables, and is brought up
-// to date and marked; any other file is refused and left as it was.
-void CaptureDb::checkMark() {
+// Only a marked database is used as it is (true). One this project wrote before
+// the mark existed is recognised by holding exactly the capture tables, and is to
+// be brought up to date (false); any other file is refused.
+bool CaptureDb::judgeMark() {
   auto [application, version] = readMark();
-  if (application == kCaptureDbApplicationId && version == kCaptureDbVersion) return;
+  if (application == kCaptureDbApplicationId && version == kCaptureDbVersion) return true;
   if (application == kCaptureDbApplicationId && version > kCaptureDbVersion) {
     refuse("was made by a newer version of the capture database (version " + std::to_string(version) + ")");
   }
   if (application != kCaptureDbApplicationId && (application != 0 || !holdsOnlyCaptureTables())) {
     refuse("is not a capture database");
   }
+  return false;
+}
+
+void CaptureDb::upgrade() {
   transaction([&] {
     // Another process may have brought it up to date meanwhile.
     if (readMark().first != kCaptureDbApplicationId) upgradeUnmarked();

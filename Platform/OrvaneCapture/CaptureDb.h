@@ -105,12 +105,16 @@ class CaptureDb {
   enum class Fresh { No, Yes };
   CaptureDb(const std::string& path, Fresh);  // a file just created, empty: gets the schema
   void open(Fresh fresh);
+  void connect(const std::string& name, int flags);
+  template <class F>
+  auto closingOnFailure(F&& work);
   [[noreturn]] void fail(const std::string& what);
   [[noreturn]] void refuse(const std::string& why);
   void createSchema();
   void writeMark();
   std::pair<int64_t, int64_t> readMark();
-  void checkMark();
+  bool judgeMark();
+  void upgrade();
   bool holdsOnlyCaptureTables();
   void upgradeUnmarked();
 

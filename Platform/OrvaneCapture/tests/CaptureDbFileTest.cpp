@@ -4,6 +4,8 @@
 // brought up to date, and ids that are never handed out twice.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -162,6 +164,34 @@ TEST_F(CaptureDbFileTest, FilesThatAreNoCaptureDatabaseAreRefusedNamingThemAndLe
     EXPECT_EQ(sys::readFile(path), before);
     EXPECT_FALSE(sys::fileExists(path + "-journal"));
   }
+}
+
+// Another program's database whose last changes are still in its write-ahead log
+// (the program ended without closing it): opening it for a look must not move
+// that log into the file, nor remove it.
+TEST_F(CaptureDbFileTest, AForeignDatabaseWithItsLogPendingIsJudgedWithoutTouchingEither) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    const bool made = sqlite3_open(files_.path.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db,
+                                   "PRAGMA journal_mode=WAL; CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+                                   "INSERT INTO notes(text) VALUES('kept in the log');",
+                                   nullptr, nullptr, nullptr) == SQLITE_OK;
+    _exit(made ? 0 : 1);  // ends without closing, as a program that was stopped
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string log = files_.path + "-wal";
+  ASSERT_TRUE(sys::fileExists(log));
+  const std::string fileBefore = sys::readFile(files_.path), logBefore = sys::readFile(log);
+  EXPECT_EQ(errorText([&] { newDbLogin(files_.path)->Login(kUser, kPassword); }),
+            "-2147209200 Capture database: the file " + files_.path + " is not a capture database");
+  EXPECT_EQ(sys::readFile(files_.path), fileBefore);
+  ASSERT_TRUE(sys::fileExists(log));
+  EXPECT_EQ(sys::readFile(log), logBefore);
 }
 
 // A database this project wrote before the mark existed holds exactly the capture
