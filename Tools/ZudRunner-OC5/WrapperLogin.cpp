@@ -28,6 +28,7 @@ class DatabaseCheck : public rt::Object {
   rt::Variant invoke(int32_t id, rt::InvokeKind, std::vector<rt::Variant>& args) override {
     if (id != 1) rt::raise(rt::err::NoSuchMember);
     rt::Object* dialog = rt::arg(args, 0).deref().asObject().get();
+    databaseError_.reset();
     try {
       orvane::newDbLogin(path_)->Login(rt::CStr(rt::getProperty(dialog, "Username")),
                                        rt::CStr(rt::getProperty(dialog, "Password")));
@@ -44,7 +45,7 @@ class DatabaseCheck : public rt::Object {
     }
     return rt::Variant(true);
   }
-  // The last failure of the database itself (not of the entry) while the dialog was open.
+  // The failure of the database itself (not of the entry) at the last attempt.
   const std::optional<rt::Error>& databaseError() const { return databaseError_; }
 
  private:
