@@ -2,7 +2,8 @@
 // Import... on a form type with the dialog's defaults (the pack's sample pages,
 // moved to release), Release on the new batch's document through "PDF Release"
 // (the sample PDF release script, engine 2), and a PDF of every sample page where
-// the release setup says. The engines' pauses run on the virtual clock.
+// the release setup says; the batch deleted, the next batch's PDF lies beside the
+// first. The engines' pauses run on the virtual clock.
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <pwd.h>
@@ -85,6 +86,20 @@ TEST(SampleRoadTest, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOn
   EXPECT_EQ(folvex::test::runTool({"qpdf", "--check", pdf}).exitCode, 0);
   // 01, 02 and 04 are one page each, 05 three, the photos 03 and 06 one each.
   EXPECT_EQ(folvex::test::pdfInfo(pdf)["Pages"], "8");
+
+  // The released batch deleted, the next batch's document takes a new id: its PDF
+  // lies beside the first one instead of replacing it.
+  const std::string firstPdf = sys::readFile(pdf);
+  const std::string batchName = documentKey.substr(0, documentKey.find('\0'));
+  w->SetActiveBatchInfo(batchName);  // kept after its release (the menu's default)
+  w->DeleteBatch();
+  w->ImagesPath = defaultSamplesFolder();
+  const std::string next = w->CreateNewScanBatch(1, 2);
+  w->MoveToRelease(next);
+  w->SetActiveBatchInfo(next);
+  w->ReleaseBatch(false);
+  EXPECT_EQ(sys::listFolder(sampleReleaseFolder(db), "*.pdf").size(), 2u);
+  EXPECT_EQ(sys::readFile(pdf), firstPdf);
   forms::Unload(*host);
 }
 
