@@ -161,10 +161,9 @@ void clsQORPdfBack::WaitSeconds(int32_t n) {
 }
 
 std::string clsQORPdfBack::GetOrvanePath() {
-  std::optional<std::string> folder =
-      sys::RegistryStore::machine().getString(stitch::kProductKey, stitch::kProgramFolderValue);
-  if (!folder) return {};
-  return *folder + "/";
+  const std::string folder = stitch::programFolder();
+  if (folder.empty()) return {};
+  return folder + "/";
 }
 
 }  // namespace pdfserv

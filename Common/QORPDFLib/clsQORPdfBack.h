@@ -63,8 +63,10 @@ class clsQORPdfBack : public virtual rt::Object {
   // Removes TIFFWorkingDirectory and the folders above it up to the temp folder
   // (CleanTempDir) and clears it; nothing when it names no existing folder.
   void DeletePDFWorkingDirectory();
-  // The capture product's program folder with a trailing separator, from the
-  // machine registry's value ExePath; empty when it is not registered.
+  // The folder of stitch.exe with a trailing separator: the capture product's
+  // program folder from the machine registry's value ExePath, else the running
+  // program's own folder when stitch.exe is there (stitch::programFolder); empty
+  // when neither.
   std::string GetOrvanePath();
   // Starts the program `cmdline` (a path; no shell, no arguments) hidden in the
   // current folder and waits for its end in 500 ms slices, running the queue.

@@ -119,17 +119,15 @@ int64_t hexValue(const std::string& name) {
   return std::stoll(name, nullptr, 16);
 }
 
-// Every copy of a page image carries the page extension, and a multi-page
-// source gives one numbered copy per page, so item i is the file numbered i
-// only while every page image holds one page. A non-image copy is therefore
-// found by its own extension; only one that shares the page extension is taken
-// by its item's number.
+// Every copy of a page image carries the page extension. A non-image copy with
+// another extension is found by it; one that shares the page extension only by
+// the number the export gave it.
 bool isPageCopy(const std::string& name, const std::string& extension) {
   return rt::equalsNoCase(sys::extensionOf(name), extension);
 }
 
-// The page copies the export wrote: one a page. Without a copies folder, the
-// document's file count.
+// The page copies the export wrote: one a page (the copies folder starts empty,
+// so it holds nothing else). Without a copies folder, the document's file count.
 int32_t PageCopies(orvane::ReleaseImageFiles& files, const std::string& extension) {
   const std::string copies = files.get_CopiesFolder();
   if (copies.empty()) return files.Count();
@@ -137,6 +135,13 @@ int32_t PageCopies(orvane::ReleaseImageFiles& files, const std::string& extensio
   for (const sys::DirEntry& e : sys::listFolder(copies))
     if (!e.isFolder() && isPageCopy(e.name, extension)) ++pages;
   return pages;
+}
+
+// The working directory keeps its subfolders between conversions, so copies
+// left by an interrupted release of the same document id would be taken for
+// pages of this one: the export starts into an empty copies folder.
+void StartCopiesFolderEmpty(const std::string& documentFolder) {
+  if (sys::folderExists(documentFolder)) removeFolderTree(documentFolder);
 }
 
 // Deletes the copies of the non-image files and renumbers the page copies that
@@ -149,10 +154,16 @@ int32_t DeleteNonImageFiles(orvane::ReleaseData& rd, const std::string& extensio
     if (copies.empty()) rt::raise(rt::err::PathNotFound);
     const int32_t total = files->Count();
     for (int32_t i = 1; i <= total; ++i) {
-      const std::string ext = files->Item(i)->get_Extension();
+      rt::Ref<orvane::ReleaseImageFile> item = files->Item(i);
+      const std::string ext = item->get_Extension();
+      // Copies with another extension than the pages' go with the listing below.
       if (ext.empty() || !isPageCopy("." + ext, extension)) continue;
+      // Item i is the file numbered i only while every page before it is one
+      // page; the export tells the number it really gave.
+      const int32_t number = item->get_CopyNumber();
+      if (number <= 0) rt::raise(rt::err::InvalidCall);
       // The extension comes from the captured file: it must not lead elsewhere.
-      const std::string name = rt::hex(i) + "." + ext;
+      const std::string name = rt::hex(number) + "." + ext;
       if (!sys::isPlainName(name)) rt::raise(rt::err::BadFileName);
       sys::deleteFile(sys::joinPath(copies, name));
     }
@@ -285,6 +296,7 @@ class clsQORPdfRelease : public _clsQORPdfRelease {
       const ExportChoice choice = exportFor(back->DrumethVersion, back->InputImageType);
       back->InputImageTypeExt = choice.extension;
       back->TIFFWorkingDirectory = choice.multiPage ? w : sys::joinPath(w, d);
+      StartCopiesFolderEmpty(sys::joinPath(w, d));
       files->Export(w + "/", choice.format);
       // A multi-page export is one file whatever the count; non-image files stay
       // counted and are not deleted. Single pages are counted as the export

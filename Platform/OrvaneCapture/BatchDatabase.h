@@ -124,6 +124,9 @@ class BatchInfo : public virtual rt::Object {
   virtual std::string get_Name() = 0;
   virtual int32_t get_State() = 0;
   virtual std::string get_BatchDefName() = 0;
+  // Who holds the batch's lock, as far as the lock tells ("process 4242 on
+  // computer PC1", "this program"); empty when nobody holds it.
+  virtual std::string get_LockHolder() = 0;
 };
 
 class BatchPage : public virtual rt::Object {

@@ -9,8 +9,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <set>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
@@ -19,46 +22,61 @@
 namespace orvane {
 namespace {
 
+// The tables whose ids name files and released output: an id once handed out
+// is never handed out again in the database's life (AUTOINCREMENT), so a new
+// document never takes the released PDF or the page images of a deleted one.
+const char* const kBatchesTable = R"SQL(batches(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+  batch_class_id INTEGER NOT NULL, state INTEGER NOT NULL, process_id INTEGER NOT NULL, locked_by TEXT,
+  stamp REAL NOT NULL DEFAULT 0))SQL";
+const char* const kDocumentsTable = R"SQL(documents(id INTEGER PRIMARY KEY AUTOINCREMENT, batch_id INTEGER NOT NULL,
+  number INTEGER NOT NULL, form_type_id INTEGER NOT NULL))SQL";
+const char* const kPagesTable = R"SQL(pages(id INTEGER PRIMARY KEY AUTOINCREMENT, batch_id INTEGER NOT NULL,
+  document_id INTEGER, extension TEXT NOT NULL DEFAULT 'tif'))SQL";
+
 // Every table the capture product keeps. Names of batch classes, document classes
 // and scripts are exact (binary collation), as the tools compare them.
-const char* const kSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, salt TEXT NOT NULL, hash TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS batch_classes(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, description TEXT NOT NULL DEFAULT '',
+std::string schema() {
+  return std::string(R"SQL(
+CREATE TABLE users(name TEXT PRIMARY KEY, salt TEXT NOT NULL, hash TEXT NOT NULL);
+CREATE TABLE batch_classes(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, description TEXT NOT NULL DEFAULT '',
   allow_non_image INTEGER NOT NULL DEFAULT 0, keep_script_open INTEGER NOT NULL DEFAULT 0,
   release_mode INTEGER NOT NULL DEFAULT 0, stamp REAL NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS doc_classes(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL);
-CREATE TABLE IF NOT EXISTS batch_class_docs(batch_class_id INTEGER NOT NULL, doc_class_id INTEGER NOT NULL,
+CREATE TABLE doc_classes(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL);
+CREATE TABLE batch_class_docs(batch_class_id INTEGER NOT NULL, doc_class_id INTEGER NOT NULL,
   PRIMARY KEY(batch_class_id, doc_class_id));
-CREATE TABLE IF NOT EXISTS form_types(id INTEGER PRIMARY KEY, doc_class_id INTEGER NOT NULL, name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS index_fields(id INTEGER PRIMARY KEY, doc_class_id INTEGER NOT NULL, name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS batch_fields(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS queues(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, process_id INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS capture_values(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL);
-CREATE TABLE IF NOT EXISTS image_types(id INTEGER PRIMARY KEY, description TEXT UNIQUE NOT NULL, type INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS release_scripts(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, mode_flag INTEGER NOT NULL DEFAULT 0,
+CREATE TABLE form_types(id INTEGER PRIMARY KEY, doc_class_id INTEGER NOT NULL, name TEXT NOT NULL);
+CREATE TABLE index_fields(id INTEGER PRIMARY KEY, doc_class_id INTEGER NOT NULL, name TEXT NOT NULL);
+CREATE TABLE batch_fields(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, name TEXT NOT NULL);
+CREATE TABLE queues(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, process_id INTEGER NOT NULL);
+CREATE TABLE capture_values(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL);
+CREATE TABLE image_types(id INTEGER PRIMARY KEY, description TEXT UNIQUE NOT NULL, type INTEGER NOT NULL);
+CREATE TABLE release_scripts(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, mode_flag INTEGER NOT NULL DEFAULT 0,
   release_version TEXT NOT NULL DEFAULT '', setup_version TEXT NOT NULL DEFAULT '',
   supports_non_image INTEGER NOT NULL DEFAULT 0, remain_loaded INTEGER NOT NULL DEFAULT 0,
   prog_id TEXT NOT NULL DEFAULT '');
-CREATE TABLE IF NOT EXISTS release_setups(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, doc_class_id INTEGER NOT NULL,
+CREATE TABLE release_setups(id INTEGER PRIMARY KEY, batch_class_id INTEGER NOT NULL, doc_class_id INTEGER NOT NULL,
   script_id INTEGER, saved INTEGER NOT NULL DEFAULT 0,
   name TEXT NOT NULL DEFAULT '', user_name TEXT NOT NULL DEFAULT '', password TEXT NOT NULL DEFAULT '',
   connect_string TEXT NOT NULL DEFAULT '', table_name TEXT NOT NULL DEFAULT '', image_file_path TEXT NOT NULL DEFAULT '',
   text_file_path TEXT NOT NULL DEFAULT '', storage_type INTEGER NOT NULL DEFAULT 0, image_type INTEGER NOT NULL DEFAULT 0,
   skip_first_page INTEGER NOT NULL DEFAULT 0, UNIQUE(batch_class_id, doc_class_id));
-CREATE TABLE IF NOT EXISTS setup_properties(id INTEGER PRIMARY KEY, setup_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS setup_links(id INTEGER PRIMARY KEY, setup_id INTEGER NOT NULL, source TEXT NOT NULL,
+CREATE TABLE setup_properties(id INTEGER PRIMARY KEY, setup_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL);
+CREATE TABLE setup_links(id INTEGER PRIMARY KEY, setup_id INTEGER NOT NULL, source TEXT NOT NULL,
   source_type INTEGER NOT NULL, destination TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS batches(id INTEGER PRIMARY KEY, name TEXT NOT NULL, batch_class_id INTEGER NOT NULL,
-  state INTEGER NOT NULL, process_id INTEGER NOT NULL, locked_by TEXT, stamp REAL NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS documents(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL, number INTEGER NOT NULL,
-  form_type_id INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS document_values(document_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
+CREATE TABLE document_values(document_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
   PRIMARY KEY(document_id, name));
-CREATE TABLE IF NOT EXISTS batch_values(batch_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
+CREATE TABLE batch_values(batch_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,
   PRIMARY KEY(batch_id, name));
-CREATE TABLE IF NOT EXISTS pages(id INTEGER PRIMARY KEY, batch_id INTEGER NOT NULL, document_id INTEGER,
-  extension TEXT NOT NULL DEFAULT 'tif');
-)SQL";
+)SQL") + "CREATE TABLE " + kBatchesTable + ";\nCREATE TABLE " + kDocumentsTable + ";\nCREATE TABLE " + kPagesTable + ";\n";
+}
+
+// The tables a capture database holds, and only those: a file made by this
+// project before the mark existed is recognised by them.
+const std::set<std::string> kTableNames = {
+    "users",         "batch_classes",    "doc_classes",     "batch_class_docs", "form_types",
+    "index_fields",  "batch_fields",     "queues",          "capture_values",   "image_types",
+    "release_scripts", "release_setups", "setup_properties", "setup_links",     "batches",
+    "documents",     "document_values",  "batch_values",    "pages"};
 
 // "<computer>|<pid>|<counter>:<random>": the computer and process tell whether the
 // holder still runs; the rest makes each connection's token unique.
@@ -71,9 +89,52 @@ std::string newOwnerToken() {
 
 // Creates the database file private to the user before the database library
 // opens it; the library gives its journal the file's mode.
-void createPrivateFile(const std::string& path) {
+bool createPrivateFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// A name beside `path` for the new database while it is made.
+std::string temporaryNameBeside(const std::string& path) {
+  std::random_device rd;
+  return path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(rd());
+}
+
+// Whether the file's header is a SQLite header holding the capture database's
+// application id (four bytes, most significant first, at offset 68).
+bool headerCarriesMark(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  unsigned char header[72] = {};
+  const bool read = ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+  ::close(fd);
+  if (!read || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+  const int64_t id = (int64_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+  return id == kCaptureDbApplicationId;
+}
+
+// The file as a URI that SQLite opens without locking, recovering or writing
+// anything beside it.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      static const char digits[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+void removeDatabaseFiles(const std::string& path) {
+  ::unlink(path.c_str());
+  ::unlink((path + "-journal").c_str());
 }
 
 // Frees a prepared statement on every path out.
@@ -95,50 +156,207 @@ CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), ow
     if (missing == Missing::Refuse) {
       rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: there is no database file " + path);
     }
-    createPrivateFile(path);
+    createNew(path, {});
   }
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+  open(Fresh::No);
+}
+
+CaptureDb::CaptureDb(const std::string& path, Fresh) : path_(path), owner_(newOwnerToken()) { open(Fresh::Yes); }
+
+void CaptureDb::connect(const std::string& name, int flags) {
+  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: cannot open " + path + " (" + what + ")");
+    rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: cannot open " + path_ + " (" + what + ")");
   }
   // Another process holding the file waits us briefly instead of failing at once.
   sqlite3_busy_timeout(db_, 5000);
+}
+
+template <class F>
+auto CaptureDb::closingOnFailure(F&& work) {
   try {
-    createSchema();
+    return work();
   } catch (...) {
     sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+void CaptureDb::open(Fresh fresh) {
+  if (fresh == Fresh::Yes) {
+    connect(path_, SQLITE_OPEN_READWRITE);
+    closingOnFailure([&] { createSchema(); });
+    return;
+  }
+  // The file is judged through a connection that can change nothing (no journal
+  // rolled back, no log written into it), so a file that is not ours is left
+  // exactly as it was.
+  connect(immutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  const bool current = closingOnFailure([&] { return judgeMark(); });
+  sqlite3_close(db_);
+  db_ = nullptr;
+  connect(path_, SQLITE_OPEN_READWRITE);
+  if (!current) closingOnFailure([&] { upgrade(); });
+}
+
+void CaptureDb::createNew(const std::string& path, const std::function<void(CaptureDb&)>& fill) {
+  const std::string temporary = temporaryNameBeside(path);
+  if (!createPrivateFile(temporary)) {
+    const int error = errno;
+    rt::raise(ORV_E_DATABASE, "OrvDB",
+              "Capture database: cannot create " + path + " (" + std::strerror(error) + ")");
+  }
+  try {
+    {
+      CaptureDb db(temporary, Fresh::Yes);
+      if (fill) fill(db);
+    }
+    // Into place only when whole, and never over a file that appeared meanwhile
+    // (a file system without the exclusive rename gets a link, which refuses too).
+    int moved = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+      moved = ::link(temporary.c_str(), path.c_str());
+      if (moved == 0) ::unlink(temporary.c_str());
+    }
+    if (moved != 0) {
+      const int error = errno;
+      rt::raise(ORV_E_DATABASE, "OrvDB",
+                "Capture database: cannot create " + path + " (" + std::strerror(error) + ")");
+    }
+  } catch (...) {
+    removeDatabaseFiles(temporary);
     throw;
   }
 }
 
 CaptureDb::~CaptureDb() { sqlite3_close(db_); }
 
-bool CaptureDb::holderIsGone(const std::string& token) {
+namespace {
+
+struct Holder {
+  std::string computer;
+  pid_t pid = 0;
+};
+
+// The computer and process a lock token names; none when it names no process.
+std::optional<Holder> holderOf(const std::string& token) {
   size_t first = token.find('|');
   size_t second = first == std::string::npos ? first : token.find('|', first + 1);
-  if (second == std::string::npos || token.substr(0, first) != sys::computerName()) return false;
+  if (second == std::string::npos) return std::nullopt;
   const std::string pidText = token.substr(first + 1, second - first - 1);
   if (pidText.empty() || pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
+    return std::nullopt;
   }
-  pid_t pid = static_cast<pid_t>(std::stol(pidText));
-  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+  return Holder{token.substr(0, first), static_cast<pid_t>(std::stol(pidText))};
+}
+
+}  // namespace
+
+bool CaptureDb::holderIsGone(const std::string& token) {
+  const std::optional<Holder> holder = holderOf(token);
+  if (!holder || holder->computer != sys::computerName()) return false;
+  return holder->pid > 0 && ::kill(holder->pid, 0) != 0 && errno == ESRCH;
+}
+
+std::string CaptureDb::describeHolder(const std::string& token) {
+  const std::optional<Holder> holder = holderOf(token);
+  if (!holder || holder->pid <= 0 || holder->computer.empty()) return "another program";
+  if (holder->computer == sys::computerName() && holder->pid == getpid()) return "this program";
+  return "process " + std::to_string(holder->pid) + " on computer " + holder->computer;
 }
 
 void CaptureDb::fail(const std::string& what) {
-  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: " + what + " (" + sqlite3_errmsg(db_) + ")");
+  // The file is named: a damaged database must be found by the person told of it.
+  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database " + path_ + ": " + what + " (" + sqlite3_errmsg(db_) + ")");
+}
+
+void CaptureDb::refuse(const std::string& why) {
+  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: the file " + path_ + " " + why);
 }
 
 void CaptureDb::createSchema() {
-  // Fixed text of this file, no outside value in it.
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot create the schema");
-  // A file made before release scripts named their class gets the column, empty.
+  transaction([&] {
+    // Fixed text of this file, no outside value in it.
+    if (sqlite3_exec(db_, schema().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot create the schema");
+    writeMark();
+  });
+}
+
+void CaptureDb::writeMark() {
+  run("PRAGMA application_id=" + std::to_string(kCaptureDbApplicationId));
+  run("PRAGMA user_version=" + std::to_string(kCaptureDbVersion));
+}
+
+std::pair<int64_t, int64_t> CaptureDb::readMark() {
+  Statement st;
+  const std::string sql = "PRAGMA application_id";
+  // A file that is no SQLite database, or a damaged one, fails here, before
+  // anything is written; the mark in the file's header tells which it is.
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW) {
+    const std::string reason = std::string(" (") + sqlite3_errmsg(db_) + ")";
+    refuse((headerCarriesMark(path_) ? "is a damaged capture database" : "is not a capture database") + reason);
+  }
+  const int64_t application = sqlite3_column_int64(st.s, 0);
+  return {application, dbInt(query("PRAGMA user_version").at(0).at(0))};
+}
+
+// Only a marked database is used as it is (true). One this project wrote before
+// the mark existed is recognised by holding exactly the capture tables, and is to
+// be brought up to date (false); any other file is refused.
+bool CaptureDb::judgeMark() {
+  auto [application, version] = readMark();
+  if (application == kCaptureDbApplicationId && version == kCaptureDbVersion) return true;
+  if (application == kCaptureDbApplicationId && version > kCaptureDbVersion) {
+    refuse("was made by a newer version of the capture database (version " + std::to_string(version) + ")");
+  }
+  if (application != kCaptureDbApplicationId && (application != 0 || !holdsOnlyCaptureTables())) {
+    refuse("is not a capture database");
+  }
+  return false;
+}
+
+void CaptureDb::upgrade() {
+  transaction([&] {
+    // Another process may have brought it up to date meanwhile.
+    if (readMark().first != kCaptureDbApplicationId) upgradeUnmarked();
+    writeMark();
+  });
+}
+
+bool CaptureDb::holdsOnlyCaptureTables() {
+  std::set<std::string> names;
+  for (const auto& row : query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
+    names.insert(dbText(row.at(0)));
+  return names == kTableNames;
+}
+
+// A database from before the mark: release scripts get the column naming their
+// class, and the tables whose ids name files keep their ids and never hand out one
+// again, counting on from the highest held now.
+void CaptureDb::upgradeUnmarked() {
   bool hasProgId = false;
   for (const auto& column : query("PRAGMA table_info(release_scripts)")) hasProgId |= dbText(column.at(1)) == "prog_id";
   if (!hasProgId) run("ALTER TABLE release_scripts ADD COLUMN prog_id TEXT NOT NULL DEFAULT ''");
+  struct Rebuilt {
+    const char* name;
+    const char* definition;
+    const char* columns;
+  };
+  const Rebuilt tables[] = {
+      {"batches", kBatchesTable, "id, name, batch_class_id, state, process_id, locked_by, stamp"},
+      {"documents", kDocumentsTable, "id, batch_id, number, form_type_id"},
+      {"pages", kPagesTable, "id, batch_id, document_id, extension"},
+  };
+  for (const Rebuilt& t : tables) {
+    const std::string name = t.name;
+    run("ALTER TABLE " + name + " RENAME TO " + name + "_before_mark");
+    run(std::string("CREATE TABLE ") + t.definition);
+    run("INSERT INTO " + name + "(" + t.columns + ") SELECT " + t.columns + " FROM " + name + "_before_mark");
+    run("DROP TABLE " + name + "_before_mark");
+  }
 }
 
 std::vector<std::vector<DbValue>> CaptureDb::query(const std::string& sql, const std::vector<DbValue>& params) {

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +31,11 @@ inline constexpr int32_t ORV_E_LOGIN_FAILED = static_cast<int32_t>(0x80043011u);
 // A database opened before Login, or a batch used without holding its lock.
 inline constexpr int32_t ORV_E_NOT_ALLOWED = static_cast<int32_t>(0x80043012u);
 
+// The mark of a capture database file (SQLite's application id and user version):
+// only a file that carries it is used; the version counts changes of the schema.
+inline constexpr int64_t kCaptureDbApplicationId = 0x514F5243;
+inline constexpr int64_t kCaptureDbVersion = 1;
+
 // The path named by QOR_CAPTURE_DB, else capture.db in sys::configFolder().
 std::string captureDbPath();
 
@@ -36,9 +44,18 @@ using DbValue = std::variant<std::monostate, int64_t, double, std::string>;
 class CaptureDb {
  public:
   enum class Missing { Create, Refuse };
-  // Opens the file and makes sure its schema exists. A missing file is created
-  // (mode 0600) with Missing::Create, and raises ORV_E_DATABASE with Refuse.
+  // Opens a capture database. A missing file is created (as createNew does,
+  // empty) with Missing::Create, and raises ORV_E_DATABASE with Refuse. An
+  // existing file must carry the capture database's mark; one this project wrote
+  // before the mark existed (exactly the capture tables) is brought up to date and
+  // marked; any other file raises ORV_E_DATABASE naming it, and is not changed.
   explicit CaptureDb(const std::string& path, Missing missing = Missing::Create);
+
+  // Makes a new database at `path` whole or not at all: the schema and what
+  // `fill` writes go into a private file beside it, which is renamed into place
+  // only when `fill` returned (never over a file that appeared meanwhile). A
+  // failure removes that file and raises again; nothing is left at `path`.
+  static void createNew(const std::string& path, const std::function<void(CaptureDb&)>& fill);
   ~CaptureDb();
   CaptureDb(const CaptureDb&) = delete;
   CaptureDb& operator=(const CaptureDb&) = delete;
@@ -50,6 +67,9 @@ class CaptureDb {
   // True when `token` names a holder on this machine whose process no longer
   // runs, so that its batch locks can be taken over.
   static bool holderIsGone(const std::string& token);
+  // The holder a token names, for a person: "this program", "process <pid> on
+  // computer <name>", or "another program" when the token tells neither.
+  static std::string describeHolder(const std::string& token);
 
   // One statement with its parameters bound in order; the rows it yields.
   std::vector<std::vector<DbValue>> query(const std::string& sql, const std::vector<DbValue>& params = {});
@@ -61,10 +81,42 @@ class CaptureDb {
   void commit();
   void rollback();
   bool inTransaction();
+  // Runs `work` in a transaction of its own: committed when it returns, rolled
+  // back when it raises (and raised again), so a failure leaves the file as it was.
+  template <class F>
+  auto transaction(F&& work) {
+    begin();
+    try {
+      if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        commit();
+      } else {
+        auto result = work();
+        commit();
+        return result;
+      }
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  }
 
  private:
+  enum class Fresh { No, Yes };
+  CaptureDb(const std::string& path, Fresh);  // a file just created, empty: gets the schema
+  void open(Fresh fresh);
+  void connect(const std::string& name, int flags);
+  template <class F>
+  auto closingOnFailure(F&& work);
   [[noreturn]] void fail(const std::string& what);
+  [[noreturn]] void refuse(const std::string& why);
   void createSchema();
+  void writeMark();
+  std::pair<int64_t, int64_t> readMark();
+  bool judgeMark();
+  void upgrade();
+  bool holdsOnlyCaptureTables();
+  void upgradeUnmarked();
 
   std::string path_;
   std::string owner_;

@@ -5,31 +5,13 @@
 #include "Platform/Runtime/Error.h"
 
 namespace orvane {
-namespace {
-
-// Runs `work` in a transaction; a failure leaves the database as it was.
-template <class F>
-auto inTransaction(CaptureDb& db, F&& work) {
-  db.begin();
-  try {
-    auto result = work();
-    db.commit();
-    return result;
-  } catch (...) {
-    db.rollback();
-    throw;
-  }
-}
-
-}  // namespace
-
 void CaptureDbSeed::addUser(const std::string& name, const std::string& password) {
   std::string salt = newSalt();
   db_.run("INSERT OR REPLACE INTO users(name, salt, hash) VALUES(?,?,?)", {name, salt, passwordHash(salt, password)});
 }
 
 int64_t CaptureDbSeed::addBatchClass(const SeedBatchClass& def) {
-  return inTransaction(db_, [&] {
+  return db_.transaction([&] {
     db_.run("INSERT INTO batch_classes(name, description) VALUES(?,?)", {def.name, def.description});
     int64_t classId = db_.lastId();
     for (const SeedDocClass& doc : def.docClasses) {
@@ -67,7 +49,7 @@ int64_t CaptureDbSeed::addReleaseScript(const SeedReleaseScript& def) {
 }
 
 int64_t CaptureDbSeed::addReleaseSetup(const SeedReleaseSetup& def) {
-  return inTransaction(db_, [&] {
+  return db_.transaction([&] {
     auto id = [&](const char* sql, const std::string& name) {
       auto rows = db_.query(sql, {name});
       if (rows.empty()) rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: no such definition: " + name);

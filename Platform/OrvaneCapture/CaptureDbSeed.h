@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,10 @@ struct SeedReleaseSetup {
 
 class CaptureDbSeed {
  public:
-  explicit CaptureDbSeed(const std::string& path) : db_(path) {}
+  // Opens (or creates) the database at `path` for the seed's life.
+  explicit CaptureDbSeed(const std::string& path) : owned_(std::make_unique<CaptureDb>(path)), db_(*owned_) {}
+  // Seeds a database opened elsewhere (a new one that CaptureDb::createNew fills).
+  explicit CaptureDbSeed(CaptureDb& db) : db_(db) {}
 
   // Stores a salted hash of the password, never the password.
   void addUser(const std::string& name, const std::string& password);
@@ -74,7 +78,8 @@ class CaptureDbSeed {
   CaptureDb& database() { return db_; }
 
  private:
-  CaptureDb db_;
+  std::unique_ptr<CaptureDb> owned_;
+  CaptureDb& db_;
 };
 
 }  // namespace orvane

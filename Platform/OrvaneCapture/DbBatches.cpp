@@ -24,6 +24,10 @@ class DbBatchInfo : public BatchInfo, public Row {
   std::string get_BatchDefName() override {
     return dbText(column(*db_, "SELECT c.name FROM batches b JOIN batch_classes c ON c.id=b.batch_class_id WHERE b.id=?", id_));
   }
+  std::string get_LockHolder() override {
+    const std::string token = dbText(column(*db_, "SELECT locked_by FROM batches WHERE id=?", id_));
+    return token.empty() ? token : CaptureDb::describeHolder(token);
+  }
   int32_t idOfName(const std::string& n) override { return members().idOfName(n); }
   Variant invoke(int32_t id, rt::InvokeKind k, V& a) override { return members().invoke(*this, id, k, a); }
 
@@ -35,6 +39,7 @@ class DbBatchInfo : public BatchInfo, public Row {
       m.property("Name", 1, [](Self& o, V&) { return Variant(o.get_Name()); });
       m.property("State", 2, [](Self& o, V&) { return Variant(o.get_State()); });
       m.property("BatchDefName", 3, [](Self& o, V&) { return Variant(o.get_BatchDefName()); });
+      m.property("LockHolder", 4, [](Self& o, V&) { return Variant(o.get_LockHolder()); });
       return m;
     }();
     return map;

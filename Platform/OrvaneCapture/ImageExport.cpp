@@ -58,8 +58,8 @@ std::string encode(const img::Raster& page, int32_t format) {
 
 }  // namespace
 
-std::string exportDocumentFiles(const std::vector<ExportFile>& files, int32_t documentId,
-                                const std::string& destination, int32_t format) {
+ExportedFiles exportDocumentFiles(const std::vector<ExportFile>& files, int32_t documentId,
+                                  const std::string& destination, int32_t format) {
   const std::optional<std::string> pageExtension = formatExtension(format);
   if (!pageExtension) rt::raise(rt::err::InvalidCall, kSource);
 
@@ -69,9 +69,11 @@ std::string exportDocumentFiles(const std::vector<ExportFile>& files, int32_t do
     return sys::joinPath(folder, rt::hex(n) + "." + extension);
   };
 
+  ExportedFiles result{folder, {}};
   std::vector<img::Raster> document;  // the pages of a multi-page export
   int32_t n = 0;
   for (const ExportFile& file : files) {
+    result.firstNumbers.push_back(n + 1);
     if (!file.extension.empty()) {
       sys::copyFile(file.path, target(++n, file.extension));
     } else if (!converts(format)) {
@@ -92,7 +94,7 @@ std::string exportDocumentFiles(const std::vector<ExportFile>& files, int32_t do
   if (format == kMultiPageG4 && !document.empty()) {
     sys::writeFile(sys::joinPath(destination, eightHexDigits(documentId) + ".tif"), img::writeTiffG4(document));
   }
-  return folder;
+  return result;
 }
 
 }  // namespace orvane

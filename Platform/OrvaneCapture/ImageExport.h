@@ -35,8 +35,16 @@ struct ExportFile {
   std::string extension;  // a non-image file's extension without its point; empty for a page image
 };
 
-// Exports the files; returns the copies folder.
-std::string exportDocumentFiles(const std::vector<ExportFile>& files, int32_t documentId,
-                                const std::string& destination, int32_t format);
+struct ExportedFiles {
+  std::string copiesFolder;
+  // For each file, in order: the number its copy (a page image's first page) took
+  // in the copies folder. A caller that must find one file's copy goes by this
+  // number, never by the file's position: a multi-page file takes several.
+  std::vector<int32_t> firstNumbers;
+};
+
+// Exports the files; returns the copies folder and the number of each file's copy.
+ExportedFiles exportDocumentFiles(const std::vector<ExportFile>& files, int32_t documentId,
+                                  const std::string& destination, int32_t format);
 
 }  // namespace orvane

@@ -13,6 +13,11 @@ class ReleaseImageFile : public virtual rt::Object {
  public:
   // The extension of a non-image file, without its point; empty for a page image.
   virtual std::string get_Extension() = 0;
+  // The number the last export of its collection gave its copy (a page image's
+  // first page) in the copies folder; 0 before any export. A multi-page page
+  // image takes one number per page, so the number of item i is i only while
+  // every page image before it holds one page.
+  virtual int32_t get_CopyNumber() = 0;
 };
 
 class ReleaseImageFiles : public virtual rt::Object {

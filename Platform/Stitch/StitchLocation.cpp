@@ -1,5 +1,7 @@
 #include "Platform/Stitch/StitchLocation.h"
 
+#include "Platform/Stitch/StitchProtocol.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 
@@ -11,8 +13,10 @@ void registerProgramFolder(const std::string& folder, sys::RegistryStore store) 
   store.setString(kProductKey, kProgramFolderValue, value);
 }
 
-void registerRunningProgramFolderIfMissing(sys::RegistryStore store) {
-  if (!store.getString(kProductKey, kProgramFolderValue)) registerProgramFolder(runningProgramFolder(), store);
+std::string programFolder(const sys::RegistryStore& store) {
+  if (std::optional<std::string> registered = store.getString(kProductKey, kProgramFolderValue)) return *registered;
+  const std::string own = runningProgramFolder();
+  return sys::fileExists(sys::joinPath(own, kProgramName)) ? own : std::string();
 }
 
 std::string runningProgramFolder() { return sys::parentFolder(sys::runningProgramPath()); }

@@ -5,6 +5,7 @@
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
@@ -21,6 +22,10 @@ constexpr int16_t kLoginOK = 1;
 
 void addSampleContent(const std::string& databasePath) {
   orvane::CaptureDbSeed seed(databasePath);
+  addSampleContent(seed, databasePath);
+}
+
+void addSampleContent(orvane::CaptureDbSeed& seed, const std::string& databasePath) {
   orvane::SeedBatchClass sample;
   sample.name = "Sample Documents";
   sample.description = "Sample batches made from the runner's sample pages";
@@ -37,7 +42,11 @@ void addSampleContent(const std::string& databasePath) {
   seed.addImageType("JPEG", 14);
   // Without settings the script would release nothing: PDF release is off by default.
   const std::string released = sampleReleaseFolder(databasePath);
-  sys::createFolders(released);
+  try {
+    sys::createFolders(released);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), e.source(), "Cannot make the release folder " + released + ": " + e.description());
+  }
   // PDF release on through the local engine (2) with its default settings.
   const auto pdf = pdfserv::pdfSettingsProperties([](pdfserv::_clsQORPdfFront& s) {
     s.put_DrumethVersion("2");
@@ -67,8 +76,17 @@ bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCreden
     const std::string user = rt::CStr(rt::getProperty(dialog.get(), "Username"));
     const std::string password = rt::CStr(rt::getProperty(dialog.get(), "Password"));
     if (!user.empty() && !password.empty()) {
-      orvane::CaptureDbSeed(databasePath).addUser(user, password);
-      addSampleContent(databasePath);
+      // Whole or not at all: a failure leaves no database that a later start would take.
+      try {
+        orvane::CaptureDb::createNew(databasePath, [&](orvane::CaptureDb& db) {
+          orvane::CaptureDbSeed seed(db);
+          seed.addUser(user, password);
+          addSampleContent(seed, databasePath);
+        });
+      } catch (const rt::Error& e) {
+        rt::raise(e.number(), e.source(),
+                  "The capture database " + databasePath + " was not created. " + e.description());
+      }
       administrator = LoginCredentials{user, password};
       return true;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/OrvaneCapture/CaptureDbSeed.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
 
 namespace zud {
@@ -15,6 +16,8 @@ namespace zud {
 // release scripts "PDF Release" and "Text Release", and a PDF release setup for
 // each document class.
 void addSampleContent(const std::string& databasePath);
+// The same into a database being made; the release folder lies beside `databasePath`.
+void addSampleContent(orvane::CaptureDbSeed& seed, const std::string& databasePath);
 
 // Where the sample content's PDF release writes its PDFs: "released" beside the database.
 std::string sampleReleaseFolder(const std::string& databasePath);

@@ -15,6 +15,28 @@ namespace zud::detail {
   rt::raise(kWrapperError, source, description);
 }
 
+// A batch whose lock another holds: the person learns which batch and who holds
+// it, as far as the lock tells.
+[[noreturn]] inline void failLocked(const std::string& source, orvane::BatchInfo& batch) {
+  std::string holder;
+  try {
+    holder = batch.get_LockHolder();
+  } catch (const rt::Error&) {
+  }
+  rt::raise(kWrapperError, source,
+            "Could not lock batch '" + batch.get_Name() + "': " +
+                (holder.empty() || holder == "another program" ? std::string("another program holds it")
+                                                               : "it is held by " + holder));
+}
+
+// An object the caller must have set (a late-bound client may set an active
+// object to Nothing); Nothing raises 91.
+template <class T>
+const rt::Ref<T>& need(const rt::Ref<T>& object) {
+  if (!object) rt::raise(rt::err::ObjectNotSet);
+  return object;
+}
+
 // Item i (from 1) of a list of objects, as T.
 template <class T>
 rt::Ref<T> itemAt(const rt::Ref<rt::Collection>& list, int32_t i) {

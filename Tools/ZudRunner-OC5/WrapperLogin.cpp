@@ -2,10 +2,13 @@
 // whether an entry is accepted, and this object asks the capture database.
 #include "Tools/ZudRunner-OC5/WrapperLogin.h"
 
+#include <optional>
+
 #include "Platform/OrvaneCapture/CaptureDb.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/System/Settings.h"
 
 namespace zud {
@@ -25,32 +28,47 @@ class DatabaseCheck : public rt::Object {
   rt::Variant invoke(int32_t id, rt::InvokeKind, std::vector<rt::Variant>& args) override {
     if (id != 1) rt::raise(rt::err::NoSuchMember);
     rt::Object* dialog = rt::arg(args, 0).deref().asObject().get();
+    databaseError_.reset();
     try {
       orvane::newDbLogin(path_)->Login(rt::CStr(rt::getProperty(dialog, "Username")),
                                        rt::CStr(rt::getProperty(dialog, "Password")));
     } catch (const rt::Error& e) {
-      if (e.number() != orvane::ORV_E_LOGIN_FAILED) throw;
+      if (e.number() != orvane::ORV_E_LOGIN_FAILED) {
+        // The person reads it in the dialog, and the login raises it when the
+        // dialog is cancelled.
+        databaseError_ = e;
+        rt::setProperty(dialog, "Status", rt::Variant(e.description()));
+        return rt::Variant(false);
+      }
       rt::setProperty(dialog, "Status", rt::getProperty(dialog, "LoginFailureMessage"));
       return rt::Variant(false);
     }
     return rt::Variant(true);
   }
+  // The failure of the database itself (not of the entry) at the last attempt.
+  const std::optional<rt::Error>& databaseError() const { return databaseError_; }
 
  private:
   std::string path_;
+  std::optional<rt::Error> databaseError_;
 };
 
 }  // namespace
 
 rt::Ref<clsOrvaneWrapper> loginWrapper(const std::string& app, const std::string& title,
                                        const std::string& databasePath) {
+  // A file that is missing or no capture database is reported before anyone types
+  // a password into a dialog that could never accept it.
+  { orvane::CaptureDb probe(databasePath, orvane::CaptureDb::Missing::Refuse); }
   rt::Ref<rt::Object> dialog = rt::CreateObject(kProgIdLoginDialog);
   rt::setProperty(dialog.get(), "Title", rt::Variant(title));
   rt::setProperty(dialog.get(), "Username", rt::Variant(sys::GetSetting(app, kLoginSection, kLoginUserKey)));
   // The password is asked for each time; the dialog offers no saving.
   rt::setProperty(dialog.get(), "PassSaveVisible", rt::Variant(false));
-  rt::setProperty(dialog.get(), "LoginObject", rt::Variant(rt::Ref<rt::Object>(rt::make<DatabaseCheck>(databasePath))));
+  auto check = rt::make<DatabaseCheck>(databasePath);
+  rt::setProperty(dialog.get(), "LoginObject", rt::Variant(rt::Ref<rt::Object>(check)));
   if (rt::CInt(rt::callMethod(dialog.get(), "Login")) != kLoginOK) {
+    if (check->databaseError()) throw *check->databaseError();
     rt::raise(orvane::ORV_E_LOGIN_FAILED, "clsOrvaneWrapper", "Login cancelled");
   }
   return loginWith(app,

@@ -18,7 +18,11 @@ inline constexpr const char* kLoginUserKey = "UserName";
 // stays open until the capture database at `databasePath` accepts the entry or
 // the person cancels. On success the user name is stored for the next start and
 // the logged-in wrapper is returned; a cancel raises ORV_E_LOGIN_FAILED
-// ("Login cancelled"), and nothing is kept.
+// ("Login cancelled"), and nothing is kept. A database file that is missing or is
+// no capture database raises its ORV_E_DATABASE (naming the file) before the
+// dialog shows; a failure of the database while the dialog is open (a damaged
+// file) shows in its status line and is raised when it is cancelled, in place of
+// the cancel.
 rt::Ref<clsOrvaneWrapper> loginWrapper(const std::string& app, const std::string& title,
                                        const std::string& databasePath);
 

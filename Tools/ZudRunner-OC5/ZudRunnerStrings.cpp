@@ -63,7 +63,7 @@ const std::string& loadText(int32_t id) {
       {91, "VisibleOutOfDateNodes"},
       {92, "VisibleScriptNodes"},
       {93, "Windows 95/98/NT"},
-      {94, "Cannot find any batch classes with associated document classes in the Orvane Capture 5.0 database.\n\r\n\rUse the Orvane Capture 5.0 Administration module to set up and publish batch classes, document classes, form types and release scripts.\r\n\r\nZUDRunner will now be terminated."},
+      {94, "Cannot find any batch classes with associated document classes in the Orvane Capture 5.0 database.\n\r\n\rZUDRunner makes them at its first start: start it with QOR_CAPTURE_DB naming a database file that does not exist yet, and it offers to create that database with a sample batch class, its document classes, form types and release scripts. Their release setups can then be changed in the release-setup editor (zudviewer).\r\n\r\nZUDRunner will now be terminated."},
       {95, "You must have at least one document and one image."},
       {96, "You must select an image directory."},
       {97, "The number of documents and the number of images must not be more than 32767."},

@@ -10,6 +10,7 @@ namespace zud {
 
 using detail::fail;
 using detail::firstOf;
+using detail::need;
 using detail::objectsOf;
 using orvane::BatchDef;
 using orvane::BatchInfo;
@@ -73,11 +74,6 @@ rt::Ref<rt::Collection> copyOf(const rt::Ref<rt::Collection>& list) {
   return out;
 }
 
-template <class T>
-const rt::Ref<T>& need(const rt::Ref<T>& object) {
-  if (!object) rt::raise(rt::err::ObjectNotSet);
-  return object;
-}
 
 }  // namespace
 
@@ -183,7 +179,11 @@ void clsOrvaneWrapper::MakePath(const std::string& strPath) {
   if (slashes.size() < 3) return;
   for (size_t at : {slashes[slashes.size() - 2], slashes.back()}) {
     std::string folder = strPath.substr(0, at + 1);
-    if (!sys::folderExists(folder)) sys::createFolder(folder);
+    try {
+      if (!sys::folderExists(folder)) sys::createFolder(folder);
+    } catch (const rt::Error& e) {
+      rt::raise(e.number(), "clsOrvaneWrapper", e.description() + ": " + folder);
+    }
   }
 }
 

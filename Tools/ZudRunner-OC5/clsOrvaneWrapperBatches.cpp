@@ -53,7 +53,11 @@ void regardless(F&& step) {
 }  // namespace
 
 std::vector<std::string> clsOrvaneWrapper::sampleFiles() {
-  fileList_->setPath(ImagesPath);
+  try {
+    fileList_->setPath(ImagesPath);
+  } catch (const rt::Error& e) {
+    rt::raise(e.number(), "clsOrvaneWrapper", e.description() + ": " + ImagesPath);
+  }
   std::vector<std::string> names;
   for (int32_t i = 0; i < fileList_->ListCount(); ++i) names.push_back(fileList_->List(i));
   return names;
@@ -134,7 +138,7 @@ void clsOrvaneWrapper::ChangeBatchState(int32_t lNewORVState) {
   auto batch = batches_->LockBatch(ActiveBatchInfo, kProcessRelease);
   if (!batch) {
     WriteLog(loadText(text::CouldNotLockBatch));
-    fail("ChangeBatchState", "Could not lock batch");
+    detail::failLocked("ChangeBatchState", *ActiveBatchInfo);
   }
   try {
     WriteLog(loadText(text::ChangeBatch) + batch->get_Name() + " to " + GetBatchStateString(lNewORVState));
@@ -147,7 +151,7 @@ void clsOrvaneWrapper::ChangeBatchState(int32_t lNewORVState) {
 
 void clsOrvaneWrapper::MoveToRelease(const std::string& strBatchName) {
   bool releaseQueue = false;
-  for (const rt::Variant& q : ActiveBatchDef->Queues()->enumerate()) {
+  for (const rt::Variant& q : detail::need(ActiveBatchDef)->Queues()->enumerate()) {
     int32_t process = rt::objectAs<orvane::QueueDef>(q)->get_ProcessId();
     if (process == kProcessRelease) {
       releaseQueue = true;
@@ -174,7 +178,7 @@ void clsOrvaneWrapper::MoveToNextQueue(int16_t processId, const std::string& bat
   auto batch = batches_->LockBatch(found, processId);
   if (!batch) {
     WriteLog(loadText(text::CouldNotLockBatch));
-    fail("clsOrvaneWrapper::MoveToNextQueue", "Could not lock batch");
+    detail::failLocked("clsOrvaneWrapper::MoveToNextQueue", *found);
   }
   try {
     WriteLog(loadText(text::MovingBatch) + batch->get_Name() + " to " + GetBatchStateString(BatchStateSuspended) +
@@ -261,7 +265,7 @@ void clsOrvaneWrapper::ReleaseBatch(bool bKeepBatchAvailable) {
   auto batch = batches_->LockBatch(ActiveBatchInfo, kProcessRelease);
   if (!batch) {
     WriteLog(loadText(text::CouldNotLockBatch));
-    fail("ReleaseBatch", "Could not lock batch");
+    detail::failLocked("ReleaseBatch", *ActiveBatchInfo);
   }
   rt::Ref<orvane::ReleaseScriptRunner> runner;
   bool scriptOpen = false;
@@ -301,7 +305,7 @@ void clsOrvaneWrapper::DeleteBatch() {
     if (!ActiveBatchInfo) fail("DeleteBatch", "No active batch to delete");
     RemoveFromCache(ActiveBatchInfo);
     auto batch = batches_->LockBatch(ActiveBatchInfo, kProcessRelease);
-    if (!batch) fail("DeleteBatch", "Could not lock batch");
+    if (!batch) detail::failLocked("DeleteBatch", *ActiveBatchInfo);
     WriteLog(loadText(text::DeletingBatch));
     batches_->DeleteBatch(batch, orvane::kDeleteByUser);
     WriteLog(loadText(text::BatchDeleted));

@@ -9,6 +9,7 @@
 namespace zud {
 
 using detail::fail;
+using detail::need;
 using detail::objectsOf;
 
 namespace {
@@ -115,6 +116,9 @@ rt::Ref<orvane::ReleaseScript> clsOrvaneWrapper::ReleaseScript() {
 }
 
 void clsOrvaneWrapper::ChangeReleaseScript(const rt::Ref<orvane::ReleaseScript>& oReleaseScript) {
+  need(ActiveBatchDef);
+  need(ActiveDocDef);
+  need(oReleaseScript);
   inAdminTransaction(*admin_, [&] {
     rt::Ref<orvane::DocDef> doc = ActiveDocDef;
     if (ActiveReleaseSetup) {
@@ -129,6 +133,9 @@ void clsOrvaneWrapper::ChangeReleaseScript(const rt::Ref<orvane::ReleaseScript>&
 }
 
 void clsOrvaneWrapper::ChangeReleaseScriptKeepOldData(const rt::Ref<orvane::ReleaseScript>& oReleaseScript) {
+  need(ActiveBatchDef);
+  need(ActiveDocDef);
+  need(oReleaseScript);
   bool matched = false;
   inAdminTransaction(*admin_, [&] {
     rt::Ref<orvane::DocDef> doc = ActiveDocDef;
@@ -186,7 +193,7 @@ rt::Ref<rt::Collection> clsOrvaneWrapper::GetCachedFormKeys(const rt::Ref<orvane
   // it was, in its queue with its state.
   const int32_t state = oBatchInfo->get_State();
   auto batch = batches_->LockBatch(oBatchInfo, orvane::kProcessRelease);
-  if (!batch) fail("Could not lock batch to add node", "Could not lock batch");
+  if (!batch) detail::failLocked("Could not lock batch to add node", *oBatchInfo);
   auto list = rt::make<rt::Collection>();
   try {
     const bool outOfDate = !(batch->get_BatchDef()->get_Stamp() > oParentbatchDef->get_Stamp());

@@ -101,7 +101,10 @@ void frmMain::formLoad() {
 
 void frmMain::formActivate() {
   if (splash_->Visible()) splash_->Hide();
+  // Closing the message box activates this window again: the end is already on its way.
+  if (ended_ || ending_) return;
   if (PelundraTest.NodeCount() <= 0) {
+    ending_ = true;
     showErrorBox(loadText(ui::NothingToShow));
     QuitProgram();
   }

@@ -49,6 +49,7 @@ class frmMain : public forms::Form {
   std::string app_;
   rt::Ref<frmSplash> splash_;
   bool ended_ = false;
+  bool ending_ = false;  // the message that ends the program is showing
 };
 
 }  // namespace zud

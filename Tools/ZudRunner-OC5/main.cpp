@@ -5,7 +5,6 @@
 #include "Platform/FormsQt/View.h"
 #include "Platform/OrvaneCapture/CaptureDb.h"
 #include "Platform/Runtime/Error.h"
-#include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/RunnerStart.h"
@@ -22,8 +21,6 @@ int main(int argc, char** argv) {
     auto main = rt::make<zud::frmMain>(app, [&wrapper] { return wrapper; });
     wrapper = zud::startRunner(app, databasePath, *main);
     if (!wrapper) return 0;
-    // Without an installed capture product the PDF release merges with the pack's own stitch.exe.
-    stitch::registerRunningProgramFolderIfMissing();
     main->Show();
     return formsqt::runUntilClosed();
   } catch (const rt::Error& e) {

@@ -135,8 +135,10 @@ TEST_F(ClsQORPdfBackTest, TheProgramFolderComesFromTheRegistryWithASeparatorAdde
   auto back = rt::make<clsQORPdfBack>();
   stitch::registerProgramFolder("/apps/capture");
   EXPECT_EQ(back->GetOrvanePath(), "/apps/capture/");
+  // No installed product: the program's own folder, where the build puts stitch.exe.
   sys::RegistryStore::machine().deleteValue(stitch::kProductKey, stitch::kProgramFolderValue);
-  EXPECT_EQ(back->GetOrvanePath(), "");
+  EXPECT_EQ(back->GetOrvanePath(), stitch::runningProgramFolder() + "/");
+  EXPECT_FALSE(sys::RegistryStore::machine().getString(stitch::kProductKey, stitch::kProgramFolderValue));
 }
 
 TEST_F(ClsQORPdfBackTest, CleaningRemovesTheFoldersUpToTheTempFolderAndNothingOutsideIt) {

@@ -11,6 +11,7 @@
 
 #include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Common/QORPDFLib/clsQORPdfRelease.h"
+#include "Common/QORPDFLib/tests/BandPages.h"
 #include "Common/QORPDFLib/tests/RaisedError.h"
 #include "Platform/FolvexCapture/HubServer.h"
 #include "Platform/FolvexCapture/SampleImages.h"
@@ -152,31 +153,24 @@ TEST_F(ReleaseHubTest, AfterTheWaitTheHubsPdfTakesThePlaceOfTheGivenName) {
 }
 
 // A document of mixed pages (a three-page Group 4 TIFF, a colour JPEG, a grey
-// TIFF, an electronic document, a Group 4 page) gives the same pages through the
-// hub, in every input image type, as through the local engine.
+// JPEG, an electronic document that is a TIFF file, a Group 4 page) releases the
+// page images' pages in order, and nothing else, through the local engine and
+// through the hub in every input image type; each page is told by its picture.
 TEST_F(ReleaseHubTest, MixedPagesThroughTheHubGiveTheSamePagesAsTheLocalEngine) {
   FOLVEX_REQUIRE_TOOL("pdfinfo");
-  using folvex::samples::TiffCoding;
+  FOLVEX_REQUIRE_TOOL("pdftoppm");
   auto mixedDocument = [&] {
     data_ = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
     memory_ = rt::queryInterface<orvane::MemoryReleaseData>(data_);
     memory_->put_UniqueDocumentId(77);
     memory_->put_ImageFilePath(dir_);
-    addFile(folvex::samples::tiff(3, TiffCoding::Group4), ".tif");
-    addFile(folvex::samples::jpeg(), ".jpg");
-    addFile(folvex::samples::tiff(1, TiffCoding::Gray), ".tif");
-    addFile("an electronic document", ".doc", false);
-    addFile(folvex::samples::tiff(1, TiffCoding::Group4), ".tif");
+    addFile(test::bandTiff({0, 1, 2}), ".tif");
+    addFile(test::bandJpeg(3, img::Pixels::Rgb), ".jpg");
+    addFile(test::bandJpeg(4, img::Pixels::Gray), ".jpg");
+    addFile(test::bandTiff({6}), ".tif", false);
+    addFile(test::bandTiff({5}), ".tif");
   };
-  // The page sizes pdfinfo reports, in order.
-  auto pageSizes = [](const std::string& pdf) {
-    const folvex::test::ToolResult r = folvex::test::runTool({"pdfinfo", "-f", "1", "-l", "99", pdf});
-    std::vector<std::string> sizes;
-    for (const std::string& line : rt::split(r.output, "\n"))
-      if (line.rfind("Page ", 0) == 0 && line.find(" size:") != std::string::npos)
-        sizes.push_back(line.substr(line.find(" size:")));
-    return sizes;
-  };
+  const std::vector<int> expected = {0, 1, 2, 3, 4, 5};
 
   auto front = rt::CreateObjectAs<_clsQORPdfFront>(kProgIdQORPdfFront);
   mixedDocument();
@@ -187,8 +181,7 @@ TEST_F(ReleaseHubTest, MixedPagesThroughTheHubGiveTheSamePagesAsTheLocalEngine) 
   stitch::registerProgramFolder(stitch::runningProgramFolder());
   const std::string local = sys::joinPath(dir_, "local.pdf");
   ASSERT_EQ(release_->ReleaseImages(data_.get(), local), local);
-  const std::vector<std::string> expected = pageSizes(local);
-  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ(test::bandsOfPdf(local), expected);
 
   for (int32_t type : {995, 996, 997, 998}) {
     SCOPED_TRACE(type);
@@ -197,8 +190,23 @@ TEST_F(ReleaseHubTest, MixedPagesThroughTheHubGiveTheSamePagesAsTheLocalEngine) 
     serverConvertsDuringTheWait();
     const std::string viaHub = sys::joinPath(dir_, "hub" + std::to_string(type) + ".pdf");
     EXPECT_EQ(release_->ReleaseImages(data_.get(), viaHub), viaHub);
-    EXPECT_EQ(pageSizes(viaHub), expected);
+    EXPECT_EQ(test::bandsOfPdf(viaHub), expected);
   }
+}
+
+// Copies left in the working directory by an interrupted release of the same
+// document id are not dropped as pages of the next one.
+TEST_F(ReleaseHubTest, CopiesLeftByAnInterruptedReleaseAreNotDropped) {
+  saveSettings(995, false);
+  const std::string leftOver = sys::joinPath(workingDirectory(), "0000004D");
+  sys::createFolders(leftOver);
+  for (int n = 1; n <= 5; ++n)
+    sys::writeFile(sys::joinPath(leftOver, std::to_string(n) + ".tif"), test::bandTiff({6}));
+  addFile(test::bandTiff({0, 1, 2}), ".tif");
+  EXPECT_EQ(release_->ReleaseImages(data_.get(), std::nullopt), hubOutput());
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(img::readImage(sys::readFile(watched("OC77_0000" + std::to_string(n) + ".tif"))).size(), 1u) << n;
+  EXPECT_FALSE(sys::fileExists(watched("OC77_00004.tif")));
 }
 
 TEST_F(ReleaseHubTest, AfterTheWaitWithoutANameTheHubsPdfIsTheResult) {

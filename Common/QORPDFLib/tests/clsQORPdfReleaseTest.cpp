@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Common/QORPDFLib/tests/BandPages.h"
 #include "Common/QORPDFLib/tests/RaisedError.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/ServerCodes.h"
@@ -60,6 +61,11 @@ class ClsQORPdfReleaseTest : public ::testing::Test {
       sys::writeFile(path, kind == 't' ? folvex::samples::tiff(1, folvex::samples::TiffCoding::Group4) : "text");
       memory_->AddImageFile(path, kind == 't');
     }
+  }
+  void addFile(const std::string& data, const std::string& extension, bool pageImage) {
+    const std::string path = sys::joinPath(dir_, "src" + std::to_string(++files_) + extension);
+    sys::writeFile(path, data);
+    memory_->AddImageFile(path, pageImage);
   }
   std::string workingDirectory() const { return sys::joinPath(sys::tempFolder(), "0000004D.pt"); }
 
@@ -156,6 +162,38 @@ TEST_F(ClsQORPdfReleaseTest, AFailedConversionKeepsAFileAlreadyAtTheOutputName) 
   EXPECT_EQ(e.number(), folvex::code::FileCorrupt);
   EXPECT_EQ(e.source(), "clsQORPdfBack.Process15Files clsQORPdfRelease.ReleaseImages ");
   EXPECT_EQ(sys::readFile(out), "earlier release");
+}
+
+// A release of document 77 that stopped halfway left the copies of its five
+// pages in the working directory's copies folder; a later release of a
+// three-page document with the same id releases its own three pages only.
+TEST_F(ClsQORPdfReleaseTest, CopiesLeftByAnInterruptedReleaseAreNoPagesOfTheNextOne) {
+  FOLVEX_REQUIRE_TOOL("pdftoppm");
+  saveSettings("2");
+  const std::string leftOver = sys::joinPath(workingDirectory(), "0000004D");
+  sys::createFolders(leftOver);
+  for (int n = 1; n <= 5; ++n)
+    sys::writeFile(sys::joinPath(leftOver, std::to_string(n) + ".tif"), test::bandTiff({6}));
+  addFile(test::bandTiff({0, 1}), ".tif", true);
+  addFile(test::bandTiff({2}), ".tif", true);
+  const std::string pdf = release_->ReleaseImages(data_.get(), std::nullopt);
+  EXPECT_EQ(test::bandsOfPdf(pdf), (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(sys::folderExists(workingDirectory()));
+}
+
+// The export numbers copies per page, so a non-image file after a multi-page
+// page image is not the copy numbered by its item; whichever extension it has,
+// the pages released are the page images' pages, in order.
+TEST_F(ClsQORPdfReleaseTest, ANonImageFileAfterAMultiPageImageLeavesEveryPageInItsPlace) {
+  FOLVEX_REQUIRE_TOOL("pdftoppm");
+  saveSettings("2");
+  addFile(test::bandTiff({0, 1, 2}), ".tif", true);
+  addFile(test::bandTiff({6}), ".tif", false);  // an electronic document that is a TIFF file
+  addFile(test::bandTiff({3}), ".tif", true);
+  addFile("an electronic document", ".doc", false);
+  addFile(test::bandTiff({4, 5}), ".tif", true);
+  const std::string pdf = release_->ReleaseImages(data_.get(), std::nullopt);
+  EXPECT_EQ(test::bandsOfPdf(pdf), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

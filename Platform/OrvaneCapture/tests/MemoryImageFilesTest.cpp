@@ -160,6 +160,26 @@ TEST_F(ImageExportTest, AMultiPageExportWritesOneGroupFourFileOfTheDocument) {
   EXPECT_EQ(sys::lexicallyNormal(data->ImageFiles()->get_CopiesFolder()), copies());
 }
 
+// Each item tells the number its copy took, which differs from its position after
+// a page image of several pages; the electronic document's copy is found by it.
+TEST_F(ImageExportTest, EachItemTellsTheNumberItsCopyTook) {
+  rt::Ref<ReleaseImageFiles> files = data->ImageFiles();
+  EXPECT_EQ(files->Item(5)->get_CopyNumber(), 0);  // before any export
+  const std::vector<int32_t> expected = {1, 2, 4, 5, 6, 7};
+  for (int32_t format : {6, 0}) {
+    SCOPED_TRACE(format);
+    std::filesystem::remove_all(out);
+    files->Export(out + "/", format);
+    std::vector<int32_t> numbers;
+    for (int32_t i = 1; i <= files->Count(); ++i) numbers.push_back(files->Item(i)->get_CopyNumber());
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(sys::readFile(sys::joinPath(copies(), "6.doc")), "text");
+  }
+  // Late-bound, as a release script reaches it.
+  rt::Ref<rt::Object> late = rt::callMethod(files.get(), "Item", {rt::Variant(int32_t{5})}).asObject();
+  EXPECT_EQ(rt::CLng(rt::getProperty(late.get(), "CopyNumber")), 6);
+}
+
 TEST_F(ImageExportTest, APageThatCannotBeReadFailsNamingIt) {
   sys::writeFile(sys::joinPath(dir, "c.tif"), "damaged");
   try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
 #include "Platform/System/tests/TestSupport.h"
 
@@ -20,14 +21,16 @@ TEST(StitchLocationTest, TheProgramFolderIsRegisteredUnderTheProductKey) {
   EXPECT_EQ(sys::fileNameOf(runningProgramFolder()), "bin");
 }
 
-TEST(StitchLocationTest, TheRunningProgramsFolderStandsInOnlyForAMissingInstallation) {
+// Reading where stitch.exe is never writes the store: an ordinary user cannot
+// write the machine's settings, and a program run by a person must not try.
+TEST(StitchLocationTest, TheRunningProgramsFolderStandsInOnlyForAMissingInstallationAndNothingIsWritten) {
   sys::test::ScratchFolder scratch("stitchloc");
-  sys::RegistryStore store(sys::joinPath(scratch.path, "machine.reg"));
-  registerRunningProgramFolderIfMissing(store);
-  EXPECT_EQ(store.getString(kProductKey, kProgramFolderValue), runningProgramFolder());
+  const std::string file = sys::joinPath(scratch.path, "machine.reg");
+  sys::RegistryStore store(file);
+  EXPECT_EQ(programFolder(store), runningProgramFolder());  // the build puts stitch.exe beside the tests
+  EXPECT_FALSE(sys::fileExists(file));
   registerProgramFolder("/opt/capture/bin", store);
-  registerRunningProgramFolderIfMissing(store);
-  EXPECT_EQ(store.getString(kProductKey, kProgramFolderValue), "/opt/capture/bin");
+  EXPECT_EQ(programFolder(store), "/opt/capture/bin");
 }
 
 }  // namespace stitch

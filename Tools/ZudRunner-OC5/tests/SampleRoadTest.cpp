@@ -2,7 +2,18 @@
 // Import... on a form type with the dialog's defaults (the pack's sample pages,
 // moved to release), Release on the new batch's document through "PDF Release"
 // (the sample PDF release script, engine 2), and a PDF of every sample page where
-// the release setup says. The engines' pauses run on the virtual clock.
+// the release setup says; the batch deleted, the next batch's PDF lies beside the
+// first. The engines' pauses run on the virtual clock.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "Platform/Forms/Form.h"
@@ -15,6 +26,8 @@
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/QORBatchViewer.h"
+#include "Tools/ZudRunner-OC5/RunnerStart.h"
+#include "Tools/ZudRunner-OC5/RunnerWindows.h"
 #include "Tools/ZudRunner-OC5/RunnerFirstStart.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
 #include "Tools/ZudRunner-OC5/frmImport.h"
@@ -31,8 +44,7 @@ class SampleRoad : public ::testing::Test {
  protected:
   SampleRoad() {
     clock->setAutoAdvance(true);
-    // No capture product installed: the runner's start names its own folder.
-    stitch::registerRunningProgramFolderIfMissing();
+    // No capture product installed: the release finds stitch.exe beside the program.
     orvane::CaptureDbSeed(db).addUser("admin", "made-for-this-test");
     addSampleContent(db);
     w = clsOrvaneWrapper::create({"admin", "made-for-this-test"}, db);
@@ -99,6 +111,20 @@ TEST_F(SampleRoad, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOneP
   EXPECT_EQ(folvex::test::runTool({"qpdf", "--check", pdf}).exitCode, 0);
   // 01, 02 and 04 are one page each, 05 three, the photos 03 and 06 one each.
   EXPECT_EQ(folvex::test::pdfInfo(pdf)["Pages"], "8");
+
+  // The released batch deleted, the next batch's document takes a new id: its PDF
+  // lies beside the first one instead of replacing it.
+  const std::string firstPdf = sys::readFile(pdf);
+  const std::string batchName = documentKey.substr(0, documentKey.find('\0'));
+  w->SetActiveBatchInfo(batchName);  // kept after its release (the menu's default)
+  w->DeleteBatch();
+  w->ImagesPath = defaultSamplesFolder();
+  const std::string next = w->CreateNewScanBatch(1, 2);
+  w->MoveToRelease(next);
+  w->SetActiveBatchInfo(next);
+  w->ReleaseBatch(false);
+  EXPECT_EQ(sys::listFolder(sampleReleaseFolder(db), "*.pdf").size(), 2u);
+  EXPECT_EQ(sys::readFile(pdf), firstPdf);
 }
 
 // The same road with PDF release switched off in the setup and released batches not
@@ -131,6 +157,76 @@ TEST_F(SampleRoad, ABatchReleasedThroughASetupWithPdfReleaseOffStaysAndIsReporte
   EXPECT_THAT(pdfsReleased(), ElementsAre());
   viewer->Refresh(false);
   EXPECT_NE(viewer->tvUpgrade.Nodes().find(documentKey), nullptr) << "the batch is kept";
+}
+
+// An ordinary user, whose home is the only place it may write, starts the runner
+// for the first time (Yes to the new database, the administrator's entry), imports
+// the sample pages and releases them. The machine's settings lie in a folder of
+// root's that others may read, as /etc is: they are read, never written, and the
+// release still finds the merge program beside the runner. Run in a child that
+// drops to a user id nobody has.
+TEST(SampleRoadTest, AnOrdinaryUserStartsTheRunnerAndReleasesWithoutWritingTheMachinesSettings) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can drop to another user";
+  constexpr uid_t kUid = 47011;
+  ASSERT_EQ(getpwuid(kUid), nullptr) << "the user id is taken";
+  auto clock = std::make_shared<sys::VirtualClock>();
+  clock->setAutoAdvance(true);
+  sys::ScopedClock scoped(clock);
+
+  char machineTemplate[] = "/tmp/qor-machineXXXXXX";
+  char homeTemplate[] = "/tmp/qor-homeXXXXXX";
+  ASSERT_NE(mkdtemp(machineTemplate), nullptr);
+  ASSERT_NE(mkdtemp(homeTemplate), nullptr);
+  const std::string machine = machineTemplate, home = homeTemplate;
+  ASSERT_EQ(chmod(machine.c_str(), 0755), 0);
+  ASSERT_EQ(chown(home.c_str(), kUid, kUid), 0);
+  const std::string machineFile = machine + "/machine.reg";
+  const std::string db = home + "/capture.db";
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Exit codes tell the parent where the child stopped.
+    if (setgroups(0, nullptr) != 0 || setgid(kUid) != 0 || setuid(kUid) != 0) _exit(20);
+    setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"QOR_TEST_ROOT", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "QOR_REGISTRY_USER"}) unsetenv(name);
+    setenv("QOR_REGISTRY_MACHINE", machineFile.c_str(), 1);
+    int code = 21;
+    try {
+      forms::ScriptedUser person;
+      person.answerMessageBox(sys::mb::Yes)
+          .typeInto("txtUsername", "clerk")
+          .typeInto("txtPassword", "chosen at the first start")
+          .clickOn("cmdOK");
+      auto main = rt::make<frmMain>("zudrunner", [] { return rt::Ref<clsOrvaneWrapper>(); });
+      rt::Ref<clsOrvaneWrapper> w = startRunner("zudrunner", db, *main);
+      code = 22;
+      if (!w) _exit(code);
+      w->ImagesPath = defaultSamplesFolder();
+      const std::string batch = w->CreateNewScanBatch(1, 6);
+      w->MoveToRelease(batch);
+      w->SetActiveBatchInfo(batch);
+      code = 23;
+      w->ReleaseBatch(false);
+      code = 24;
+      if (sys::listFolder(sampleReleaseFolder(db), "*.pdf").size() != 1) _exit(code);
+      code = 0;
+    } catch (const rt::Error& e) {
+      std::fprintf(stderr, "child: %s\n", errorLine(e).c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(sys::fileExists(machineFile));
+  EXPECT_TRUE(sys::listFolder(machine).empty());
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  std::filesystem::remove_all(machine, ignored);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/tests/RaisedError.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
 
@@ -79,6 +80,10 @@ class LockHolder {
     waitpid(child_, &status, 0);
   }
   bool locked() const { return locked_; }
+  // How the lock names this holder to a person.
+  std::string described() const {
+    return "process " + std::to_string(child_) + " on computer " + sys::computerName();
+  }
 
  private:
   pid_t child_ = -1;

@@ -92,6 +92,23 @@ TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {
   EXPECT_EQ(batchCount(), 0);
 }
 
+// A folder the import cannot list or make is named, so the person knows which.
+TEST_F(WrapperTest, AFolderTheImportCannotUseIsNamed) {
+  auto w = wrapper();
+  const std::string gone = samples_ + "/gone";
+  w->ImagesPath = gone;
+  EXPECT_EQ(raisedError([&] { w->CreateNewScanBatch(1, 1); }),
+            (Raised{76, "clsOrvaneWrapper", "Path not found: " + gone}));
+
+  w->ImagesPath = samples_;
+  const std::string images = sys::joinPath(sys::parentFolder(files_.path), "images");
+  sys::writeFile(images, "a plain file where the page images go");
+  const Raised r = raisedError([&] { w->CreateNewScanBatch(1, 1); });
+  EXPECT_EQ(r.source, "clsOrvaneWrapper");
+  EXPECT_EQ(r.description, "File already exists: " + images + "/");
+  EXPECT_EQ(dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]), 0);
+}
+
 TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
   auto w = wrapper();
   const std::string name = w->CreateNewScanBatch(1, 1);
@@ -121,7 +138,8 @@ TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
     ASSERT_TRUE(other.locked());
     takeLog();
     EXPECT_EQ(raisedError([&] { w->MoveToRelease(held); }),
-              (Raised{-1, "clsOrvaneWrapper::MoveToNextQueue", "Could not lock batch"}));
+              (Raised{-1, "clsOrvaneWrapper::MoveToNextQueue",
+                      "Could not lock batch '" + held + "': it is held by " + other.described()}));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"ERROR: Could not lock batch"}));
   }
 
@@ -254,6 +272,8 @@ TEST_F(WrapperTest, AScriptFailingOnTheSecondDocumentLeavesTheFirstReleasedAndNo
   EXPECT_FALSE(lockedByAnyone(name));
 }
 
+// Each operation names the batch and the process (and computer) that holds it, so
+// the person knows what to close.
 TEST_F(WrapperTest, ABatchLockedByAnotherProcessIsReportedByEveryOperation) {
   auto w = wrapper();
   const std::string name = w->CreateNewScanBatch(1, 1);
@@ -261,14 +281,27 @@ TEST_F(WrapperTest, ABatchLockedByAnotherProcessIsReportedByEveryOperation) {
   auto info = w->ActiveBatchInfo;
   LockHolder other(files_.path, name);
   ASSERT_TRUE(other.locked());
+  const std::string refused = "Could not lock batch '" + name + "': it is held by " + other.described();
   takeLog();
-  EXPECT_EQ(raisedError([&] { w->ChangeBatchState(kBatchReady); }), (Raised{-1, "ChangeBatchState", "Could not lock batch"}));
+  EXPECT_EQ(raisedError([&] { w->ChangeBatchState(kBatchReady); }), (Raised{-1, "ChangeBatchState", refused}));
   EXPECT_EQ(takeLog().back(), "ERROR: Could not lock batch");
-  EXPECT_EQ(raisedError([&] { w->ReleaseBatch(false); }), (Raised{-1, "ReleaseBatch", "Could not lock batch"}));
+  EXPECT_EQ(raisedError([&] { w->ReleaseBatch(false); }), (Raised{-1, "ReleaseBatch", refused}));
   EXPECT_EQ(raisedError([&] { w->GetCachedFormKeys(info, w->ActiveBatchDef); }),
-            (Raised{-1, "Could not lock batch to add node", "Could not lock batch"}));
-  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), (Raised{-1, "DeleteBatch", "Could not lock batch"}));
+            (Raised{-1, "Could not lock batch to add node", refused}));
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), (Raised{-1, "DeleteBatch", refused}));
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
+}
+
+TEST_F(WrapperTest, ABatchLockedByAnotherConnectionOfThisProgramSaysSo) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  auto mine = otherConnection();
+  auto held = mine->LockBatch(mine->FindBatch(name), kProcessRelease);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }),
+            (Raised{-1, "DeleteBatch", "Could not lock batch '" + name + "': it is held by this program"}));
+  mine->UnlockBatch(held, kBatchSuspended, kDispositionStay);
 }
 
 TEST_F(WrapperTest, DeleteBatchRemovesTheBatchAndEndsQuietlyWhenItIsAlreadyGone) {

@@ -115,6 +115,37 @@ TEST_F(WrapperTest, HostsCallTheWrapperByName) {
   EXPECT_EQ(raised([&] { rt::callMethod(w.get(), "Logout"); }), 438);
 }
 
+// A late-bound client may set the active batch or document class to Nothing; the
+// members that work on it raise 91 (object not set) instead of failing the process.
+TEST_F(WrapperTest, MembersOnAnActiveClassSetToNothingRaise91) {
+  const rt::Variant nothing{rt::Ref<rt::Object>()};
+  auto w = wrapper();
+  const std::string batch = w->CreateNewScanBatch(1, 1);
+  const rt::Variant script = rt::callMethod(w.get(), "ReleaseScript");
+  ASSERT_TRUE(script.asObject());
+  struct Case {
+    const char* cleared;
+    const char* member;
+    rt::Variant argument;
+  };
+  const Case cases[] = {
+      {"ActiveBatchDef", "MoveToRelease", rt::Variant(batch)},
+      {"ActiveBatchDef", "ChangeReleaseScript", script},
+      {"ActiveBatchDef", "ChangeReleaseScriptKeepOldData", script},
+      {"ActiveDocDef", "ChangeReleaseScript", script},
+      {"ActiveDocDef", "ChangeReleaseScriptKeepOldData", script},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cleared) + " " + c.member);
+    auto client = wrapper();
+    rt::setProperty(client.get(), c.cleared, nothing);
+    EXPECT_EQ(raised([&] { rt::callMethod(client.get(), c.member, {c.argument}); }), 91);
+  }
+  // And a script argument of Nothing, with both classes set.
+  EXPECT_EQ(raised([&] { rt::callMethod(w.get(), "ChangeReleaseScript", {nothing}); }), 91);
+  EXPECT_EQ(raised([&] { rt::callMethod(w.get(), "ChangeReleaseScriptKeepOldData", {nothing}); }), 91);
+}
+
 TEST_F(WrapperTest, BatchStateTexts) {
   auto w = wrapper();
   struct Case {

@@ -1,6 +1,7 @@
 // The runner's main window and splash screen on a seeded database: the start with
 // the splash, the tree filling the window, the menus, the closing question, the end
 // on an empty database, the About box and the error box of the tree's Error event.
+#include "Platform/Forms/MessageBoxForm.h"
 #include "Platform/System/DialogService.h"
 #include "Tools/ZudRunner-OC5/frmImport.h"
 #include "Tools/ZudRunner-OC5/frmMain.h"
@@ -81,11 +82,40 @@ TEST_F(MainWindowTest, AnEmptyDatabaseEndsTheRunnerWithMessage94) {
   user_.answerMessageBox(sys::mb::OK);
   start();
   EXPECT_THAT(boxes(), ElementsAre("16|ZUDRunner|Cannot find any batch classes with associated document classes in the "
-                                   "Orvane Capture 5.0 database.\n\r\n\rUse the Orvane Capture 5.0 Administration module "
-                                   "to set up and publish batch classes, document classes, form types and release "
-                                   "scripts.\r\n\r\nZUDRunner will now be terminated."));
+                                   "Orvane Capture 5.0 database.\n\r\n\rZUDRunner makes them at its first start: start it "
+                                   "with QOR_CAPTURE_DB naming a database file that does not exist yet, and it offers to "
+                                   "create that database with a sample batch class, its document classes, form types and "
+                                   "release scripts. Their release setups can then be changed in the release-setup editor "
+                                   "(zudviewer).\r\n\r\nZUDRunner will now be terminated."));
   EXPECT_EQ(ends_, 1);
   EXPECT_EQ(sys::GetSetting(kApp, "Import", "PageCount"), "6");  // the settings were saved
+}
+
+// Closing the message box activates the main window again, which must not show
+// the message once more: with the forms' own message box and the runner's own end
+// (every window hidden), the first OK ends the runner.
+TEST_F(MainWindowTest, Message94ThroughTheRealMessageBoxEndsTheRunnerAtTheFirstOk) {
+  database().run("DELETE FROM batch_classes");
+  forms::FormDialogs formDialogs;
+  struct Restore {
+    sys::DialogService* previous;
+    ~Restore() { sys::setDialogs(previous); }
+  } restore{&sys::dialogs()};
+  sys::setDialogs(&formDialogs);
+  int shown = 0;
+  user_.inModal([&](forms::Form& box) {
+        ++shown;
+        EXPECT_EQ(box.typeName(), "MessageBoxForm");
+      })
+      .clickOn("cmdButton(0)");
+  main_ = rt::make<frmMain>(kApp, [this] { return w_; });
+  forms::Load(*main_);
+  main_->Show();
+  user_.expectDone();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(main_->ended());
+  EXPECT_FALSE(main_->Visible());
+  EXPECT_FALSE(main_->splash().Visible());
 }
 
 TEST_F(MainWindowTest, ExitAsksAndOnlyYesEndsTheRunner) {
