@@ -160,6 +160,11 @@ TEST_F(EditorTest, ApplyAndRevertAreEnabledByEitherKindOfChange) {
   ASSERT_FALSE(f.setupDirty());
   EXPECT_TRUE(f.cmdApply.Enabled());
   EXPECT_TRUE(f.cmdCancelChanges.Enabled());
+  // Another document class clears only the setup's flag: the batch class's change still waits.
+  user.select(f.cmbDocument, 1);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_TRUE(f.cmdApply.Enabled());
+  EXPECT_TRUE(f.cmdCancelChanges.Enabled());
   user.click(f.cmdCancelChanges);
   EXPECT_FALSE(f.cmdApply.Enabled());
   f.txtTableName.setText("edited");
