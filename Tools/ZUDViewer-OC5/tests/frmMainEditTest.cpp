@@ -74,11 +74,17 @@ TEST_F(EditorTest, ApplyWithAutoPublishPublishesTheBatchClassAfterTheCommit) {
   const double before = stampOf(files_.path);
   f.txtTableName.setText("Published");
   f.lblLog.setCaption("");
+  std::vector<std::string> shown;  // every line the log line showed
+  f.lblLog.Change.connect([&] { shown.push_back(f.lblLog.Caption()); });
   user.click(f.cmdApply);
   EXPECT_TRUE(messageBoxes().empty());
   EXPECT_GT(stampOf(files_.path), before);
   EXPECT_FALSE(lines.empty());  // the wrapper's own publish lines came in between
   EXPECT_EQ(f.lblLog.Caption(), "Apply complete.");
+  ASSERT_GE(shown.size(), lines.size() + 3);
+  EXPECT_EQ(shown.front(), "Starting APPLY.");
+  EXPECT_EQ(shown[shown.size() - lines.size() - 2], "Starting publish.");
+  EXPECT_EQ(std::vector<std::string>(shown.end() - static_cast<std::ptrdiff_t>(lines.size()) - 1, shown.end() - 1), lines);
   EXPECT_EQ(stored("Accounts", "Invoices")->get_TableName(), "Published");
 }
 
