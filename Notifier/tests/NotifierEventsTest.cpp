@@ -93,7 +93,7 @@ class NotifierEventsTest : public ::testing::Test {
   // Lets `watches` watch threads reach their wait, then ends that wait on the clock.
   void endTheWait(int watches) {
     ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= watches; }));
-    clock_->advance(kWatchWaitMs);
+    clock_->advance(10000);  // a watch waits at most 10 seconds for a change
   }
 
   // Initialises on the hub and lets the first scan report the full hub's tables.

@@ -67,7 +67,7 @@ TEST_F(WorkflowDatabaseTest, StateReadFailures) {
 
   const int64_t before = clock_->tickMs();
   EXPECT_EQ(WorkflowDatabase("MISSING", hub_.path()).ReadWorkflowRecord(info), result::WorkflowTableFailed);
-  EXPECT_EQ(clock_->tickMs() - before, 2 * kWorkflowOpenPauseMs) << "two tries, a pause after each";
+  EXPECT_EQ(clock_->tickMs() - before, 2 * 500) << "two tries, a pause after each";
 }
 
 TEST_F(WorkflowDatabaseTest, WorkflowNameLeadsNoPathOutOfItsFolder) {

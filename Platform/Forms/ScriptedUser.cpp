@@ -226,8 +226,10 @@ int32_t ScriptedUser::messageBox(const std::string& prompt, int32_t style, const
 }
 
 std::optional<std::string> ScriptedUser::inputBox(const std::string& prompt, const std::string& title,
-                                                  const std::string&) {
-  requests_.push_back(makeRequest(Request::InputBox, prompt, title));
+                                                  const std::string& offered) {
+  Request r = makeRequest(Request::InputBox, prompt, title);
+  r.offered = offered;
+  requests_.push_back(r);
   return next(Request::InputBox, "the input box \"" + prompt + "\"").text;
 }
 

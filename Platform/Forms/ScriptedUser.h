@@ -89,6 +89,7 @@ class ScriptedUser : public ModalDriver,
     int32_t style = 0;  // the message box's style, the folder dialog's flags
     int32_t owner = 0;  // the folder dialog's owner window
     std::vector<std::string> items;  // a pop-up menu's visible items
+    std::string offered;             // the answer an input box offers
     bool automation = false;         // a folder dialog asked through the automation form
   };
   const std::vector<Request>& requests() const { return requests_; }

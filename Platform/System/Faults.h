@@ -16,8 +16,11 @@ enum class Fault {
   ReadOnlyFolder,  // creating, writing, deleting and renaming entries fail with 75
   // Writes seem to succeed but cannot be written back, as on a full share or
   // past a quota that the server checks late: only a write-through file
-  // (writeFileThrough) sees it, at its flush and close, with 61.
+  // (writeFileThrough) sees it, when its flush reports the disk full (61).
   DelayedWriteFails,
+  // The close of a write-through file reports an input/output error (57), as a
+  // network share does that writes the data back only then.
+  CloseFails,
   // Opening a file for reading fails with 70, as for a user without read
   // permission (tests run as root, whom permissions do not stop).
   RefuseRead,

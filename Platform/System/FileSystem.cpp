@@ -455,20 +455,30 @@ void appendFile(const std::string& path, const std::string& data) {
   writeAll(fd.fd, data.data(), data.size());
 }
 
+// What a flush or a close reported, or the failure a test set for the path in
+// its place: the fault stands for the system's answer, so the check of that
+// answer is what a test exercises.
+static int reported(int result, Fault fault, int error, const std::string& path) {
+  if (result == 0 && faultActive(fault, path)) {
+    errno = error;
+    return -1;
+  }
+  return result;
+}
+
 void writeFileThrough(const std::string& path, const std::string& data) {
   std::string p = resolvePath(path);
   checkWritable(p);
   const int fd = openRegular(p, O_WRONLY | O_CREAT | O_TRUNC | O_SYNC, 0666);
   try {
     writeAll(fd, data.data(), data.size());
-    failIf(::fsync(fd) != 0, FileTarget::File);
-    checkFault(Fault::DelayedWriteFails, p);
+    failIf(reported(::fsync(fd), Fault::DelayedWriteFails, ENOSPC, p) != 0, FileTarget::File);
   } catch (...) {
     ::close(fd);
     throw;
   }
   // A failed close is a failed write: the data may never have reached the disk.
-  failIf(::close(fd) != 0, FileTarget::File);
+  failIf(reported(::close(fd), Fault::CloseFails, EIO, p) != 0, FileTarget::File);
 }
 
 std::string readFileShared(const std::string& path) {

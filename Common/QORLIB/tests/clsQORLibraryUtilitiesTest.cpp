@@ -21,6 +21,7 @@
 #include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
+#include "Platform/System/tests/TestSupport.h"
 
 namespace qorlib {
 namespace {
@@ -307,10 +308,60 @@ TEST_F(LibraryFiles, QORFileExistsOnlyForFilesThatCanBeOpened) {
   EXPECT_FALSE(lib->QORFileExists(at("pipe")));
 }
 
+// The real open, as a user without root's rights: a file whose mode lets this user
+// read it exists, one that does not is no file to this user. The folder is made
+// reachable for everyone, so only the file's own mode differs.
+TEST(QORFileExistsAsAUser, AFileTheUserCannotReadDoesNotExist) {
+  char folder[] = "/tmp/qorlib-unprivileged-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  ASSERT_EQ(::chmod(folder, 0755), 0);
+  const std::string readable = std::string(folder) + "/open.txt", closed = std::string(folder) + "/closed.txt";
+  sys::writeFile(readable, "x");
+  sys::writeFile(closed, "x");
+  ASSERT_EQ(::chmod(readable.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0600), 0);
+  auto lib = library();
+  EXPECT_EQ(sys::test::runAsUnprivilegedUser([&] { return lib->QORFileExists(readable); }), 1);
+  EXPECT_EQ(sys::test::runAsUnprivilegedUser([&] { return lib->QORFileExists(closed); }), 0);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(LibraryFiles, QORTempDirGetIsThePrivateTemporaryFolderWithItsSeparator) {
   std::string temp = library()->QORTempDirGet();
   EXPECT_EQ(temp, sys::tempFolder() + "/");
   EXPECT_TRUE(sys::folderExists(temp));
+}
+
+// The system's temporary folder is asked for with a 255-character buffer: a folder
+// that fills it exactly (with its separator) is returned, one character more fails
+// with an invalid-argument error.
+TEST_F(LibraryFiles, QORTempDirGetFailsForAFolderLongerThan255Characters) {
+  const std::string savedRoot = std::getenv("QOR_TEST_ROOT");
+  // tempFolder() is <test root>/<program>-<pid>/temp: pad the test root to reach the length wanted.
+  const size_t tail = sys::tempFolder().size() - savedRoot.size();
+  auto rootFor = [&](size_t length) {  // the returned text, separator included, has this length
+    std::string s = at("long");
+    const size_t want = length - 1 - tail;
+    while (s.size() < want) {
+      size_t rest = want - s.size();
+      s += rest >= 2 ? "/" + std::string(std::min<size_t>(rest - 1, 200), 'a') : std::string("a");
+    }
+    return s;
+  };
+  auto lib = library();
+  ::setenv("QOR_TEST_ROOT", rootFor(255).c_str(), 1);
+  std::string fits = lib->QORTempDirGet();
+  ::setenv("QOR_TEST_ROOT", rootFor(256).c_str(), 1);
+  int32_t number = 0;
+  try {
+    lib->QORTempDirGet();
+  } catch (const rt::Error& e) {
+    number = e.number();
+  }
+  ::setenv("QOR_TEST_ROOT", savedRoot.c_str(), 1);
+  EXPECT_EQ(fits.size(), 255u);
+  EXPECT_EQ(fits.back(), '/');
+  EXPECT_EQ(number, 5);
 }
 
 TEST_F(LibraryFiles, QORRmDirRecursiveRefusesRootsSharesAndRelativePathsBeforeDeletingAnything) {

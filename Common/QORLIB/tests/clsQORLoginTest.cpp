@@ -98,6 +98,22 @@ TEST_F(LoginTest, WithoutALoginObjectOKEndsAtOnce) {
   EXPECT_EQ(t.find("s3cret"), std::string::npos);  // the password is never traced
 }
 
+// Activation puts the focus in the password box only when the user name holds more than blanks.
+TEST_F(LoginTest, ActivationFocusesThePasswordOnlyForAUserNameBeyondBlanks) {
+  const struct {
+    const char* username;
+    const char* focused;
+  } cases[] = {{"   ", "txtUsername"}, {" joe ", "txtPassword"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.username);
+    login->put_Username(c.username);
+    look([&](forms::Form& f) { EXPECT_TRUE(f.control<forms::TextBox>(c.focused).hasFocus()); });
+    user.clickOn("cmdCancel");
+    EXPECT_EQ(login->Login(), 2);
+    user.expectDone();
+  }
+}
+
 TEST_F(LoginTest, ARefusedEntryKeepsTheDialogOpenWithThePasswordSelected) {
   auto checker = rt::make<LoginChecker>();
   checker->verdicts = {rt::Variant(false), rt::Variant(rt::ErrorValue{5}), rt::Variant(int32_t{1})};

@@ -173,6 +173,12 @@ TEST_F(DisplayTest, ButtonStatesFollowTheSelection) {
   EXPECT_EQ(states(), (B{false, true, false, false, false}));
   grid->RemoveAll();
   EXPECT_EQ(states(), (B{false, false, false, false, false}));
+  // After a Delete nothing is selected: links are left, but no button applies.
+  addRows(3);
+  user.click(data(1));
+  grid->Delete();
+  ASSERT_EQ(grid->get_LinkSelected(), -1);
+  EXPECT_EQ(states(), (B{false, false, false, false, false}));
 }
 
 TEST_F(DisplayTest, DisablingTheGridDisablesEveryPartAndEnablingRestoresIt) {

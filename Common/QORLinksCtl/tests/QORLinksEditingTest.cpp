@@ -60,6 +60,22 @@ TEST_F(EditingTest, ArrowsEnterAndTabWalkTheRowsAndScrollAtTheEdges) {
   EXPECT_EQ(grid->get_LinkSelected(), 2);
 }
 
+// Alt+Down opens the row's source menu as Space does; with Shift besides it is
+// only a move to the next row.
+TEST_F(EditingTest, AltDownOpensTheMenuAndAltShiftDownMovesDown) {
+  rows(3);
+  user.click(data(0));
+  user.pressKey(*form, key::Down, forms::shift::Alt | forms::shift::Shift);
+  EXPECT_TRUE(user.requests(forms::ScriptedUser::Request::PopupMenu).empty());
+  EXPECT_EQ(grid->get_LinkSelected(), 1);
+  EXPECT_TRUE(data(1).hasFocus());
+  user.dismissPopupMenu();
+  user.pressKey(*form, key::Down, forms::shift::Alt);
+  EXPECT_EQ(user.requests(forms::ScriptedUser::Request::PopupMenu).size(), 1u);
+  EXPECT_EQ(grid->get_LinkSelected(), 1);
+  user.expectDone();
+}
+
 TEST_F(EditingTest, PageKeysMoveAWindowAtATime) {
   rows(20);
   user.click(data(0));
@@ -223,6 +239,21 @@ TEST_F(EditingTest, ErrorsInTheGridsOwnHandlersReachTheHostAsAnErrorEvent) {
   user.click(data(0));
   user.click(button("cmdDeleteIndex"));
   EXPECT_EQ(events.back(), "Error(28677,host failed,QORLinks,0)");
+}
+
+// A failure inside the scroll handling (here the commit of typed text, whose
+// Change the host fails) reaches the host with the failing handler's own source,
+// and the scroll that failed raises no ScrollChange.
+TEST_F(EditingTest, AFailedScrollReportsTheSourceOfTheFailure) {
+  rows(12);
+  grid->EnsureVisible(2);
+  user.click(data(8));
+  startTextConstant(8);
+  user.type(data(8), "Ten");
+  journal->Change = [&] { rt::raise(0x7005, "Host", "host failed"); };
+  user.pressKey(*form, key::Return);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "Error(28677,host failed,Host,0)");
 }
 
 TEST_F(EditingTest, ShiftTabReturnsToWhereTheFocusWasInTheGrid) {

@@ -161,13 +161,18 @@ TEST_F(MenusTest, CustomConstantsOfARow) {
   grid->put_CustomPopupMenu(1, " ,&Yes,&No ");
   EXPECT_EQ(grid->get_CustomPopupMenu(1), ",&Yes,&No");
 
+  // The event comes once the constant is the row's source, before the row becomes a text constant.
+  journal->CustomConstantSelected = [this] {
+    events.push_back("CustomConstantSelected(" + grid->get_Link(1)->get_Source() + "," +
+                     std::to_string(grid->get_Link(1)->get_SourceType()) + ")");
+  };
   choose(1, "Yes");
   EXPECT_EQ(user.requests(forms::ScriptedUser::Request::PopupMenu).back().items,
             (Strings{"Delete", "-", "Index Fields", "Batch Fields", "Orvane Capture Values", "Custom Constants",
                      "Text Constant"}));
   EXPECT_EQ(grid->get_Link(1)->get_Source(), "Yes");
   EXPECT_EQ(grid->get_Link(1)->get_SourceType(), 1);
-  EXPECT_EQ(events, (Strings{"BeforeChange", "CustomConstantSelected", "TextChange(Yes)"}));
+  EXPECT_EQ(events, (Strings{"BeforeChange", "CustomConstantSelected(Yes,-1)", "TextChange(Yes)"}));
   EXPECT_FALSE(data(1).Locked());  // the Change comes with the commit
 
   // The caption of the submenu; a row without a list never shows it.

@@ -74,6 +74,9 @@ TEST_F(ModelTest, TheLimitIsTestedBeforeAnyEventAndDisablesTheAddButton) {
   EXPECT_TRUE(button("cmdAddIndex").Enabled());
   addRows(1, "G");
   EXPECT_FALSE(button("cmdAddIndex").Enabled());
+  grid->put_Enabled(false);
+  grid->put_Enabled(true);  // enabling the grid keeps the full grid's Add disabled
+  EXPECT_FALSE(button("cmdAddIndex").Enabled());
   EXPECT_EQ(raised([&] { grid->Add("x", 0, "D", "C"); }).number, static_cast<int32_t>(0x80040206));
   EXPECT_EQ(raised([&] { grid->put_MaxLinks(-2); }).source, "MaxLinks");
   EXPECT_EQ(grid->get_MaxLinks(), 4);
@@ -148,6 +151,27 @@ TEST_F(ModelTest, DeleteAndMoveAtTheEnds) {
   EXPECT_EQ(raised([&] { grid->MoveDown(); }).number, 9);
   EXPECT_EQ(events, Strings{"BeforeChange"});
   EXPECT_EQ(destinations(), (Strings{"F1", "F2", "F3"}));
+}
+
+// A row's custom constants belong to the row: they move with it and close up
+// behind a deleted row.
+TEST_F(ModelTest, CustomConstantListsTravelWithTheirRows) {
+  addRows(3);
+  grid->put_CustomPopupMenu(0, ",A");
+  grid->put_CustomPopupMenu(1, ",B");
+  grid->put_CustomPopupMenu(2, ",C");
+  auto lists = [&] {
+    Strings out;
+    for (int16_t i = 0; i < grid->get_LinkCount(); ++i) out.push_back(grid->get_CustomPopupMenu(i));
+    return out;
+  };
+  grid->EnsureVisible(0);
+  grid->MoveDown();
+  EXPECT_EQ(lists(), (Strings{",B", ",A", ",C"}));
+  grid->EnsureVisible(0);
+  grid->Delete();
+  EXPECT_EQ(lists(), (Strings{",A", ",C"}));
+  EXPECT_EQ(destinations(), (Strings{"F1", "F3"}));
 }
 
 TEST_F(ModelTest, MovingWhileScrolledFollowsTheRowWithTheWindow) {

@@ -82,6 +82,8 @@ TYPED_TEST(PersistenceTest, RowsRoundTripWithAndWithoutAPrefix) {
   this->grid->RemoveAll();
   this->grid->AutoLoad(again->Links().get(), "Hd");  // another prefix takes nothing
   EXPECT_EQ(this->grid->get_LinkCount(), 0);
+  this->grid->AutoLoad(again->Links().get(), "HDR");  // nor does the prefix in other letter case
+  EXPECT_EQ(this->grid->get_LinkCount(), 0);
   this->grid->AutoLoad(again->Links().get(), "");  // no prefix takes every link whole
   EXPECT_EQ(this->destinations(), (Strings{"QORBATCHID", "Hdr::Title", "Hdr::Subject", "Hdr::Keywords"}));
 }

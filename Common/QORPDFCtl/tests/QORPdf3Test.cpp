@@ -202,11 +202,15 @@ TEST_F(Panel3Test, ChangesAreRaisedForAPersonsEditsOnlyAfterLoading) {
   second.form->Show();
   EXPECT_EQ(second.count("Change"), 0);
 
+  // A choice raises Change only when it differs from the stored language; the
+  // choice itself stores nothing, so going back to the stored one raises none.
   auto& lang = second.control<forms::ComboBox>("cmbLanguage");
-  user.select(lang, lang.ListIndex());
-  EXPECT_EQ(second.count("Change"), 0);  // the same language
-  user.select(lang, 0);
+  const auto stored = lang.ListIndex();
+  ASSERT_GT(lang.ListCount(), 1);
+  user.select(lang, stored == 0 ? 1 : 0);
   EXPECT_EQ(second.count("Change"), 1);
+  user.select(lang, stored);
+  EXPECT_EQ(second.count("Change"), 1);  // the stored language again
   user.click(second.control<forms::CheckBox>("chkEmbedFonts"));
   EXPECT_EQ(second.count("Change"), 2);
 

@@ -135,9 +135,13 @@ TEST_F(Panel2Test, ASetupOfTheHubEngineIsTakenOverWithOneMessage) {
 TEST_F(Panel2Test, ChangesAreRaisedForAPersonsEditsOnlyAfterLoading) {
   open(*setup);
   EXPECT_EQ(host->count("Change"), 0);
-  user.select(combo("cmbAccuracy"), combo("cmbAccuracy").ListIndex());
-  EXPECT_EQ(host->count("Change"), 0);
+  // A choice raises Change only when its number differs from the stored one; the
+  // choice itself stores nothing, so going back to the stored accuracy raises none.
+  const auto stored = combo("cmbAccuracy").ListIndex();
+  ASSERT_NE(stored, 4);
   user.select(combo("cmbAccuracy"), 4);
+  EXPECT_EQ(host->count("Change"), 1);
+  user.select(combo("cmbAccuracy"), stored);
   EXPECT_EQ(host->count("Change"), 1);
   user.click(check("chkRotate180"));
   EXPECT_EQ(host->count("Change"), 2);

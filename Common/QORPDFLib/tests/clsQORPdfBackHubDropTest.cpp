@@ -3,6 +3,9 @@
 // the pause before the end marker takes no real time.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -84,7 +87,7 @@ class HubDropTest : public ::testing::Test {
 };
 
 TEST_F(HubDropTest, SinglePageImagesAreMovedAsNumberedCopiesBetweenTicketAndEndMarker) {
-  auto back = prepared(10, watched_.path);
+  auto back = prepared(17, watched_.path);
   const std::string images = back->TIFFWorkingDirectory;
   back->MakePDFJobFile();
 
@@ -94,13 +97,14 @@ TEST_F(HubDropTest, SinglePageImagesAreMovedAsNumberedCopiesBetweenTicketAndEndM
   EXPECT_NE(ticket.find("\r\nConfidence Threshold=95\r\n"), std::string::npos);
   EXPECT_NE(ticket.find("\r\nEnableAutoRotation=1\r\n"), std::string::npos);
   EXPECT_TRUE(ticket.ends_with("\r\nOutputFolder=\"//hub/wf/out\"\r\n"));
-  // Page 10 was exported as A.tif and becomes the tenth copy.
-  for (int n = 1; n <= 10; ++n) {
+  // Pages 10 and 16 were exported as A.tif and 10.tif: copies follow the pages'
+  // numbers, not the text order of the exported names (where 10.tif comes before 2.tif).
+  for (int n = 1; n <= 17; ++n) {
     const std::string copy = in("OC1234_" + rt::Format(rt::Variant(n), "00000") + ".tif");
     EXPECT_EQ(sys::readFile(copy), "page" + std::to_string(n)) << copy;
   }
   EXPECT_EQ(sys::readFile(in("OC1234.tif.end")), "END FILE\r\n");
-  EXPECT_EQ(sys::listFolder(watched_.path).size(), 12u);
+  EXPECT_EQ(sys::listFolder(watched_.path).size(), 19u);
   // The images were moved, not copied.
   EXPECT_TRUE(sys::listFolder(images).empty());
 }
@@ -118,11 +122,19 @@ TEST_F(HubDropTest, AMultiPageTiffIsOneCopyFromTheFileNamedByTheDocumentId) {
 // come after every copy, and after the pause that lets the copies settle.
 TEST_F(HubDropTest, TheEndMarkerIsWrittenLastAfterASecond) {
   clock_->setAutoAdvance(false);
+  std::atomic<bool> dropped{false};
   std::thread releaseThread([&] {
     auto back = prepared(2, watched_.path);
     back->MakePDFJobFile();
+    dropped = true;
   });
-  while (clock_->waiting() == 0) std::this_thread::yield();
+  // A drop without the pause ends on its own: then there is nothing to wait for.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (clock_->waiting() == 0 && !dropped && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  if (clock_->waiting() == 0) {
+    releaseThread.join();
+    FAIL() << "the drop did not pause before its end marker";
+  }
   EXPECT_TRUE(sys::fileExists(in("OC1234.tif.job")));
   EXPECT_TRUE(sys::fileExists(in("OC1234_00002.tif")));
   EXPECT_FALSE(sys::fileExists(in("OC1234.tif.end")));

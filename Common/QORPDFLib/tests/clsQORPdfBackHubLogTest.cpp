@@ -151,6 +151,18 @@ TEST_F(HubLogTest, FinishedDocumentsAreFoundByExactNamesWithTheErrorsOfFailedOne
   EXPECT_TRUE(back_->InFinishedLog("OC2", "WF1"));
 }
 
+// The finished log is searched newest first, and past the most recent records
+// down to the oldest: a document that finished long ago is still found.
+TEST_F(HubLogTest, AFinishedLogOfFortyRecordsIsSearchedDownToItsFirstRecord) {
+  hub::SystemLog log(server_->paths(), sys::computerName(), sys::computerName(), "test");
+  for (int n = 1; n <= 40; ++n) {
+    const std::string doc = "OC" + std::to_string(n);
+    log.finish(log.submit(doc, "WF1", "test"), doc, hub::docstatus::Finished, "");
+  }
+  for (const char* doc : {"OC40", "OC15", "OC14", "OC5", "OC1"}) EXPECT_TRUE(back_->InFinishedLog(doc, "WF1")) << doc;
+  EXPECT_FALSE(back_->InFinishedLog("OC41", "WF1"));
+}
+
 TEST_F(HubLogTest, AHungDocumentGivesItsErrorsAndCanBeRemoved) {
   drop("OC13", {{"OC13_00001.tif", folvex::samples::jpeg()}});
   {

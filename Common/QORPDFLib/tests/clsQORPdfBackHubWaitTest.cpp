@@ -241,6 +241,35 @@ TEST_F(HubWaitTest, EachFailingEndingGivesItsMessageAndCleanUp) {
   }
 }
 
+// A document in neither log is looked for twelve times, a second apart, before
+// the wait gives it up as cancelled.
+TEST_F(HubWaitTest, AVanishedDocumentEndsTheWaitOnTheTwelfthPassWithoutAMatch) {
+  server_->setOutcome({hub::Ending::Vanishes});
+  serverEndsTheJob();
+  EXPECT_EQ(waitFails().description(), "Document 'OC75' in workflow 'WF1' was canceled. ");
+  const std::string t = traceText();
+  const std::string miss = "Not in Active or Finished. Status should be closed. nCount: ";
+  EXPECT_NE(t.find(miss + "11\r\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find(miss + "12\r\n"), std::string::npos) << t;
+}
+
+// "Finished with errors" in the active log keeps the window up: the finished log
+// decides the outcome.
+TEST_F(HubWaitTest, FinishedWithErrorsInTheActiveLogWaitsForTheFinishedLog) {
+  server_->setOutcome({hub::Ending::FinishedWithErrors, {"Page 2 unreadable"}});
+  server_->setStepwise(true);
+  serverStepShows("Document 'OC75' submitted to workflow 'WF1'. ");
+  serverStepShows("Processing document 'OC75' in workflow 'WF1'. ");
+  serverStepShows("Document 'OC75' finished with errors.  ");
+  user_.inModal([this](forms::Form& f) {
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(back_->JobStatus, 2);
+  });
+  serverEndsTheJob();
+  EXPECT_EQ(waitFails().description(),
+            "Processing error has occurred.  Document 'OC75' is in error.    0: Page 2 unreadable ");
+}
+
 TEST_F(HubWaitTest, ADocumentFiledUnderAnotherWorkflowIsRemovedFromIt) {
   server_->setStepwise(true);
   server_->setOutcome({hub::Ending::Finished, {}, 0, "WF2"});

@@ -56,7 +56,7 @@ class ReleaseHubTest : public ::testing::Test {
   }
 
   // Engine-version-3 settings for WF1 of the hub.
-  void saveSettings(int32_t inputImageType, bool wait) {
+  void saveSettings(int32_t inputImageType, bool wait, bool deleteHungDoc = false) {
     auto front = rt::CreateObjectAs<_clsQORPdfFront>(kProgIdQORPdfFront);
     front->put_DrumethVersion("3");
     front->RestoreDefaults();
@@ -68,6 +68,7 @@ class ReleaseHubTest : public ::testing::Test {
     front->put_OutputMachine("HUBPC");
     front->put_InputImageType(inputImageType);
     front->put_WaitForPDFStatus(wait);
+    front->put_DeleteHungDoc(deleteHungDoc);
     front->SetupSave(data_->CustomProperties().get(), nullptr);
   }
   // Adds the document's files, in order.
@@ -259,6 +260,19 @@ TEST_F(ReleaseHubTest, AFailedHubJobReachesTheReleaseScriptWithItsMessage) {
   EXPECT_EQ(e.description(),
             "Processing error has occurred.  Document 'OC77' is in error.    0: Scanner page unreadable ");
   EXPECT_FALSE(sys::folderExists(workingDirectory()));
+}
+
+// The setup's "delete hung documents" reaches the wait: the hung document is
+// removed from the hub, and the message says so.
+TEST_F(ReleaseHubTest, AHungJobOfASetupThatDeletesHungDocumentsIsRemovedFromTheHub) {
+  saveSettings(995, true, true);
+  addG4Pages(1);
+  server_->setOutcome({hub::Ending::Hung, {"Scanner page unreadable"}});
+  serverConvertsDuringTheWait();
+  const rt::Error e = errorOf([&] { release_->ReleaseImages(data_.get(), std::nullopt); });
+  EXPECT_EQ(e.number(), static_cast<int32_t>(0x8004021Du));
+  EXPECT_EQ(e.description(),
+            "Processing error has occurred.  Document 'OC77' was removed from Folvex Capture.  0: Scanner page unreadable ");
 }
 
 }  // namespace

@@ -168,7 +168,11 @@ TEST_F(FileSystemTest, DelayedWriteErrorsAndUnreadableFiles) {
   createFolder(at("share"));
   ScopedFault late(Fault::DelayedWriteFails, at("share"));
   EXPECT_NO_THROW(writeFile(at("share/plain.txt"), "x"));  // the write seemed to succeed
-  EXPECT_EQ(errorOf([&] { writeFileThrough(at("share/through.txt"), "x"); }), rt::err::DiskFull);
+  EXPECT_EQ(errorOf([&] { writeFileThrough(at("share/through.txt"), "x"); }), 61);
+  {
+    ScopedFault closing(Fault::CloseFails, at("closing.txt"));
+    EXPECT_EQ(errorOf([&] { writeFileThrough(at("closing.txt"), "x"); }), 57);
+  }
   writeFileThrough(at("through.txt"), "data");
   EXPECT_EQ(readFile(at("through.txt")), "data");
 

@@ -1,6 +1,12 @@
 // Helpers shared by the system layer's tests.
 #pragma once
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,5 +33,21 @@ struct ScratchFolder {
   ~ScratchFolder() { std::filesystem::remove_all(path); }
   std::string path;
 };
+
+// Runs check in a forked child as a user the machine does not know (tests run as
+// root, which every permission lets through). The child's answer is its exit code:
+// 1 when check gave true, 0 when false, 2 when the drop of privileges failed.
+inline int runAsUnprivilegedUser(const std::function<bool()>& check) {
+  uid_t uid = 50000;
+  while (::getpwuid(uid) != nullptr) ++uid;
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(2);
+    ::_exit(check() ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 }  // namespace sys::test

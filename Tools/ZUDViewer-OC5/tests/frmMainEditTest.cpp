@@ -74,11 +74,17 @@ TEST_F(EditorTest, ApplyWithAutoPublishPublishesTheBatchClassAfterTheCommit) {
   const double before = stampOf(files_.path);
   f.txtTableName.setText("Published");
   f.lblLog.setCaption("");
+  std::vector<std::string> shown;  // every line the log line showed
+  f.lblLog.Change.connect([&] { shown.push_back(f.lblLog.Caption()); });
   user.click(f.cmdApply);
   EXPECT_TRUE(messageBoxes().empty());
   EXPECT_GT(stampOf(files_.path), before);
   EXPECT_FALSE(lines.empty());  // the wrapper's own publish lines came in between
   EXPECT_EQ(f.lblLog.Caption(), "Apply complete.");
+  ASSERT_GE(shown.size(), lines.size() + 3);
+  EXPECT_EQ(shown.front(), "Starting APPLY.");
+  EXPECT_EQ(shown[shown.size() - lines.size() - 2], "Starting publish.");
+  EXPECT_EQ(std::vector<std::string>(shown.end() - static_cast<std::ptrdiff_t>(lines.size()) - 1, shown.end() - 1), lines);
   EXPECT_EQ(stored("Accounts", "Invoices")->get_TableName(), "Published");
 }
 
@@ -130,6 +136,84 @@ TEST_F(EditorTest, ChangingTheSetupWithUnsavedEditsAsksWhetherToApply) {
     EXPECT_FALSE(f.setupDirty());
     forms::Unload(f, forms::unloadMode::AppWindows);
   }
+  // The batch-class choice asks also about a change of the batch class's own flag alone.
+  for (int32_t answer : {sys::mb::Yes, sys::mb::No}) {
+    SCOPED_TRACE(answer);
+    frmMain& f = open();
+    f.chkAutoPublish.setValue(0);
+    const bool allowed = storedAllowNonImage("Accounts");
+    user.click(f.chkAllowNonImage);
+    ASSERT_FALSE(f.setupDirty());
+    user.answerMessageBox(answer);
+    user.select(f.cmbBatch, 1);
+    user.expectDone();
+    auto boxes = messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "You have unsaved changes. Would you like to apply them?");
+    EXPECT_EQ(storedAllowNonImage("Accounts") != allowed, answer == sys::mb::Yes);
+    forms::Unload(f, forms::unloadMode::AppWindows);
+    if (storedAllowNonImage("Accounts") != allowed)
+      CaptureDb(files_.path).run("UPDATE batch_classes SET allow_non_image=? WHERE name='Accounts'", {int64_t{allowed ? 1 : 0}});
+  }
+}
+
+// Apply and Revert serve either kind of change: the release setup's or the batch class's flag.
+TEST_F(EditorTest, ApplyAndRevertAreEnabledByEitherKindOfChange) {
+  frmMain& f = open();
+  EXPECT_FALSE(f.cmdApply.Enabled());
+  EXPECT_FALSE(f.cmdCancelChanges.Enabled());
+  user.click(f.chkAllowNonImage);
+  ASSERT_FALSE(f.setupDirty());
+  EXPECT_TRUE(f.cmdApply.Enabled());
+  EXPECT_TRUE(f.cmdCancelChanges.Enabled());
+  // Another document class clears only the setup's flag: the batch class's change still waits.
+  user.select(f.cmbDocument, 1);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_TRUE(f.cmdApply.Enabled());
+  EXPECT_TRUE(f.cmdCancelChanges.Enabled());
+  user.click(f.cmdCancelChanges);
+  EXPECT_FALSE(f.cmdApply.Enabled());
+  f.txtTableName.setText("edited");
+  ASSERT_FALSE(f.batchDefDirty());
+  EXPECT_TRUE(f.cmdApply.Enabled());
+  EXPECT_TRUE(f.cmdCancelChanges.Enabled());
+}
+
+// A checked "skip first page" is stored as -1, the runtime's True.
+TEST_F(EditorTest, ACheckedSkipFirstPageIsStoredAsMinusOne) {
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  user.click(f.chkSkipFirstPage);
+  if (f.chkSkipFirstPage.Value() != 1) user.click(f.chkSkipFirstPage);
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_EQ(stored("Accounts", "Invoices")->get_SkipFirstPage(), -1);
+}
+
+// The release setup keeps exactly the grid's rows: a row deleted in the grid is gone after Apply.
+TEST_F(EditorTest, ALinkDeletedInTheGridIsGoneAfterApply) {
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  ASSERT_EQ(f.links()->get_LinkCount(), 2);
+  user.click(static_cast<forms::TextBox&>(f.QORLinks1.findArray("txtIndexData")->Item(1)));
+  user.click(f.QORLinks1.control<forms::CommandButton>("cmdDeleteIndex"));
+  ASSERT_EQ(f.links()->get_LinkCount(), 1);
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  const auto links = linksOf(*stored("Accounts", "Invoices"));
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].rfind("PDF Title Header Link=", 0), 0u) << links[0];
+}
+
+// Deleting a custom property chooses the first key left and shows its value.
+TEST_F(EditorTest, DeletingAPropertyChoosesTheFirstKeyLeft) {
+  frmMain& f = open();
+  ASSERT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "DbPassword", "OutputFolder"}));
+  user.select(f.cmbCustomKey, 1);
+  user.click(f.cmdDelete);
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "OutputFolder"}));
+  EXPECT_EQ(f.cmbCustomKey.Text(), "PDF Enabled");
+  EXPECT_EQ(f.txtCustomValue.Text(), "True");
 }
 
 // Yes to the question, but the changes cannot be applied: the lists go back to the
@@ -314,9 +398,16 @@ TEST_F(EditorTest, TheGridsAddButtonAsksForTheDestinationOfANewUndefinedLink) {
 
 TEST_F(EditorTest, TheNewLinkOfferedNameCountsTheRows) {
   frmMain& f = open();
+  auto& addButton = f.QORLinks1.control<forms::CommandButton>("cmdAddIndex");
+  user.answerInputBox(std::string("Third"));
+  user.click(addButton);
   user.answerInputBox(std::nullopt);
-  user.click(f.QORLinks1.control<forms::CommandButton>("cmdAddIndex"));
-  EXPECT_EQ(user.requests(Request::InputBox).at(0).title.empty(), false);
+  user.click(addButton);
+  auto asked = user.requests(Request::InputBox);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(asked[0].title.empty());
+  EXPECT_EQ(asked[0].offered, "New2");
+  EXPECT_EQ(asked[1].offered, "New3");
 }
 
 // Whole numbers as a person types them are stored as such.

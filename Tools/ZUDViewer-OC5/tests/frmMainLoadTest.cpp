@@ -96,6 +96,15 @@ TEST_F(EditorTest, ASetupWithItsOwnTextIsListedWithItAndLoadsByItsKey) {
   EXPECT_FALSE(f.setupDirty());
 }
 
+// The release script's two facts come from two columns: a script that supports
+// non-image files but does not stay loaded shows exactly that.
+TEST_F(EditorTest, TheScriptsNonImageAndRemainLoadedFactsAreShownApart) {
+  CaptureDb(files_.path).run("UPDATE release_scripts SET remain_loaded=0 WHERE name='PDF Release'");
+  frmMain& f = open();
+  EXPECT_EQ(f.chkSupportsNonImage.Value(), 1);
+  EXPECT_EQ(f.chkRemainLoaded.Value(), 0);
+}
+
 TEST_F(EditorTest, NothingLoadedClearsAndDisablesEveryField) {
   frmMain& f = open();
   // A document class without a setup: no setup of another class stays on show.

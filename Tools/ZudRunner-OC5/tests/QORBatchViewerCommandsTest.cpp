@@ -203,5 +203,18 @@ TEST_F(CommandsTest, PublishAndSetupWithAutoPublish) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// A setup that fails is reported, and the control and its Script menu are usable again.
+TEST_F(CommandsTest, AFailedSetupLeavesTheControlAndItsScriptMenuEnabled) {
+  database().run("INSERT INTO setup_properties(setup_id, name, value) SELECT id, 'RunUIStatus', '5' FROM release_setups");
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  user_.choosePopupItem("Setup...");
+  rightClick(invoices);
+  EXPECT_EQ(scriptJournal(), "runui Invoices\n");
+  EXPECT_EQ(errors_, (std::vector<std::string>{"5 : ReleaseController.RunUI failed"}));
+  EXPECT_TRUE(viewer_->Enabled());
+  EXPECT_TRUE(viewer_->mnuScript.Enabled());
+}
+
 }  // namespace
 }  // namespace zud::testing

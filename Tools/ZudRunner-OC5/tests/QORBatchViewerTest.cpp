@@ -1,14 +1,19 @@
 // The batch tree on a seeded database: nodes, their order, keys, texts and images;
 // the visibility flags; partial and full refreshes; selection; a batch another
 // process holds while the tree builds; batches of one name.
+#include <algorithm>
+
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
 #include "Tools/ZudRunner-OC5/tests/ViewerFixture.h"
 
 namespace zud::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 
 TEST_F(ViewerTest, TheTreeShowsClassesFormsScriptsAndDocumentsInOrder) {
   const std::string batch = sampleBatch(2);
@@ -45,6 +50,39 @@ TEST_F(ViewerTest, TheTreeShowsClassesFormsScriptsAndDocumentsInOrder) {
   for (int32_t i = 1; i <= v.NodeCount(); ++i) EXPECT_TRUE(v.tvUpgrade.Nodes().Item(rt::Variant(i)).Expanded());
   EXPECT_EQ(v.tvUpgrade.SelectedItem()->Key(), "BAccounts");
   EXPECT_EQ(w_->ActiveBatchDef->get_Name(), "Accounts");
+}
+
+// A batch made before its batch class was last published holds expired documents:
+// their nodes are of their own kind, shown or left out by their own flag.
+TEST_F(ViewerTest, DocumentsOfABatchMadeBeforeTheLastPublishAreExpired) {
+  const std::string batch = sampleBatch(1);
+  w_->SetActiveBatchDef("Accounts");
+  w_->PublishBatchDef();
+  QORBatchViewer& v = show();
+  EXPECT_THAT(treeLines(), Contains("      " + batch + " #1 :  SUSPENDED [6]"));
+  v.setVisibleOutOfDateNodes(false);
+  EXPECT_THAT(treeLines(), Not(Contains("      " + batch + " #1 :  SUSPENDED [6]")));
+}
+
+// A document class in two batch classes shows under each only the release setup
+// of that batch class.
+TEST_F(ViewerTest, ASharedDocumentClassShowsEachBatchClassItsOwnReleaseSetup) {
+  database().run(
+      "INSERT INTO batch_class_docs(batch_class_id, doc_class_id) SELECT b.id, d.id FROM batch_classes b, doc_classes d "
+      "WHERE b.name='Transfers' AND d.name='Invoices'");
+  database().run(
+      "INSERT INTO release_setups(batch_class_id, doc_class_id, script_id, saved, name) SELECT b.id, d.id, s.id, 1, "
+      "'Transfer out' FROM batch_classes b, doc_classes d, release_scripts s "
+      "WHERE b.name='Transfers' AND d.name='Invoices' AND s.name='Recording'");
+  show();
+  const auto& accounts = node("DOC_KEY::Accounts:Invoices").children();
+  const auto& transfers = node("DOC_KEY::Transfers:Invoices").children();
+  ASSERT_FALSE(accounts.empty());
+  ASSERT_FALSE(transfers.empty());
+  EXPECT_EQ(accounts.back()->Text(), "Recording");
+  EXPECT_EQ(transfers.back()->Text(), "Recording - Transfer out");
+  EXPECT_EQ(std::count_if(accounts.begin(), accounts.end(), [](auto* n) { return rt::CInt(n->Image()) == 3; }), 1);
+  EXPECT_EQ(std::count_if(transfers.begin(), transfers.end(), [](auto* n) { return rt::CInt(n->Image()) == 3; }), 1);
 }
 
 TEST_F(ViewerTest, VisibilityFlagsDecideWhichKindsAreBuilt) {

@@ -59,6 +59,20 @@ TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQue
   EXPECT_EQ(placeOf(second).first, kProcessRelease);
 }
 
+// Choosing a document class makes the batch class's first batch the active one again.
+TEST_F(WrapperTest, ChoosingADocumentClassMakesTheFirstBatchActive) {
+  sys::ScopedClock clock(std::make_shared<sys::VirtualClock>());
+  auto w = wrapper();
+  const std::string first = w->CreateNewScanBatch(0, 0);
+  const std::string second = w->CreateNewScanBatch(0, 0);
+  w->SetActiveBatchInfo(second);
+  ASSERT_TRUE(w->ActiveBatchInfo);
+  ASSERT_EQ(w->ActiveBatchInfo->get_Name(), second);
+  w->SetActiveDocDef("Letters");
+  ASSERT_TRUE(w->ActiveBatchInfo);
+  EXPECT_EQ(w->ActiveBatchInfo->get_Name(), first);
+}
+
 TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {
   auto w = wrapper();
   auto batchCount = [&] { return dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]); };
