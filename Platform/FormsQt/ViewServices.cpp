@@ -15,13 +15,7 @@
 
 namespace formsqt {
 
-void pumpUntil(const std::function<bool()>& ended) {
-  while (!ended()) {
-    forms::DoEvents();
-    if (ended()) break;
-    sys::clock().waitFor(ended, forms::Timer::msUntilNextDue());
-  }
-}
+void pumpUntil(const std::function<bool()>& ended) { forms::runEventsUntil(ended); }
 
 ViewServices::ViewServices(ViewSession& session)
     : session_(session),

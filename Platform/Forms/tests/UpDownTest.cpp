@@ -29,5 +29,46 @@ TEST(UpDownTest, StepsStayInRangeOrWrapAndWriteTheBuddy) {
   EXPECT_THROW(spin.setValue(101), rt::Error);
 }
 
+// The arrows step from what the person typed into the buddy, when it is a whole number
+// (kept within the range); other text leaves the up-down's own position.
+TEST(UpDownTest, TheArrowsStepFromTheNumberTypedInTheBuddy) {
+  struct Case {
+    const char* typed;
+    int32_t direction;
+    int32_t value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"10", 1, 11, "11"},    {"10", -1, 9, "9"},     {" 42 ", 1, 43, "43"}, {"+7", 1, 8, "8"},
+      {"150", 1, 100, "100"}, {"-5", -1, 0, "0"},     {"100", 1, 100, "100"}, {"abc", 1, 96, "96"},
+      {"", 1, 96, "96"},      {"10.5", 1, 96, "96"}, {"1 0", -1, 94, "94"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+    auto form = rt::make<Form>();
+    TextBox& buddy = form->add<TextBox>("txtConfidence");
+    UpDown& spin = form->add<UpDown>("updConfidence");
+    spin.setMax(100);
+    spin.setBuddyControl(&buddy);
+    spin.setValue(95);
+    buddy.setText(c.typed);
+    spin.userStep(c.direction);
+    EXPECT_EQ(spin.Value(), c.value);
+    EXPECT_EQ(buddy.Text(), c.shown);
+  }
+  // An up-down that does not write its buddy does not read it either.
+  auto form = rt::make<Form>();
+  TextBox& buddy = form->add<TextBox>("txtConfidence");
+  UpDown& spin = form->add<UpDown>("updConfidence");
+  spin.setMax(100);
+  spin.setBuddyControl(&buddy);
+  spin.setValue(95);
+  spin.setSyncBuddy(false);
+  buddy.setText("10");
+  spin.userStep(1);
+  EXPECT_EQ(spin.Value(), 96);
+  EXPECT_EQ(buddy.Text(), "10");
+}
+
 }  // namespace
 }  // namespace forms
