@@ -15,7 +15,10 @@
 
 namespace formsqt {
 
-void pumpUntil(const std::function<bool()>& ended) { forms::runEventsUntil(ended); }
+void pumpUntil(const std::function<bool()>& ended) {
+  ViewSession::TakingInput input;  // a modal window or a menu waits for the person
+  forms::runEventsUntil(ended);
+}
 
 ViewServices::ViewServices(ViewSession& session)
     : session_(session),

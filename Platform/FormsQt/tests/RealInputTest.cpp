@@ -141,5 +141,31 @@ TEST_F(RealInputTest, TheUpArrowStepsFromTheNumberTypedInItsBuddy) {
   EXPECT_EQ(spin.Value(), 11);
 }
 
+// A box holding a secret shows a fixed mask. Its entry selects the whole secret; a
+// click into the mask, then typing, replaces the secret, wherever the click fell.
+TEST_F(RealInputTest, AClickIntoASecretBoxThenTypingReplacesTheSecret) {
+  auto& secret = form->add<TextBox>("txtConnectString");
+  secret.Move(3240, 120, 1400, 315);
+  secret.setSecret(true);
+  secret.setText("DSN=x;PWD=abc");
+  secret.GotFocus = [&] {
+    secret.setSelStart(0);
+    secret.setSelLength(static_cast<int32_t>(secret.Text().size()));
+  };
+  formsqt::syncWindows();
+  auto* mask = widget<QLineEdit>(secret);
+  ASSERT_NE(mask, nullptr);
+  for (QPoint at : {QPoint(4, 8), QPoint(mask->width() / 2, 8), QPoint(mask->width() - 4, 8)}) {
+    SCOPED_TRACE("click at x " + std::to_string(at.x()));
+    secret.setText("DSN=x;PWD=abc");
+    form->txtName.SetFocus();
+    formsqt::syncWindows();
+    RealInput::quickClick(*mask, at);
+    ASSERT_EQ(form->ActiveControl(), &secret);
+    RealInput::type("Z");
+    EXPECT_EQ(secret.Text(), "Z");
+  }
+}
+
 }  // namespace
 }  // namespace formsqt::test
