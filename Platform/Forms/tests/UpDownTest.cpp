@@ -10,13 +10,22 @@
 namespace forms {
 namespace {
 
-TEST(UpDownTest, StepsStayInRangeOrWrapAndWriteTheBuddy) {
-  auto form = rt::make<Form>();
+// A threshold box with its up-down: 0 to 100, at 95.
+struct Threshold {
+  rt::Ref<Form> form = rt::make<Form>();
   TextBox& buddy = form->add<TextBox>("txtThreshold");
   UpDown& spin = form->add<UpDown>("spnThreshold");
-  spin.setMax(100);
-  spin.setBuddyControl(&buddy);
-  spin.setValue(95);
+  Threshold() {
+    spin.setMax(100);
+    spin.setBuddyControl(&buddy);
+    spin.setValue(95);
+  }
+};
+
+TEST(UpDownTest, StepsStayInRangeOrWrapAndWriteTheBuddy) {
+  Threshold t;
+  TextBox& buddy = t.buddy;
+  UpDown& spin = t.spin;
   int changes = 0;
   spin.Change = [&] { ++changes; };
   for (int i = 0; i < 7; ++i) spin.userStep(1);
@@ -45,29 +54,19 @@ TEST(UpDownTest, TheArrowsStepFromTheNumberTypedInTheBuddy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
-    auto form = rt::make<Form>();
-    TextBox& buddy = form->add<TextBox>("txtConfidence");
-    UpDown& spin = form->add<UpDown>("updConfidence");
-    spin.setMax(100);
-    spin.setBuddyControl(&buddy);
-    spin.setValue(95);
-    buddy.setText(c.typed);
-    spin.userStep(c.direction);
-    EXPECT_EQ(spin.Value(), c.value);
-    EXPECT_EQ(buddy.Text(), c.shown);
+    Threshold t;
+    t.buddy.setText(c.typed);
+    t.spin.userStep(c.direction);
+    EXPECT_EQ(t.spin.Value(), c.value);
+    EXPECT_EQ(t.buddy.Text(), c.shown);
   }
   // An up-down that does not write its buddy does not read it either.
-  auto form = rt::make<Form>();
-  TextBox& buddy = form->add<TextBox>("txtConfidence");
-  UpDown& spin = form->add<UpDown>("updConfidence");
-  spin.setMax(100);
-  spin.setBuddyControl(&buddy);
-  spin.setValue(95);
-  spin.setSyncBuddy(false);
-  buddy.setText("10");
-  spin.userStep(1);
-  EXPECT_EQ(spin.Value(), 96);
-  EXPECT_EQ(buddy.Text(), "10");
+  Threshold t;
+  t.spin.setSyncBuddy(false);
+  t.buddy.setText("10");
+  t.spin.userStep(1);
+  EXPECT_EQ(t.spin.Value(), 96);
+  EXPECT_EQ(t.buddy.Text(), "10");
 }
 
 }  // namespace
