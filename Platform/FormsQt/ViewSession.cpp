@@ -175,10 +175,12 @@ void ViewSession::actOnPress(const std::function<void()>& action) {
   act(action);
 }
 
-ViewSession::TakingInput::TakingInput() : saved_(session ? std::exchange(session->pressDepth_, 0) : 0) {}
+// Only the view's thread takes a person's input; a modal loop of another thread leaves it alone.
+ViewSession::TakingInput::TakingInput()
+    : saved_(session && std::this_thread::get_id() == viewThread ? std::exchange(session->pressDepth_, 0) : -1) {}
 
 ViewSession::TakingInput::~TakingInput() {
-  if (session) session->pressDepth_ = saved_;
+  if (session && saved_ >= 0) session->pressDepth_ = saved_;
 }
 
 FormWindow* ViewSession::windowOf(forms::Form& form, bool create) {

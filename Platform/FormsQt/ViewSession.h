@@ -52,7 +52,7 @@ class ViewSession : public forms::ModelObserver {
     TakingInput& operator=(const TakingInput&) = delete;
 
    private:
-    int saved_;
+    int saved_;  // the presses under way when the loop began; -1 on another thread
   };
 
   // Shows a failure that reached the view.

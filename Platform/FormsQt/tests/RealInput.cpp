@@ -228,11 +228,38 @@ const std::string& realInputMissing() { return server().missing; }
 
 std::string RealInput::display() { return server().display; }
 
+namespace {
+// The deepest window of the server under the pointer.
+unsigned long windowUnderPointer() {
+  Display* x = server().x;
+  Window w = DefaultRootWindow(x);
+  for (;;) {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(x, w, &root, &child, &rx, &ry, &wx, &wy, &mask) || child == 0) return w;
+    w = child;
+  }
+}
+}  // namespace
+
 void RealInput::moveTo(QWidget& widget, QPoint at) {
-  QPoint g = globalPoint(widget, at);
-  XTestFakeMotionEvent(server().x, -1, g.x(), g.y(), CurrentTime);
-  flush();
-  settle();
+  // The point is on the widget's window as the server stacks and places it (a window
+  // manager may still be placing or raising it): move until the server agrees.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QPoint g = globalPoint(widget, at);
+    XTestFakeMotionEvent(server().x, -1, g.x(), g.y(), CurrentTime);
+    flush();
+    settle();
+    if (windowUnderPointer() == static_cast<unsigned long>(widget.window()->winId())) return;
+    if (waited.elapsed() > kDeliveryMs) {
+      ADD_FAILURE() << "the pointer does not reach " << widget.objectName().toStdString() << "'s window";
+      return;
+    }
+    waitUntil([] { return false; }, 20);
+  }
 }
 
 void RealInput::press(int button) {

@@ -29,12 +29,7 @@ class RealInputTest : public testing::Test {
     form->Show();
     ASSERT_TRUE(RealInput::waitShown(*formsqt::windowOf(*form)));
   }
-  void TearDown() override {
-    Unload(*dialog);
-    Unload(*form);
-  }
-  // Runs `act` once the event loop turns (inside a modal window's loop).
-  static void soon(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+  void TearDown() override { Unload(*form); }
   // Runs `act` once the program's loop waits on the clock (not from a pass of its events).
   static void whenWaiting(sys::VirtualClock& clock, std::function<void()> act) {
     auto* poll = new QTimer(qApp);
@@ -46,16 +41,15 @@ class RealInputTest : public testing::Test {
     });
     poll->start(5);
   }
-  // Ends a modal window that a fault would leave up, so the test fails instead of hanging.
-  void endWithin(forms::Form& modal, int ms) {
-    rt::Ref<forms::Form> keep(&modal);
+  // Hides a window that a fault would leave up, so the test fails instead of hanging.
+  void endWithin(forms::Form& shown, int ms) {
+    rt::Ref<forms::Form> keep(&shown);
     QTimer::singleShot(ms, qApp, [keep] {
       if (keep->isShown()) keep->Hide();
     });
   }
   formsqt::View view;
   rt::Ref<SampleForm> form = rt::make<SampleForm>();
-  rt::Ref<SampleForm> dialog = rt::make<SampleForm>();
 };
 
 TEST_F(RealInputTest, AClickAndAQuickClickOnAButtonEachFireOneClickAndTypingReachesTheFocusedBox) {
@@ -81,17 +75,17 @@ TEST_F(RealInputTest, AClickAndAQuickClickOnAButtonEachFireOneClickAndTypingReac
 }
 
 // A status line that a click shows and a timer clears later: the timer, started by the
-// click's handler while the program's loop already waits, fires when its time has
-// passed on the pack's clock, and not before.
+// click's handler while the program's own loop (its windows modeless) already waits,
+// fires when its time has passed on the pack's clock, and not before.
 TEST_F(RealInputTest, ATimerStartedByAClickInTheProgramsLoopFiresWhenItsTimeHasPassed) {
   auto clock = std::make_shared<sys::VirtualClock>();
   sys::ScopedClock scoped(clock);
-  auto& status = dialog->add<Label>("lblStatus");
-  status.Move(120, 3000, 3000, 255);
-  auto& clear = dialog->add<Timer>("tmrClear");
+  auto& status = form->add<Label>("lblStatus");
+  status.Move(2880, 2400, 1800, 255);
+  auto& clear = form->add<Timer>("tmrClear");
   clear.setEnabled(false);
   clear.setInterval(3000);
-  dialog->cmdOK.Click = [&] {
+  form->cmdCancel.Click = [&] {
     status.setCaption("Apply complete.");
     clear.setEnabled(true);
   };
@@ -100,19 +94,19 @@ TEST_F(RealInputTest, ATimerStartedByAClickInTheProgramsLoopFiresWhenItsTimeHasP
     clear.setEnabled(false);
     status.setCaption("");
     seen.push_back("cleared at " + std::to_string(clock->tickMs()));
-    dialog->Hide();
+    form->Hide();
   };
+  formsqt::syncWindows();
   whenWaiting(*clock, [&] {
-    ASSERT_TRUE(RealInput::waitShown(*formsqt::windowOf(*dialog)));
-    RealInput::quickClick(*widget<QPushButton>(dialog->cmdOK));
+    RealInput::quickClick(*widget<QPushButton>(form->cmdCancel));
     seen.push_back(status.Caption());
     clock->advance(2999);
     RealInput::waitUntil([] { return false; }, 50);  // the loop turns; the line stays
     seen.push_back(status.Caption());
     clock->advance(1);  // the loop's wait fires the timer once this step has returned
   });
-  endWithin(*dialog, 10000);
-  dialog->Show(vbModal);
+  endWithin(*form, 10000);
+  formsqt::runUntilClosed();
   EXPECT_EQ(seen, (std::vector<std::string>{"Apply complete.", "Apply complete.", "cleared at 3000"}));
 }
 
