@@ -16,12 +16,7 @@ void CheckBox::setValue(int16_t value) {
 
 void CheckBox::toggle() { setValue(value_ == checkValue::Unchecked ? checkValue::Checked : checkValue::Unchecked); }
 
-void CheckBox::userClick() {
-  if (canReceiveFocus() && !hasFocus()) SetFocus();
-  fire(MouseDown, button::Left, int16_t{0}, 0.0f, 0.0f);
-  fire(MouseUp, button::Left, int16_t{0}, 0.0f, 0.0f);
-  toggle();
-}
+void CheckBox::userClickAction() { toggle(); }
 
 void CheckBox::keyPressDefault(int16_t keyAscii) {
   if (keyAscii == key::Space) toggle();

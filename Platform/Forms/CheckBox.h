@@ -25,7 +25,7 @@ class CheckBox : public Control {
   void setValue(int16_t value);
 
   // A click checks an unchecked box and clears a checked or grayed one.
-  void userClick() override;
+  void userClickAction() override;
   void keyPressDefault(int16_t keyAscii) override;
 
  protected:

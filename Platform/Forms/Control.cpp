@@ -88,11 +88,22 @@ bool Control::hasFocus() const {
   return f && f->active_ == this && f == activeForm();
 }
 
+void Control::userMouseDown(int16_t mouseButton, int16_t shift, float x, float y) {
+  rt::Ref<Control> keep(this);
+  fire(MouseDown, mouseButton, shift, x, y);
+  // The handler may have hidden or disabled the control, or unloaded its form.
+  if (mouseButton == button::Left && canReceiveFocus() && !hasFocus()) SetFocus();
+}
+
+void Control::userMouseUp(int16_t mouseButton, int16_t shift, float x, float y) { fire(MouseUp, mouseButton, shift, x, y); }
+
+void Control::userClickAction() { fire(Click); }
+
 void Control::userClick() {
-  if (canReceiveFocus() && !hasFocus()) SetFocus();
-  fire(MouseDown, button::Left, int16_t{0}, 0.0f, 0.0f);
-  fire(MouseUp, button::Left, int16_t{0}, 0.0f, 0.0f);
-  fire(Click);
+  rt::Ref<Control> keep(this);
+  userMouseDown(button::Left);
+  userMouseUp(button::Left);
+  userClickAction();
 }
 
 void Control::keyDownDefault(int16_t, int16_t) {}

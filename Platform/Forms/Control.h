@@ -120,9 +120,17 @@ class Control : public virtual rt::Object {
   virtual void Refresh() {}
 
   // ---- What a person does (the view and the scripted user call these) ----
-  // A click with the left button: focus first where the kind takes it, then the
-  // mouse events and the kind's own reaction (a check box toggles, ...).
-  virtual void userClick();
+  // A person's mouse on the control, in the order a real one gives them. A press:
+  // MouseDown, then (left button) the focus where the kind takes it and the control
+  // can still receive it. A release: MouseUp. A left press and release over the
+  // control are then its click: userClickAction.
+  void userMouseDown(int16_t button, int16_t shift = 0, float x = 0.0f, float y = 0.0f);
+  void userMouseUp(int16_t button, int16_t shift = 0, float x = 0.0f, float y = 0.0f);
+  // The kind's own reaction to a click: Click (a check box toggles, an option button
+  // turns on, each raising Click itself).
+  virtual void userClickAction();
+  // A whole click with the left button: press, release, the kind's reaction.
+  void userClick();
   // The kind's reaction to a key after its KeyDown (navigation in a text box...).
   virtual void keyDownDefault(int16_t keyCode, int16_t shiftState);
   // The kind's reaction to a character after its KeyPress (typing into a text box...).

@@ -9,17 +9,10 @@ namespace forms {
 namespace {
 
 // Without a view or a script, the modal window ends only through queued work or a
-// timer: the loop waits on the pack's clock until the next timer is due (without
-// limit when none runs), running the thread's queue meanwhile.
+// timer.
 class PumpingDriver : public ModalDriver {
  public:
-  void runModal(Form&, const std::function<bool()>& ended) override {
-    while (!ended()) {
-      DoEvents();
-      if (ended()) break;
-      sys::clock().waitFor(ended, Timer::msUntilNextDue());
-    }
-  }
+  void runModal(Form&, const std::function<bool()>& ended) override { runEventsUntil(ended); }
 };
 
 ServiceSlot<ModalDriver>& slot() {
@@ -37,6 +30,18 @@ ModalDriver* setModalDriver(ModalDriver* driver) { return slot().install(driver)
 void DoEvents() {
   rt::DoEvents();
   Timer::fireDue();
+}
+
+void runEventsUntil(const std::function<bool()>& ended) {
+  while (!ended()) {
+    DoEvents();
+    if (ended()) break;
+    // The wait ends when the window ends, when the next timer is due, and when the
+    // timers' schedule changed while waiting (the bound of this wait is then stale).
+    int64_t due = Timer::nextDueTick();
+    sys::clock().waitFor([&] { return ended() || Timer::nextDueTick() != due || Timer::msUntilNextDue() == 0; },
+                         Timer::msUntilNextDue());
+  }
 }
 
 }  // namespace forms

@@ -26,4 +26,11 @@ ModalDriver* setModalDriver(ModalDriver* driver);
 // DoEvents as the forms see it).
 void DoEvents();
 
+// The loop of a modal window (and of a program whose windows are modeless): runs the
+// thread's queue and the timers until ended() holds. Between turns it waits on the
+// pack's clock until the next timer is due; a timer that a handler starts, stops or
+// restarts meanwhile (from a queued call, or a window's event run by the wait) is
+// taken into account at once, so it fires on time.
+void runEventsUntil(const std::function<bool()>& ended);
+
 }  // namespace forms

@@ -22,12 +22,7 @@ void OptionButton::setValue(bool on) {
   if (!was) fire(Click);
 }
 
-void OptionButton::userClick() {
-  if (canReceiveFocus() && !hasFocus()) SetFocus();
-  fire(MouseDown, button::Left, int16_t{0}, 0.0f, 0.0f);
-  fire(MouseUp, button::Left, int16_t{0}, 0.0f, 0.0f);
-  setValue(true);
-}
+void OptionButton::userClickAction() { setValue(true); }
 
 // An option button that receives the focus is turned on, as arrow keys and tabbing do.
 void OptionButton::focusGained() { setValue(true); }

@@ -20,7 +20,7 @@ class OptionButton : public Control {
   bool Value() const { return value_; }
   void setValue(bool on);
 
-  void userClick() override;
+  void userClickAction() override;
 
  protected:
   const MemberTable& members() const override;

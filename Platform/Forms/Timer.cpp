@@ -55,15 +55,19 @@ int Timer::fireDue() {
   return static_cast<int>(due.size());
 }
 
-int64_t Timer::msUntilNextDue() {
-  int64_t now = sys::clock().tickMs();
+int64_t Timer::nextDueTick() {
   int64_t next = -1;
   for (Timer* t : timers()) {
-    if (!t->running()) continue;
-    int64_t in = t->due_ > now ? t->due_ - now : 0;
-    if (next < 0 || in < next) next = in;
+    if (t->running() && (next < 0 || t->due_ < next)) next = t->due_;
   }
   return next;
+}
+
+int64_t Timer::msUntilNextDue() {
+  int64_t next = nextDueTick();
+  if (next < 0) return -1;
+  int64_t now = sys::clock().tickMs();
+  return next > now ? next - now : 0;
 }
 
 const MemberTable& Timer::members() const {

@@ -32,6 +32,9 @@ class Timer : public Control {
   // Milliseconds of the clock until the next timer of this thread is due; -1 when
   // no timer runs.
   static int64_t msUntilNextDue();
+  // The clock's tick at which the next timer of this thread is due; -1 when no timer
+  // runs. It changes whenever a timer starts, stops, restarts or fires.
+  static int64_t nextDueTick();
 
  protected:
   const MemberTable& members() const override;

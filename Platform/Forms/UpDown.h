@@ -1,6 +1,7 @@
 // An up-down control: steps Value by Increment between Min and Max (wrapping round
 // when Wrap is on) and, with SyncBuddy, writes the value into its buddy control's
-// property (Text by default). Change runs for every actual change of Value.
+// property (Text by default) and steps from the number typed there. Change runs for
+// every actual change of Value.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ class UpDown : public Control {
   bool SyncBuddy() const { return syncBuddy_; }
   void setSyncBuddy(bool on) { syncBuddy_ = on; }
 
-  // The arrows a person clicks (direction 1 up, -1 down).
+  // The arrows a person clicks (direction 1 up, -1 down): the step starts from the
+  // whole number typed in the buddy (when it holds one), kept within Min..Max.
   void userStep(int32_t direction);
   void keyDownDefault(int16_t keyCode, int16_t shiftState) override;
 
@@ -47,6 +49,7 @@ class UpDown : public Control {
  private:
   int32_t low() const { return min_ < max_ ? min_ : max_; }
   int32_t high() const { return min_ < max_ ? max_ : min_; }
+  void takeBuddyNumber();
 
   int32_t value_ = 0;
   int32_t min_ = 0;

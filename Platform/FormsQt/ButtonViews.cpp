@@ -47,7 +47,7 @@ class CommandButtonView : public ControlView {
   CommandButtonView(FormWindow& w, forms::CommandButton& c, QWidget* parent) : ControlView(w, c), button_(c) {
     auto* b = new QPushButton(parent);
     setWidget(b);
-    QObject::connect(b, &QPushButton::clicked, b, [this] { act([this] { button_.userClick(); }); });
+    QObject::connect(b, &QPushButton::clicked, b, [this] { act([this] { button_.userClickAction(); }); });
   }
 
  protected:
@@ -70,7 +70,7 @@ class CheckBoxView : public ControlView {
     auto* b = new WholeAreaButton<QCheckBox>(parent);
     b->setTristate(true);
     setWidget(b);
-    QObject::connect(b, &QCheckBox::clicked, b, [this] { act([this] { box_.userClick(); }); });
+    QObject::connect(b, &QCheckBox::clicked, b, [this] { act([this] { box_.userClickAction(); }); });
   }
 
  protected:
@@ -94,7 +94,7 @@ class OptionButtonView : public ControlView {
     auto* b = new WholeAreaButton<QRadioButton>(parent);
     b->setAutoExclusive(false);  // the model keeps one option per container on
     setWidget(b);
-    QObject::connect(b, &QRadioButton::clicked, b, [this] { act([this] { option_.userClick(); }); });
+    QObject::connect(b, &QRadioButton::clicked, b, [this] { act([this] { option_.userClickAction(); }); });
   }
 
  protected:

@@ -35,7 +35,9 @@ void ControlView::setWidget(QWidget* widget) {
   widget->setProperty(kViewProperty, QVariant::fromValue<void*>(this));
   widget->setObjectName(qtText(control_->Index() >= 0 ? control_->Name() + "(" + std::to_string(control_->Index()) + ")"
                                                       : control_->Name()));
-  widget->setFocusPolicy(control_->canHaveFocus() ? Qt::ClickFocus : Qt::NoFocus);
+  // Qt never moves the focus on a click: the view tells the model of the press
+  // (MouseDown first), and the model moves the focus, which the window then shows.
+  widget->setFocusPolicy(Qt::NoFocus);
   widget->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -49,35 +51,26 @@ ControlView* ControlView::of(QObject* object) {
 }
 
 namespace {
-class MouseRouter : public QObject {
+class ClickRouter : public QObject {
  public:
-  MouseRouter(QWidget* w, std::function<void(QMouseEvent&, bool)> onMouse) : QObject(w), onMouse_(std::move(onMouse)) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-      onMouse_(*static_cast<QMouseEvent*>(e), e->type() == QEvent::MouseButtonPress);
-    }
+  ClickRouter(QWidget* w, std::function<void()> onClick) : QObject(w), onClick_(std::move(onClick)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonRelease) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() == Qt::LeftButton && static_cast<QWidget*>(o)->rect().contains(m->position().toPoint())) onClick_();
     return false;
   }
 
  private:
-  std::function<void(QMouseEvent&, bool)> onMouse_;
+  std::function<void()> onClick_;
 };
 }  // namespace
 
 void ControlView::routeMouseClicks() {
   QWidget* w = widget_;
-  w->installEventFilter(new MouseRouter(w, [this](QMouseEvent& e, bool press) {
-    int16_t b = e.button() == Qt::RightButton ? forms::button::Right
-                : e.button() == Qt::MiddleButton ? forms::button::Middle
-                                                 : forms::button::Left;
-    float x = static_cast<float>(twipsX(e.position().toPoint().x()));
-    float y = static_cast<float>(twipsY(e.position().toPoint().y()));
+  w->installEventFilter(new ClickRouter(w, [this] {
     forms::Control& c = *control_;
-    if (b == forms::button::Left) {
-      if (!press && widget_->rect().contains(e.position().toPoint())) act([&c] { c.userClick(); });
-      return;
-    }
-    act([&] { forms::fire(press ? c.MouseDown : c.MouseUp, b, int16_t{0}, x, y); });
+    act([&c] { c.userClickAction(); });
   }));
 }
 

@@ -31,6 +31,11 @@ class ControlView {
   // The widget that takes the keyboard focus for the control.
   virtual QWidget* focusWidget() const { return widget_; }
 
+  // Whether a person's presses and releases on the widget reach the model as the
+  // control's mouse events and focus (ViewSession does it for every kind whose view
+  // does not report whole clicks of its own, as the tree view does for its nodes).
+  virtual bool routesMouse() const { return true; }
+
   // After the model took a key while the control had the focus: kinds that open
   // something of their own by key (a combo box's list) do it here.
   virtual void keyTaken(int /*keyCode*/, int /*shiftState*/) {}
@@ -49,8 +54,8 @@ class ControlView {
   virtual void syncKind() {}
   // Whether the background and text colours are applied (kinds that draw their own skip it).
   virtual bool usesColors() const { return true; }
-  // For kinds without a click of their own (labels, pictures, frames): a left click
-  // on the widget is the person's click, other buttons raise MouseDown and MouseUp.
+  // For kinds without a click of their own (labels, pictures, frames): a left press
+  // and release on the widget are the person's click.
   void routeMouseClicks();
   // Whether the widget's signals are a person's (false while the view syncs).
   bool fromPerson() const;

@@ -125,12 +125,15 @@ class TreeViewView : public ControlView {
     t->setColumnCount(1);
     t->setRootIsDecorated(true);
     setWidget(t);
+    t->setFocusPolicy(Qt::ClickFocus);  // a press on the tree's empty area focuses it too
     QObject::connect(t, &QTreeWidget::itemPressed, t, [this](QTreeWidgetItem* item) { pressed(item); });
     QObject::connect(t, &QTreeWidget::itemExpanded, t, [this](QTreeWidgetItem* item) { expanded(item, true); });
     QObject::connect(t, &QTreeWidget::itemCollapsed, t, [this](QTreeWidgetItem* item) { expanded(item, false); });
   }
 
  protected:
+  // A press on a node is the node's whole click (userClickNode raises the mouse events).
+  bool routesMouse() const override { return false; }
   void syncKind() override {
     auto* t = static_cast<QTreeWidget*>(widget());
     std::string signature;

@@ -16,6 +16,7 @@
 #include "Platform/Forms/TextBox.h"
 #include "Platform/FormsQt/ControlView.h"
 #include "Platform/FormsQt/Metrics.h"
+#include "Platform/Runtime/Text.h"
 
 namespace formsqt {
 namespace {
@@ -105,7 +106,15 @@ class TextBoxView : public ControlView {
     if (auto* e = dynamic_cast<QLineEdit*>(widget())) {
       if (e->text() != text) e->setText(text);
       e->setAlignment(horizontal(box_.Alignment()) | Qt::AlignVCenter);
-      if (box_.SelLength() > 0) {
+      if (box_.Secret()) {
+        // The mask's places are not the secret's: it shows all selected, or the caret at its end.
+        bool all = box_.SelLength() > 0 && box_.SelLength() >= rt::len(box_.Text());
+        if (all) {
+          e->selectAll();
+        } else {
+          e->setCursorPosition(static_cast<int>(e->text().size()));
+        }
+      } else if (box_.SelLength() > 0) {
         e->setSelection(box_.SelStart(), box_.SelLength());
       } else {
         e->setCursorPosition(box_.SelStart());
@@ -124,7 +133,9 @@ class TextBoxView : public ControlView {
 
  private:
   void caretFromPerson() {
-    if (!fromPerson()) return;
+    // A secret shows a fixed mask: a place in it is no place in the secret, so a click
+    // into the box leaves the model's selection (all of it, as the box's entry chose).
+    if (!fromPerson() || box_.Secret()) return;
     if (auto* p = dynamic_cast<QPlainTextEdit*>(widget())) {
       QTextCursor c = p->textCursor();
       QString shown = p->toPlainText();
@@ -169,7 +180,10 @@ class ComboBoxView : public ControlView {
     auto* b = static_cast<QComboBox*>(widget());
     if (b->isEditable() != combo_.editable()) {
       b->setEditable(combo_.editable());
-      if (b->lineEdit()) withoutOwnEditMenu(b->lineEdit());
+      if (b->lineEdit()) {
+        withoutOwnEditMenu(b->lineEdit());
+        b->lineEdit()->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
+      }
     }
     QStringList items;
     for (int32_t i = 0; i < combo_.ListCount(); ++i) items << qtText(combo_.List(i));

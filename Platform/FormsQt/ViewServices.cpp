@@ -19,11 +19,8 @@
 namespace formsqt {
 
 void pumpUntil(const std::function<bool()>& ended) {
-  while (!ended()) {
-    forms::DoEvents();
-    if (ended()) break;
-    sys::clock().waitFor(ended, forms::Timer::msUntilNextDue());
-  }
+  ViewSession::TakingInput input;  // a modal window or a menu waits for the person
+  forms::runEventsUntil(ended);
 }
 
 std::string QtClipboard::text() const { return modelText(QGuiApplication::clipboard()->text()); }

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <thread>
 
 #include "Platform/Forms/Keys.h"
@@ -31,13 +32,28 @@ FormWindow* formWindowOf(QObject* object) {
   return dynamic_cast<FormWindow*>(w->window());
 }
 
-// Keys and the focus from Qt to the model. Every key pressed in a form's window
-// goes to the model, which moves the focus, edits text and clicks buttons itself;
-// the widgets only show the result. A click that focuses a control tells the model.
+int16_t modelButton(Qt::MouseButton b) {
+  return b == Qt::RightButton ? forms::button::Right : b == Qt::MiddleButton ? forms::button::Middle : forms::button::Left;
+}
+
+int16_t modelShift(Qt::KeyboardModifiers m) {
+  return static_cast<int16_t>((m & Qt::ShiftModifier ? forms::shift::Shift : 0) |
+                              (m & Qt::ControlModifier ? forms::shift::Ctrl : 0) |
+                              (m & Qt::AltModifier ? forms::shift::Alt : 0));
+}
+
+// Keys, presses and the focus from Qt to the model. Every key pressed in a form's
+// window goes to the model, which moves the focus, edits text and clicks buttons
+// itself; the widgets only show the result. A press on a control reaches the model
+// before the widget sees it (MouseDown, then the model moves the focus: Qt moves no
+// focus on a click), its release as MouseUp; the widget's own click follows.
 class InputRouter : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:  // the second press of a double click
+      case QEvent::MouseButtonRelease: mouse(object, *static_cast<QMouseEvent*>(event)); return false;
       case QEvent::KeyPress: {
         FormWindow* w = formWindowOf(object);
         if (!w) return false;
@@ -74,6 +90,39 @@ class InputRouter : public QObject {
       default: return false;
     }
   }
+
+ private:
+  void mouse(QObject* object, QMouseEvent& event) {
+    // Qt hands an event a widget leaves to its parents: the control under the
+    // pointer takes it once, as a window of the original takes its own mouse.
+    Seen seen{event.type() == QEvent::MouseButtonRelease, event.timestamp(), event.button(),
+              event.globalPosition().toPoint()};
+    if (seen == last_) return;
+    FormWindow* w = formWindowOf(object);
+    ControlView* v = ControlView::of(object);
+    if (!w || !v || w->syncing() || !v->routesMouse() || !v->widget()) return;
+    last_ = seen;
+    QPoint at = v->widget()->mapFromGlobal(seen.where);
+    int16_t b = modelButton(event.button());
+    int16_t shift = modelShift(event.modifiers());
+    float x = static_cast<float>(twipsX(at.x()));
+    float y = static_cast<float>(twipsY(at.y()));
+    rt::Ref<forms::Control> c(&v->control());
+    if (seen.release) {
+      ViewSession::act([&] { c->userMouseUp(b, shift, x, y); });
+    } else {
+      ViewSession::actOnPress([&] { c->userMouseDown(b, shift, x, y); });
+    }
+  }
+
+  struct Seen {
+    bool release = false;
+    quint64 time = 0;
+    Qt::MouseButton button = Qt::NoButton;
+    QPoint where;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen last_;
 };
 
 }  // namespace
@@ -108,8 +157,30 @@ ViewSession::~ViewSession() {
 ViewSession* ViewSession::current() { return session; }
 
 void ViewSession::pump() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // While the model takes a press, a wait or DoEvents of its handlers (a focus entry
+  // that lets pending messages through) runs everything but a person's next input:
+  // the release of a quick click stays queued until the press has reached its widget.
+  QCoreApplication::processEvents(pressDepth_ > 0 ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
   syncAll();
+}
+
+void ViewSession::actOnPress(const std::function<void()>& action) {
+  if (!session) return act(action);
+  ++session->pressDepth_;
+  struct Leave {
+    ~Leave() {
+      if (session) --session->pressDepth_;
+    }
+  } leave;
+  act(action);
+}
+
+// Only the view's thread takes a person's input; a modal loop of another thread leaves it alone.
+ViewSession::TakingInput::TakingInput()
+    : saved_(session && std::this_thread::get_id() == viewThread ? std::exchange(session->pressDepth_, 0) : -1) {}
+
+ViewSession::TakingInput::~TakingInput() {
+  if (session && saved_ >= 0) session->pressDepth_ = saved_;
 }
 
 FormWindow* ViewSession::windowOf(forms::Form& form, bool create) {

@@ -38,6 +38,23 @@ class ViewSession : public forms::ModelObserver {
   // Runs a person's action on the model, then brings the windows in line. A failure
   // raised by the model's handlers is shown to the person in a message box.
   static void act(const std::function<void()>& action);
+  // The same for a person's press: until it returns, the waits and DoEvents of the
+  // model's handlers hold back the person's further input (the release of a quick
+  // click), so the press reaches its widget first.
+  static void actOnPress(const std::function<void()>& action);
+  // For the scope of a modal loop or an open menu: the person's input is taken
+  // again, even inside a press.
+  class TakingInput {
+   public:
+    TakingInput();
+    ~TakingInput();
+    TakingInput(const TakingInput&) = delete;
+    TakingInput& operator=(const TakingInput&) = delete;
+
+   private:
+    int saved_;  // the presses under way when the loop began; -1 on another thread
+  };
+
   // Shows a failure that reached the view.
   static void report(const std::string& text);
 
@@ -62,6 +79,7 @@ class ViewSession : public forms::ModelObserver {
   ModalHook modalHook_;
   PopupHook popupHook_;
   bool syncingAll_ = false;
+  int pressDepth_ = 0;  // presses the model is taking now
 };
 
 }  // namespace formsqt

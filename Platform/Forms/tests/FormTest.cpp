@@ -236,6 +236,40 @@ TEST_F(FormTest, AccessKeysFromCaptionsAndTheirEdgeCases) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A person's click reaches the control as a real mouse gives it: MouseDown while the
+// focus is still where it was, then the focus moves, then MouseUp and the click. A
+// MouseDown handler that makes the control unable to take the focus keeps it away;
+// other buttons and a release leave the focus alone.
+TEST_F(FormTest, AClickRaisesMouseDownBeforeTheFocusMovesThenMouseUpAndClick) {
+  LoggedForm lf(log);
+  lf.f->Show();
+  lf.a->SetFocus();
+  for (Control* c : std::vector<Control*>{lf.b, lf.cancel}) {
+    c->MouseDown = [this, c](int16_t b, int16_t shift, float, float) {
+      log.push_back("MouseDown " + c->Name() + " " + std::to_string(b) + "/" + std::to_string(shift));
+    };
+    c->MouseUp = [this, c](int16_t b, int16_t, float, float) { log.push_back("MouseUp " + c->Name() + " " + std::to_string(b)); };
+  }
+  lf.cancel->Click = [this] { log.push_back("Click cmdCancel"); };
+  log.clear();
+  user.click(*lf.cancel);
+  EXPECT_EQ(log, (std::vector<std::string>{"MouseDown cmdCancel 1/0", "LostFocus txtA", "GotFocus cmdCancel",
+                                           "MouseUp cmdCancel 1", "Click cmdCancel"}));
+  log.clear();
+  lf.b->userMouseDown(button::Right, shift::Shift);
+  lf.b->userMouseUp(button::Right);
+  EXPECT_EQ(log, (std::vector<std::string>{"MouseDown txtB 2/1", "MouseUp txtB 2"}));
+  EXPECT_TRUE(lf.cancel->hasFocus());
+  log.clear();
+  lf.b->MouseDown = [&](int16_t, int16_t, float, float) {
+    log.push_back("MouseDown txtB, disabling it");
+    lf.b->setEnabled(false);
+  };
+  lf.b->userMouseDown(button::Left);
+  EXPECT_EQ(log, (std::vector<std::string>{"MouseDown txtB, disabling it"}));
+  EXPECT_TRUE(lf.cancel->hasFocus());
+}
+
 TEST_F(FormTest, HidingTheFocusedControlMovesTheFocusOn) {
   LoggedForm lf(log);
   lf.f->Show();

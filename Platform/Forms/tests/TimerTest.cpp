@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/ModalDriver.h"
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Runtime/Apartment.h"
 #include "Platform/System/Clock.h"
 
 namespace forms {
@@ -69,6 +74,46 @@ TEST(TimerTest, WithoutAScriptAModalWindowWaitsOnTheClockForItsTimers) {
   form->Show(vbModal);  // the default driver: no person, no script
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(clock->tickMs(), 3000);
+  Unload(*form);
+}
+
+// A timer started while the loop already waits for a later one (by a call queued from
+// another thread) fires at its own time, not at the time the wait was bounded by.
+TEST(TimerTest, ATimerStartedWhileTheLoopWaitsFiresAtItsOwnTime) {
+  auto clock = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped(clock);
+  auto form = rt::make<Form>();
+  Timer& slow = form->add<Timer>("tmrSlow");
+  slow.setInterval(10000);
+  Timer& quick = form->add<Timer>("tmrQuick");
+  quick.setEnabled(false);
+  quick.setInterval(100);
+  std::atomic<int64_t> firedAt{-1};
+  quick.TimerEvent = [&] {
+    firedAt = clock->tickMs();
+    form->Hide();
+  };
+  slow.TimerEvent = [&] { form->Hide(); };
+  auto owner = rt::Apartment::current();
+  std::thread other([&] {
+    auto waitFor = [](const std::function<bool()>& done) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    waitFor([&] { return clock->waiting() > 0; });
+    std::atomic<bool> started{false};
+    owner->post([&] {
+      quick.setEnabled(true);
+      started = true;
+    });
+    waitFor([&] { return started.load(); });
+    clock->advance(100);
+    waitFor([&] { return firedAt.load() >= 0; });
+    clock->advance(10000);  // a loop that missed the quick timer ends with the slow one
+  });
+  form->Show(vbModal);
+  other.join();
+  EXPECT_EQ(firedAt.load(), 100);
   Unload(*form);
 }
 

@@ -37,6 +37,7 @@ constexpr int kDeliveryMs = 5000;
 
 struct Server {
   pid_t pid = -1;
+  pid_t manager = -1;
   std::string display;
   std::string missing = "the X server was not started";
   Display* x = nullptr;      // the connection that sends the input
@@ -108,8 +109,76 @@ bool startServer() {
   return true;
 }
 
+// Whether a window manager runs on the display: only one client may redirect the
+// root window's structure requests, so asking for it fails while a manager holds it.
+bool managerRuns(Display* x) {
+  static bool refused = false;
+  refused = false;
+  XSync(x, False);
+  auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) refused = true;
+    return 0;
+  });
+  XSelectInput(x, DefaultRootWindow(x), SubstructureRedirectMask);
+  XSync(x, False);
+  if (!refused) XSelectInput(x, DefaultRootWindow(x), NoEventMask);
+  XSync(x, False);
+  XSetErrorHandler(previous);
+  return refused;
+}
+
+// Starts the window manager the run asks for (QOR_REAL_INPUT_WM: a program and its
+// arguments, separated by blanks) and waits until it manages the screen.
+bool startManager(const std::string& command) {
+  Server& s = server();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env{"DISPLAY=" + s.display, "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp"),
+                               "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // The program and its arguments, separated by blanks.
+  std::vector<std::string> words;
+  for (size_t at = 0; at < command.size();) {
+    size_t end = command.find(' ', at);
+    if (end == std::string::npos) end = command.size();
+    if (end > at) words.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.empty()) return true;
+  const std::string program = words.front();
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int rc = posix_spawnp(&s.manager, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    s.manager = -1;
+    s.missing = "the window manager " + program + " is not installed";
+    return false;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (!managerRuns(s.x)) {
+    if (waited.elapsed() > kServerStartMs) {
+      s.missing = "the window manager " + program + " did not start within " + std::to_string(kServerStartMs / 1000) + " s";
+      return false;
+    }
+    usleep(20000);
+  }
+  return true;
+}
+
 void stopServer() {
   Server& s = server();
+  if (s.manager > 0) {
+    kill(s.manager, SIGTERM);
+    waitpid(s.manager, nullptr, 0);
+  }
+  s.manager = -1;
   if (s.x) XCloseDisplay(s.x);
   s.x = nullptr;
   if (s.pid > 0) {
@@ -159,11 +228,38 @@ const std::string& realInputMissing() { return server().missing; }
 
 std::string RealInput::display() { return server().display; }
 
+namespace {
+// The deepest window of the server under the pointer.
+unsigned long windowUnderPointer() {
+  Display* x = server().x;
+  Window w = DefaultRootWindow(x);
+  for (;;) {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(x, w, &root, &child, &rx, &ry, &wx, &wy, &mask) || child == 0) return w;
+    w = child;
+  }
+}
+}  // namespace
+
 void RealInput::moveTo(QWidget& widget, QPoint at) {
-  QPoint g = globalPoint(widget, at);
-  XTestFakeMotionEvent(server().x, -1, g.x(), g.y(), CurrentTime);
-  flush();
-  settle();
+  // The point is on the widget's window as the server stacks and places it (a window
+  // manager may still be placing or raising it): move until the server agrees.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QPoint g = globalPoint(widget, at);
+    XTestFakeMotionEvent(server().x, -1, g.x(), g.y(), CurrentTime);
+    flush();
+    settle();
+    if (windowUnderPointer() == static_cast<unsigned long>(widget.window()->winId())) return;
+    if (waited.elapsed() > kDeliveryMs) {
+      ADD_FAILURE() << "the pointer does not reach " << widget.objectName().toStdString() << "'s window";
+      return;
+    }
+    waitUntil([] { return false; }, 20);
+  }
 }
 
 void RealInput::press(int button) {
@@ -262,12 +358,33 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int timeoutMs) {
 bool RealInput::waitShown(QWidget& widget) {
   QWidget* w = widget.window();
   bool shown = waitUntil([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); });
-  settle();
+  // A window manager places and frames the window after it comes up: wait until the
+  // window has stood still for a while, so that a point mapped now is where it shows.
+  constexpr int kStillMs = 100;
+  QElapsedTimer waited;
+  waited.start();
+  QPoint at = w->mapToGlobal(QPoint());
+  QElapsedTimer still;
+  still.start();
+  while (shown && still.elapsed() < kStillMs && waited.elapsed() < kDeliveryMs) {
+    settle();
+    QPoint now = w->mapToGlobal(QPoint());
+    if (now != at) {
+      at = now;
+      still.restart();
+    }
+  }
   return shown;
 }
 
 int realInputMain(int argc, char** argv) {
   bool up = startServer();
+  const char* manager = std::getenv("QOR_REAL_INPUT_WM");
+  if (up && manager && *manager) up = startManager(manager);
+  if (!up && server().x) {
+    XCloseDisplay(server().x);  // the tests skip: nothing is sent
+    server().x = nullptr;
+  }
   if (up) {
     setenv("DISPLAY", server().display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

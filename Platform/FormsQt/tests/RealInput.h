@@ -67,8 +67,9 @@ class RealInput {
   static std::string display();
 };
 
-// The main of a real-input test program: starts the X server, makes the Qt application
-// on it and runs the tests; the server ends with the program.
+// The main of a real-input test program: starts the X server (and the window manager
+// that QOR_REAL_INPUT_WM names, a program and its arguments; none by default), makes
+// the Qt application on it and runs the tests; the server ends with the program.
 int realInputMain(int argc, char** argv);
 
 }  // namespace formsqt::test
