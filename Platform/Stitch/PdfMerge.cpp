@@ -2,13 +2,19 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cctype>
+#include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Runtime/Error.h"
@@ -19,18 +25,146 @@ namespace stitch {
 
 namespace {
 
-// Opens a part from its bytes and walks its page tree, so that a file that is
-// no PDF (or whose pages cannot be found) is told apart here and not halfway
-// through the writing. `bytes` must outlive `pdf`.
-bool loadPdf(QPDF& pdf, const std::string& path, const std::string& bytes, std::vector<QPDFPageObjectHelper>& pages) {
+// Each indirect object of a document as text (a stream: its dictionary), by
+// number; the state the merge's changes are told apart from.
+using ObjectTexts = std::map<QPDFObjGen, std::string>;
+
+std::string objectText(QPDFObjectHandle& object) {
+  return object.isStream() ? object.getDict().unparseResolved() : object.unparseResolved();
+}
+
+// Opens a part from its bytes and reads every object it holds, so that a part
+// that is not a PDF, or is damaged anywhere (cut short, a broken object, a
+// cross-reference table that does not match), is told apart here and never
+// merged: the library mends what it can of a damaged file, with a warning, and
+// the mended document may lack pages. `bytes` must outlive `pdf`.
+enum class Load { Whole, NotPdf, Damaged };
+
+// Whether the bytes end with their last end-of-file marker (blanks and zero
+// bytes after it aside). A document that took an update and lost part of it
+// still holds the marker of the revision before, which the library reads
+// without a word as if it were the whole document.
+bool endsAtMarker(const std::string& bytes) {
+  const size_t marker = bytes.rfind("%%EOF");
+  if (marker == std::string::npos) return false;
+  for (size_t i = marker + 5; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c != '\0' && !std::isspace(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+Load loadWhole(QPDF& pdf, const std::string& path, const std::string& bytes, std::vector<QPDFPageObjectHelper>& pages,
+               ObjectTexts* texts) {
   try {
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
-    pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    return true;
   } catch (const std::exception&) {
-    return false;
+    return Load::NotPdf;
   }
+  try {
+    for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+      std::string text = objectText(object);
+      if (texts) texts->emplace(object.getObjGen(), std::move(text));
+    }
+    pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  } catch (const std::exception&) {
+    return Load::Damaged;
+  }
+  return pdf.anyWarnings() || !endsAtMarker(bytes) ? Load::Damaged : Load::Whole;
+}
+
+// Where the last cross-reference section of a PDF's bytes starts, when it is a
+// table (not a stream) that nothing else extends: an update can then follow it
+// as one more table.
+std::optional<size_t> lastXrefTable(const std::string& bytes) {
+  const size_t tail = bytes.size() > 1024 ? bytes.size() - 1024 : 0;
+  const size_t at = bytes.rfind("startxref", std::string::npos);
+  if (at == std::string::npos || at < tail) return std::nullopt;
+  size_t pos = at + 9;
+  while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  size_t offset = 0;
+  size_t digits = 0;
+  for (; pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos])) && digits < 12; ++pos, ++digits)
+    offset = offset * 10 + static_cast<size_t>(bytes[pos] - '0');
+  if (digits == 0 || offset >= at) return std::nullopt;
+  if (std::string_view(bytes).substr(offset, 4) != "xref") return std::nullopt;
+  return offset;
+}
+
+// The bytes that follow `first` to make it the merged document: every object the
+// merge added or changed in `target` (read from `first`, whose objects were
+// `before`), a cross-reference table for them and a trailer pointing back to the
+// previous table at `previousXref`. The first part's bytes stay as they are.
+std::string incrementalUpdate(QPDF& target, const ObjectTexts& before, const std::string& first, size_t previousXref) {
+  std::map<QPDFObjGen, std::string> written;  // the objects to write, as "obj ... endobj"
+  for (QPDFObjectHandle& object : target.getAllObjects()) {
+    const QPDFObjGen og = object.getObjGen();
+    const auto old = before.find(og);
+    std::string text = objectText(object);
+    if (old != before.end() && old->second == text) continue;
+    std::string body = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
+    if (object.isStream()) {
+      // The stream's data as stored (still encoded), its length written out.
+      const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+      QPDFObjectHandle dict = object.getDict().shallowCopy();
+      dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(raw->getSize())));
+      body += dict.unparseResolved() + "\nstream\n";
+      body.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+      body += "\nendstream";
+    } else {
+      body += text;
+    }
+    written.emplace(og, body + "\nendobj\n");
+  }
+
+  std::string update;
+  if (!first.empty() && first.back() != '\n' && first.back() != '\r') update += '\n';
+  std::map<int, std::pair<size_t, int>> entries;  // object number: offset, generation
+  for (const auto& [og, body] : written) {
+    entries[og.getObj()] = {first.size() + update.size(), og.getGen()};
+    update += body;
+  }
+
+  QPDFObjectHandle oldTrailer = target.getTrailer();
+  int size = oldTrailer.getKey("/Size").isInteger() ? oldTrailer.getKey("/Size").getIntValueAsInt() : 0;
+  if (!entries.empty() && entries.rbegin()->first >= size) size = entries.rbegin()->first + 1;
+
+  const size_t xref = first.size() + update.size();
+  update += "xref\n";
+  for (auto run = entries.begin(); run != entries.end();) {
+    auto end = run;
+    int next = run->first;
+    while (end != entries.end() && end->first == next) ++end, ++next;
+    update += std::to_string(run->first) + " " + std::to_string(next - run->first) + "\n";
+    for (; run != end; ++run) {
+      char entry[32];
+      std::snprintf(entry, sizeof entry, "%010zu %05d n \n", run->second.first, run->second.second);
+      update += entry;
+    }
+  }
+  update += "trailer\n<< /Size " + std::to_string(size) + " /Root " + oldTrailer.getKey("/Root").unparse();
+  if (oldTrailer.hasKey("/Info")) update += " /Info " + oldTrailer.getKey("/Info").unparse();
+  if (oldTrailer.hasKey("/ID")) update += " /ID " + oldTrailer.getKey("/ID").unparseResolved();
+  update += " /Prev " + std::to_string(previousXref) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return update;
+}
+
+// The whole merged document written anew, for a first part an update cannot
+// follow (encrypted, linearized, or ending in a cross-reference stream).
+std::string rewritten(QPDF& target) {
+  QPDFWriter writer(target);
+  writer.setOutputMemory();
+  writer.write();
+  const std::shared_ptr<Buffer> merged = writer.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(merged->getBuffer()), merged->getSize());
+}
+
+// Whether the merged bytes read back whole with exactly `pageCount` pages.
+bool readsBackWhole(const std::string& path, const std::string& bytes, size_t pageCount) {
+  QPDF check;
+  std::vector<QPDFPageObjectHelper> pages;
+  return loadWhole(check, path, bytes, pages, nullptr) == Load::Whole && pages.size() == pageCount;
 }
 
 // A part's bytes through the file layer: a regular file only, never through a
@@ -63,10 +197,24 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   QPDF source;
   std::vector<QPDFPageObjectHelper> targetPages;
   std::vector<QPDFPageObjectHelper> sourcePages;
-  if (!loadPdf(target, first, *firstBytes, targetPages)) return {StitchResult::FirstUnreadable, "First file is not a PDF"};
-  if (!loadPdf(source, second, *secondBytes, sourcePages)) {
-    return {StitchResult::SecondUnreadable, "Second file is not a PDF"};
+  ObjectTexts before;
+  switch (loadWhole(target, first, *firstBytes, targetPages, &before)) {
+    case Load::NotPdf:
+      return {StitchResult::FirstUnreadable, "First file is not a PDF"};
+    case Load::Damaged:
+      return {StitchResult::FirstUnreadable, "First file is damaged"};
+    case Load::Whole:
+      break;
   }
+  switch (loadWhole(source, second, *secondBytes, sourcePages, nullptr)) {
+    case Load::NotPdf:
+      return {StitchResult::SecondUnreadable, "Second file is not a PDF"};
+    case Load::Damaged:
+      return {StitchResult::SecondUnreadable, "Second file is damaged"};
+    case Load::Whole:
+      break;
+  }
+  const size_t pageCount = targetPages.size() + sourcePages.size();
 
   // Copying a page copies the objects it refers to; a damaged object of the
   // second part shows up here.
@@ -76,20 +224,27 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   } catch (const std::exception&) {
     return {StitchResult::SecondUnreadable, "Second file's pages could not be read"};
   }
+  if (source.anyWarnings()) return {StitchResult::SecondUnreadable, "Second file is damaged"};
 
-  std::shared_ptr<Buffer> merged;
+  // The second part's objects follow the first part's bytes as an update, so a
+  // merge costs what the second part holds, not the whole document again (the
+  // rounds merge the first part of a document seven times for 100 parts).
+  std::string merged;
   try {
-    QPDFWriter writer(target);
-    writer.setOutputMemory();
-    writer.write();
-    merged = writer.getBufferSharedPointer();
+    const std::optional<size_t> xref = lastXrefTable(*firstBytes);
+    const bool appendable = xref && !target.isEncrypted() && !source.isEncrypted() && !target.isLinearized() &&
+                            !target.getTrailer().hasKey("/XRefStm");
+    merged = appendable ? *firstBytes + incrementalUpdate(target, before, *firstBytes, *xref) : rewritten(target);
   } catch (const std::exception&) {
     return {StitchResult::WriteFailed, "Merged file could not be built"};
+  }
+  if (!readsBackWhole(first, merged, pageCount)) {
+    return {StitchResult::WriteFailed, "Merged file does not read back with " + std::to_string(pageCount) + " pages"};
   }
   // Written beside the first part under a new name created exclusively (a link
   // there is never followed), then renamed over it keeping its mode.
   try {
-    sys::writeFile(first, std::string(reinterpret_cast<const char*>(merged->getBuffer()), merged->getSize()));
+    sys::writeFile(first, merged);
   } catch (const rt::Error&) {
     return {StitchResult::WriteFailed, "Merged file could not be written"};
   }

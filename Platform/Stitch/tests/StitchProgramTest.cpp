@@ -80,4 +80,30 @@ TEST_F(StitchProgramTest, AMissingOrMalformedRequestIsAnswered) {
   EXPECT_EQ(answer(), static_cast<int32_t>(StitchResult::BadRequest));
 }
 
+// Parts cut short are refused with the answer the back end reports as the
+// unreadable first (3) or second (4) file, never "Merged" over a short document;
+// the first part stays byte for byte.
+TEST_F(StitchProgramTest, APartCutShortIsAnsweredAsUnreadableAndTheFirstStays) {
+  const std::string two = test::tinyPdf({101, 102});
+  const std::string three = test::tinyPdf({201, 202, 203});
+  struct Case {
+    const char* name;
+    std::string first, second;
+    int result;
+  };
+  const Case cases[] = {
+      {"second cut in half", two, three.substr(0, three.size() / 2), 4},
+      {"first cut to 70%", two.substr(0, two.size() * 7 / 10), three, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::writeFile(sys::joinPath(dir, "temp001.pdf"), c.first);
+    sys::writeFile(sys::joinPath(dir, "temp002.pdf"), c.second);
+    writeRequest(dir, "temp001.pdf", "temp002.pdf", dir + "/");
+    EXPECT_EQ(runProgram(), c.result);
+    EXPECT_EQ(answer(), c.result);
+    EXPECT_EQ(sys::readFile(sys::joinPath(dir, "temp001.pdf")), c.first);
+  }
+}
+
 }  // namespace stitch
