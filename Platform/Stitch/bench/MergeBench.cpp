@@ -66,7 +66,7 @@ std::string imagePagePdf(int n) {
 enum class Parts { Text, Image };
 
 std::string partName(int n) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "temp%03d.pdf", n);
   return name;
 }
@@ -99,7 +99,10 @@ void stitchPairwiseRounds(benchmark::State& state, Parts kind) {
       for (int j = 1; j + half <= kParts; j += 2 * half) {
         stitch::writeRequest(folder, partName(j), partName(j + half), folder);
         run({stitchExe}, folder);
-        const std::optional<int32_t> result = stitch::answerResult(sys::readFile(sys::joinPath(folder, stitch::kAnswerFile)));
+        // The answer is read and deleted, as the back end does.
+        const std::string answerPath = sys::joinPath(folder, stitch::kAnswerFile);
+        const std::optional<int32_t> result = stitch::answerResult(sys::readFile(answerPath));
+        sys::deleteFile(answerPath);
         if (result.value_or(-1) != 0) throw std::runtime_error("stitch.exe refused a merge");
         sys::deleteFile(sys::joinPath(folder, partName(j + half)));
       }
