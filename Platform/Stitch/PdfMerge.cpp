@@ -96,34 +96,36 @@ std::optional<size_t> lastXrefTable(const std::string& bytes) {
 // merge added or changed in `target` (read from `first`, whose objects were
 // `before`), a cross-reference table for them and a trailer pointing back to the
 // previous table at `previousXref`. The first part's bytes stay as they are.
-std::string incrementalUpdate(QPDF& target, const ObjectTexts& before, const std::string& first, size_t previousXref) {
-  std::map<QPDFObjGen, std::string> written;  // the objects to write, as "obj ... endobj"
+std::string incrementalUpdate(QPDF& target, const ObjectTexts& before, const std::string& first, size_t previousXref,
+                              size_t secondSize, std::vector<QPDFObjGen>& written) {
+  std::map<QPDFObjGen, QPDFObjectHandle> changed;  // in number order, as the table lists them
   for (QPDFObjectHandle& object : target.getAllObjects()) {
     const QPDFObjGen og = object.getObjGen();
     const auto old = before.find(og);
-    std::string text = objectText(object);
-    if (old != before.end() && old->second == text) continue;
-    std::string body = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
+    if (old == before.end() || old->second != objectText(object)) changed.emplace(og, object);
+  }
+
+  std::string update;
+  // The second part's objects make up most of it: one buffer of about that size.
+  update.reserve(secondSize + 128 * changed.size() + 4096);
+  if (!first.empty() && first.back() != '\n' && first.back() != '\r') update += '\n';
+  std::map<int, std::pair<size_t, int>> entries;  // object number: offset, generation
+  for (auto& [og, object] : changed) {
+    written.push_back(og);
+    entries[og.getObj()] = {first.size() + update.size(), og.getGen()};
+    update += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
     if (object.isStream()) {
       // The stream's data as stored (still encoded), its length written out.
       const std::shared_ptr<Buffer> raw = object.getRawStreamData();
       QPDFObjectHandle dict = object.getDict().shallowCopy();
       dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(raw->getSize())));
-      body += dict.unparseResolved() + "\nstream\n";
-      body.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
-      body += "\nendstream";
+      update += dict.unparseResolved() + "\nstream\n";
+      update.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+      update += "\nendstream";
     } else {
-      body += text;
+      update += object.unparseResolved();
     }
-    written.emplace(og, body + "\nendobj\n");
-  }
-
-  std::string update;
-  if (!first.empty() && first.back() != '\n' && first.back() != '\r') update += '\n';
-  std::map<int, std::pair<size_t, int>> entries;  // object number: offset, generation
-  for (const auto& [og, body] : written) {
-    entries[og.getObj()] = {first.size() + update.size(), og.getGen()};
-    update += body;
+    update += "\nendobj\n";
   }
 
   QPDFObjectHandle oldTrailer = target.getTrailer();
@@ -160,11 +162,29 @@ std::string rewritten(QPDF& target) {
   return std::string(reinterpret_cast<const char*>(merged->getBuffer()), merged->getSize());
 }
 
-// Whether the merged bytes read back whole with exactly `pageCount` pages.
-bool readsBackWhole(const std::string& path, const std::string& bytes, size_t pageCount) {
-  QPDF check;
-  std::vector<QPDFPageObjectHelper> pages;
-  return loadWhole(check, path, bytes, pages, nullptr) == Load::Whole && pages.size() == pageCount;
+// Whether the merged bytes read back with exactly `pageCount` pages, every
+// object the merge wrote (none: every object) readable where the table says,
+// without a warning. The objects of both parts were read whole before.
+bool readsBack(const std::string& path, const std::string& bytes, size_t pageCount,
+               const std::optional<std::vector<QPDFObjGen>>& written) {
+  try {
+    QPDF check;
+    check.setSuppressWarnings(true);
+    check.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
+    if (written) {
+      for (const QPDFObjGen& og : *written) {
+        QPDFObjectHandle object = check.getObject(og);
+        if (object.isNull()) return false;
+        objectText(object);
+      }
+    } else {
+      for (QPDFObjectHandle& object : check.getAllObjects()) objectText(object);
+    }
+    const size_t pages = QPDFPageDocumentHelper(check).getAllPages().size();
+    return pages == pageCount && !check.anyWarnings() && endsAtMarker(bytes);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // A part's bytes through the file layer: a regular file only, never through a
@@ -230,15 +250,24 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   // merge costs what the second part holds, not the whole document again (the
   // rounds merge the first part of a document seven times for 100 parts).
   std::string merged;
+  std::optional<std::vector<QPDFObjGen>> written;  // the objects the update wrote; none: all are new
   try {
     const std::optional<size_t> xref = lastXrefTable(*firstBytes);
     const bool appendable = xref && !target.isEncrypted() && !source.isEncrypted() && !target.isLinearized() &&
                             !target.getTrailer().hasKey("/XRefStm");
-    merged = appendable ? *firstBytes + incrementalUpdate(target, before, *firstBytes, *xref) : rewritten(target);
+    if (appendable) {
+      written.emplace();
+      const std::string update =
+          incrementalUpdate(target, before, *firstBytes, *xref, secondBytes->size(), *written);
+      merged.reserve(firstBytes->size() + update.size());
+      merged.append(*firstBytes).append(update);
+    } else {
+      merged = rewritten(target);
+    }
   } catch (const std::exception&) {
     return {StitchResult::WriteFailed, "Merged file could not be built"};
   }
-  if (!readsBackWhole(first, merged, pageCount)) {
+  if (!readsBack(first, merged, pageCount, written)) {
     return {StitchResult::WriteFailed, "Merged file does not read back with " + std::to_string(pageCount) + " pages"};
   }
   // Written beside the first part under a new name created exclusively (a link

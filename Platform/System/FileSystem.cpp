@@ -109,8 +109,11 @@ void writeAll(int fd, const char* data, size_t size) {
 
 // The whole rest of the file; more than maxBytes raises 75 (a file that grows
 // while it is read is caught too).
-std::string readAll(int fd, int64_t maxBytes = kNoReadLimit) {
+// `expected`: the size the file had when opened, so a large file is read into
+// one buffer of its size instead of one grown (and copied) as it fills.
+std::string readAll(int fd, int64_t maxBytes = kNoReadLimit, int64_t expected = 0) {
   std::string data;
+  if (expected > 0 && expected <= maxBytes) data.reserve(static_cast<size_t>(expected));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -441,7 +444,7 @@ std::string readFile(const std::string& path, int64_t maxBytes) {
   Fd fd(openRegular(p, O_RDONLY));
   struct stat st {};
   if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
-  return readAll(fd.fd, maxBytes);
+  return readAll(fd.fd, maxBytes, st.st_size);
 }
 
 void writeFile(const std::string& path, const std::string& data) {
