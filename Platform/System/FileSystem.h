@@ -102,7 +102,9 @@ void removeFolder(const std::string& path);
 // the file keeps its mode, owner and attributes. A target held by another open's
 // lock is refused (75), as is a read-only one.
 inline constexpr int64_t kNoReadLimit = INT64_MAX;
-std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
+// `spare`: room kept after the content for what the caller appends to it, so
+// that a large file grown by a little is not copied.
+std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit, size_t spare = 0);
 void writeFile(const std::string& path, const std::string& data);
 // writeFile that writes through to the disk and checks the flush and the close,
 // so that an error reported only when the data is written back (a full share, a

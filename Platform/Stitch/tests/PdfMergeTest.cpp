@@ -187,8 +187,11 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
   ASSERT_EQ(appendPdf(at("m1.pdf"), at("m2.pdf")).result, StitchResult::Success);
   const std::string merged = sys::readFile(at("m1.pdf"));
 
-  std::string badOffset = two;  // the cross-reference entry of object 3 points into object 2
-  badOffset.replace(badOffset.find("0000000000 65535 f \n") + 20 * 3, 10, "0000000030");
+  // The cross-reference entry of object 3 (a page) or 4 (its content) points into object 1.
+  std::string badPageOffset = two;
+  badPageOffset.replace(badPageOffset.find("0000000000 65535 f \n") + 20 * 3, 10, "0000000030");
+  std::string badContentOffset = two;
+  badContentOffset.replace(badContentOffset.find("0000000000 65535 f \n") + 20 * 4, 10, "0000000030");
   std::string badLength = three;  // a content stream longer than its /Length says
   badLength.replace(badLength.find("/Length 23"), 10, "/Length 12");
 
@@ -201,7 +204,8 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
       {"second cut in half", two, three.substr(0, three.size() / 2), 4},
       {"first cut to 70%", two.substr(0, two.size() * 7 / 10), three, 3},
       {"first cut in its last update", merged.substr(0, merged.size() - 40), three, 3},
-      {"first with a wrong cross-reference offset", badOffset, three, 3},
+      {"first with a wrong offset of a page", badPageOffset, three, 3},
+      {"first with a wrong offset of a content stream", badContentOffset, three, 3},
       {"second with a wrong stream length", two, badLength, 4},
   };
   for (const Case& c : cases) {
