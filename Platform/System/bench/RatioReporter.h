@@ -167,6 +167,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // On lines of their own, after the table's last colour code.
+    std::printf("\n");
     for (const auto& [pack, reference] : pairs_) std::printf("%s\n", line(pack, reference).c_str());
     std::fflush(stdout);
   }
