@@ -374,6 +374,7 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   const size_t spare = secondBytes ? secondBytes->size() + secondBytes->size() / 8 + 65536 : 0;
   std::optional<std::string> firstBytes = readPart(first, spare);
   if (!firstBytes) return {StitchResult::FirstUnreadable, "First file could not be read"};
+  const size_t firstSize = firstBytes->size();
   if (!secondBytes) return {StitchResult::SecondUnreadable, "Second file could not be read"};
 
   QPDF target;
@@ -418,7 +419,7 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
           incrementalUpdate(target, *firstBytes, *xref, sourcePages, secondBytes->size(), *written);
       // A damaged object of the second part shows up while its pages are copied.
       if (source.anyWarnings()) return {StitchResult::SecondUnreadable, "Second file is damaged"};
-      // The first part is not read again (the library reads it from these bytes).
+      // The bytes the library read the first part from take the update behind them.
       merged = std::move(*firstBytes);
       merged.append(update);
     } else {
@@ -431,10 +432,16 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   if (!readsBack(first, merged, pageCount, written)) {
     return {StitchResult::WriteFailed, "Merged file does not read back with " + std::to_string(pageCount) + " pages"};
   }
-  // Written beside the first part under a new name created exclusively (a link
-  // there is never followed), then renamed over it keeping its mode.
+  // An update is appended to the first part (which must not have changed since
+  // it was read; a failed write cuts it back). A document written anew goes
+  // beside the first part under a new name created exclusively (a link there is
+  // never followed) and is renamed over it keeping its mode.
   try {
-    sys::writeFile(first, merged);
+    if (written) {
+      sys::extendFile(first, static_cast<int64_t>(firstSize), std::string_view(merged).substr(firstSize));
+    } else {
+      sys::writeFile(first, merged);
+    }
   } catch (const rt::Error&) {
     return {StitchResult::WriteFailed, "Merged file could not be written"};
   }

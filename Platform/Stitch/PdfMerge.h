@@ -19,9 +19,10 @@ struct MergeOutcome {
 // the pages of both is refused with WriteFailed. The merged document keeps the
 // first part's bytes and adds the second's pages after them as an update of the
 // document (written anew only when the first part cannot take an update: it is
-// encrypted, linearized or ends in a cross-reference stream). It is written
-// beside the first file and then renamed over it, so a failure at any point
-// leaves the first file as it was; the second is never changed. Names that differ from a file's only in letter case find it. The
+// encrypted, linearized or ends in a cross-reference stream). The update is
+// appended to the first file (cut back if the write fails); a document written
+// anew goes beside it and is renamed over it. Either way a failure leaves the
+// first file as it was; the second is never changed. Names that differ from a file's only in letter case find it. The
 // parts are read only when they are regular files (a link is unreadable); the
 // merged file keeps the first part's mode, and a read-only first part is
 // refused with WriteFailed.

@@ -475,6 +475,21 @@ void writeFileThrough(const std::string& path, const std::string& data) {
   failIf(::close(fd) != 0, FileTarget::File);
 }
 
+void extendFile(const std::string& path, int64_t expectedSize, std::string_view data) {
+  std::string p = resolvePath(path);
+  checkWritable(p);
+  Fd fd(openRegular(p, O_WRONLY | O_APPEND));
+  struct stat st {};
+  failIf(::fstat(fd.fd, &st) != 0, FileTarget::File);
+  if (st.st_size != expectedSize) rt::raise(rt::err::PathFileAccess);
+  try {
+    writeAll(fd.fd, data.data(), data.size());
+  } catch (...) {
+    if (::ftruncate(fd.fd, expectedSize) != 0) { /* the error already raised says what failed */ }
+    throw;
+  }
+}
+
 std::string readFileShared(const std::string& path) {
   Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.fd < 0) return {};

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/System/Clock.h"
@@ -111,6 +112,11 @@ void writeFile(const std::string& path, const std::string& data);
 // quota) fails the call too.
 void writeFileThrough(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
+// Appends `data` to an existing file of which the caller is the only writer and
+// which must still be `expectedSize` bytes long (else 75): a write that fails
+// cuts the file back to that size, so it stays as it was. Keeps the file itself
+// (its mode, owner and attributes) and writes only the new bytes.
+void extendFile(const std::string& path, int64_t expectedSize, std::string_view data);
 
 // Small files that processes share (settings, registry roots): a whole read
 // under a shared lock (empty text when the file is missing), and a rewrite under
