@@ -35,16 +35,19 @@ screenshots:
 	cmake -S . -B $(BUILD_DEMO) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=OFF -DQOR_SCREENSHOT_DIR=$(CURDIR)/build/screenshots
 	cmake --build $(BUILD_DEMO) -j $(JOBS) --target screenshots
 
-# Builds the benchmarks and runs those measured beside a reference tool, which
-# print the ratio of the pack's time to the reference's.
+# Builds the benchmarks and runs those measured beside a reference tool. Each
+# prints, per pair, what ran beside what, the medians, their ratio (wall and
+# processor time of all processes) and the load average of the machine; a
+# benchmark whose tool is missing says so on its line, and a bench that is not
+# built or fails says so here, and the others still run.
+BENCHES = stitch_bench release_bench hub_backlog_bench activedoc_bench xbase_bench
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON
-	cmake --build build/bench -j $(JOBS)
-	build/bench/bin/stitch_bench
-	build/bench/bin/release_bench
-	build/bench/bin/hub_backlog_bench
-	build/bench/bin/activedoc_bench
-	build/bench/bin/xbase_bench
+	cmake --build build/bench -j $(JOBS) -k 0 || echo "bench: some benchmarks did not build; they are reported below"
+	@for b in $(BENCHES); do \
+	  if [ ! -x build/bench/bin/$$b ]; then echo "bench $$b: not run, it was not built (see the build output above)"; \
+	  else build/bench/bin/$$b || echo "bench $$b: failed with exit code $$?"; fi; \
+	done
 
 clean:
 	rm -rf build

@@ -109,8 +109,12 @@ void writeAll(int fd, const char* data, size_t size) {
 
 // The whole rest of the file; more than maxBytes raises 75 (a file that grows
 // while it is read is caught too).
-std::string readAll(int fd, int64_t maxBytes = kNoReadLimit) {
+// `expected`: the size the file had when opened, so a large file is read into
+// one buffer of its size (and `spare` more) instead of one grown (and copied) as
+// it fills.
+std::string readAll(int fd, int64_t maxBytes = kNoReadLimit, int64_t expected = 0, size_t spare = 0) {
   std::string data;
+  if (expected > 0 && expected <= maxBytes) data.reserve(static_cast<size_t>(expected) + spare);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -435,13 +439,13 @@ void removeFolder(const std::string& path) {
   failIf(::rmdir(p.c_str()) != 0, FileTarget::Folder);
 }
 
-std::string readFile(const std::string& path, int64_t maxBytes) {
+std::string readFile(const std::string& path, int64_t maxBytes, size_t spare) {
   const std::string p = resolvePath(path);
   checkFault(Fault::RefuseRead, p);
   Fd fd(openRegular(p, O_RDONLY));
   struct stat st {};
   if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
-  return readAll(fd.fd, maxBytes);
+  return readAll(fd.fd, maxBytes, st.st_size, spare);
 }
 
 void writeFile(const std::string& path, const std::string& data) {
@@ -479,6 +483,21 @@ void writeFileThrough(const std::string& path, const std::string& data) {
   }
   // A failed close is a failed write: the data may never have reached the disk.
   failIf(reported(::close(fd), Fault::CloseFails, EIO, p) != 0, FileTarget::File);
+}
+
+void extendFile(const std::string& path, int64_t expectedSize, std::string_view data) {
+  std::string p = resolvePath(path);
+  checkWritable(p);
+  Fd fd(openRegular(p, O_WRONLY | O_APPEND));
+  struct stat st {};
+  failIf(::fstat(fd.fd, &st) != 0, FileTarget::File);
+  if (st.st_size != expectedSize) rt::raise(rt::err::PathFileAccess);
+  try {
+    writeAll(fd.fd, data.data(), data.size());
+  } catch (...) {
+    if (::ftruncate(fd.fd, expectedSize) != 0) { /* the error already raised says what failed */ }
+    throw;
+  }
 }
 
 std::string readFileShared(const std::string& path) {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/System/Clock.h"
@@ -102,13 +103,20 @@ void removeFolder(const std::string& path);
 // the file keeps its mode, owner and attributes. A target held by another open's
 // lock is refused (75), as is a read-only one.
 inline constexpr int64_t kNoReadLimit = INT64_MAX;
-std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
+// `spare`: room kept after the content for what the caller appends to it, so
+// that a large file grown by a little is not copied.
+std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit, size_t spare = 0);
 void writeFile(const std::string& path, const std::string& data);
 // writeFile that writes through to the disk and checks the flush and the close,
 // so that an error reported only when the data is written back (a full share, a
 // quota) fails the call too.
 void writeFileThrough(const std::string& path, const std::string& data);
 void appendFile(const std::string& path, const std::string& data);
+// Appends `data` to an existing file of which the caller is the only writer and
+// which must still be `expectedSize` bytes long (else 75): a write that fails
+// cuts the file back to that size, so it stays as it was. Keeps the file itself
+// (its mode, owner and attributes) and writes only the new bytes.
+void extendFile(const std::string& path, int64_t expectedSize, std::string_view data);
 
 // Small files that processes share (settings, registry roots): a whole read
 // under a shared lock (empty text when the file is missing), and a rewrite under

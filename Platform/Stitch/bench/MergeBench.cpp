@@ -3,6 +3,8 @@
 // r, 99 runs of the program in all), beside one `qpdf --empty --pages` call over
 // the same parts. Each run starts stitch.exe as the back end does: a new process
 // in the parts' folder, the request written before and the answer read after.
+// Two kinds of parts: a line of text each, and a scanned letter page each (a
+// bilevel Group 4 image, as the conversion writes the pages of a release).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/FolvexCapture/ImageReader.h"
+#include "Platform/FolvexCapture/PdfWriter.h"
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Stitch/StitchAnswer.h"
 #include "Platform/Stitch/StitchLocation.h"
 #include "Platform/Stitch/StitchProtocol.h"
@@ -20,6 +25,7 @@
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
 #include "Platform/System/bench/RatioReporter.h"
+#include "Samples/SamplePages/SamplePages.h"
 
 namespace {
 
@@ -48,20 +54,31 @@ std::string onePagePdf(int n) {
   return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
+// A one-page PDF of a scanned letter page, as the conversion writes a page.
+std::string imagePagePdf(int n) {
+  static const std::string g4 = img::writeTiffG4({samples::letterPage("INVOICE", {"INVOICE NO. 4243"}, 1, 1)});
+  folvex::PdfWriter writer;
+  for (folvex::PageImage& page : folvex::readPageImages(g4)) writer.addPage(std::move(page));
+  writer.setInfo({"", "", "Page " + std::to_string(n), ""});
+  return writer.build();
+}
+
+enum class Parts { Text, Image };
+
 std::string partName(int n) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "temp%03d.pdf", n);
   return name;
 }
 
 // A folder holding fresh parts 1 to kParts.
-std::string freshParts(const std::string& folder) {
+std::string freshParts(const std::string& folder, Parts kind) {
   if (sys::folderExists(folder)) {
     for (const sys::DirEntry& e : sys::listFolder(folder)) sys::deleteFile(sys::joinPath(folder, e.name));
   } else {
     sys::createFolders(folder);
   }
-  for (int n = 1; n <= kParts; ++n) sys::writeFile(sys::joinPath(folder, partName(n)), onePagePdf(n));
+  for (int n = 1; n <= kParts; ++n) sys::writeFile(sys::joinPath(folder, partName(n)), kind == Parts::Text ? onePagePdf(n) : imagePagePdf(n));
   return folder;
 }
 
@@ -70,47 +87,69 @@ void run(const std::vector<std::string>& argv, const std::string& folder) {
   if (!p->wait() || p->exitCode() != 0) throw std::runtime_error(argv[0] + " failed");
 }
 
-void BM_StitchPairwiseRounds(benchmark::State& state) {
+void stitchPairwiseRounds(benchmark::State& state, Parts kind) {
   const std::string stitchExe = sys::joinPath(stitch::runningProgramFolder(), "stitch.exe");
   const std::string folder = sys::joinPath(sys::tempFolder(), "merge-stitch");
   for (auto _ : state) {
     state.PauseTiming();
-    freshParts(folder);
+    freshParts(folder, kind);
     state.ResumeTiming();
     const qorbench::CpuMeter cpu;
     for (int half = 1; half < kParts; half *= 2) {
       for (int j = 1; j + half <= kParts; j += 2 * half) {
         stitch::writeRequest(folder, partName(j), partName(j + half), folder);
         run({stitchExe}, folder);
-        const std::optional<int32_t> result = stitch::answerResult(sys::readFile(sys::joinPath(folder, stitch::kAnswerFile)));
+        // The answer is read and deleted, as the back end does.
+        const std::string answerPath = sys::joinPath(folder, stitch::kAnswerFile);
+        const std::optional<int32_t> result = stitch::answerResult(sys::readFile(answerPath));
+        sys::deleteFile(answerPath);
         if (result.value_or(-1) != 0) throw std::runtime_error("stitch.exe refused a merge");
         sys::deleteFile(sys::joinPath(folder, partName(j + half)));
       }
     }
     qorbench::addCpu(state, cpu.elapsedMs());
+    state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(sys::joinPath(folder, partName(1))));
   }
   std::filesystem::remove_all(folder);
 }
 
-void BM_QpdfEmptyPages(benchmark::State& state) {
+void qpdfEmptyPages(benchmark::State& state, Parts kind) {
+  if (!qorbench::skipUnlessInstalled(state, "qpdf")) return;
   const std::string folder = sys::joinPath(sys::tempFolder(), "merge-qpdf");
   std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
   for (int n = 1; n <= kParts; ++n) argv.push_back(partName(n));
   argv.insert(argv.end(), {"--", "merged.pdf"});
-  freshParts(folder);
+  freshParts(folder, kind);
   for (auto _ : state) {
     const qorbench::CpuMeter cpu;
-    run(argv, folder);
+    if (qorbench::runTool(argv, folder).exitCode != 0) {
+      state.SkipWithError("qpdf failed");
+      break;
+    }
     qorbench::addCpu(state, cpu.elapsedMs());
+    state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(sys::joinPath(folder, "merged.pdf")));
   }
   std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_StitchPairwiseRounds)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QpdfEmptyPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_StitchTextParts(benchmark::State& state) { stitchPairwiseRounds(state, Parts::Text); }
+void BM_QpdfTextParts(benchmark::State& state) { qpdfEmptyPages(state, Parts::Text); }
+void BM_StitchImageParts(benchmark::State& state) { stitchPairwiseRounds(state, Parts::Image); }
+void BM_QpdfImageParts(benchmark::State& state) { qpdfEmptyPages(state, Parts::Image); }
+
+#define QOR_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
+QOR_BENCH(BM_StitchTextParts);
+QOR_BENCH(BM_QpdfTextParts);
+QOR_BENCH(BM_StitchImageParts);
+QOR_BENCH(BM_QpdfImageParts);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return qorbench::runWithRatios(argc, argv, {{"BM_StitchPairwiseRounds", "BM_QpdfEmptyPages"}});
+  qorbench::describe("BM_StitchTextParts", "stitch.exe joining 100 one-page text parts in 99 pairwise runs");
+  qorbench::describe("BM_QpdfTextParts", "one qpdf --empty --pages call over the same parts");
+  qorbench::describe("BM_StitchImageParts", "stitch.exe joining 100 one-page scanned letter parts in 99 pairwise runs");
+  qorbench::describe("BM_QpdfImageParts", "one qpdf --empty --pages call over the same parts");
+  return qorbench::runWithRatios(argc, argv,
+                                 {{"BM_StitchTextParts", "BM_QpdfTextParts"}, {"BM_StitchImageParts", "BM_QpdfImageParts"}});
 }

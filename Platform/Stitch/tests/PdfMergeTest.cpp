@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <utility>
+
+#include "Platform/FolvexCapture/PdfWriter.h"
+#include "Platform/FolvexCapture/tests/PdfCheck.h"
 #include "Platform/Stitch/tests/TinyPdf.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
@@ -26,6 +31,54 @@ class PdfMergeTest : public ::testing::Test {
   sys::test::ScratchFolder scratch{"stitchmerge"};
   std::string dir = scratch.path;
 };
+
+// A part whose pages draw a grey box each, at a place given by its entry, so
+// that rendered pages tell the parts and pages apart. With `rotatedTree` the
+// page size, the rotation (90) and the resources are kept by the page tree's
+// root, which the pages inherit them from, as some writers do.
+std::string drawnPdf(const std::vector<int>& boxes, bool rotatedTree = false) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int box : boxes) {
+    const int page = static_cast<int>(objects.size()) + 1;
+    kids += std::to_string(page) + " 0 R ";
+    const std::string content = "0.5 g " + std::to_string(box) + " 20 40 30 re f";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R" +
+                      (rotatedTree ? "" : " /MediaBox [0 0 300 200] /Resources << >>") + " >>");
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(boxes.size()) +
+               (rotatedTree ? " /MediaBox [0 0 300 200] /Rotate 90 /Resources << >>" : "") + " >>";
+  return test::pdfOf(objects);
+}
+
+// A part as the conversion writes it: one grey image per page, deflated, with a
+// band whose height tells the pages apart.
+std::string imagePdf(const std::vector<int>& bands) {
+  folvex::PdfWriter writer;
+  for (int band : bands) {
+    folvex::PageImage image;
+    image.width = 60;
+    image.height = 80;
+    image.xDpi = image.yDpi = 20;
+    std::string samples(60 * 80, '\xff');
+    for (int y = 0; y < band; ++y) std::fill_n(samples.begin() + y * 60, 30, '\x20');
+    uLongf size = compressBound(samples.size());
+    image.data.resize(size);
+    compress(reinterpret_cast<Bytef*>(image.data.data()), &size, reinterpret_cast<const Bytef*>(samples.data()),
+             samples.size());
+    image.data.resize(size);
+    writer.addPage(std::move(image));
+  }
+  return writer.build();
+}
+
+folvex::test::Raster rendered(const std::string& path, int page) {
+  // A render that fails must not find the one before it.
+  const std::string previous = sys::joinPath(sys::tempFolder(), "render.pgm");
+  if (sys::fileExists(previous)) sys::deleteFile(previous);
+  return folvex::test::renderPage(path, page, 36);
+}
 
 }  // namespace
 
@@ -119,6 +172,109 @@ TEST_F(PdfMergeTest, TheFirstPartKeepsItsModeAndNoLinkIsFollowed) {
   EXPECT_EQ(appendPdf(at("c.pdf"), at("b.pdf")).result, StitchResult::FirstUnreadable);
   EXPECT_EQ(appendPdf(at("b.pdf"), at("c.pdf")).result, StitchResult::SecondUnreadable);
   EXPECT_EQ(test::pageWidths(sys::joinPath(outside.path, "part.pdf")), (std::vector<int>{301}));
+}
+
+// A part that cannot be read whole is never merged: a damaged second part would
+// lose pages, and a damaged first part would be mended into a short document
+// (or appended to behind its damage). Each gives its own answer and the first
+// part stays byte for byte.
+TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
+  const std::string two = drawnPdf({10, 60});
+  const std::string three = drawnPdf({110, 160, 210});
+  // A first part that has taken a merge already, then lost its end.
+  put("m1.pdf", two);
+  put("m2.pdf", three);
+  ASSERT_EQ(appendPdf(at("m1.pdf"), at("m2.pdf")).result, StitchResult::Success);
+  const std::string merged = sys::readFile(at("m1.pdf"));
+
+  // The cross-reference entry of object 3 (a page) or 4 (its content) points into object 1.
+  std::string badPageOffset = two;
+  badPageOffset.replace(badPageOffset.find("0000000000 65535 f \n") + 20 * 3, 10, "0000000030");
+  std::string badContentOffset = two;
+  badContentOffset.replace(badContentOffset.find("0000000000 65535 f \n") + 20 * 4, 10, "0000000030");
+  std::string badLength = three;  // a content stream longer than its /Length says
+  badLength.replace(badLength.find("/Length 23"), 10, "/Length 12");
+
+  struct Case {
+    const char* name;
+    std::string first, second;
+    int result;
+  };
+  const Case cases[] = {
+      {"second cut in half", two, three.substr(0, three.size() / 2), 4},
+      {"first cut to 70%", two.substr(0, two.size() * 7 / 10), three, 3},
+      {"first cut in its last update", merged.substr(0, merged.size() - 40), three, 3},
+      {"first with a wrong offset of a page", badPageOffset, three, 3},
+      {"first with a wrong offset of a content stream", badContentOffset, three, 3},
+      {"second with a wrong stream length", two, badLength, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("a.pdf", c.first);
+    put("b.pdf", c.second);
+    const MergeOutcome outcome = appendPdf(at("a.pdf"), at("b.pdf"));
+    EXPECT_EQ(static_cast<int>(outcome.result), c.result) << outcome.note;
+    EXPECT_NE(outcome.note, "Merged");
+    EXPECT_EQ(sys::readFile(at("a.pdf")), c.first);
+    EXPECT_EQ(sys::readFile(at("b.pdf")), c.second);
+  }
+  EXPECT_EQ(sys::listFolder(dir).size(), 4u);  // no scratch file left
+}
+
+// Parts of every kind the merge meets, joined in the back end's pairwise rounds:
+// the document passes the outside checker and each of its pages renders as the
+// page of the part it came from (a page tree's inherited size and rotation stay
+// with the pages that inherited them).
+TEST_F(PdfMergeTest, MergedDocumentsPassTheCheckerAndRenderAsTheirParts) {
+  FOLVEX_REQUIRE_TOOL("qpdf");
+  FOLVEX_REQUIRE_TOOL("pdftoppm");
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  const std::string partsDir = sys::joinPath(dir, "parts");
+  sys::createFolders(partsDir);
+  auto part = [&](int n) { return sys::joinPath(partsDir, "p" + std::to_string(n) + ".pdf"); };
+  sys::writeFile(part(1), drawnPdf({10, 60}, true));
+  sys::writeFile(part(2), imagePdf({5, 25}));
+  sys::writeFile(part(3), drawnPdf({110}));
+  sys::writeFile(part(4), imagePdf({45}));
+  sys::writeFile(part(5), drawnPdf({210, 240}, true));
+  // A part a program wrote with object streams, as first and as second part.
+  ASSERT_EQ(folvex::test::runTool({"qpdf", "--object-streams=generate", part(3), part(6)}).exitCode, 0);
+
+  struct Scenario {
+    const char* name;
+    std::vector<int> parts;                      // in document order
+    std::vector<std::pair<int, int>> merges;     // the rounds: first, second (indexes into parts)
+  };
+  const Scenario scenarios[] = {
+      {"five parts", {1, 2, 3, 4, 5}, {{0, 1}, {2, 3}, {0, 2}, {0, 4}}},
+      {"object streams first", {6, 1, 2}, {{0, 1}, {0, 2}}},
+      {"object streams second", {4, 6}, {{0, 1}}},
+  };
+  for (const Scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.name);
+    std::vector<std::pair<int, int>> pages;  // the document's pages: part, page in it
+    for (size_t i = 0; i < sc.parts.size(); ++i) {
+      put("t" + std::to_string(i) + ".pdf", sys::readFile(part(sc.parts[i])));
+      const int count = std::stoi(folvex::test::pdfInfo(part(sc.parts[i]))["Pages"]);
+      for (int p = 1; p <= count; ++p) pages.emplace_back(sc.parts[i], p);
+    }
+    for (const auto& [a, b] : sc.merges) {
+      const MergeOutcome outcome = appendPdf(at("t" + std::to_string(a) + ".pdf"), at("t" + std::to_string(b) + ".pdf"));
+      ASSERT_EQ(static_cast<int>(outcome.result), 0) << outcome.note;
+    }
+    const std::string merged = at("t0.pdf");
+    EXPECT_TRUE(folvex::test::qpdfAccepts(merged));
+    ASSERT_EQ(folvex::test::pdfInfo(merged)["Pages"], std::to_string(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const folvex::test::Raster want = rendered(part(pages[i].first), pages[i].second);
+      const folvex::test::Raster got = rendered(merged, static_cast<int>(i) + 1);
+      ASSERT_GT(want.width, 0);
+      EXPECT_EQ(got.width, want.width);
+      EXPECT_EQ(got.height, want.height);
+      EXPECT_TRUE(got.gray == want.gray);
+    }
+  }
 }
 
 }  // namespace stitch

@@ -11,16 +11,9 @@
 
 namespace stitch::test {
 
-// A PDF with one empty page per entry of `widths`, each page as wide as its
-// entry, so that a test can tell the pages and their order apart.
-inline std::string tinyPdf(const std::vector<int>& widths) {
-  std::vector<std::string> objects;
-  std::string kids;
-  for (size_t i = 0; i < widths.size(); ++i) kids += std::to_string(i + 3) + " 0 R ";
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(widths.size()) + " >>");
-  for (int w : widths) objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(w) + " 100] >>");
-
+// A PDF of the given objects, numbered from 1 (object 1 the catalog), with its
+// cross-reference table and trailer.
+inline std::string pdfOf(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < objects.size(); ++i) {
@@ -37,6 +30,18 @@ inline std::string tinyPdf(const std::vector<int>& widths) {
   pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return pdf;
+}
+
+// A PDF with one empty page per entry of `widths`, each page as wide as its
+// entry, so that a test can tell the pages and their order apart.
+inline std::string tinyPdf(const std::vector<int>& widths) {
+  std::vector<std::string> objects;
+  std::string kids;
+  for (size_t i = 0; i < widths.size(); ++i) kids += std::to_string(i + 3) + " 0 R ";
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(widths.size()) + " >>");
+  for (int w : widths) objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(w) + " 100] >>");
+  return pdfOf(objects);
 }
 
 // The widths of a PDF's pages in order, read with the PDF library.

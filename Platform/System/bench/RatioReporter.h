@@ -1,16 +1,27 @@
 // Benchmarks that run the pack beside a reference tool in the same go: the
-// console report as usual, then the ratio of each pair's times per iteration,
-// so a change in speed shows against what the machine does at that moment. The
-// processor time of the process and its children (the counter "cpu_ms", see
-// CpuMeter) is compared too: on a busy machine the wall time of work split over
-// many processes mostly measures the scheduler, the processor time does not.
+// console report as usual, then one line per pair that says what was run, what
+// it was compared with, the medians of both, their ratio, and the machine's load
+// average while each ran, so a change in speed shows against what the machine
+// does at that moment. The processor time of the process and its children (the
+// counter "cpu_ms", see CpuMeter) is compared too: on a busy machine the wall time
+// of work split over many processes mostly measures the scheduler, the processor
+// time does not. Other counters both sides of a pair keep (the size of what they
+// wrote, their peak memory) are compared the same way.
+//
+// A benchmark that cannot run (its tool is missing) says why through
+// skipUnlessInstalled or state.SkipWithError; the pair's line then gives that reason.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +55,88 @@ inline void addCpu(benchmark::State& state, double ms) {
   state.counters["cpu_ms"] = benchmark::Counter(state.counters["cpu_ms"].value + ms, benchmark::Counter::kAvgIterations);
 }
 
+// Peak resident memory of this process, in MiB, since the last resetPeakMemory()
+// (or its start). The kernel keeps the peak; writing 5 to clear_refs restarts it.
+inline void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+inline double peakMemoryMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+// The largest peak resident memory of any ended child of this process, in MiB.
+inline double childrenPeakMemoryMb() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The executable file `tool` names: a path, or a name looked up in PATH; empty
+// when there is none.
+inline std::string toolPath(const std::string& tool) {
+  if (tool.find('/') != std::string::npos) return ::access(tool.c_str(), X_OK) == 0 ? tool : std::string();
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return dir + "/" + tool;
+    start = end + 1;
+  }
+  return {};
+}
+inline bool toolInstalled(const std::string& tool) { return !toolPath(tool).empty(); }
+
+// Runs a reference tool (found as toolPath finds it) to its end in `folder`
+// (empty: this process's folder), waiting for it for real; its exit code (-1 when it could not start or was
+// killed) and its own peak resident memory in MiB.
+struct ToolRun {
+  int exitCode = -1;
+  double peakMb = 0;
+};
+inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& folder = {}) {
+  const std::string program = argv.empty() ? std::string() : toolPath(argv[0]);
+  if (program.empty()) return {};
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::execv(program.c_str(), args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage u{};
+  while (::wait4(pid, &status, 0, &u) < 0) {
+    if (errno != EINTR) return {};
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(u.ru_maxrss) / 1024.0};
+}
+
+// Skips the benchmark, with the reason in the report, when `tool` is missing.
+// Call before the timed loop; false when skipped.
+inline bool skipUnlessInstalled(benchmark::State& state, const std::string& tool) {
+  if (toolInstalled(tool)) return true;
+  state.SkipWithError((tool + " is not installed").c_str());
+  return false;
+}
+
+// What a benchmark runs, in a few words, for the ratio lines (by its name).
+inline std::map<std::string, std::string>& descriptions() {
+  static std::map<std::string, std::string> what;
+  return what;
+}
+inline void describe(const std::string& benchmarkName, const std::string& what) {
+  descriptions()[benchmarkName] = what;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Each pair: the pack's benchmark and the reference's, by name.
@@ -53,38 +146,97 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     // The median of repetitions where there are several, else the one run.
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name))) {
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        const auto cpu = run.counters.find("cpu_ms");
-        if (cpu != run.counters.end()) cpuMs_[run.run_name.function_name] = cpu->second.value;
+      const std::string& name = run.run_name.function_name;
+      if (run.error_occurred) {
+        skipped_[name] = run.error_message;
+        continue;
       }
-      if (median) medians_.insert(run.run_name.function_name);
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
+        Measured& m = measured_[name];
+        m.time = run.GetAdjustedRealTime();
+        m.unit = benchmark::GetTimeUnitString(run.time_unit);
+        m.median = median;
+        m.counters.clear();
+        for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
+        m.load = loadAverage();
+      }
+      if (median) medians_.insert(name);
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [pack, reference] : pairs_) {
-      const auto a = seconds_.find(pack);
-      const auto b = seconds_.find(reference);
-      if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) {
-        std::printf("ratio %s / %s: not measured\n", pack.c_str(), reference.c_str());
-        continue;
-      }
-      std::printf("ratio %s / %s = %.2fx wall time", pack.c_str(), reference.c_str(), a->second / b->second);
-      const auto c = cpuMs_.find(pack);
-      const auto d = cpuMs_.find(reference);
-      if (c != cpuMs_.end() && d != cpuMs_.end() && d->second > 0) std::printf(", %.2fx processor time", c->second / d->second);
-      std::printf("\n");
-    }
+    // On lines of their own, after the table's last colour code.
+    std::printf("\n");
+    for (const auto& [pack, reference] : pairs_) std::printf("%s\n", line(pack, reference).c_str());
+    std::fflush(stdout);
   }
 
  private:
+  struct Measured {
+    double time = 0;  // per iteration, in `unit`
+    std::string unit;
+    bool median = false;
+    std::map<std::string, double> counters;
+    std::string load;
+  };
+
+  // The 1, 5 and 15 minute load averages now.
+  static std::string loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+  }
+
+  static std::string what(const std::string& name) {
+    const auto d = descriptions().find(name);
+    return d == descriptions().end() ? name : name + " (" + d->second + ")";
+  }
+
+  static std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f", v);
+    return text;
+  }
+
+  static std::string compared(const std::string& label, double a, double b, const std::string& unit) {
+    std::string s = label + " " + number(a) + unit + " vs " + number(b) + unit;
+    if (b > 0) {
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, " = %.2fx", a / b);
+      s += ratio;
+    }
+    return s;
+  }
+
+  std::string line(const std::string& pack, const std::string& reference) const {
+    std::string s = "ratio " + what(pack) + " / " + what(reference) + ": ";
+    for (const std::string& name : {pack, reference}) {
+      const auto skip = skipped_.find(name);
+      if (skip != skipped_.end()) return s + "not measured, " + name + " could not run: " + skip->second;
+    }
+    const auto a = measured_.find(pack);
+    const auto b = measured_.find(reference);
+    if (a == measured_.end() || b == measured_.end()) return s + "not measured (not run; see --benchmark_filter)";
+    const Measured& p = a->second;
+    const Measured& r = b->second;
+    s += p.median && r.median ? "medians " : "single runs ";
+    s += compared("wall", p.time, r.time, " " + p.unit);
+    for (const auto& [counter, value] : p.counters) {
+      const auto other = r.counters.find(counter);
+      if (other == r.counters.end()) continue;
+      s += ", " + compared(counter == "cpu_ms" ? "processor" : counter, value, other->second,
+                           counter == "cpu_ms" ? " ms" : "");
+    }
+    return s + "; load average " + p.load + " (pack), " + r.load + " (reference)";
+  }
+
   std::vector<std::pair<std::string, std::string>> pairs_;
-  std::map<std::string, double> seconds_;  // per iteration, in the run's time unit
-  std::map<std::string, double> cpuMs_;
+  std::map<std::string, Measured> measured_;
+  std::map<std::string, std::string> skipped_;  // why a benchmark did not run
   std::set<std::string> medians_;
 };
 

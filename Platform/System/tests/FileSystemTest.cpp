@@ -1,12 +1,15 @@
 #include "Platform/System/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -324,6 +327,42 @@ TEST(FoldersTest, PrivateFoldersAreTheUsersOnly) {
   tempFolder();
   EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+}
+
+// A file extended by its only writer: only when it still has the length the
+// writer read, and a write that fails halfway leaves it as it was (here a file
+// size limit in a child process stops the write after a few bytes).
+TEST_F(FileSystemTest, AFileIsExtendedOnlyAtItsKnownLengthAndCutBackWhenTheWriteFails) {
+  writeFile(at("doc.pdf"), "0123456789");
+  extendFile(at("doc.pdf"), 10, "abc");
+  EXPECT_EQ(readFile(at("doc.pdf")), "0123456789abc");
+  // Changed since it was read: refused, untouched.
+  EXPECT_EQ(errorOf([&] { extendFile(at("doc.pdf"), 10, "xyz"); }), 75);
+  EXPECT_EQ(readFile(at("doc.pdf")), "0123456789abc");
+  // A link in its place is not followed.
+  ASSERT_EQ(::symlink(at("doc.pdf").c_str(), at("link.pdf").c_str()), 0);
+  EXPECT_EQ(errorOf([&] { extendFile(at("link.pdf"), 13, "xyz"); }), 75);
+  EXPECT_EQ(readFile(at("doc.pdf")), "0123456789abc");
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      extendFile(at("doc.pdf"), 13, std::string(100, 'z'));
+    } catch (const rt::Error&) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the write failed
+  EXPECT_EQ(readFile(at("doc.pdf")), "0123456789abc");
 }
 
 }  // namespace sys

@@ -9,8 +9,11 @@
 //   the same to the table file alone (it keeps no index).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -72,6 +75,15 @@ std::string freshCopy(const std::string& name) {
   return dbf;
 }
 
+// Whether Debian's interpreter is there with `module`; skips the benchmark,
+// saying what is missing, when not.
+bool skipUnlessPython(benchmark::State& state, const std::string& module) {
+  if (!qorbench::skipUnlessInstalled(state, kPython)) return false;
+  if (qorbench::runTool({kPython, "-c", "import " + module}).exitCode == 0) return true;
+  state.SkipWithError(("python3-" + module + " is not installed").c_str());
+  return false;
+}
+
 void runPython(const std::string& script, const std::string& table) {
   const std::shared_ptr<sys::Process> p = sys::Process::start({kPython, "-c", script, table});
   if (!p->wait() || p->exitCode() != 0) throw std::runtime_error("python3 failed: " + script);
@@ -94,19 +106,35 @@ void BM_TagOrder(benchmark::State& state) {
   }
 }
 
+// The file's bytes read as cat reads them: through one small buffer reused for
+// every read, so that the figure is the reading and not the kernel's zeroing of
+// a fresh file-sized buffer.
 void BM_FileBytes(benchmark::State& state) {
   const std::string& path = masterTable();
-  std::string bytes(std::filesystem::file_size(path), '\0');
+  std::vector<char> buffer(128 * 1024);
   for (auto _ : state) {
     const qorbench::CpuMeter cpu;
-    std::ifstream in(path, std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    benchmark::DoNotOptimize(bytes.data());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    int64_t total = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw std::runtime_error("cannot read " + path);
+      }
+      total += n;
+      benchmark::DoNotOptimize(buffer.data());
+    }
+    ::close(fd);
+    if (total != static_cast<int64_t>(std::filesystem::file_size(path))) throw std::runtime_error("short read");
     qorbench::addCpu(state, cpu.elapsedMs());
   }
 }
 
 void BM_Dbfread(benchmark::State& state) {
+  if (!skipUnlessPython(state, "dbfread")) return;
   const std::string& path = masterTable();
   for (auto _ : state) {
     const qorbench::CpuMeter cpu;
@@ -137,6 +165,7 @@ void BM_AppendRows(benchmark::State& state) {
 }
 
 void BM_PythonDbfAppend(benchmark::State& state) {
+  if (!skipUnlessPython(state, "dbf")) return;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = freshCopy("PyAppend");
@@ -170,6 +199,7 @@ void BM_BlankRows(benchmark::State& state) {
 }
 
 void BM_PythonDbfBlank(benchmark::State& state) {
+  if (!skipUnlessPython(state, "dbf")) return;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = freshCopy("PyBlank");
@@ -198,6 +228,13 @@ QOR_BENCH(BM_PythonDbfBlank);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qorbench::describe("BM_TagOrder", "100,000 rows of ActiveDoc in SUBMITTAG order by the xBase engine");
+  qorbench::describe("BM_FileBytes", "reading the table file's bytes as cat does");
+  qorbench::describe("BM_Dbfread", "python3-dbfread reading every row");
+  qorbench::describe("BM_AppendRows", "20 rows appended, four tags kept");
+  qorbench::describe("BM_PythonDbfAppend", "python3-dbf appending 20 rows to the table alone");
+  qorbench::describe("BM_BlankRows", "20 rows blanked for reuse, four tags kept");
+  qorbench::describe("BM_PythonDbfBlank", "python3-dbf blanking 20 rows of the table alone");
   const int rc = qorbench::runWithRatios(argc, argv,
                                          {{"BM_TagOrder", "BM_FileBytes"},
                                           {"BM_TagOrder", "BM_Dbfread"},

@@ -1,14 +1,16 @@
 // The release of a document of 100 bilevel letter-size sample pages through the release entry
 // with the local engine (the conversion server in seven jobs, the parts joined by
 // stitch.exe), beside img2pdf on the same page images. The engine's own pauses
-// (seconds between jobs and before renames) are left out through a virtual clock
-// that moves on by itself; everything else runs for real.
+// (seconds between jobs and before renames) are left out through a clock that
+// skips them; the merge program's runs and everything else are waited for in
+// real time. Both sides count the processor time of all their processes, the
+// size of the PDF and the peak memory of the largest process.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
-#include "Platform/System/Process.h"
+#include "Platform/System/bench/PauseSkippingClock.h"
 #include "Platform/System/bench/RatioReporter.h"
 #include "Samples/SamplePages/SamplePages.h"
 
@@ -69,9 +71,7 @@ const std::vector<std::string>& pageImages() {
 void BM_ReleaseLocalEngine(benchmark::State& state) {
   const std::vector<std::string>& pages = pageImages();
   const std::string pdf = sys::joinPath(sys::tempFolder(), "release-bench.pdf");
-  auto clock = std::make_shared<sys::VirtualClock>();
-  clock->setAutoAdvance(true);
-  sys::ScopedClock scoped(clock);
+  sys::ScopedClock scoped(std::make_shared<qorbench::PauseSkippingClock>());
   for (auto _ : state) {
     state.PauseTiming();
     rt::Ref<orvane::ReleaseData> data = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
@@ -81,24 +81,33 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
     for (const std::string& page : pages) facts->AddImageFile(page, true);
     saveLocalEngineSettings(*data);
     auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
+    qorbench::resetPeakMemory();
     state.ResumeTiming();
     const qorbench::CpuMeter cpu;
     release->ReleaseImages(data.get(), pdf);
     qorbench::addCpu(state, cpu.elapsedMs());
+    // The merge program's runs are this process's only children so far (this
+    // benchmark runs before the reference's).
+    state.counters["peak_mb"] = std::max(qorbench::peakMemoryMb(), qorbench::childrenPeakMemoryMb());
     state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
   }
 }
 
 void BM_Img2pdf(benchmark::State& state) {
+  if (!qorbench::skipUnlessInstalled(state, "img2pdf")) return;
   std::vector<std::string> argv = {"img2pdf"};
   argv.insert(argv.end(), pageImages().begin(), pageImages().end());
   const std::string pdf = sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf");
   argv.insert(argv.end(), {"-o", pdf});
   for (auto _ : state) {
     const qorbench::CpuMeter cpu;
-    const std::shared_ptr<sys::Process> p = sys::Process::start(argv);
-    if (!p->wait() || p->exitCode() != 0) throw std::runtime_error("img2pdf failed");
+    const qorbench::ToolRun run = qorbench::runTool(argv);
+    if (run.exitCode != 0) {
+      state.SkipWithError("img2pdf failed");
+      break;
+    }
     qorbench::addCpu(state, cpu.elapsedMs());
+    state.counters["peak_mb"] = run.peakMb;
     state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
   }
 }
@@ -109,6 +118,8 @@ BENCHMARK(BM_Img2pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions
 }  // namespace
 
 int main(int argc, char** argv) {
+  qorbench::describe("BM_ReleaseLocalEngine", "release of 100 bilevel letter pages by the local engine, pauses skipped");
+  qorbench::describe("BM_Img2pdf", "img2pdf over the same page images");
   const int rc = qorbench::runWithRatios(argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}});
   std::filesystem::remove_all(benchFolder());
   return rc;
