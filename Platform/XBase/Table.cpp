@@ -128,9 +128,11 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
   h.recordLength = layoutFields(fields, vfp, &h.nullFlags);
   h.fields = std::move(fields);
   const bool memo = h.hasMemoFields();
-  const bool varchar =
-      std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.varBit >= 0; });
-  h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : dbf::kVisualFoxPro)
+  const bool varchar = std::any_of(h.fields.begin(), h.fields.end(),
+                                   [](const FieldDef& f) { return f.varBit >= 0 || f.type == 'W'; });
+  const bool numbered =
+      std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.autoIncrement; });
+  h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : numbered ? dbf::kVisualFoxProAutoinc : dbf::kVisualFoxPro)
                   : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
   h.flags = memo ? dbf::kFlagHasMemo : 0;
   const std::optional<uint8_t> mark = markOfCodePage(options.codePage);
@@ -359,10 +361,11 @@ std::string Table::getText(int field) const {
     }
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
     case 'M':
+      // A memo's text is read as stored: its trailing blanks and NULs are data.
       for (const auto& [pending, text] : pendingMemos_)
-        if (pending == field) return textOf(f, rtrimmed(text));
-      return textOf(f, rtrimmed(readMemo(raw)));
-    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
+        if (pending == field) return textOf(f, text);
+      return textOf(f, readMemo(raw));
+    case 'G': case 'P': case 'W': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     case 'V': return textOf(f, raw);  // a varchar value keeps its trailing blanks
     default: return textOf(f, rtrimmed(raw));
   }
@@ -381,7 +384,7 @@ rt::Variant Table::getValue(int field) const {
       if (v.number == 0) return {};
       return rt::DateValue{v.number - kJulianOf18991230};
     case 'L': return v.logical;
-    case 'G': case 'Q': return getBytes(field);
+    case 'G': case 'P': case 'W': case 'Q': return getBytes(field);
     default: return getText(field);
   }
 }
@@ -389,7 +392,7 @@ rt::Variant Table::getValue(int field) const {
 std::string Table::getBytes(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (f.type == 'G' || f.type == 'M') {
+  if (isMemoType(f.type)) {
     for (const auto& [pending, bytes] : pendingMemos_)
       if (pending == field) return bytes;
     return readMemo(raw);
@@ -437,6 +440,17 @@ void Table::markChanged() {
   changed_ = true;
 }
 
+const FieldDef& Table::beginWrite(int field) {
+  rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  // Bytes of a type the engine does not know are kept as they are: writing text
+  // over them could leave a value no reader makes sense of.
+  if (!isKnownType(f.type)) fail(err::BadValue, "Field " + f.name + " has a type the engine does not write");
+  if (f.autoIncrement) fail(err::BadValue, "Field " + f.name + " is numbered by the table and cannot be changed");
+  markChanged();
+  return f;
+}
+
 void Table::putRaw(int field, std::string_view bytes) {
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   std::string b(bytes.substr(0, static_cast<size_t>(f.length)));
@@ -474,9 +488,7 @@ void Table::putMemo(int field, std::string ansi) {
 }
 
 void Table::setText(int field, std::string_view utf8) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   switch (f.type) {
     case 'N': case 'F':
       if (trimmed(utf8).empty()) putRaw(field, "");
@@ -495,24 +507,20 @@ void Table::setText(int field, std::string_view utf8) {
       return;
     }
     case 'M': putMemo(field, storedText(f, utf8)); return;
-    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
+    case 'G': case 'P': case 'W': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     default: putRaw(field, storedText(f, utf8));
   }
 }
 
 void Table::setBytes(int field, std::string_view bytes) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (f.type == 'G' || (f.type == 'M' && f.binary)) return putMemo(field, std::string(bytes));
+  const FieldDef& f = beginWrite(field);
+  if (isBytesMemoType(f.type) || (f.type == 'M' && f.binary)) return putMemo(field, std::string(bytes));
   if (f.type == 'Q' || (f.type == 'C' && f.binary)) return putRaw(field, bytes);
   fail(err::BadValue, "Field " + f.name + " does not hold bytes");
 }
 
 void Table::setNull(int field) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   if (f.nullBit < 0) fail(err::BadValue, "Field " + f.name + " cannot be null");
   std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
   putRaw(field, "");
@@ -520,9 +528,7 @@ void Table::setNull(int field) {
 }
 
 void Table::setNumber(int field, double value) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   std::string b(8, '\0');
   switch (f.type) {
     case 'I':
@@ -549,16 +555,12 @@ void Table::setNumber(int field, double value) {
 }
 
 void Table::setLogical(int field, bool value) {
-  rawField(field);
-  markChanged();
-  if (header_.fields[static_cast<size_t>(field)].type != 'L') fail(err::BadValue, "Not a logical field");
+  if (beginWrite(field).type != 'L') fail(err::BadValue, "Not a logical field");
   putRaw(field, value ? "T" : "F");
 }
 
 void Table::setDate(int field, std::string_view d) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   if (f.type == 'T') {
     const std::optional<double> stamp = julianOfStamp(d);
     if (!stamp) fail(err::BadValue, "Invalid date-time \"" + std::string(d) + "\"");
@@ -575,10 +577,15 @@ void Table::setDate(int field, std::string_view d) {
 
 void Table::blank() {
   markChanged();
-  const char flag = record_[0];
+  const std::string old = record_;
   pendingMemos_.clear();
   record_ = blankRecord_;
-  record_[0] = flag;
+  record_[0] = old[0];
+  // Fields the engine does not write, and numbers the table gave, stay.
+  for (const FieldDef& f : header_.fields)
+    if (!isKnownType(f.type) || f.autoIncrement)
+      record_.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), old, static_cast<size_t>(f.offset),
+                      static_cast<size_t>(f.length));
 }
 
 void Table::setDeleted(bool deleted) {
@@ -635,10 +642,20 @@ void Table::commitAppend() {
     headerLock.emplace(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry, "The table");
   const auto indexLock = lockIndex();
   const uint32_t n = recCount() + 1;
+  const auto numbered = numberAppend();
   std::optional<ScopedLock> memoLock;
   const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  bool renumbered = false;
   try {
     const IndexChange index = planIndex(n, nullptr, record_);
+    // The next values move on before the record is written: a write that fails
+    // after this leaves a gap in the numbers, never a number given twice.
+    for (const auto& [at, old] : numbered) {
+      std::string next = old.substr(0, 4);
+      putLe32(next.data(), le32(old.data()) + static_cast<uint8_t>(old[4]));
+      renumbered = true;
+      dbf_.writeAt(at, next);
+    }
     dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     std::string head = dbf_.readAt(1, 7);
@@ -651,6 +668,12 @@ void Table::commitAppend() {
     applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
+    if (renumbered) {
+      try {
+        for (const auto& [at, old] : numbered) dbf_.writeAt(at, old.substr(0, 4));
+      } catch (...) {
+      }
+    }
     throw;
   }
   pendingMemos_.clear();
@@ -658,6 +681,23 @@ void Table::commitAppend() {
   recNo_ = n;
   appending_ = false;
   changed_ = false;
+}
+
+std::vector<std::pair<uint64_t, std::string>> Table::numberAppend() {
+  std::vector<std::pair<uint64_t, std::string>> old;
+  for (const FieldDef& f : header_.fields) {
+    if (!f.autoIncrement || f.descriptor < 0) continue;
+    // Read afresh under the header lock: other writers number their appends too.
+    const uint64_t at = dbf::kHeaderSize + static_cast<uint64_t>(f.descriptor) * dbf::kDescriptorSize + dbf::kAutoNextAt;
+    std::string bytes = dbf_.readAt(at, 5);
+    if (bytes.size() < 5) fail(err::BadTable, "Table header cut short: " + dbf_.path());
+    const uint32_t next = le32(bytes.data());
+    if (next > static_cast<uint32_t>(INT32_MAX))
+      fail(err::BadValue, "Field " + f.name + " has no numbers left (next value " + std::to_string(next) + ")");
+    putLe32(record_.data() + f.offset, next);
+    old.emplace_back(at, std::move(bytes));
+  }
+  return old;
 }
 
 bool Table::lockRecord(uint32_t n) {

@@ -133,20 +133,22 @@ class Table {
 
   // The value of a field as the runtime's type: text (UTF-8) for C, V and M; Double
   // for N, F and B; Long for I; Currency for Y; Date for D and T (Empty for a blank
-  // date); Boolean for L; the stored bytes as text for G and Q; Null for a null value.
+  // date); Boolean for L; the stored bytes as text for G, P, W and Q; Null for a null value.
   rt::Variant getValue(int field) const;
   rt::Variant getValue(std::string_view name) const { return getValue(require(name)); }
   bool isNull(int field) const;
   bool isNull(std::string_view name) const { return isNull(require(name)); }
-  // The bytes of a G or Q field, or of a binary C or M field, as stored.
+  // The bytes of a G, P, W or Q field, or of a binary C or M field, as stored.
   std::string getBytes(int field) const;
   std::string getBytes(std::string_view name) const { return getBytes(require(name)); }
 
   // Field values of the current record, by index or by name (raises NoSuchField,
-  // NoRecord). Texts lose their trailing blanks (varchar values are read as stored);
+  // NoRecord). Texts lose their trailing blanks (varchar values and memo texts are
+  // read as stored: their trailing blanks and NULs are data);
   // numbers of blank fields are 0; null
   // values read as blank ones. Date-times read as text "YYYYMMDDhhmmss" and as
-  // dates by their day; G and Q fields have no text (BadValue).
+  // dates by their day; G, P, W and Q fields have no text (BadValue). A field of a
+  // type the engine does not know reads as the text of its bytes.
   std::string getText(int field) const;
   int64_t getInteger(int field) const;
   double getNumber(int field) const;
@@ -161,7 +163,9 @@ class Table {
   // Changes to the current record; written by flush (or the next move). Text longer
   // than a character field is cut; a number that does not fit raises BadValue, and
   // so does text that is no number for I, Y and B fields, no date ("YYYYMMDD", or
-  // "YYYYMMDDhhmmss" for T) for D and T fields, and any text for G and Q fields. The
+  // "YYYYMMDDhhmmss" for T) for D and T fields, and any text for G, P, W and Q fields;
+  // a field of a type the engine does not know, and an autoincrement field (numbered
+  // by the table on append), are never written (BadValue). The
   // text of a memo field goes to the memo file with the record, and the memo file is
   // left as it was when the record cannot be written. Every change raises
   // UnusableTag, before anything changes, while a tag of the index cannot be used.
@@ -169,7 +173,7 @@ class Table {
   void setNumber(int field, double value);
   void setLogical(int field, bool value);
   void setDate(int field, std::string_view yyyymmdd);  // "" blanks the date
-  // Stores bytes unconverted in a G, Q, or binary C or M field.
+  // Stores bytes unconverted in a G, P, W, Q, or binary C or M field.
   void setBytes(int field, std::string_view bytes);
   void setBytes(std::string_view name, std::string_view bytes) { setBytes(require(name), bytes); }
   // Makes a nullable field null (BadValue for a field that is not); setting a value
@@ -227,6 +231,13 @@ class Table {
   // The field's stored bytes in the current record (valid until the record changes).
   std::string_view rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
+  // Checks that the field may be written (a type the engine knows, not numbered by
+  // the table) and marks the record changed.
+  const FieldDef& beginWrite(int field);
+  // Puts the next value of each autoincrement field into the record being appended
+  // and moves the descriptors' next values on; the caller holds the header lock.
+  // Returns the descriptors' old bytes, to put back when the record is not written.
+  std::vector<std::pair<uint64_t, std::string>> numberAppend();
   // The stored bytes of a field in a record: V and Q fields without their unused tail.
   std::string_view fieldBytes(std::string_view record, const FieldDef& f) const;
   bool flagBit(std::string_view record, int bit) const;

@@ -21,11 +21,11 @@ namespace xb {
 Value TableView::field(int index) const {
   const FieldDef& f = table_.header_.fields[static_cast<size_t>(index)];
   const std::string_view raw = table_.fieldBytes(record_, f);
-  Value v = f.type == 'M' || f.type == 'G' ? Value::ofText(table_.readMemo(raw)) : decodeField(f, raw);
+  Value v = isMemoType(f.type) ? Value::ofText(table_.readMemo(raw)) : decodeField(f, raw);
   if (table_.flagBit(record_, f.nullBit)) {
     // A null value is the blank value of its kind, marked.
     v = decodeField(f, std::string(static_cast<size_t>(f.length), isBinaryType(f) ? '\0' : ' '));
-    if (f.type == 'M' || f.type == 'G') v = Value::ofText({});
+    if (isMemoType(f.type)) v = Value::ofText({});
     v.null = true;
   }
   return v;

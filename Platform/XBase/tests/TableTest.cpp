@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "Platform/System/Faults.h"
@@ -85,7 +86,63 @@ TEST_P(TableTest, MemoRewriteKeepsOtherMemos) {
   EXPECT_EQ(t->getText("NOTES"), "replaced");
 }
 
+// A memo's text is what the memo file holds: blanks, NULs and line ends at its
+// end are part of it (a text that ends in them reads back whole).
+TEST_P(TableTest, MemoTextKeepsTrailingBlanksAndNuls) {
+  const std::vector<std::string> texts = {std::string("two blanks  "), std::string("nul\0\0", 5),
+                                          std::string("mixed \0 \0", 9), std::string("line\r\n"), std::string(" ")};
+  {
+    TableFixture f({{"NAME", 'C', 4}, {"NOTES", 'M', 10}});
+    for (const std::string& text : texts) f.row({"x", text});
+    f.format(GetParam()).write(dir_.file("m.dbf"));
+  }
+  auto t = Table::open(dir_.file("m.dbf"));
+  size_t i = 0;
+  for (bool on = t->top(); on; on = t->skip(), ++i) {
+    ASSERT_LT(i, texts.size());
+    EXPECT_EQ(t->getText("NOTES"), texts[i]) << "row " << i + 1;
+    EXPECT_EQ(t->getValue("NOTES").asString(), texts[i]) << "row " << i + 1;
+  }
+  EXPECT_EQ(i, texts.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, TableTest, ::testing::Values(TableFormat::FoxPro2, TableFormat::VisualFoxPro));
+
+// A field whose type letter the engine does not know (here a C field relabelled
+// 'X', as a later program might declare one) reads as its bytes' text and is never
+// written: setting it is refused, and blanking the record keeps its bytes.
+TEST(UnknownFieldTypeTest, IsReadButNeverWritten) {
+  test::TempDir dir;
+  const std::string path = dir.file("u.dbf");
+  TableFixture({{"NAME", 'C', 6}, {"ODD", 'C', 4}}).row({"first", "ab\x01z"}).write(path);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32 + 32 + 11);
+    f.put('X');
+  }
+  const std::string before = fileBytes(path);
+  auto t = Table::open(path);
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getText("ODD"), "ab\x01z");
+  for (const auto& write : std::vector<std::function<void()>>{[&] { t->setText("ODD", "new"); },
+                                                               [&] { t->setNumber("ODD", 1); },
+                                                               [&] { t->setBytes("ODD", "1234"); }}) {
+    try {
+      write();
+      ADD_FAILURE() << "a field of unknown type was written";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), static_cast<int32_t>(0x80040E08u));
+    }
+  }
+  t->flush();
+  EXPECT_EQ(fileBytes(path), before);
+  t->blank();
+  t->close();
+  auto again = Table::open(path);
+  ASSERT_TRUE(again->go(1));
+  EXPECT_EQ(again->getText("NAME"), "");
+  EXPECT_EQ(again->getText("ODD"), "ab\x01z");
+}
 
 class TableBasics : public ::testing::Test {
  protected:
