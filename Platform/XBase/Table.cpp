@@ -51,8 +51,12 @@ std::string blankRecordOf(const TableHeader& h) {
   return r;
 }
 
-// How many records ahead a walk in tag order asks for a record's bytes.
-constexpr size_t kPrefetchAhead = 8;
+// Memory of the records a walk in tag order reads ahead, and of one read of them:
+// records near each other in the file are read together, up to kAheadRead bytes,
+// when the bytes between them cost less to read than another system call.
+constexpr size_t kAheadBytes = 6 * 1024 * 1024;
+constexpr size_t kAheadRead = 128 * 1024;
+constexpr size_t kAheadGap = 32 * 1024;
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
@@ -226,10 +230,12 @@ bool Table::go(uint32_t n) {
   if (!load(n)) return false;
   if (selected_ >= 0) {
     // Position in the selected order too, so that skip() continues from here
-    // (a record that the tag's filter leaves out has no next one).
-    if (order_.empty()) loadOrder();
-    const auto at = std::find_if(order_.begin(), order_.end(), [n](const KeyEntry& k) { return k.recNo == n; });
-    orderPos_ = static_cast<size_t>(at - order_.begin());
+    // (a record that the tag's filter leaves out, or that the tag does not hold,
+    // has no next one). The record's key leads down one path of the tree.
+    openCursor();
+    const std::optional<std::string> key = keyOf(tags_[static_cast<size_t>(selected_)], record_, n);
+    const std::optional<KeyEntry> at = key ? cursor_->seek(KeyEntry{*key, n}) : std::nullopt;
+    ahead_.ended = !at || at->recNo != n || at->key != *key;
   }
   return true;
 }
@@ -237,6 +243,7 @@ bool Table::go(uint32_t n) {
 bool Table::load(uint32_t n, bool walking) {
   recNo_ = 0;
   view_ = {};
+  held_ = kWhole;
   if (n < 1) return false;
   // Tables only grow while shared, so a record below the count last seen exists.
   if (n > header_.recordCount) header_.recordCount = recCount();
@@ -259,27 +266,127 @@ bool Table::load(uint32_t n, bool walking) {
 }
 
 bool Table::settle() {
-  // Moves to the order entry at orderPos_, passing over entries that name no record.
-  for (; orderPos_ < order_.size(); ++orderPos_) {
-    // A tag's order reaches records all over the file: ask for a record a few
-    // steps ahead now, so that its bytes are at hand when the walk gets there.
-    if (orderPos_ + kPrefetchAhead < order_.size()) prefetchRecord(order_[orderPos_ + kPrefetchAhead].recNo);
-    if (load(order_[orderPos_].recNo, true)) return true;
+  // Shows the next entry read ahead, passing over entries that name no record.
+  for (;;) {
+    if (ahead_.pos >= ahead_.records.size() && !readAhead()) {
+      recNo_ = 0;
+      view_ = {};
+      held_ = kWhole;
+      return false;
+    }
+    const size_t i = ahead_.pos++;
+    if (i < ahead_.freshFrom) {
+      if (load(ahead_.records[i])) return true;
+      continue;
+    }
+    if (!ahead_.present[i]) continue;
+    view_ = {};
+    record_.resize(header_.recordLength);
+    const char* slot = ahead_.bytes.data() + i * ahead_.slot;
+    for (const auto& [offset, length] : ahead_.runs) {
+      std::copy_n(slot, length, record_.data() + offset);
+      slot += length;
+    }
+    held_ = ahead_.mask;
+    recNo_ = ahead_.records[i];
+    return true;
   }
-  recNo_ = 0;
-  return false;
 }
 
-void Table::prefetchRecord(uint32_t n) const {
-  const uint64_t at = recordOffset(header_, n);
-  if (readSpans_ == 0) return cache_.prefetch(at, header_.recordLength);
-  // Each run of spans read at once.
-  for (uint64_t m = readSpans_; m != 0;) {
+void Table::resetAhead() {
+  ahead_.records.clear();
+  ahead_.present.clear();
+  ahead_.pos = ahead_.freshFrom = 0;
+  ahead_.next = 1;
+  ahead_.head.reset();
+  ahead_.ended = false;
+}
+
+void Table::staleAhead() {
+  ahead_.freshFrom = ahead_.records.size();
+  if (cursor_) cursor_->forget();
+}
+
+bool Table::readAhead() {
+  Ahead& a = ahead_;
+  a.records.clear();
+  a.pos = a.freshFrom = 0;
+  if (a.head) a.records.push_back(*a.head);
+  a.head.reset();
+  while (!a.ended && a.records.size() < a.next) {
+    const std::optional<KeyEntry> e = cursor_->next();
+    if (!e) a.ended = true;
+    else a.records.push_back(e->recNo);
+  }
+  if (a.records.empty()) return false;
+
+  // The spans the caller has read so far; whole records while it has read none.
+  const size_t length = header_.recordLength;
+  a.mask = readSpans_ == 0 ? kWhole : readSpans_;
+  a.runs.clear();
+  a.slot = 0;
+  for (uint64_t m = a.mask; m != 0;) {
     const int first = std::countr_zero(m);
     const int run = std::countr_one(m >> first);
-    cache_.prefetch(at + first * spanBytes_, static_cast<size_t>(run) * spanBytes_);
+    const size_t offset = std::min(length, first * spanBytes_);
+    const size_t end = std::min(length, (static_cast<size_t>(first) + static_cast<size_t>(run)) * spanBytes_);
+    if (end > offset) {
+      a.runs.emplace_back(offset, end - offset);
+      a.slot += end - offset;
+    }
     m = run == 64 ? 0 : m & ~(((uint64_t{1} << run) - 1) << first);
   }
+  // Each round reads twice as many records as the last, up to what the memory holds.
+  a.next = std::max<size_t>(1, std::min(a.next * 2, kAheadBytes / std::max<size_t>(1, a.slot)));
+
+  const size_t count = a.records.size();
+  a.bytes.resize(count * a.slot);
+  a.present.assign(count, false);
+  std::vector<uint32_t> order(count);
+  for (uint32_t i = 0; i < count; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&a](uint32_t x, uint32_t y) { return a.records[x] < a.records[y]; });
+  header_.recordCount = recCount();
+  aheadBuffer_.resize(std::max(kAheadRead, length));
+  for (size_t i = 0; i < count;) {
+    const uint32_t firstNo = a.records[order[i]];
+    if (firstNo < 1 || firstNo > header_.recordCount) {
+      ++i;
+      continue;
+    }
+    // Records near each other in one read.
+    const uint64_t start = recordOffset(header_, firstNo);
+    uint64_t end = start + length;
+    size_t j = i + 1;
+    for (; j < count; ++j) {
+      const uint32_t no = a.records[order[j]];
+      if (no > header_.recordCount) break;
+      const uint64_t at = recordOffset(header_, no);
+      if (at + length - start > aheadBuffer_.size() || at > end + kAheadGap) break;
+      end = std::max(end, at + length);
+    }
+    const size_t got = dbf_.readInto(start, aheadBuffer_.data(), static_cast<size_t>(end - start));
+    for (size_t k = i; k < j; ++k) {
+      const size_t at = static_cast<size_t>(recordOffset(header_, a.records[order[k]]) - start);
+      if (at + length > got) continue;  // cut short by another process meanwhile
+      char* slot = a.bytes.data() + order[k] * a.slot;
+      for (const auto& [offset, bytes] : a.runs) {
+        std::copy_n(aheadBuffer_.data() + at + offset, bytes, slot);
+        slot += bytes;
+      }
+      a.present[order[k]] = true;
+    }
+    i = j;
+  }
+  return true;
+}
+
+void Table::readWhole() const {
+  if (held_ == kWhole) return;
+  // The rest of a record shown in part: read afresh, whole.
+  std::string r = readRecord(recNo_);
+  if (r.size() < header_.recordLength) fail(err::NoRecord, "Record " + std::to_string(recNo_) + " is no longer in the file");
+  record_ = std::move(r);
+  held_ = kWhole;
 }
 
 bool Table::top() {
@@ -287,8 +394,10 @@ bool Table::top() {
   cache_.restart();
   readSpans_ = 0;
   if (selected_ < 0) return load(1, true);
-  loadOrder();
-  orderPos_ = 0;
+  openCursor();
+  const std::optional<KeyEntry> first = cursor_->first();
+  if (first) ahead_.head = first->recNo;
+  else ahead_.ended = true;
   return settle();
 }
 
@@ -296,17 +405,19 @@ bool Table::skip() {
   flush();
   if (recNo_ == 0) return false;
   if (selected_ < 0) return load(recNo_ + 1, true);
-  ++orderPos_;
+  if (!cursor_) openCursor();
   return settle();
 }
 
 bool Table::deleted() const {
   requireRecord();
   readSpans_ |= 1;
-  return current()[0] == dbf::kDeleted;
+  if ((held_ & 1) == 0) readWhole();
+  return shown()[0] == dbf::kDeleted;
 }
 
 void Table::ownRecord() {
+  readWhole();
   if (view_.empty()) return;
   record_.assign(view_);
   view_ = {};
@@ -315,8 +426,10 @@ void Table::ownRecord() {
 std::string_view Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  readSpans_ |= fieldSpans_[static_cast<size_t>(field)];
-  return fieldBytes(current(), header_.fields[static_cast<size_t>(field)]);
+  const uint64_t spans = fieldSpans_[static_cast<size_t>(field)];
+  readSpans_ |= spans;
+  if ((spans & ~held_) != 0) readWhole();
+  return fieldBytes(shown(), header_.fields[static_cast<size_t>(field)]);
 }
 
 std::string_view Table::fieldBytes(std::string_view record, const FieldDef& f) const {
@@ -344,13 +457,13 @@ void Table::setFlagBit(int bit, bool on) {
 
 bool Table::isNull(int field) const {
   rawField(field);  // checks the record and the index
-  return flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit);
+  return flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit);
 }
 
 std::string Table::getText(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
@@ -374,7 +487,7 @@ std::string Table::getText(int field) const {
 rt::Variant Table::getValue(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
   const Value v = decodeField(f, raw);
   switch (f.type) {
     case 'N': case 'F': case 'B': return v.number;
@@ -404,7 +517,7 @@ std::string Table::getBytes(int field) const {
 double Table::getNumber(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
   if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : std::string(raw));
   return decodeField(f, raw).number;
 }
@@ -417,7 +530,7 @@ int64_t Table::getInteger(int field) const {
 
 bool Table::getLogical(int field) const {
   const std::string_view raw = rawField(field);  // checks the index first
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return false;
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
@@ -425,7 +538,7 @@ bool Table::getLogical(int field) const {
 std::string Table::getDate(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));
   return std::string(rtrimmed(dtos(julianOfDtos(raw))));
 }
@@ -626,6 +739,7 @@ void Table::commitChange() {
     const IndexChange index = planIndex(n, &old, record_);
     dbf_.writeAt(recordOffset(header_, n), record_);
     cache_.update(recordOffset(header_, n), record_);
+    staleAhead();
     applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
@@ -658,6 +772,7 @@ void Table::commitAppend() {
     }
     dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    staleAhead();
     std::string head = dbf_.readAt(1, 7);
     head.resize(7, '\0');
     std::string date = head.substr(0, 3);
@@ -703,6 +818,7 @@ std::vector<std::pair<uint64_t, std::string>> Table::numberAppend() {
 bool Table::lockRecord(uint32_t n) {
   ownRecord();
   cache_.clear();  // what others wrote before the lock is read afresh
+  staleAhead();
   if (holdsLock(n)) return true;
   if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry)) return false;
   lockedRecords_.insert(n);
@@ -712,6 +828,7 @@ bool Table::lockRecord(uint32_t n) {
 bool Table::lockAll() {
   ownRecord();
   cache_.clear();
+  staleAhead();
   if (tableLocked_) return true;
   if (!lockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength, dbf_.writable(), options_.lockRetry))
     return false;

@@ -30,6 +30,7 @@
 #include "Platform/XBase/FptFormat.h"
 #include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/Locks.h"
+#include "Platform/XBase/TagCursor.h"
 
 namespace xb {
 
@@ -203,6 +204,10 @@ class Table {
   void unlock();
   bool holdsLock(uint32_t n) const { return tableLocked_ || lockedRecords_.count(n) != 0; }
 
+  // Pieces of the index file that walks in tag order (top, skip, go) have read since
+  // the table was opened: a start reads one path of the tree, a walk its leaves.
+  uint64_t tagReads() const { return tagReads_ + (cursor_ ? cursor_->reads() : 0); }
+
   // Evaluates an expression compiled for this table on the current record.
   Value evaluate(const Expression& e) const;
   Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields, exprContext()); }
@@ -266,7 +271,8 @@ class Table {
   // The form of a key expression's keys; `stored`: the key length the index gives
   // (0 for a new tag). Sets `problem` when the stored length fits no form.
   KeyForm keyForm(const Expression& key, size_t stored, std::string& problem) const;
-  void loadOrder();
+  // A cursor on the selected tag, at no place yet.
+  void openCursor();
   bool settle();
   void commitAppend();
   void commitChange();
@@ -309,18 +315,27 @@ class Table {
   OpenOptions options_;
   std::string blankRecord_;
 
-  // The current record's bytes: while walking, in place in the block cache (view_);
-  // else, and once it is changed, in record_.
-  std::string_view current() const { return view_.empty() ? std::string_view(record_) : view_; }
+  // The current record's bytes: while walking in record order, in place in the
+  // block cache (view_); else, and once it is changed, in record_. A walk in tag
+  // order shows in record_ only the parts of the record read ahead (held_); the
+  // rest is read when asked for.
+  std::string_view current() const {
+    if (held_ != kWhole) readWhole();
+    return shown();
+  }
+  // The same without reading the rest: for the spans held.
+  std::string_view shown() const { return view_.empty() ? std::string_view(record_) : view_; }
+  static constexpr uint64_t kWhole = ~uint64_t{0};
+  void readWhole() const;
   // Copies a record shown in place into record_: before it changes, and before
   // the cache forgets its blocks other than by reading the next record.
   void ownRecord();
-  std::string record_;
+  mutable std::string record_;
+  mutable uint64_t held_ = kWhole;  // spans of the record that record_ or view_ shows
   std::string_view view_;
   // Which parts of a record the caller reads: the record in 64 equal spans, a bit
-  // for each span a field read lies in. A walk in tag order asks for the spans of
-  // coming records before it reaches them (the whole record while none is known).
-  void prefetchRecord(uint32_t n) const;
+  // for each span a field read lies in. A walk in tag order reads those spans of
+  // the coming records ahead (the whole record while none is known).
   std::vector<uint64_t> fieldSpans_;  // by field
   size_t spanBytes_ = 1;
   mutable uint64_t readSpans_ = 0;
@@ -331,8 +346,29 @@ class Table {
 
   std::vector<TagState> tags_;
   int selected_ = -1;
-  std::vector<KeyEntry> order_;  // the selected tag's keys, read at top()
-  size_t orderPos_ = 0;
+  // A walk in tag order: the cursor on the tag, and the records after the current
+  // one, read ahead in file order, as many as kAheadBytes hold of the spans read.
+  std::unique_ptr<TagCursor> cursor_;
+  uint64_t tagReads_ = 0;  // of cursors dropped
+  struct Ahead {
+    std::vector<uint32_t> records;  // in walk order
+    std::vector<bool> present;      // false: the file no longer holds the record
+    std::string bytes;              // each record's spans, one slot each
+    std::vector<std::pair<size_t, size_t>> runs;  // the spans held as (offset, length) in a record
+    uint64_t mask = 0;
+    size_t slot = 0;      // bytes of a slot
+    size_t pos = 0;       // the next entry to show
+    size_t freshFrom = 0;  // entries before this one are read afresh when shown (after a write or a lock)
+    size_t next = 1;      // entries to read in the next round
+    std::optional<uint32_t> head;  // the entry the cursor gave when placed, to show first
+    bool ended = false;
+  };
+  Ahead ahead_;
+  std::string aheadBuffer_;  // reused for each read of a round
+  void resetAhead();
+  bool readAhead();
+  // Entries read ahead before the current one are read afresh when shown.
+  void staleAhead();
 
   mutable BlockCache cache_;  // blocks of records for walks
   std::set<uint32_t> lockedRecords_;
