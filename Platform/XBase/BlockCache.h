@@ -25,7 +25,7 @@ namespace xb {
 class BlockCache {
  public:
   static constexpr size_t kBlockSize = 256 * 1024;
-  static constexpr size_t kMaxBytes = 128 * 1024 * 1024;
+  static constexpr size_t kMaxBytes = 4 * 1024 * 1024;
 
   BlockCache() = default;
   ~BlockCache() { clear(); }
@@ -40,9 +40,6 @@ class BlockCache {
   // not come back, so a block it needs anew takes the place of those held (one
   // block's memory, which stays in the processor's cache, instead of the file's).
   std::string_view view(const File& file, uint64_t offset, size_t n, bool onward = false);
-  // Asks the processor to bring in the n bytes at offset when a block holds them
-  // already, so that a walk's coming records are at hand when it reaches them.
-  void prefetch(uint64_t offset, size_t n) const;
   // Puts bytes just written at offset into the blocks held (none are read for it).
   void update(uint64_t offset, std::string_view bytes);
   void clear();

@@ -54,7 +54,9 @@ std::string blankRecordOf(const TableHeader& h) {
 // Memory of the records a walk in tag order reads ahead, and of one read of them:
 // records near each other in the file are read together, up to kAheadRead bytes,
 // when the bytes between them cost less to read than another system call.
-constexpr size_t kAheadBytes = 6 * 1024 * 1024;
+constexpr size_t kAheadBytes = 8 * 1024 * 1024;
+// The first round after a start is short: it learns which fields the caller reads.
+constexpr size_t kFirstRound = 64;
 constexpr size_t kAheadRead = 128 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
 
@@ -297,7 +299,7 @@ void Table::resetAhead() {
   ahead_.records.clear();
   ahead_.present.clear();
   ahead_.pos = ahead_.freshFrom = 0;
-  ahead_.next = 1;
+  ahead_.next = kFirstRound;
   ahead_.head.reset();
   ahead_.ended = false;
 }
@@ -336,8 +338,8 @@ bool Table::readAhead() {
     }
     m = run == 64 ? 0 : m & ~(((uint64_t{1} << run) - 1) << first);
   }
-  // Each round reads twice as many records as the last, up to what the memory holds.
-  a.next = std::max<size_t>(1, std::min(a.next * 2, kAheadBytes / std::max<size_t>(1, a.slot)));
+  // Later rounds read as many records as the memory holds.
+  a.next = std::max<size_t>(1, kAheadBytes / std::max<size_t>(1, a.slot));
 
   const size_t count = a.records.size();
   a.bytes.resize(count * a.slot);

@@ -359,7 +359,7 @@ class Table {
     size_t slot = 0;      // bytes of a slot
     size_t pos = 0;       // the next entry to show
     size_t freshFrom = 0;  // entries before this one are read afresh when shown (after a write or a lock)
-    size_t next = 1;      // entries to read in the next round
+    size_t next = 0;      // entries to read in the next round
     std::optional<uint32_t> head;  // the entry the cursor gave when placed, to show first
     bool ended = false;
   };

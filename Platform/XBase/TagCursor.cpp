@@ -146,7 +146,9 @@ bool TagCursor::nextLeaf() {
     return false;
   }
   Node node;
-  {
+  if (neighbour >= blockStart_ && uint64_t{neighbour} + cdx::kPageSize <= blockStart_ + block_.size()) {
+    node = readNode(neighbour, true);  // read with the block, under its lock
+  } else {
     const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
     node = readNode(neighbour, true);
   }
