@@ -56,7 +56,10 @@ std::string blankRecordOf(const TableHeader& h) {
 // when the bytes between them cost less to read than another system call.
 constexpr size_t kAheadBytes = 8 * 1024 * 1024;
 // The first round after a start is short: it learns which fields the caller reads.
+// After a write or a lock the walk starts again shorter still, and grows, so that
+// a caller who locks or writes every record does not read many records ahead each time.
 constexpr size_t kFirstRound = 64;
+constexpr size_t kRestartRound = 4;
 constexpr size_t kAheadRead = 128 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
 
@@ -277,10 +280,6 @@ bool Table::settle() {
       return false;
     }
     const size_t i = ahead_.pos++;
-    if (i < ahead_.freshFrom) {
-      if (load(ahead_.records[i])) return true;
-      continue;
-    }
     if (!ahead_.present[i]) continue;
     view_ = {};
     record_.resize(header_.recordLength);
@@ -297,28 +296,46 @@ bool Table::settle() {
 
 void Table::resetAhead() {
   ahead_.records.clear();
+  ahead_.keys.clear();
   ahead_.present.clear();
-  ahead_.pos = ahead_.freshFrom = 0;
+  ahead_.pos = 0;
   ahead_.next = kFirstRound;
   ahead_.head.reset();
   ahead_.ended = false;
 }
 
 void Table::staleAhead() {
-  ahead_.freshFrom = ahead_.records.size();
-  if (cursor_) cursor_->forget();
+  if (!cursor_) return;
+  Ahead& a = ahead_;
+  if (a.pos > 0 && a.pos <= a.records.size()) {
+    // On an entry read ahead: the walk goes on after it.
+    const size_t length = cursor_->keyLength(), i = a.pos - 1;
+    cursor_->resumeAfter(KeyEntry{a.keys.substr(i * length, length), a.records[i]});
+    resetAhead();
+    a.next = kRestartRound;
+  } else if (!a.head && a.records.empty()) {
+    cursor_->resumeAfter(std::nullopt);  // after go(): from the entry it found
+  }
 }
 
 bool Table::readAhead() {
   Ahead& a = ahead_;
   a.records.clear();
-  a.pos = a.freshFrom = 0;
-  if (a.head) a.records.push_back(*a.head);
+  a.keys.clear();
+  a.pos = 0;
+  cursor_->forget();  // each round reads the leaves as they are now
+  const size_t keyLength = cursor_->keyLength();
+  const auto take = [&a, keyLength](const KeyEntry& e) {
+    a.records.push_back(e.recNo);
+    a.keys.append(e.key, 0, keyLength);
+    a.keys.resize(a.records.size() * keyLength, '\0');
+  };
+  if (a.head) take(*a.head);
   a.head.reset();
   while (!a.ended && a.records.size() < a.next) {
     const std::optional<KeyEntry> e = cursor_->next();
     if (!e) a.ended = true;
-    else a.records.push_back(e->recNo);
+    else take(*e);
   }
   if (a.records.empty()) return false;
 
@@ -339,14 +356,18 @@ bool Table::readAhead() {
     m = run == 64 ? 0 : m & ~(((uint64_t{1} << run) - 1) << first);
   }
   // Later rounds read as many records as the memory holds.
-  a.next = std::max<size_t>(1, kAheadBytes / std::max<size_t>(1, a.slot));
+  const size_t most = std::max<size_t>(1, kAheadBytes / (a.slot + keyLength + sizeof(uint32_t) + 2 * sizeof(uint64_t)));
+  a.next = a.next >= kFirstRound ? most : std::min(most, a.next * 8);
 
   const size_t count = a.records.size();
   a.bytes.resize(count * a.slot);
   a.present.assign(count, false);
+  // The entries by record number: each as its record number over its place.
+  std::vector<uint64_t> byRecord(count);
+  for (size_t i = 0; i < count; ++i) byRecord[i] = uint64_t{a.records[i]} << 32 | i;
+  std::sort(byRecord.begin(), byRecord.end());
   std::vector<uint32_t> order(count);
-  for (uint32_t i = 0; i < count; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&a](uint32_t x, uint32_t y) { return a.records[x] < a.records[y]; });
+  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(byRecord[i]);
   header_.recordCount = recCount();
   aheadBuffer_.resize(std::max(kAheadRead, length));
   for (size_t i = 0; i < count;) {
@@ -398,7 +419,7 @@ bool Table::top() {
   if (selected_ < 0) return load(1, true);
   openCursor();
   const std::optional<KeyEntry> first = cursor_->first();
-  if (first) ahead_.head = first->recNo;
+  if (first) ahead_.head = *first;
   else ahead_.ended = true;
   return settle();
 }

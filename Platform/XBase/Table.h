@@ -352,22 +352,23 @@ class Table {
   uint64_t tagReads_ = 0;  // of cursors dropped
   struct Ahead {
     std::vector<uint32_t> records;  // in walk order
+    std::string keys;               // their keys, keyLength bytes each
     std::vector<bool> present;      // false: the file no longer holds the record
     std::string bytes;              // each record's spans, one slot each
     std::vector<std::pair<size_t, size_t>> runs;  // the spans held as (offset, length) in a record
     uint64_t mask = 0;
     size_t slot = 0;      // bytes of a slot
     size_t pos = 0;       // the next entry to show
-    size_t freshFrom = 0;  // entries before this one are read afresh when shown (after a write or a lock)
     size_t next = 0;      // entries to read in the next round
-    std::optional<uint32_t> head;  // the entry the cursor gave when placed, to show first
+    std::optional<KeyEntry> head;  // the entry the cursor gave when placed, to show first
     bool ended = false;
   };
   Ahead ahead_;
   std::string aheadBuffer_;  // reused for each read of a round
   void resetAhead();
   bool readAhead();
-  // Entries read ahead before the current one are read afresh when shown.
+  // Drops the entries read ahead: the walk goes on after the current entry in the
+  // tree as it is now (after a write of this open, or a lock).
   void staleAhead();
 
   mutable BlockCache cache_;  // blocks of records for walks

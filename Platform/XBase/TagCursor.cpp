@@ -51,6 +51,15 @@ Node TagCursor::readNode(uint32_t page, bool leafBlock) {
 
 void TagCursor::forget() { block_.clear(); }
 
+void TagCursor::resumeAfter(const std::optional<KeyEntry>& e) {
+  forget();
+  replaced_ = 0;
+  if (e) last_ = e;
+  if (page_ == 0 && !e) return;  // at the end, or not yet placed: nothing to find again
+  if (last_) place(*last_, true);
+  else if (sought_) place(*sought_, false);
+}
+
 std::optional<KeyEntry> TagCursor::first() {
   page_ = 0;
   last_.reset();
@@ -146,14 +155,22 @@ bool TagCursor::nextLeaf() {
     return false;
   }
   Node node;
-  if (neighbour >= blockStart_ && uint64_t{neighbour} + cdx::kPageSize <= blockStart_ + block_.size()) {
-    node = readNode(neighbour, true);  // read with the block, under its lock
-  } else {
-    const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
-    node = readNode(neighbour, true);
+  bool follows = true;
+  try {
+    if (neighbour >= blockStart_ && uint64_t{neighbour} + cdx::kPageSize <= blockStart_ + block_.size()) {
+      node = readNode(neighbour, true);  // read with the block, under its lock
+    } else {
+      const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
+      node = readNode(neighbour, true);
+    }
+  } catch (const rt::Error& e) {
+    // A page that is no node (freed since, or beyond the file's end now) is a
+    // change of the tree too; real damage is met again from the root.
+    if (e.number() != err::BadIndex) throw;
+    follows = false;
   }
   // The neighbour must still be the leaf after this one, holding keys after the last given.
-  bool follows = node.isLeaf() && (descending_ ? node.right : node.left) == page_;
+  follows = follows && node.isLeaf() && (descending_ ? node.right : node.left) == page_;
   if (follows && last_ && !node.keys.empty())
     follows = descending_ ? keyLess(node.keys.back(), *last_) : keyLess(*last_, node.keys.front());
   if (follows) {

@@ -38,9 +38,13 @@ class TagCursor {
   // The entry after the last one given; nullopt at the end.
   std::optional<KeyEntry> next();
 
-  // Drops the leaves held in memory: the next step reads them afresh (after a
-  // write of this open, or a lock).
+  // Drops the leaves held in memory and finds the place after `e` (none: after the
+  // last entry given) again from the root, so that the next step reads the tree
+  // as it is now (after a write of this open, or a lock).
+  void resumeAfter(const std::optional<KeyEntry>& e);
+  // Drops the leaves held in memory: the next leaf is read afresh.
   void forget();
+  size_t keyLength() const { return keyLength_; }
 
   // Pieces of the index file read so far (a tag header's root, a page or a block
   // of leaves each).

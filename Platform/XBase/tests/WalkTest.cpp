@@ -227,5 +227,49 @@ TEST_F(DeepTagTest, AWalkGoesOnInOrderWhileAnotherOpenChangesTheTree) {
   }
 }
 
+// Another open empties the leaves just after the walk's place (their records'
+// keys move to the far end), so their pages are freed. The walk must not follow
+// the stale link of the leaf it holds into a freed page: it goes on from its
+// last key, and meets the moved records at their new place. Once after a lock,
+// once where the walk reaches the end of what it read ahead (64 entries after a
+// start) and reads the leaves again without one.
+TEST_F(DeepTagTest, AWalkFindsItsPlaceAgainWhenTheLeavesAfterItAreFreed) {
+  for (const auto& [name, lock] : {std::pair{"KEYTAG", true}, std::pair{"DOWNTAG", true}, std::pair{"KEYTAG", false},
+                                   std::pair{"DOWNTAG", false}}) {
+    SCOPED_TRACE(std::string(name) + (lock ? " after a lock" : " without a lock"));
+    const bool descending = std::string(name) == "DOWNTAG";
+    auto expected = sorted(descending);
+    table_->selectTag(table_->tag(name));
+    ASSERT_TRUE(table_->top());
+    const size_t at = lock ? 100 : 63, moved = 8;
+    for (size_t i = 0; i < at; ++i) ASSERT_TRUE(table_->skip());
+    ASSERT_EQ(table_->recNo(), expected[at].second);
+
+    auto writer = Table::open(dir_.file("deep.dbf"));
+    for (size_t i = at + 1; i <= at + moved; ++i) {
+      ASSERT_TRUE(writer->go(expected[i].second));
+      const std::string key = std::string(descending ? "A" : "~") + std::to_string(1000 + i);
+      writer->setText("KEY", key);
+      writer->flush();
+      keys_[expected[i].second - 1] = key;
+    }
+    writer->close();
+    if (lock) {
+      ASSERT_TRUE(table_->lockRecord(table_->recNo()));  // what others wrote is read afresh
+    }
+
+    std::vector<uint32_t> rest;
+    while (table_->skip()) rest.push_back(table_->recNo());
+    table_->unlock();
+    // What follows the current entry in the tag as it is now.
+    const auto now = sorted(descending);
+    const auto here = std::find(now.begin(), now.end(), expected[at]);
+    ASSERT_NE(here, now.end());
+    std::vector<uint32_t> want;
+    for (auto it = here + 1; it != now.end(); ++it) want.push_back(it->second);
+    EXPECT_EQ(rest, want);
+  }
+}
+
 }  // namespace
 }  // namespace xb
