@@ -745,6 +745,9 @@ void Table::flush() {
   if (!changed_ || !dbf_.isOpen()) return;
   if (appending_) commitAppend();
   else commitChange();
+  // After the write's locks are released: the cursor reads the index under a
+  // shared lock of its own, which on the same open file would replace the write's.
+  staleAhead();
 }
 
 void Table::commitChange() {
@@ -762,7 +765,6 @@ void Table::commitChange() {
     const IndexChange index = planIndex(n, &old, record_);
     dbf_.writeAt(recordOffset(header_, n), record_);
     cache_.update(recordOffset(header_, n), record_);
-    staleAhead();
     applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
@@ -795,7 +797,6 @@ void Table::commitAppend() {
     }
     dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-    staleAhead();
     std::string head = dbf_.readAt(1, 7);
     head.resize(7, '\0');
     std::string date = head.substr(0, 3);

@@ -15,7 +15,7 @@ namespace {
 // Leaves are read 32 pages at a time.
 constexpr size_t kLeafBlock = 32 * cdx::kPageSize;
 // Times a step may find the tree changed under it and start again from the root.
-constexpr int kMaxReplace = 8;
+constexpr int kMaxReplace = 64;
 
 }  // namespace
 
