@@ -953,6 +953,8 @@ void Table::undoMemos(const MemoWrite& undo) {
 
 Value Table::evaluate(const Expression& e) const {
   requireRecord();
+  // An expression may read any field: a walk reads the whole of the coming records.
+  readSpans_ = kWhole;
   return e.evaluate(TableView(*this, current(), recNo_));
 }
 
