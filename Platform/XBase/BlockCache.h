@@ -3,10 +3,11 @@
 // in record or tag order reads at about the speed of the file's bytes.
 //
 // A block shows the file as it was when the block was read. The table uses the
-// cache only while walking (top, skip) and forgets it when a walk starts, when it
-// goes to a record directly and when it takes a lock, so that a record read after
-// those is read afresh; its own writes go into the cache as well as the file.
-// The memory held is bounded (kMaxBytes): past it, the cache starts over.
+// cache while walking in record order (one block, reused) and to read a tag's
+// nodes whole (`tagKeys`); it forgets it when a walk starts, when it goes to a
+// record directly and when it takes a lock, so that a record read after those is
+// read afresh; its own writes go into the cache as well as the file. The memory
+// held is bounded (kMaxBytes, a few MB): past it, the cache starts over.
 //
 // The file is read, never mapped: a file that another process cuts short gives
 // short reads (the records past its end are not there), never a fault.
@@ -57,8 +58,7 @@ class BlockCache {
   char* slot();
 
   // Block memory comes in chunks of several blocks, asked of the system as huge
-  // pages where it can: a walk in tag order reaches records all over the file,
-  // and small pages would cost a page-table walk for nearly every record. The
+  // pages where it can (fewer page-table walks over a large tag's nodes). The
   // chunks of a cache that is cleared go to a pool of the process (at most
   // kMaxBytes) for the next cache, so that a table opened again to be walked
   // again does not take fresh memory, which the system must clear first.
