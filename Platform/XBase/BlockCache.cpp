@@ -12,7 +12,6 @@ namespace xb {
 namespace {
 
 constexpr size_t kChunkBytes = 2 * 1024 * 1024;  // one huge page
-constexpr size_t kLine = 64;
 
 // Chunks that caches gave back, for the next cache; never destroyed, as tables
 // may still close while the process ends.
@@ -130,15 +129,6 @@ bool BlockCache::read(const File& file, uint64_t offset, size_t n, std::string& 
     done += take;
   }
   return true;
-}
-
-void BlockCache::prefetch(uint64_t offset, size_t n) const {
-  const uint64_t index = offset / kBlockSize;
-  if (index >= blocks_.size() || !blocks_[index].bytes) return;
-  const Block& b = blocks_[index];
-  const size_t within = static_cast<size_t>(offset % kBlockSize);
-  const size_t end = std::min(b.size, within + n);
-  for (size_t at = within & ~(kLine - 1); at < end; at += kLine) __builtin_prefetch(b.bytes + at);
 }
 
 void BlockCache::update(uint64_t offset, std::string_view bytes) {

@@ -3,10 +3,11 @@
 // in record or tag order reads at about the speed of the file's bytes.
 //
 // A block shows the file as it was when the block was read. The table uses the
-// cache only while walking (top, skip) and forgets it when a walk starts, when it
-// goes to a record directly and when it takes a lock, so that a record read after
-// those is read afresh; its own writes go into the cache as well as the file.
-// The memory held is bounded (kMaxBytes): past it, the cache starts over.
+// cache while walking in record order (one block, reused) and to read a tag's
+// nodes whole (`tagKeys`); it forgets it when a walk starts, when it goes to a
+// record directly and when it takes a lock, so that a record read after those is
+// read afresh; its own writes go into the cache as well as the file. The memory
+// held is bounded (kMaxBytes, a few MB): past it, the cache starts over.
 //
 // The file is read, never mapped: a file that another process cuts short gives
 // short reads (the records past its end are not there), never a fault.
@@ -25,7 +26,7 @@ namespace xb {
 class BlockCache {
  public:
   static constexpr size_t kBlockSize = 256 * 1024;
-  static constexpr size_t kMaxBytes = 128 * 1024 * 1024;
+  static constexpr size_t kMaxBytes = 4 * 1024 * 1024;
 
   BlockCache() = default;
   ~BlockCache() { clear(); }
@@ -40,9 +41,6 @@ class BlockCache {
   // not come back, so a block it needs anew takes the place of those held (one
   // block's memory, which stays in the processor's cache, instead of the file's).
   std::string_view view(const File& file, uint64_t offset, size_t n, bool onward = false);
-  // Asks the processor to bring in the n bytes at offset when a block holds them
-  // already, so that a walk's coming records are at hand when it reaches them.
-  void prefetch(uint64_t offset, size_t n) const;
   // Puts bytes just written at offset into the blocks held (none are read for it).
   void update(uint64_t offset, std::string_view bytes);
   void clear();
@@ -60,8 +58,7 @@ class BlockCache {
   char* slot();
 
   // Block memory comes in chunks of several blocks, asked of the system as huge
-  // pages where it can: a walk in tag order reaches records all over the file,
-  // and small pages would cost a page-table walk for nearly every record. The
+  // pages where it can (fewer page-table walks over a large tag's nodes). The
   // chunks of a cache that is cleared go to a pool of the process (at most
   // kMaxBytes) for the next cache, so that a table opened again to be walked
   // again does not take fresh memory, which the system must clear first.

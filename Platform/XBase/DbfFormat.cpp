@@ -10,13 +10,21 @@
 
 namespace xb {
 
+bool isMemoType(char type) { return type == 'M' || isBytesMemoType(type); }
+
+bool isBytesMemoType(char type) { return type == 'G' || type == 'P' || type == 'W'; }
+
+bool isKnownType(char type) {
+  return isMemoType(type) || std::string_view("CNFDLIYBTVQ").find(type) != std::string_view::npos;
+}
+
 bool TableHeader::hasMemoFields() const {
-  return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M' || f.type == 'G'; });
+  return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return isMemoType(f.type); });
 }
 
 bool isBinaryType(const FieldDef& f) {
   return f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
-         ((f.type == 'M' || f.type == 'G') && f.length == 4);
+         (isMemoType(f.type) && f.length == 4);
 }
 
 namespace {
@@ -69,6 +77,7 @@ uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro, FieldDef
       case 'L': f.length = 1; f.decimals = 0; break;
       case 'M': f.length = visualFoxPro ? 4 : 10; f.decimals = 0; break;
       case 'G': f.length = visualFoxPro ? 4 : 10; f.decimals = 0; break;
+      case 'W': f.length = 4; f.decimals = 0; break;
       case 'I': f.length = 4; f.decimals = 0; break;
       case 'Y': f.length = 8; f.decimals = 4; break;
       case 'T': f.length = 8; f.decimals = 0; break;
@@ -84,7 +93,9 @@ uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro, FieldDef
       default: fail(err::BadDefinition, "Field " + f.name + ": unsupported type");
     }
     const bool vfpOnly = f.nullable || f.type == 'I' || f.type == 'Y' || f.type == 'T' || f.type == 'B' ||
-                         f.type == 'V' || f.type == 'Q';
+                         f.type == 'V' || f.type == 'Q' || f.type == 'W' || f.autoIncrement;
+    if (f.autoIncrement && f.type != 'I') fail(err::BadDefinition, "Field " + f.name + ": only I fields are numbered");
+    if (f.autoIncrement && f.autoStep == 0) f.autoStep = 1;
     if (vfpOnly && !visualFoxPro)
       fail(err::BadDefinition, "Field " + f.name + ": a type or null value only Visual FoxPro tables hold");
     if (f.binary && f.type != 'C' && f.type != 'M')
@@ -158,6 +169,13 @@ TableHeader parseHeader(std::string_view b, uint64_t fileSize) {
     const auto flags = static_cast<uint8_t>(b[pos + 18]);
     f.nullable = (flags & dbf::kFieldNullable) != 0;
     f.binary = (flags & dbf::kFieldBinary) != 0 || f.type == 'Q';
+    f.descriptor = static_cast<int>((pos - dbf::kHeaderSize) / dbf::kDescriptorSize);
+    if (f.type == 'I' && (flags & dbf::kFieldAutoIncrement) == dbf::kFieldAutoIncrement) {
+      f.autoIncrement = true;
+      f.binary = false;  // the bit is part of the autoincrement mark here
+      f.autoNext = le32(b.data() + pos + dbf::kAutoNextAt);
+      f.autoStep = static_cast<uint8_t>(b[pos + dbf::kAutoStepAt]);
+    }
     // Wide character fields keep the high byte of their width in the decimals byte.
     if (f.type == 'C' && f.decimals != 0 && h.version == dbf::kDBase3) {
       f.length += f.decimals * 256;
@@ -207,6 +225,11 @@ std::string buildHeader(const TableHeader& h) {
     if (f.type == '0') flags = dbf::kFieldSystem | dbf::kFieldBinary;
     if (f.nullable) flags |= dbf::kFieldNullable;
     if (f.binary) flags |= dbf::kFieldBinary;
+    if (f.autoIncrement) {
+      flags |= dbf::kFieldAutoIncrement;
+      putLe32(b.data() + pos + dbf::kAutoNextAt, f.autoNext);
+      b[pos + dbf::kAutoStepAt] = static_cast<char>(f.autoStep);
+    }
     b[pos + 18] = static_cast<char>(flags);
     pos += dbf::kDescriptorSize;
   }

@@ -40,6 +40,11 @@ inline constexpr uint8_t kCodePage1252 = 0x03;
 inline constexpr uint8_t kFieldSystem = 0x01;    // hidden, as _NullFlags
 inline constexpr uint8_t kFieldNullable = 0x02;
 inline constexpr uint8_t kFieldBinary = 0x04;    // no code page conversion
+inline constexpr uint8_t kFieldAutoIncrement = 0x0C;  // an I field numbered by the table (binary bit included)
+// Where an autoincrement field's descriptor keeps the next value (4 bytes, little
+// endian) and the step (1 byte).
+inline constexpr size_t kAutoNextAt = 19;
+inline constexpr size_t kAutoStepAt = 23;
 inline constexpr const char* kNullFlagsName = "_NullFlags";
 
 inline constexpr size_t kMaxFields = 255;
@@ -51,8 +56,12 @@ inline constexpr size_t kMaxRecordLength = 65500;
 // M (memo), and in Visual FoxPro tables also I (4-byte integer), Y (currency: an
 // 8-byte integer scaled by 10,000), B (8-byte double), T (date-time: 4-byte Julian
 // day and 4-byte milliseconds), G (general: a memo of opaque bytes), V and Q
-// (varchar and varbinary: shorter values keep their length in the last byte). A
-// nullable field and every V or Q field has bits in the hidden _NullFlags field.
+// (varchar and varbinary: shorter values keep their length in the last byte), W
+// (blob: a memo of opaque bytes), and P (picture, read from tables of others: a
+// memo of opaque bytes). A nullable field and every V or Q field has bits in the
+// hidden _NullFlags field. An I field may be numbered by the table (autoincrement):
+// each appended record takes the next value, and the descriptor keeps the next
+// value and the step.
 struct FieldDef {
   std::string name;
   char type = 'C';
@@ -63,7 +72,19 @@ struct FieldDef {
   bool binary = false;  // C or M without code page conversion
   int nullBit = -1;     // bit in _NullFlags telling the value is null (set by the layout)
   int varBit = -1;      // V and Q: bit telling the last byte holds the length (set by the layout)
+  bool autoIncrement = false;  // I fields: numbered by the table on append
+  uint32_t autoNext = 1;       // the value the next appended record takes (as the header was read)
+  uint8_t autoStep = 1;
+  int descriptor = -1;         // index of the field's descriptor in the header (set when parsed)
 };
+
+// Field types whose value lives in the memo file (the record holds its block number).
+bool isMemoType(char type);
+// Memo types holding bytes rather than text: G, P and W.
+bool isBytesMemoType(char type);
+// Types the engine reads and writes; a field of another type is read as the text
+// of its bytes and never written.
+bool isKnownType(char type);
 
 struct TableHeader {
   uint8_t version = dbf::kDBase3;

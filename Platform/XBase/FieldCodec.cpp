@@ -122,6 +122,8 @@ Value decodeField(const FieldDef& f, std::string_view raw) {
     }
     case 'M':
     case 'G':
+    case 'P':
+    case 'W':
       if (f.length == 4) return Value::ofNumber(raw.size() >= 4 ? le32(raw.data()) : 0);
       return Value::ofNumber(parseNumber(raw));
     default: return Value::ofText(std::string(raw));

@@ -51,8 +51,17 @@ std::string blankRecordOf(const TableHeader& h) {
   return r;
 }
 
-// How many records ahead a walk in tag order asks for a record's bytes.
-constexpr size_t kPrefetchAhead = 8;
+// Memory of the records a walk in tag order reads ahead, and of one read of them:
+// records near each other in the file are read together, up to kAheadRead bytes,
+// when the bytes between them cost less to read than another system call.
+constexpr size_t kAheadBytes = 8 * 1024 * 1024;
+// The first round after a start is short: it learns which fields the caller reads.
+// After a write or a lock the walk starts again shorter still, and grows, so that
+// a caller who locks or writes every record does not read many records ahead each time.
+constexpr size_t kFirstRound = 64;
+constexpr size_t kRestartRound = 4;
+constexpr size_t kAheadRead = 128 * 1024;
+constexpr size_t kAheadGap = 32 * 1024;
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
@@ -128,9 +137,11 @@ std::unique_ptr<Table> Table::create(const std::string& path, std::vector<FieldD
   h.recordLength = layoutFields(fields, vfp, &h.nullFlags);
   h.fields = std::move(fields);
   const bool memo = h.hasMemoFields();
-  const bool varchar =
-      std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.varBit >= 0; });
-  h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : dbf::kVisualFoxPro)
+  const bool varchar = std::any_of(h.fields.begin(), h.fields.end(),
+                                   [](const FieldDef& f) { return f.varBit >= 0 || f.type == 'W'; });
+  const bool numbered =
+      std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.autoIncrement; });
+  h.version = vfp ? (varchar ? dbf::kVisualFoxProVarchar : numbered ? dbf::kVisualFoxProAutoinc : dbf::kVisualFoxPro)
                   : memo ? dbf::kFoxPro2Memo : dbf::kDBase3;
   h.flags = memo ? dbf::kFlagHasMemo : 0;
   const std::optional<uint8_t> mark = markOfCodePage(options.codePage);
@@ -224,10 +235,12 @@ bool Table::go(uint32_t n) {
   if (!load(n)) return false;
   if (selected_ >= 0) {
     // Position in the selected order too, so that skip() continues from here
-    // (a record that the tag's filter leaves out has no next one).
-    if (order_.empty()) loadOrder();
-    const auto at = std::find_if(order_.begin(), order_.end(), [n](const KeyEntry& k) { return k.recNo == n; });
-    orderPos_ = static_cast<size_t>(at - order_.begin());
+    // (a record that the tag's filter leaves out, or that the tag does not hold,
+    // has no next one). The record's key leads down one path of the tree.
+    openCursor();
+    const std::optional<std::string> key = keyOf(tags_[static_cast<size_t>(selected_)], record_, n);
+    const std::optional<KeyEntry> at = key ? cursor_->seek(KeyEntry{*key, n}) : std::nullopt;
+    ahead_.ended = !at || at->recNo != n || at->key != *key;
   }
   return true;
 }
@@ -235,6 +248,7 @@ bool Table::go(uint32_t n) {
 bool Table::load(uint32_t n, bool walking) {
   recNo_ = 0;
   view_ = {};
+  held_ = kWhole;
   if (n < 1) return false;
   // Tables only grow while shared, so a record below the count last seen exists.
   if (n > header_.recordCount) header_.recordCount = recCount();
@@ -257,27 +271,145 @@ bool Table::load(uint32_t n, bool walking) {
 }
 
 bool Table::settle() {
-  // Moves to the order entry at orderPos_, passing over entries that name no record.
-  for (; orderPos_ < order_.size(); ++orderPos_) {
-    // A tag's order reaches records all over the file: ask for a record a few
-    // steps ahead now, so that its bytes are at hand when the walk gets there.
-    if (orderPos_ + kPrefetchAhead < order_.size()) prefetchRecord(order_[orderPos_ + kPrefetchAhead].recNo);
-    if (load(order_[orderPos_].recNo, true)) return true;
+  // Shows the next entry read ahead, passing over entries that name no record.
+  for (;;) {
+    if (ahead_.pos >= ahead_.records.size() && !readAhead()) {
+      recNo_ = 0;
+      view_ = {};
+      held_ = kWhole;
+      return false;
+    }
+    const size_t i = ahead_.pos++;
+    if (!ahead_.present[i]) continue;
+    view_ = {};
+    record_.resize(header_.recordLength);
+    const char* slot = ahead_.bytes.data() + i * ahead_.slot;
+    for (const auto& [offset, length] : ahead_.runs) {
+      std::copy_n(slot, length, record_.data() + offset);
+      slot += length;
+    }
+    held_ = ahead_.mask;
+    recNo_ = ahead_.records[i];
+    return true;
   }
-  recNo_ = 0;
-  return false;
 }
 
-void Table::prefetchRecord(uint32_t n) const {
-  const uint64_t at = recordOffset(header_, n);
-  if (readSpans_ == 0) return cache_.prefetch(at, header_.recordLength);
-  // Each run of spans read at once.
-  for (uint64_t m = readSpans_; m != 0;) {
+void Table::resetAhead() {
+  ahead_.records.clear();
+  ahead_.keys.clear();
+  ahead_.present.clear();
+  ahead_.pos = 0;
+  ahead_.next = kFirstRound;
+  ahead_.head.reset();
+  ahead_.ended = false;
+}
+
+void Table::staleAhead() {
+  if (!cursor_) return;
+  Ahead& a = ahead_;
+  if (a.pos > 0 && a.pos <= a.records.size()) {
+    // On an entry read ahead: the walk goes on after it.
+    const size_t length = cursor_->keyLength(), i = a.pos - 1;
+    cursor_->resumeAfter(KeyEntry{a.keys.substr(i * length, length), a.records[i]});
+    resetAhead();
+    a.next = kRestartRound;
+  } else if (!a.head && a.records.empty()) {
+    cursor_->resumeAfter(std::nullopt);  // after go(): from the entry it found
+  }
+}
+
+bool Table::readAhead() {
+  Ahead& a = ahead_;
+  a.records.clear();
+  a.keys.clear();
+  a.pos = 0;
+  cursor_->forget();  // each round reads the leaves as they are now
+  const size_t keyLength = cursor_->keyLength();
+  const auto take = [&a, keyLength](const KeyEntry& e) {
+    a.records.push_back(e.recNo);
+    a.keys.append(e.key, 0, keyLength);
+    a.keys.resize(a.records.size() * keyLength, '\0');
+  };
+  if (a.head) take(*a.head);
+  a.head.reset();
+  while (!a.ended && a.records.size() < a.next) {
+    const std::optional<KeyEntry> e = cursor_->next();
+    if (!e) a.ended = true;
+    else take(*e);
+  }
+  if (a.records.empty()) return false;
+
+  // The spans the caller has read so far; whole records while it has read none.
+  const size_t length = header_.recordLength;
+  a.mask = readSpans_ == 0 ? kWhole : readSpans_;
+  a.runs.clear();
+  a.slot = 0;
+  for (uint64_t m = a.mask; m != 0;) {
     const int first = std::countr_zero(m);
     const int run = std::countr_one(m >> first);
-    cache_.prefetch(at + first * spanBytes_, static_cast<size_t>(run) * spanBytes_);
+    const size_t offset = std::min(length, first * spanBytes_);
+    const size_t end = std::min(length, (static_cast<size_t>(first) + static_cast<size_t>(run)) * spanBytes_);
+    if (end > offset) {
+      a.runs.emplace_back(offset, end - offset);
+      a.slot += end - offset;
+    }
     m = run == 64 ? 0 : m & ~(((uint64_t{1} << run) - 1) << first);
   }
+  // Later rounds read as many records as the memory holds.
+  const size_t most = std::max<size_t>(1, kAheadBytes / (a.slot + keyLength + sizeof(uint32_t) + 2 * sizeof(uint64_t)));
+  a.next = a.next >= kFirstRound ? most : std::min(most, a.next * 8);
+
+  const size_t count = a.records.size();
+  a.bytes.resize(count * a.slot);
+  a.present.assign(count, false);
+  // The entries by record number: each as its record number over its place.
+  std::vector<uint64_t> byRecord(count);
+  for (size_t i = 0; i < count; ++i) byRecord[i] = uint64_t{a.records[i]} << 32 | i;
+  std::sort(byRecord.begin(), byRecord.end());
+  std::vector<uint32_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(byRecord[i]);
+  header_.recordCount = recCount();
+  aheadBuffer_.resize(std::max(kAheadRead, length));
+  for (size_t i = 0; i < count;) {
+    const uint32_t firstNo = a.records[order[i]];
+    if (firstNo < 1 || firstNo > header_.recordCount) {
+      ++i;
+      continue;
+    }
+    // Records near each other in one read.
+    const uint64_t start = recordOffset(header_, firstNo);
+    uint64_t end = start + length;
+    size_t j = i + 1;
+    for (; j < count; ++j) {
+      const uint32_t no = a.records[order[j]];
+      if (no > header_.recordCount) break;
+      const uint64_t at = recordOffset(header_, no);
+      if (at + length - start > aheadBuffer_.size() || at > end + kAheadGap) break;
+      end = std::max(end, at + length);
+    }
+    const size_t got = dbf_.readInto(start, aheadBuffer_.data(), static_cast<size_t>(end - start));
+    for (size_t k = i; k < j; ++k) {
+      const size_t at = static_cast<size_t>(recordOffset(header_, a.records[order[k]]) - start);
+      if (at + length > got) continue;  // cut short by another process meanwhile
+      char* slot = a.bytes.data() + order[k] * a.slot;
+      for (const auto& [offset, bytes] : a.runs) {
+        std::copy_n(aheadBuffer_.data() + at + offset, bytes, slot);
+        slot += bytes;
+      }
+      a.present[order[k]] = true;
+    }
+    i = j;
+  }
+  return true;
+}
+
+void Table::readWhole() const {
+  if (held_ == kWhole) return;
+  // The rest of a record shown in part: read afresh, whole.
+  std::string r = readRecord(recNo_);
+  if (r.size() < header_.recordLength) fail(err::NoRecord, "Record " + std::to_string(recNo_) + " is no longer in the file");
+  record_ = std::move(r);
+  held_ = kWhole;
 }
 
 bool Table::top() {
@@ -285,8 +417,10 @@ bool Table::top() {
   cache_.restart();
   readSpans_ = 0;
   if (selected_ < 0) return load(1, true);
-  loadOrder();
-  orderPos_ = 0;
+  openCursor();
+  const std::optional<KeyEntry> first = cursor_->first();
+  if (first) ahead_.head = *first;
+  else ahead_.ended = true;
   return settle();
 }
 
@@ -294,17 +428,19 @@ bool Table::skip() {
   flush();
   if (recNo_ == 0) return false;
   if (selected_ < 0) return load(recNo_ + 1, true);
-  ++orderPos_;
+  if (!cursor_) openCursor();
   return settle();
 }
 
 bool Table::deleted() const {
   requireRecord();
   readSpans_ |= 1;
-  return current()[0] == dbf::kDeleted;
+  if ((held_ & 1) == 0) readWhole();
+  return shown()[0] == dbf::kDeleted;
 }
 
 void Table::ownRecord() {
+  readWhole();
   if (view_.empty()) return;
   record_.assign(view_);
   view_ = {};
@@ -313,8 +449,10 @@ void Table::ownRecord() {
 std::string_view Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  readSpans_ |= fieldSpans_[static_cast<size_t>(field)];
-  return fieldBytes(current(), header_.fields[static_cast<size_t>(field)]);
+  const uint64_t spans = fieldSpans_[static_cast<size_t>(field)];
+  readSpans_ |= spans;
+  if ((spans & ~held_) != 0) readWhole();
+  return fieldBytes(shown(), header_.fields[static_cast<size_t>(field)]);
 }
 
 std::string_view Table::fieldBytes(std::string_view record, const FieldDef& f) const {
@@ -342,13 +480,13 @@ void Table::setFlagBit(int bit, bool on) {
 
 bool Table::isNull(int field) const {
   rawField(field);  // checks the record and the index
-  return flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit);
+  return flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit);
 }
 
 std::string Table::getText(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   switch (f.type) {
     case 'N': case 'F': case 'D': return trimmed(raw);
     case 'I': return std::to_string(static_cast<int32_t>(le32(raw.data())));
@@ -359,10 +497,11 @@ std::string Table::getText(int field) const {
     }
     case 'L': return getLogical(field) ? "T" : (trimmed(raw).empty() ? "" : "F");
     case 'M':
+      // A memo's text is read as stored: its trailing blanks and NULs are data.
       for (const auto& [pending, text] : pendingMemos_)
-        if (pending == field) return textOf(f, rtrimmed(text));
-      return textOf(f, rtrimmed(readMemo(raw)));
-    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
+        if (pending == field) return textOf(f, text);
+      return textOf(f, readMemo(raw));
+    case 'G': case 'P': case 'W': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     case 'V': return textOf(f, raw);  // a varchar value keeps its trailing blanks
     default: return textOf(f, rtrimmed(raw));
   }
@@ -371,7 +510,7 @@ std::string Table::getText(int field) const {
 rt::Variant Table::getValue(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return rt::Variant::null();
   const Value v = decodeField(f, raw);
   switch (f.type) {
     case 'N': case 'F': case 'B': return v.number;
@@ -381,7 +520,7 @@ rt::Variant Table::getValue(int field) const {
       if (v.number == 0) return {};
       return rt::DateValue{v.number - kJulianOf18991230};
     case 'L': return v.logical;
-    case 'G': case 'Q': return getBytes(field);
+    case 'G': case 'P': case 'W': case 'Q': return getBytes(field);
     default: return getText(field);
   }
 }
@@ -389,7 +528,7 @@ rt::Variant Table::getValue(int field) const {
 std::string Table::getBytes(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (f.type == 'G' || f.type == 'M') {
+  if (isMemoType(f.type)) {
     for (const auto& [pending, bytes] : pendingMemos_)
       if (pending == field) return bytes;
     return readMemo(raw);
@@ -401,7 +540,7 @@ std::string Table::getBytes(int field) const {
 double Table::getNumber(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
   if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : std::string(raw));
   return decodeField(f, raw).number;
 }
@@ -414,7 +553,7 @@ int64_t Table::getInteger(int field) const {
 
 bool Table::getLogical(int field) const {
   const std::string_view raw = rawField(field);  // checks the index first
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return false;
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return false;
   const Value v = decodeField(header_.fields[static_cast<size_t>(field)], raw);
   return v.kind == Value::Kind::Logical ? v.logical : v.number != 0;
 }
@@ -422,7 +561,7 @@ bool Table::getLogical(int field) const {
 std::string Table::getDate(int field) const {
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (flagBit(current(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
+  if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
   if (f.type == 'T') return std::string(rtrimmed(dtos(decodeField(f, raw).number)));
   return std::string(rtrimmed(dtos(julianOfDtos(raw))));
 }
@@ -435,6 +574,17 @@ void Table::markChanged() {
     fail(err::NotLocked, "Record " + std::to_string(recNo_) + " is not locked");
   if (!dbf_.writable()) fail(err::ReadOnly, "Table opened for reading only: " + dbf_.path());
   changed_ = true;
+}
+
+const FieldDef& Table::beginWrite(int field) {
+  rawField(field);
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  // Bytes of a type the engine does not know are kept as they are: writing text
+  // over them could leave a value no reader makes sense of.
+  if (!isKnownType(f.type)) fail(err::BadValue, "Field " + f.name + " has a type the engine does not write");
+  if (f.autoIncrement) fail(err::BadValue, "Field " + f.name + " is numbered by the table and cannot be changed");
+  markChanged();
+  return f;
 }
 
 void Table::putRaw(int field, std::string_view bytes) {
@@ -474,9 +624,7 @@ void Table::putMemo(int field, std::string ansi) {
 }
 
 void Table::setText(int field, std::string_view utf8) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   switch (f.type) {
     case 'N': case 'F':
       if (trimmed(utf8).empty()) putRaw(field, "");
@@ -495,24 +643,20 @@ void Table::setText(int field, std::string_view utf8) {
       return;
     }
     case 'M': putMemo(field, storedText(f, utf8)); return;
-    case 'G': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
+    case 'G': case 'P': case 'W': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     default: putRaw(field, storedText(f, utf8));
   }
 }
 
 void Table::setBytes(int field, std::string_view bytes) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (f.type == 'G' || (f.type == 'M' && f.binary)) return putMemo(field, std::string(bytes));
+  const FieldDef& f = beginWrite(field);
+  if (isBytesMemoType(f.type) || (f.type == 'M' && f.binary)) return putMemo(field, std::string(bytes));
   if (f.type == 'Q' || (f.type == 'C' && f.binary)) return putRaw(field, bytes);
   fail(err::BadValue, "Field " + f.name + " does not hold bytes");
 }
 
 void Table::setNull(int field) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   if (f.nullBit < 0) fail(err::BadValue, "Field " + f.name + " cannot be null");
   std::erase_if(pendingMemos_, [field](const auto& m) { return m.first == field; });
   putRaw(field, "");
@@ -520,9 +664,7 @@ void Table::setNull(int field) {
 }
 
 void Table::setNumber(int field, double value) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   std::string b(8, '\0');
   switch (f.type) {
     case 'I':
@@ -549,16 +691,12 @@ void Table::setNumber(int field, double value) {
 }
 
 void Table::setLogical(int field, bool value) {
-  rawField(field);
-  markChanged();
-  if (header_.fields[static_cast<size_t>(field)].type != 'L') fail(err::BadValue, "Not a logical field");
+  if (beginWrite(field).type != 'L') fail(err::BadValue, "Not a logical field");
   putRaw(field, value ? "T" : "F");
 }
 
 void Table::setDate(int field, std::string_view d) {
-  rawField(field);
-  markChanged();
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  const FieldDef& f = beginWrite(field);
   if (f.type == 'T') {
     const std::optional<double> stamp = julianOfStamp(d);
     if (!stamp) fail(err::BadValue, "Invalid date-time \"" + std::string(d) + "\"");
@@ -575,10 +713,15 @@ void Table::setDate(int field, std::string_view d) {
 
 void Table::blank() {
   markChanged();
-  const char flag = record_[0];
+  const std::string old = record_;
   pendingMemos_.clear();
   record_ = blankRecord_;
-  record_[0] = flag;
+  record_[0] = old[0];
+  // Fields the engine does not write, and numbers the table gave, stay.
+  for (const FieldDef& f : header_.fields)
+    if (!isKnownType(f.type) || f.autoIncrement)
+      record_.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.length), old, static_cast<size_t>(f.offset),
+                      static_cast<size_t>(f.length));
 }
 
 void Table::setDeleted(bool deleted) {
@@ -602,6 +745,9 @@ void Table::flush() {
   if (!changed_ || !dbf_.isOpen()) return;
   if (appending_) commitAppend();
   else commitChange();
+  // After the write's locks are released: the cursor reads the index under a
+  // shared lock of its own, which on the same open file would replace the write's.
+  staleAhead();
 }
 
 void Table::commitChange() {
@@ -635,10 +781,20 @@ void Table::commitAppend() {
     headerLock.emplace(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry, "The table");
   const auto indexLock = lockIndex();
   const uint32_t n = recCount() + 1;
+  const auto numbered = numberAppend();
   std::optional<ScopedLock> memoLock;
   const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  bool renumbered = false;
   try {
     const IndexChange index = planIndex(n, nullptr, record_);
+    // The next values move on before the record is written: a write that fails
+    // after this leaves a gap in the numbers, never a number given twice.
+    for (const auto& [at, old] : numbered) {
+      std::string next = old.substr(0, 4);
+      putLe32(next.data(), le32(old.data()) + static_cast<uint8_t>(old[4]));
+      renumbered = true;
+      dbf_.writeAt(at, next);
+    }
     dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
     std::string head = dbf_.readAt(1, 7);
@@ -651,6 +807,12 @@ void Table::commitAppend() {
     applyIndex(index);
   } catch (...) {
     if (memos) undoMemos(*memos);
+    if (renumbered) {
+      try {
+        for (const auto& [at, old] : numbered) dbf_.writeAt(at, old.substr(0, 4));
+      } catch (...) {
+      }
+    }
     throw;
   }
   pendingMemos_.clear();
@@ -660,9 +822,27 @@ void Table::commitAppend() {
   changed_ = false;
 }
 
+std::vector<std::pair<uint64_t, std::string>> Table::numberAppend() {
+  std::vector<std::pair<uint64_t, std::string>> old;
+  for (const FieldDef& f : header_.fields) {
+    if (!f.autoIncrement || f.descriptor < 0) continue;
+    // Read afresh under the header lock: other writers number their appends too.
+    const uint64_t at = dbf::kHeaderSize + static_cast<uint64_t>(f.descriptor) * dbf::kDescriptorSize + dbf::kAutoNextAt;
+    std::string bytes = dbf_.readAt(at, 5);
+    if (bytes.size() < 5) fail(err::BadTable, "Table header cut short: " + dbf_.path());
+    const uint32_t next = le32(bytes.data());
+    if (next > static_cast<uint32_t>(INT32_MAX))
+      fail(err::BadValue, "Field " + f.name + " has no numbers left (next value " + std::to_string(next) + ")");
+    putLe32(record_.data() + f.offset, next);
+    old.emplace_back(at, std::move(bytes));
+  }
+  return old;
+}
+
 bool Table::lockRecord(uint32_t n) {
   ownRecord();
   cache_.clear();  // what others wrote before the lock is read afresh
+  staleAhead();
   if (holdsLock(n)) return true;
   if (!lockRange(dbf_.fd(), lockpos::record(n), 1, dbf_.writable(), options_.lockRetry)) return false;
   lockedRecords_.insert(n);
@@ -672,6 +852,7 @@ bool Table::lockRecord(uint32_t n) {
 bool Table::lockAll() {
   ownRecord();
   cache_.clear();
+  staleAhead();
   if (tableLocked_) return true;
   if (!lockRange(dbf_.fd(), lockpos::kTableStart, lockpos::kTableLength, dbf_.writable(), options_.lockRetry))
     return false;
@@ -772,6 +953,8 @@ void Table::undoMemos(const MemoWrite& undo) {
 
 Value Table::evaluate(const Expression& e) const {
   requireRecord();
+  // An expression may read any field: a walk reads the whole of the coming records.
+  readSpans_ = kWhole;
   return e.evaluate(TableView(*this, current(), recNo_));
 }
 

@@ -30,6 +30,7 @@
 #include "Platform/XBase/FptFormat.h"
 #include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/Locks.h"
+#include "Platform/XBase/TagCursor.h"
 
 namespace xb {
 
@@ -133,20 +134,22 @@ class Table {
 
   // The value of a field as the runtime's type: text (UTF-8) for C, V and M; Double
   // for N, F and B; Long for I; Currency for Y; Date for D and T (Empty for a blank
-  // date); Boolean for L; the stored bytes as text for G and Q; Null for a null value.
+  // date); Boolean for L; the stored bytes as text for G, P, W and Q; Null for a null value.
   rt::Variant getValue(int field) const;
   rt::Variant getValue(std::string_view name) const { return getValue(require(name)); }
   bool isNull(int field) const;
   bool isNull(std::string_view name) const { return isNull(require(name)); }
-  // The bytes of a G or Q field, or of a binary C or M field, as stored.
+  // The bytes of a G, P, W or Q field, or of a binary C or M field, as stored.
   std::string getBytes(int field) const;
   std::string getBytes(std::string_view name) const { return getBytes(require(name)); }
 
   // Field values of the current record, by index or by name (raises NoSuchField,
-  // NoRecord). Texts lose their trailing blanks (varchar values are read as stored);
+  // NoRecord). Texts lose their trailing blanks (varchar values and memo texts are
+  // read as stored: their trailing blanks and NULs are data);
   // numbers of blank fields are 0; null
   // values read as blank ones. Date-times read as text "YYYYMMDDhhmmss" and as
-  // dates by their day; G and Q fields have no text (BadValue).
+  // dates by their day; G, P, W and Q fields have no text (BadValue). A field of a
+  // type the engine does not know reads as the text of its bytes.
   std::string getText(int field) const;
   int64_t getInteger(int field) const;
   double getNumber(int field) const;
@@ -161,7 +164,9 @@ class Table {
   // Changes to the current record; written by flush (or the next move). Text longer
   // than a character field is cut; a number that does not fit raises BadValue, and
   // so does text that is no number for I, Y and B fields, no date ("YYYYMMDD", or
-  // "YYYYMMDDhhmmss" for T) for D and T fields, and any text for G and Q fields. The
+  // "YYYYMMDDhhmmss" for T) for D and T fields, and any text for G, P, W and Q fields;
+  // a field of a type the engine does not know, and an autoincrement field (numbered
+  // by the table on append), are never written (BadValue). The
   // text of a memo field goes to the memo file with the record, and the memo file is
   // left as it was when the record cannot be written. Every change raises
   // UnusableTag, before anything changes, while a tag of the index cannot be used.
@@ -169,7 +174,7 @@ class Table {
   void setNumber(int field, double value);
   void setLogical(int field, bool value);
   void setDate(int field, std::string_view yyyymmdd);  // "" blanks the date
-  // Stores bytes unconverted in a G, Q, or binary C or M field.
+  // Stores bytes unconverted in a G, P, W, Q, or binary C or M field.
   void setBytes(int field, std::string_view bytes);
   void setBytes(std::string_view name, std::string_view bytes) { setBytes(require(name), bytes); }
   // Makes a nullable field null (BadValue for a field that is not); setting a value
@@ -199,6 +204,10 @@ class Table {
   void unlock();
   bool holdsLock(uint32_t n) const { return tableLocked_ || lockedRecords_.count(n) != 0; }
 
+  // Pieces of the index file that walks in tag order (top, skip, go) have read since
+  // the table was opened: a start reads one path of the tree, a walk its leaves.
+  uint64_t tagReads() const { return tagReads_ + (cursor_ ? cursor_->reads() : 0); }
+
   // Evaluates an expression compiled for this table on the current record.
   Value evaluate(const Expression& e) const;
   Expression compile(std::string_view text) const { return Expression::compile(text, header_.fields, exprContext()); }
@@ -227,6 +236,13 @@ class Table {
   // The field's stored bytes in the current record (valid until the record changes).
   std::string_view rawField(int field) const;
   void putRaw(int field, std::string_view bytes);
+  // Checks that the field may be written (a type the engine knows, not numbered by
+  // the table) and marks the record changed.
+  const FieldDef& beginWrite(int field);
+  // Puts the next value of each autoincrement field into the record being appended
+  // and moves the descriptors' next values on; the caller holds the header lock.
+  // Returns the descriptors' old bytes, to put back when the record is not written.
+  std::vector<std::pair<uint64_t, std::string>> numberAppend();
   // The stored bytes of a field in a record: V and Q fields without their unused tail.
   std::string_view fieldBytes(std::string_view record, const FieldDef& f) const;
   bool flagBit(std::string_view record, int bit) const;
@@ -255,7 +271,8 @@ class Table {
   // The form of a key expression's keys; `stored`: the key length the index gives
   // (0 for a new tag). Sets `problem` when the stored length fits no form.
   KeyForm keyForm(const Expression& key, size_t stored, std::string& problem) const;
-  void loadOrder();
+  // A cursor on the selected tag, at no place yet.
+  void openCursor();
   bool settle();
   void commitAppend();
   void commitChange();
@@ -298,18 +315,27 @@ class Table {
   OpenOptions options_;
   std::string blankRecord_;
 
-  // The current record's bytes: while walking, in place in the block cache (view_);
-  // else, and once it is changed, in record_.
-  std::string_view current() const { return view_.empty() ? std::string_view(record_) : view_; }
+  // The current record's bytes: while walking in record order, in place in the
+  // block cache (view_); else, and once it is changed, in record_. A walk in tag
+  // order shows in record_ only the parts of the record read ahead (held_); the
+  // rest is read when asked for.
+  std::string_view current() const {
+    if (held_ != kWhole) readWhole();
+    return shown();
+  }
+  // The same without reading the rest: for the spans held.
+  std::string_view shown() const { return view_.empty() ? std::string_view(record_) : view_; }
+  static constexpr uint64_t kWhole = ~uint64_t{0};
+  void readWhole() const;
   // Copies a record shown in place into record_: before it changes, and before
   // the cache forgets its blocks other than by reading the next record.
   void ownRecord();
-  std::string record_;
+  mutable std::string record_;
+  mutable uint64_t held_ = kWhole;  // spans of the record that record_ or view_ shows
   std::string_view view_;
   // Which parts of a record the caller reads: the record in 64 equal spans, a bit
-  // for each span a field read lies in. A walk in tag order asks for the spans of
-  // coming records before it reaches them (the whole record while none is known).
-  void prefetchRecord(uint32_t n) const;
+  // for each span a field read lies in. A walk in tag order reads those spans of
+  // the coming records ahead (the whole record while none is known).
   std::vector<uint64_t> fieldSpans_;  // by field
   size_t spanBytes_ = 1;
   mutable uint64_t readSpans_ = 0;
@@ -320,8 +346,30 @@ class Table {
 
   std::vector<TagState> tags_;
   int selected_ = -1;
-  std::vector<KeyEntry> order_;  // the selected tag's keys, read at top()
-  size_t orderPos_ = 0;
+  // A walk in tag order: the cursor on the tag, and the records after the current
+  // one, read ahead in file order, as many as kAheadBytes hold of the spans read.
+  std::unique_ptr<TagCursor> cursor_;
+  uint64_t tagReads_ = 0;  // of cursors dropped
+  struct Ahead {
+    std::vector<uint32_t> records;  // in walk order
+    std::string keys;               // their keys, keyLength bytes each
+    std::vector<bool> present;      // false: the file no longer holds the record
+    std::string bytes;              // each record's spans, one slot each
+    std::vector<std::pair<size_t, size_t>> runs;  // the spans held as (offset, length) in a record
+    uint64_t mask = 0;
+    size_t slot = 0;      // bytes of a slot
+    size_t pos = 0;       // the next entry to show
+    size_t next = 0;      // entries to read in the next round
+    std::optional<KeyEntry> head;  // the entry the cursor gave when placed, to show first
+    bool ended = false;
+  };
+  Ahead ahead_;
+  std::string aheadBuffer_;  // reused for each read of a round
+  void resetAhead();
+  bool readAhead();
+  // Drops the entries read ahead: the walk goes on after the current entry in the
+  // tree as it is now (after a write of this open, or a lock).
+  void staleAhead();
 
   mutable BlockCache cache_;  // blocks of records for walks
   std::set<uint32_t> lockedRecords_;

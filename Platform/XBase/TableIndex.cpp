@@ -21,11 +21,11 @@ namespace xb {
 Value TableView::field(int index) const {
   const FieldDef& f = table_.header_.fields[static_cast<size_t>(index)];
   const std::string_view raw = table_.fieldBytes(record_, f);
-  Value v = f.type == 'M' || f.type == 'G' ? Value::ofText(table_.readMemo(raw)) : decodeField(f, raw);
+  Value v = isMemoType(f.type) ? Value::ofText(table_.readMemo(raw)) : decodeField(f, raw);
   if (table_.flagBit(record_, f.nullBit)) {
     // A null value is the blank value of its kind, marked.
     v = decodeField(f, std::string(static_cast<size_t>(f.length), isBinaryType(f) ? '\0' : ' '));
-    if (f.type == 'M' || f.type == 'G') v = Value::ofText({});
+    if (isMemoType(f.type)) v = Value::ofText({});
     v.null = true;
   }
   return v;
@@ -188,8 +188,9 @@ void Table::selectTag(TagRef t) {
   const bool bound = t.index >= 0 && static_cast<size_t>(t.index) < tags_.size();
   if (bound) usableTag(t);
   selected_ = bound ? t.index : -1;
-  order_.clear();
-  orderPos_ = 0;
+  if (cursor_) tagReads_ += cursor_->reads();
+  cursor_.reset();
+  resetAhead();
 }
 
 const TagDef& Table::tagDef(TagRef t) const {
@@ -214,9 +215,24 @@ std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
   return {};
 }
 
-void Table::loadOrder() {
-  order_ = tagKeys(TagRef{selected_});
-  if (tags_[static_cast<size_t>(selected_)].descending) std::reverse(order_.begin(), order_.end());
+void Table::openCursor() {
+  const TagState& state = usableTag(TagRef{selected_});
+  if (cursor_) tagReads_ += cursor_->reads();
+  cursor_.reset();
+  resetAhead();
+  // The tag's header may have moved when another writer rewrote the index whole.
+  uint32_t offset = 0;
+  size_t keyLength = 0;
+  {
+    const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
+    for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size()))
+      if (info.name == state.def.name) {
+        offset = info.offset;
+        keyLength = info.header.keyLength;
+      }
+  }
+  if (offset == 0) fail(err::UnusableTag, "Tag " + state.def.name + " is no longer in the index");
+  cursor_ = std::make_unique<TagCursor>(*cdx_, offset, keyLength, trailByteFor(state.kind), state.descending, options_.lockRetry);
 }
 
 std::optional<std::string> Table::keyOf(const TagState& tag, const std::string& record, uint32_t n) const {

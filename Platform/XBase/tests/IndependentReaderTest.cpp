@@ -11,6 +11,7 @@
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
@@ -653,6 +654,105 @@ std::string pgdbfText(Table& t, int f) {
     }
     default: return t.getText(f);
   }
+}
+
+// A blob (W) field and an autoincrement I field, in a table python3-dbf writes
+// (with a G field and a plain I field) and then patched as the original database
+// marks them: the W type letter, the I field's flags 0x0C with its next value at
+// descriptor byte 19 (4 bytes LE) and step at byte 23, header byte 0 0x32. dbfread,
+// told that W holds memo bytes as G does, reads what the engine wrote.
+constexpr const char* kBlobWriter = R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(10); BLOB G; SEQ I; NOTE M', dbf_type='vfp', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('first', b'\x00\x01bin \x00', 1, 'memo  \x00'))
+t.append(('second', None, 2, None))
+t.close()
+)";
+
+constexpr const char* kBlobReader = R"(
+import sys, dbfread
+from dbfread.field_parser import FieldParser
+class Parser(FieldParser):
+    parseW = FieldParser.parseG
+out = ''
+for r in dbfread.DBF(sys.argv[1], encoding='cp1252', parserclass=Parser):
+    blob = r['BLOB']
+    out += '%s|%s|%d|%s\n' % (r['NAME'].rstrip(' '), '' if blob is None else bytes(blob).hex(), r['SEQ'],
+                              '' if r['NOTE'] is None else r['NOTE'].encode('cp1252').hex())
+sys.stdout.write(out)
+)";
+
+// The offset of a field's descriptor in the header bytes.
+size_t descriptorOf(const std::string& header, const std::string& name) {
+  for (size_t at = 32; at + 32 <= header.size() && header[at] != 0x0D; at += 32)
+    if (header.compare(at, name.size(), name) == 0 && header[at + name.size()] == '\0') return at;
+  ADD_FAILURE() << "no field " << name;
+  return 0;
+}
+
+TEST(OtherWriterTest, BlobAndAutoincrementFieldsRoundTripWithDbfread) {
+  if (!canRun({"/usr/bin/python3", "-c", "import dbf, dbfread"})) GTEST_SKIP() << "python3-dbf or dbfread missing";
+  test::TempDir dir;
+  const std::string path = dir.file("blob.dbf");
+  ASSERT_TRUE(run({"/usr/bin/python3", "-c", kBlobWriter, path}));
+  const auto header = [&] {
+    File f = File::openShared(path);
+    return f.readAt(0, 32 + 5 * 32);
+  };
+  const size_t blob = descriptorOf(header(), "BLOB"), seq = descriptorOf(header(), "SEQ");
+  {
+    File f = File::openShared(path);
+    f.writeAt(0, "\x32");
+    f.writeAt(blob + 11, "W");
+    f.writeAt(seq + 18, std::string("\x0C\x03\x00\x00\x00\x05", 6));  // flags, next value 3, step 5
+  }
+  auto t = Table::open(path);
+  auto other = Table::open(path);
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getBytes("BLOB"), std::string("\0\1bin \0", 7));  // bytes from the memo file, not the pointer
+  EXPECT_EQ(t->getValue("BLOB").asString(), std::string("\0\1bin \0", 7));
+  EXPECT_THROW(t->getText("BLOB"), rt::Error);
+  EXPECT_EQ(t->getText("NOTE"), std::string("memo  \0", 7));  // trailing blanks and NUL are data
+  EXPECT_EQ(t->getValue("SEQ").asLong(), 1);
+
+  // The number is the table's: a change is refused and leaves the record as it was.
+  try {
+    t->setNumber("SEQ", 9);
+    ADD_FAILURE() << "an autoincrement field was written";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), static_cast<int32_t>(0x80040E08u));  // a value the field does not take
+  }
+  EXPECT_THROW(t->setText("SEQ", "9"), rt::Error);
+
+  t->setBytes("BLOB", std::string("\x7F\0 z  \0\0", 8));
+  t->flush();
+  // Appends through two opens take the descriptor's next value in turn, each moving it on by the step.
+  t->append();
+  t->setText("NAME", "third");
+  t->flush();
+  other->append();
+  other->setText("NAME", "fourth");
+  other->setBytes("BLOB", "\xFF");
+  other->flush();
+  t->append();
+  t->setText("NAME", "fifth");
+  t->flush();
+  EXPECT_EQ(t->getValue("SEQ").asLong(), 13);
+  const std::string after = header();
+  EXPECT_EQ(static_cast<uint8_t>(after[seq + 18]), 0x0C);
+  EXPECT_EQ(le32(after.data() + seq + 19), 18u);
+  EXPECT_EQ(static_cast<uint8_t>(after[seq + 23]), 5);
+  EXPECT_EQ(after[blob + 11], 'W');
+  t->close();
+  other->close();
+
+  EXPECT_EQ(*run({"/usr/bin/python3", "-c", kBlobReader, path}),
+            "first|7f00207a20200000|1|6d656d6f202000\n"
+            "second||2|\n"
+            "third||3|\n"
+            "fourth|ff|8|\n"
+            "fifth||13|\n");
 }
 
 TEST(PgdbfTest, ReadsVisualFoxProTypesAsTheEngineWroteThem) {

@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
+#include "Platform/Runtime/tests/RaisedError.h"
 #include "Platform/System/Faults.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/Fixture.h"
@@ -85,7 +87,120 @@ TEST_P(TableTest, MemoRewriteKeepsOtherMemos) {
   EXPECT_EQ(t->getText("NOTES"), "replaced");
 }
 
+// A memo's text is what the memo file holds: blanks, NULs and line ends at its
+// end are part of it (a text that ends in them reads back whole).
+TEST_P(TableTest, MemoTextKeepsTrailingBlanksAndNuls) {
+  const std::vector<std::string> texts = {std::string("two blanks  "), std::string("nul\0\0", 5),
+                                          std::string("mixed \0 \0", 9), std::string("line\r\n"), std::string(" ")};
+  {
+    TableFixture f({{"NAME", 'C', 4}, {"NOTES", 'M', 10}});
+    for (const std::string& text : texts) f.row({"x", text});
+    f.format(GetParam()).write(dir_.file("m.dbf"));
+  }
+  auto t = Table::open(dir_.file("m.dbf"));
+  size_t i = 0;
+  for (bool on = t->top(); on; on = t->skip(), ++i) {
+    ASSERT_LT(i, texts.size());
+    EXPECT_EQ(t->getText("NOTES"), texts[i]) << "row " << i + 1;
+    EXPECT_EQ(t->getValue("NOTES").asString(), texts[i]) << "row " << i + 1;
+  }
+  EXPECT_EQ(i, texts.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, TableTest, ::testing::Values(TableFormat::FoxPro2, TableFormat::VisualFoxPro));
+
+// A table the engine creates with an autoincrement field and a blob field carries
+// them as the original database marks them: header byte 0 0x31 (0x32 with a
+// blob), descriptor flags 0x0C, the next value at byte 19 and the step at byte 23.
+TEST(NumberedFieldTest, CreatedTablesNumberAppendsAndKeepTheDescriptor) {
+  test::TempDir dir;
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  FieldDef seq{"SEQ", 'I', 4};
+  seq.autoIncrement = true;
+  seq.autoNext = 100;
+  seq.autoStep = 10;
+  for (const bool blob : {false, true}) {
+    SCOPED_TRACE(blob ? "with a blob" : "without a blob");
+    std::vector<FieldDef> fields = {{"NAME", 'C', 8}, seq};
+    if (blob) fields.push_back({"DATA", 'W', 4});
+    const std::string path = dir.file(blob ? "b.dbf" : "a.dbf");
+    auto t = Table::create(path, fields, vfp);
+    for (const char* name : {"one", "two"}) {
+      t->append();
+      t->setText("NAME", name);
+      if (blob) t->setBytes("DATA", std::string("\0x\0 ", 4));
+      t->flush();
+    }
+    ASSERT_TRUE(t->go(1));
+    t->blank();  // the number stays
+    t->close();
+    const std::string bytes = fileBytes(path);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), blob ? 0x32 : 0x31);
+    const size_t d = 32 + 32;  // SEQ's descriptor
+    EXPECT_EQ(bytes.substr(d, 4), "SEQ" + std::string(1, '\0'));
+    EXPECT_EQ(static_cast<uint8_t>(bytes[d + 18]), 0x0C);
+    EXPECT_EQ(le32(bytes.data() + d + 19), 120u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[d + 23]), 10);
+    auto again = Table::open(path);
+    ASSERT_TRUE(again->go(1));
+    EXPECT_EQ(again->getText("NAME"), "");
+    EXPECT_EQ(again->getValue("SEQ").asLong(), 100);
+    ASSERT_TRUE(again->go(2));
+    EXPECT_EQ(again->getValue("SEQ").asLong(), 110);
+    if (blob) {
+      EXPECT_EQ(again->getBytes("DATA"), std::string("\0x\0 ", 4));
+    }
+  }
+  // Only I fields are numbered, and only Visual FoxPro tables hold them or blobs.
+  FieldDef numberedText{"T", 'C', 4};
+  numberedText.autoIncrement = true;
+  for (const auto& [fields, format] :
+       {std::pair{std::vector<FieldDef>{numberedText}, TableFormat::VisualFoxPro},
+        std::pair{std::vector<FieldDef>{seq}, TableFormat::FoxPro2},
+        std::pair{std::vector<FieldDef>{{"DATA", 'W', 4}}, TableFormat::FoxPro2}}) {
+    CreateOptions options;
+    options.format = format;
+    EXPECT_EQ(static_cast<uint32_t>(rt::test::raisedError([&] { Table::create(dir.file("bad.dbf"), fields, options); })),
+              0x80040E0Au);
+  }
+}
+
+// A field whose type letter the engine does not know (here a C field relabelled
+// 'X', as a later program might declare one) reads as its bytes' text and is never
+// written: setting it is refused, and blanking the record keeps its bytes.
+TEST(UnknownFieldTypeTest, IsReadButNeverWritten) {
+  test::TempDir dir;
+  const std::string path = dir.file("u.dbf");
+  TableFixture({{"NAME", 'C', 6}, {"ODD", 'C', 4}}).row({"first", "ab\x01z"}).write(path);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32 + 32 + 11);
+    f.put('X');
+  }
+  const std::string before = fileBytes(path);
+  auto t = Table::open(path);
+  ASSERT_TRUE(t->go(1));
+  EXPECT_EQ(t->getText("ODD"), "ab\x01z");
+  for (const auto& write : std::vector<std::function<void()>>{[&] { t->setText("ODD", "new"); },
+                                                               [&] { t->setNumber("ODD", 1); },
+                                                               [&] { t->setBytes("ODD", "1234"); }}) {
+    try {
+      write();
+      ADD_FAILURE() << "a field of unknown type was written";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), static_cast<int32_t>(0x80040E08u));
+    }
+  }
+  t->flush();
+  EXPECT_EQ(fileBytes(path), before);
+  t->blank();
+  t->close();
+  auto again = Table::open(path);
+  ASSERT_TRUE(again->go(1));
+  EXPECT_EQ(again->getText("NAME"), "");
+  EXPECT_EQ(again->getText("ODD"), "ab\x01z");
+}
 
 class TableBasics : public ::testing::Test {
  protected:

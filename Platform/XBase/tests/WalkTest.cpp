@@ -4,8 +4,12 @@
 // the walk instead of bringing the process down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Platform/Runtime/tests/RaisedError.h"
 #include "Platform/XBase/Fixture.h"
@@ -121,6 +125,150 @@ TEST_F(WalkTest, AFileCutShortByAnotherOpenEndsTheWalk) {
   EXPECT_FALSE(table_->go(60));
   // No current record:
   EXPECT_EQ(static_cast<uint32_t>(rt::test::raisedError([&] { table_->getText("NAME"); })), 0x80040E09u);
+}
+
+// A tag on 240-character keys that fill their field (nothing to compress): two
+// entries to an interior node, a few to a leaf, so 300 records make a tree about
+// nine levels deep over about a hundred leaves.
+class DeepTagTest : public ::testing::Test {
+ protected:
+  DeepTagTest() {
+    std::mt19937 random(7);
+    TableFixture f({{"KEY", 'C', 240}, {"N", 'N', 5}});
+    for (int i = 0; i < kCount; ++i) {
+      std::string key(240, 'a');
+      for (char& c : key) c = static_cast<char>('a' + random() % 26);
+      keys_.push_back(key);
+      f.row({key, std::to_string(i + 1)});
+    }
+    table_ = f.tag("KEYTAG", "KEY").write(dir_.file("deep.dbf"));
+    table_->createTag(TagDef{"DOWNTAG", "KEY", "", false, false, true});
+  }
+  // (key, record number) of every record, in the order of the tag.
+  std::vector<std::pair<std::string, uint32_t>> sorted(bool descending) const {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for (size_t i = 0; i < keys_.size(); ++i) out.emplace_back(keys_[i], static_cast<uint32_t>(i + 1));
+    std::sort(out.begin(), out.end());
+    if (descending) std::reverse(out.begin(), out.end());
+    return out;
+  }
+  static constexpr int kCount = 300;
+  test::TempDir dir_;
+  std::vector<std::string> keys_;
+  std::unique_ptr<Table> table_;
+};
+
+TEST_F(DeepTagTest, TopAndGoReadOnePathOfTheTree) {
+  for (const char* name : {"KEYTAG", "DOWNTAG"}) {
+    SCOPED_TRACE(name);
+    const bool descending = std::string(name) == "DOWNTAG";
+    table_->selectTag(table_->tag(name));
+    const auto expected = sorted(descending);
+
+    uint64_t before = table_->tagReads();
+    ASSERT_TRUE(table_->top());
+    // The tag header's root and one node a level: about ten reads, where the tag
+    // has about a hundred leaves and as many interior nodes.
+    EXPECT_LE(table_->tagReads() - before, 12u);
+    EXPECT_EQ(table_->recNo(), expected.front().second);
+
+    std::vector<uint32_t> walked{table_->recNo()};
+    while (table_->skip()) walked.push_back(table_->recNo());
+    ASSERT_EQ(walked.size(), expected.size());
+    for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], expected[i].second) << i;
+
+    // Going to a record places the walk at its key by one path too; skip goes on from there.
+    const size_t middle = 137;
+    before = table_->tagReads();
+    ASSERT_TRUE(table_->go(expected[middle].second));
+    EXPECT_LE(table_->tagReads() - before, 12u);
+    ASSERT_TRUE(table_->skip());
+    EXPECT_EQ(table_->recNo(), expected[middle + 1].second);
+    ASSERT_TRUE(table_->skip());
+    EXPECT_EQ(table_->recNo(), expected[middle + 2].second);
+  }
+}
+
+// Another open changes the tree under a walk (appends that split leaves, keys
+// that move): the walk goes on in key order and shows no record twice. (A record
+// whose key moves may be shown at its old place with its new key, and again at
+// its new place, so order and count are checked on the records whose keys stay.)
+TEST_F(DeepTagTest, AWalkGoesOnInOrderWhileAnotherOpenChangesTheTree) {
+  for (const char* name : {"KEYTAG", "DOWNTAG"}) {
+    SCOPED_TRACE(name);
+    const bool descending = std::string(name) == "DOWNTAG";
+    auto writer = Table::open(dir_.file("deep.dbf"));
+    table_->selectTag(table_->tag(name));
+    std::vector<std::pair<std::string, uint32_t>> seen;
+    std::set<uint32_t> moved, shown;
+    int step = 0;
+    for (bool on = table_->top(); on; on = table_->skip(), ++step) {
+      if (!moved.count(table_->recNo())) {
+        ASSERT_TRUE(shown.insert(table_->recNo()).second) << "record " << table_->recNo() << " shown twice";
+        seen.emplace_back(table_->getText("KEY"), table_->recNo());
+      }
+      if (step % 40 != 20) continue;
+      // Keys just after and before the current one, and a record moved to the far end.
+      for (const char last : {'0', '~'}) {
+        writer->append();
+        writer->setText("KEY", seen.back().first.substr(0, 239) + last);
+        writer->flush();
+      }
+      moved.insert(static_cast<uint32_t>(step + 1));
+      ASSERT_TRUE(writer->go(static_cast<uint32_t>(step + 1)));
+      writer->setText("KEY", std::string(descending ? "A" : "~") + std::to_string(step));
+      writer->flush();
+    }
+    for (size_t i = 1; i < seen.size(); ++i) {
+      const bool inOrder = descending ? seen[i] < seen[i - 1] : seen[i - 1] < seen[i];
+      ASSERT_TRUE(inOrder) << i << ": " << seen[i - 1].second << " then " << seen[i].second;
+    }
+    EXPECT_GE(shown.size(), static_cast<size_t>(kCount) - 10);
+  }
+}
+
+// Another open empties the leaves just after the walk's place (their records'
+// keys move to the far end), so their pages are freed. The walk must not follow
+// the stale link of the leaf it holds into a freed page: it goes on from its
+// last key, and meets the moved records at their new place. Once after a lock,
+// once where the walk reaches the end of what it read ahead (64 entries after a
+// start) and reads the leaves again without one.
+TEST_F(DeepTagTest, AWalkFindsItsPlaceAgainWhenTheLeavesAfterItAreFreed) {
+  for (const auto& [name, lock] : {std::pair{"KEYTAG", true}, std::pair{"DOWNTAG", true}, std::pair{"KEYTAG", false},
+                                   std::pair{"DOWNTAG", false}}) {
+    SCOPED_TRACE(std::string(name) + (lock ? " after a lock" : " without a lock"));
+    const bool descending = std::string(name) == "DOWNTAG";
+    auto expected = sorted(descending);
+    table_->selectTag(table_->tag(name));
+    ASSERT_TRUE(table_->top());
+    const size_t at = lock ? 100 : 63, moved = 8;
+    for (size_t i = 0; i < at; ++i) ASSERT_TRUE(table_->skip());
+    ASSERT_EQ(table_->recNo(), expected[at].second);
+
+    auto writer = Table::open(dir_.file("deep.dbf"));
+    for (size_t i = at + 1; i <= at + moved; ++i) {
+      ASSERT_TRUE(writer->go(expected[i].second));
+      const std::string key = std::string(descending ? "A" : "~") + std::to_string(1000 + i);
+      writer->setText("KEY", key);
+      writer->flush();
+      keys_[expected[i].second - 1] = key;
+    }
+    writer->close();
+    if (lock) {
+      ASSERT_TRUE(table_->lockRecord(table_->recNo()));  // what others wrote is read afresh
+    }
+
+    std::vector<uint32_t> rest;
+    while (table_->skip()) rest.push_back(table_->recNo());
+    table_->unlock();
+    // What follows the current entry in the tag as it is now.
+    const auto now = sorted(descending);
+    const auto here = std::find(now.begin(), now.end(), expected[at]);
+    ASSERT_NE(here, now.end());
+    std::vector<uint32_t> want;
+    for (auto it = here + 1; it != now.end(); ++it) want.push_back(it->second);
+    EXPECT_EQ(rest, want);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#include "Platform/XBase/TagCursor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/XBaseError.h"
+
+namespace xb {
+
+namespace {
+
+[[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
+
+// Leaves are read 32 pages at a time.
+constexpr size_t kLeafBlock = 32 * cdx::kPageSize;
+// Times a step may find the tree changed under it and start again from the root.
+constexpr int kMaxReplace = 64;
+
+}  // namespace
+
+TagCursor::TagCursor(const File& file, uint32_t headerOffset, size_t keyLength, char trail, bool descending,
+                     const RetryPolicy& lockRetry)
+    : file_(file), headerOffset_(headerOffset), keyLength_(keyLength), trail_(trail), descending_(descending),
+      lockRetry_(lockRetry) {}
+
+uint32_t TagCursor::root() {
+  const std::string b = file_.readAt(headerOffset_, 4);
+  ++reads_;
+  if (b.size() < 4) bad("tag header beyond the end of the file");
+  return le32(b.data());
+}
+
+Node TagCursor::readNode(uint32_t page, bool leafBlock) {
+  if (page % cdx::kPageSize != 0 || page < cdx::kPageSize) bad("node offset");
+  if (leafBlock) {
+    const bool held = page >= blockStart_ && uint64_t{page} + cdx::kPageSize <= blockStart_ + block_.size();
+    if (!held) {
+      blockStart_ = page / kLeafBlock * kLeafBlock;
+      block_ = file_.readAt(blockStart_, kLeafBlock);
+      ++reads_;
+    }
+    const size_t at = static_cast<size_t>(page - blockStart_);
+    // A page the file does not reach parses as cut short: damage.
+    return parseNode(at < block_.size() ? std::string_view(block_).substr(at, cdx::kPageSize) : std::string_view(),
+                     keyLength_, trail_);
+  }
+  ++reads_;
+  return parseNode(file_.readAt(page, cdx::kPageSize), keyLength_, trail_);
+}
+
+void TagCursor::forget() { block_.clear(); }
+
+void TagCursor::resumeAfter(const std::optional<KeyEntry>& e) {
+  forget();
+  replaced_ = 0;
+  if (e) last_ = e;
+  if (page_ == 0 && !e) return;  // at the end, or not yet placed: nothing to find again
+  if (last_) place(*last_, true);
+  else if (sought_) place(*sought_, false);
+}
+
+std::optional<KeyEntry> TagCursor::first() {
+  page_ = 0;
+  last_.reset();
+  sought_.reset();
+  replaced_ = 0;
+  std::vector<uint32_t> seen;
+  {
+    const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
+    forget();
+    for (uint32_t page = root();;) {
+      if (seen.size() > 32 || std::find(seen.begin(), seen.end(), page) != seen.end())
+        bad("tree loops or is too deep");
+      seen.push_back(page);
+      Node node = readNode(page, false);
+      if (node.isLeaf()) {
+        page_ = page;
+        leaf_ = std::move(node);
+        break;
+      }
+      if (node.children.empty()) bad("empty interior node");
+      page = descending_ ? node.children.back() : node.children.front();
+    }
+  }
+  at_ = 0;
+  return give();
+}
+
+std::optional<KeyEntry> TagCursor::seek(const KeyEntry& e) {
+  last_.reset();
+  sought_ = e;
+  replaced_ = 0;
+  place(e, false);
+  return give();
+}
+
+void TagCursor::place(const KeyEntry& e, bool after) {
+  page_ = 0;
+  std::vector<uint32_t> seen;
+  {
+    const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
+    forget();
+    for (uint32_t page = root();;) {
+      if (seen.size() > 32 || std::find(seen.begin(), seen.end(), page) != seen.end())
+        bad("tree loops or is too deep");
+      seen.push_back(page);
+      Node node = readNode(page, false);
+      if (node.isLeaf()) {
+        page_ = page;
+        leaf_ = std::move(node);
+        break;
+      }
+      // The first child whose highest key is not less than e, else the last.
+      if (node.keys.empty() || node.children.size() != node.keys.size()) bad("empty interior node");
+      const auto at = std::lower_bound(node.keys.begin(), node.keys.end(), e, keyLess);
+      page = node.children[std::min(static_cast<size_t>(at - node.keys.begin()), node.keys.size() - 1)];
+    }
+  }
+  const auto& keys = leaf_.keys;
+  if (!descending_) {
+    const auto at = after ? std::upper_bound(keys.begin(), keys.end(), e, keyLess)
+                          : std::lower_bound(keys.begin(), keys.end(), e, keyLess);
+    at_ = static_cast<size_t>(at - keys.begin());
+  } else {
+    // Walking down: the last entry not above e (below it when `after`).
+    const auto at = after ? std::lower_bound(keys.begin(), keys.end(), e, keyLess)
+                          : std::upper_bound(keys.begin(), keys.end(), e, keyLess);
+    at_ = keys.size() - static_cast<size_t>(at - keys.begin());
+  }
+}
+
+std::optional<KeyEntry> TagCursor::next() {
+  replaced_ = 0;
+  return give();
+}
+
+std::optional<KeyEntry> TagCursor::give() {
+  for (;;) {
+    if (page_ == 0) return std::nullopt;
+    if (at_ < leaf_.keys.size()) {
+      const size_t i = descending_ ? leaf_.keys.size() - 1 - at_ : at_;
+      ++at_;
+      last_ = leaf_.keys[i];
+      return last_;
+    }
+    if (!nextLeaf()) return std::nullopt;
+  }
+}
+
+bool TagCursor::nextLeaf() {
+  const uint32_t neighbour = descending_ ? leaf_.left : leaf_.right;
+  if (neighbour == cdx::kNone) {
+    page_ = 0;
+    return false;
+  }
+  Node node;
+  bool follows = true;
+  try {
+    if (neighbour >= blockStart_ && uint64_t{neighbour} + cdx::kPageSize <= blockStart_ + block_.size()) {
+      node = readNode(neighbour, true);  // read with the block, under its lock
+    } else {
+      const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
+      node = readNode(neighbour, true);
+    }
+  } catch (const rt::Error& e) {
+    // A page that is no node (freed since, or beyond the file's end now) is a
+    // change of the tree too; real damage is met again from the root.
+    if (e.number() != err::BadIndex) throw;
+    follows = false;
+  }
+  // The neighbour must still be the leaf after this one, holding keys after the last given.
+  follows = follows && node.isLeaf() && (descending_ ? node.right : node.left) == page_;
+  if (follows && last_ && !node.keys.empty())
+    follows = descending_ ? keyLess(node.keys.back(), *last_) : keyLess(*last_, node.keys.front());
+  if (follows) {
+    page_ = neighbour;
+    leaf_ = std::move(node);
+    at_ = 0;
+    return true;
+  }
+  // The tree changed under the walk: find the place again from the root.
+  if (++replaced_ > kMaxReplace) bad("leaves do not link up");
+  if (last_) place(*last_, true);
+  else if (sought_) place(*sought_, false);
+  else page_ = 0;
+  return page_ != 0;
+}
+
+}  // namespace xb
