@@ -448,10 +448,12 @@ void writeFile(const std::string& path, const std::string& data) {
   replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); });
 }
 
-void appendFile(const std::string& path, const std::string& data) {
+void appendFile(const std::string& path, const std::string& data, bool privateMode) {
   std::string p = resolvePath(path);
   checkWritable(p);
-  Fd fd(openRegular(p, O_WRONLY | O_CREAT | O_APPEND, 0666));
+  Fd fd(openRegular(p, O_WRONLY | O_CREAT | O_APPEND, privateMode ? 0600 : 0666));
+  // A private file made readable by others before is closed to them again.
+  if (privateMode) ::fchmod(fd.fd, 0600);
   writeAll(fd.fd, data.data(), data.size());
 }
 
@@ -482,8 +484,7 @@ void rewriteFileLocked(const std::string& path,
                        const std::function<std::optional<std::string>(const std::string&)>& edit) {
   std::string p = resolvePath(path);
   checkWritable(p);
-  Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  failIf(fd.fd < 0, FileTarget::Folder);
+  Fd fd(openRegular(p, O_RDWR | O_CREAT, 0666));
   ::flock(fd.fd, LOCK_EX);
   std::optional<std::string> content = edit(readAll(fd.fd));
   if (!content) return;

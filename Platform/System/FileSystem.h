@@ -108,7 +108,9 @@ void writeFile(const std::string& path, const std::string& data);
 // so that an error reported only when the data is written back (a full share, a
 // quota) fails the call too.
 void writeFileThrough(const std::string& path, const std::string& data);
-void appendFile(const std::string& path, const std::string& data);
+// Appends to the file, creating it when missing; a private one (a trace that may
+// hold what a user typed) is the user's only (0600), made so again when it was not.
+void appendFile(const std::string& path, const std::string& data, bool privateMode = false);
 
 // Small files that processes share (settings, registry roots): a whole read
 // under a shared lock (empty text when the file is missing), and a rewrite under

@@ -231,6 +231,8 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
   const std::string target = joinPath(outsideFolder.path, "target.txt");
   writeFile(target, "outside");
   std::filesystem::create_symlink(target, at("link.txt"));
+  const std::string created = joinPath(outsideFolder.path, "created.txt");
+  std::filesystem::create_symlink(created, at("dangling"));
   ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
   writeFile(at("plain.txt"), "plain");
 
@@ -250,9 +252,17 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
       {"copy from a link", [&] { copyFile(at("link.txt"), at("copy.txt")); }},
       {"copy onto a link", [&] { copyFile(at("plain.txt"), at("link.txt")); }},
       {"hold a link", [&] { LockedFile held(at("link.txt")); }},
+      {"rewrite a link", [&] { rewriteFileLocked(at("link.txt"), [](const std::string&) { return "x"; }); }},
+      // A link whose target is missing must not create the target either.
+      {"write over a dangling link", [&] { writeFile(at("dangling"), "x"); }},
+      {"write through a dangling link", [&] { writeFileThrough(at("dangling"), "x"); }},
+      {"append to a dangling link", [&] { appendFile(at("dangling"), "x"); }},
+      {"hold a dangling link", [&] { LockedFile held(at("dangling")); }},
+      {"rewrite a dangling link", [&] { rewriteFileLocked(at("dangling"), [](const std::string&) { return "x"; }); }},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.op), 75) << c.what;
   EXPECT_EQ(readFile(target), "outside");
+  EXPECT_FALSE(std::filesystem::exists(created));
   EXPECT_FALSE(fileExists(at("copy.txt")));
   EXPECT_EQ(errorOf([&] { readFile(at("missing.txt")); }), 53);
 }
