@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/System/Clock.h"
@@ -67,6 +68,15 @@ uint32_t attributes(const std::string& path);
 void setAttributes(const std::string& path, uint32_t attributes);
 
 int64_t fileSize(const std::string& path);  // 53 when missing
+// Which file a path names now (the link itself for a link): equal only for the
+// same file, so that a caller can delete a file only while it is the one it wrote.
+// Missing: 53.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const std::string& path);
 WallTime lastWriteTime(const std::string& path);
 void setLastWriteTime(const std::string& path, WallTime time);
 
@@ -104,6 +114,13 @@ void removeFolder(const std::string& path);
 inline constexpr int64_t kNoReadLimit = INT64_MAX;
 std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
 void writeFile(const std::string& path, const std::string& data);
+// writeFile whose new file beside the target carries `owner` (one plain name) in
+// its name, so that an owner stopped midway (a killed program) finds what it left
+// with removeTemporaryFiles. Raises 5 for an owner that is not a plain name.
+void writeFileAs(const std::string& path, const std::string& data, std::string_view owner);
+// Deletes the new files that writes of `owner` left beside their targets in
+// `folder` (regular files only; one held or read-only stays); returns how many.
+int removeTemporaryFiles(const std::string& folder, std::string_view owner);
 // writeFile that writes through to the disk and checks the flush and the close,
 // so that an error reported only when the data is written back (a full share, a
 // quota) fails the call too.
