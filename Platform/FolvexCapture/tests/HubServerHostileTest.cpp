@@ -64,14 +64,7 @@ class HubServerHostileTest : public ::testing::Test {
   std::string queue() const { return server_->paths().queueTable("WF1"); }
   std::string queueIndex() const { return sys::joinPath(server_->paths().workflowFolder("WF1"), "WF1.CDX"); }
   // The ActiveDoc.DBF statuses by document.
-  std::map<std::string, int32_t> active() const {
-    std::map<std::string, int32_t> rows;
-    auto table = xb::Table::open(server_->paths().activeDoc());
-    for (bool on = table->top(); on; on = table->skip()) {
-      if (!table->getText("DOCNAME").empty()) rows[table->getText("DOCNAME")] = wholeNumber(*table, table->fieldIndex("STATUS"));
-    }
-    return rows;
-  }
+  std::map<std::string, int32_t> active() const { return statuses(server_->paths().activeDoc()); }
   // What the server writes on its output during `work`.
   static std::string outputOf(const std::function<void()>& work) {
     ::testing::internal::CaptureStderr();
@@ -85,9 +78,10 @@ class HubServerHostileTest : public ::testing::Test {
   }
 
   // The FinishedDoc.DBF rows: status by document, and the error texts of each.
-  std::map<std::string, int32_t> finished() const {
+  std::map<std::string, int32_t> finished() const { return statuses(server_->paths().finishedDoc()); }
+  static std::map<std::string, int32_t> statuses(const std::string& log) {
     std::map<std::string, int32_t> rows;
-    auto table = xb::Table::open(server_->paths().finishedDoc());
+    auto table = xb::Table::open(log);
     for (bool on = table->top(); on; on = table->skip()) {
       if (!table->getText("DOCNAME").empty()) rows[table->getText("DOCNAME")] = wholeNumber(*table, table->fieldIndex("STATUS"));
     }
