@@ -267,6 +267,37 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
   EXPECT_EQ(errorOf([&] { readFile(at("missing.txt")); }), 53);
 }
 
+// A writer names itself in the new file it writes beside the target, so that
+// after it was killed midway it removes what it left, and nothing of others.
+TEST_F(FileSystemTest, AWritersLeftoversAreFoundByItsName) {
+  writeFileAs(at("out.pdf"), "whole", "S1");
+  EXPECT_EQ(readFile(at("out.pdf")), "whole");
+  EXPECT_EQ(listFolder(dir).size(), 1u);  // nothing left beside it
+  EXPECT_EQ(errorOf([&] { writeFileAs(at("x.pdf"), "x", "../S1"); }), 5);
+
+  const std::vector<std::string> own = {".a.pdf.qortmp-S1-0123abcd", ".b.pdf.qortmp-S1-deadbeef"};
+  const std::vector<std::string> kept = {".a.pdf.qortmp-S1-B-0123abcd", ".a.pdf.qortmp-0123abcd",
+                                         ".a.pdf.qortmp-S2-0123abcd", ".a.pdf.qortmp-S1-0123", "a.pdf.qortmp-S1"};
+  for (const std::string& name : own) writeFile(at(name), "half");
+  for (const std::string& name : kept) writeFile(at(name), "other");
+  std::filesystem::create_symlink(at("out.pdf"), at(".c.pdf.qortmp-S1-0123abcd"));
+  EXPECT_EQ(removeTemporaryFiles(dir, "S1"), 2);
+  for (const std::string& name : own) EXPECT_FALSE(pathExists(at(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fileExists(at(name))) << name;
+  EXPECT_TRUE(attributes(at(".c.pdf.qortmp-S1-0123abcd")) & attr::Link);
+  EXPECT_EQ(readFile(at("out.pdf")), "whole");
+}
+
+// A file's identity changes when another file takes its name.
+TEST_F(FileSystemTest, AFileReplacedUnderItsNameIsAnotherFile) {
+  writeFile(at("out.pdf"), "mine");
+  const FileIdentity mine = fileIdentity(at("out.pdf"));
+  EXPECT_EQ(fileIdentity(at("out.pdf")), mine);
+  writeFile(at("out.pdf"), "another's");
+  EXPECT_FALSE(fileIdentity(at("out.pdf")) == mine);
+  EXPECT_EQ(errorOf([&] { fileIdentity(at("missing.pdf")); }), 53);
+}
+
 TEST_F(FileSystemTest, ReadsFromOutsideTakeASizeBound) {
   writeFile(at("ticket.job"), std::string(100, 'x'));
   EXPECT_EQ(readFile(at("ticket.job"), 100).size(), 100u);
