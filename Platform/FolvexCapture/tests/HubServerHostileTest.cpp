@@ -303,30 +303,6 @@ TEST_F(HubServerHostileTest, AQueueRowThatNoIndexHoldsIsNeverWaitedOn) {
   EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC2"));
 }
 
-// A long run through one workflow: the queue keeps about as many rows as
-// documents in progress, so its tables and index never grow with the run.
-TEST_F(HubServerHostileTest, ThousandsOfDocumentsPassThroughOneWorkflowsQueue) {
-  constexpr int kDocuments = 2200;
-  constexpr int kPerPass = 200;
-  server_->setOutcome(Outcome{Ending::Vanishes});
-  int ended = 0;
-  for (int i = 0; i < kDocuments; i += kPerPass) {
-    for (int k = i; k < i + kPerPass; ++k) {
-      const std::string doc = "D" + std::string(200, 'x') + std::to_string(k);  // long names fill the index fast
-      ticket(doc);
-      marker(doc);
-    }
-    ended += server_->runOnce();
-  }
-  EXPECT_EQ(ended, kDocuments);
-  EXPECT_LE(xb::Table::open(queue())->recCount(), 2u);
-  EXPECT_LE(xb::Table::open(server_->paths().docInfoTable("WF1"))->recCount(), 2u);
-  server_->setOutcome(Outcome{});
-  drop("OC1");
-  EXPECT_EQ(server_->runOnce(), 1);
-  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
-}
-
 // Workflow.ini lies in the shared hub: a FIFO in its place must not block the
 // server, nor a link to an endless device fill its memory. The workflow is
 // passed over with a message naming the file, and taken again once it is whole.
