@@ -584,8 +584,9 @@ bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
     if (!isLockRefusal()) throw;
     // A reader holds a log beyond the lock bound: the document stays ended in the
     // active log, with its status and errors, and a later pass finishes it.
-    std::cerr << "Document " << doc.name << " of " << doc.workflow << " is not finished yet: "
-              << describeCurrentFailure() << "; it is finished in a later pass\n";
+    tell("finish:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
+                                                      " is not finished yet: " + describeCurrentFailure() +
+                                                      "; it is finished in a later pass.");
     log_.setStatus(doc.row, doc.name, doc.status, doc.errors);
     doc.deferred = true;
     return true;

@@ -351,10 +351,13 @@ TEST_F(HubServerHostileTest, ALogLockedWhenAJobEndsIsRetriedAndReportedAsItIs) {
   {
     std::unique_ptr<xb::Table> held = xb::Table::open(server_->paths().finishedDoc());
     ASSERT_TRUE(held->lockAll());
-    EXPECT_EQ(server_->runOnce(), 0);
-    EXPECT_EQ(active()["OC1"], docstatus::Finished);  // ended, waiting for the finished log
-    EXPECT_TRUE(sys::fileExists(output("OC1")));
-    EXPECT_EQ(server_->runOnce(), 0);  // still held: tried again, not given up
+    const std::string said = outputOf([&] {
+      EXPECT_EQ(server_->runOnce(), 0);
+      EXPECT_EQ(active()["OC1"], docstatus::Finished);  // ended, waiting for the finished log
+      EXPECT_TRUE(sys::fileExists(output("OC1")));
+      EXPECT_EQ(server_->runOnce(), 0);  // still held: tried again, not given up
+    });
+    EXPECT_EQ(occurrences(said, "Document OC1 of WF1 is not finished yet: "), 1) << said;
   }
   EXPECT_EQ(server_->runOnce(), 1);
   EXPECT_EQ(finished()["OC1"], docstatus::Finished);
