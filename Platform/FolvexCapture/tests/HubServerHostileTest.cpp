@@ -11,6 +11,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
@@ -396,6 +397,25 @@ TEST_F(HubServerHostileTest, ASecondServerOfTheSameStationIsRefused) {
   EXPECT_NO_THROW(HubServer(hub_, other));
   server_.reset();
   EXPECT_NO_THROW(HubServer(hub_, same));  // free again once the first has gone
+}
+
+// A link planted where a missing table of the hub belongs (the table of a station
+// not yet started) must not make the server create a table outside the hub: the
+// start is refused, naming the table, and nothing is written where it points.
+TEST_F(HubServerHostileTest, ATableIsNeverCreatedThroughALink) {
+  const std::string target = sys::joinPath(outside_, "ST2.DBF");
+  link(target, server_->paths().stationTable("ST2"));
+  ServerOptions st2;
+  st2.station = "ST2";
+  try {
+    HubServer second(hub_, st2);
+    FAIL() << "the server started on a linked table";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), 75);
+    EXPECT_NE(e.description().find(server_->paths().stationTable("ST2")), std::string::npos) << e.description();
+  }
+  EXPECT_FALSE(std::filesystem::exists(target));
+  expectOutsideUntouched();
 }
 
 // A server killed while it wrote a PDF leaves the new file beside the target;
