@@ -17,6 +17,8 @@ function(qor_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main pthread)
+  # The trace channel's library is loaded by path on first use.
+  add_dependencies(${T_NAME} Zlq310)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QOR_REGISTRY_FILE=${QOR_REGISTRY_FILE};QOR_TEST_ROOT=${CMAKE_BINARY_DIR}/test-root"

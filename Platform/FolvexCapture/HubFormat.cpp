@@ -1,6 +1,8 @@
 #include "Platform/FolvexCapture/HubFormat.h"
 
 #include "Platform/Runtime/Text.h"
+#include "Platform/Runtime/Error.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
 #include "Platform/System/Profile.h"
 
@@ -9,9 +11,22 @@
 namespace folvex::hub {
 
 std::string workflowFolderSetting(const std::string& workflowFolder, std::string_view key) {
-  constexpr int32_t kSettingLength = 1024;
-  const std::string value = sys::getProfileString(std::string(kFoldersSection), std::string(key), "", kSettingLength,
-                                                  sys::joinPath(workflowFolder, kWorkflowSettingsFile));
+  constexpr int32_t kSettingLength = 1023;
+  const std::string path = sys::joinPath(workflowFolder, kWorkflowSettingsFile);
+  // The settings lie in the shared hub, where anyone may put anything in their
+  // place: read as every file from outside (a regular file only, never through a
+  // link, without blocking, with a bound). A missing file gives the defaults.
+  std::string bytes;
+  try {
+    bytes = sys::readFile(path, kMaxWorkflowSettingsBytes);
+  } catch (const rt::Error& e) {
+    if (e.number() != rt::err::FileNotFound) {
+      rt::raise(e.number(), "", "The workflow settings " + path + " cannot be read" +
+                                    (e.description().empty() ? std::string(".") : ": " + e.description()));
+    }
+  }
+  const std::string value =
+      rt::left(sys::profileValueIn(bytes, std::string(kFoldersSection), std::string(key)).value_or(""), kSettingLength);
   if (value.empty()) return sys::joinPath(workflowFolder, key == kWatchedKey ? "IN" : "OUT");
   return sys::isAbsolute(value) ? value : sys::joinPath(workflowFolder, value);
 }

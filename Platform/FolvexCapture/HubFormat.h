@@ -46,8 +46,12 @@ inline constexpr std::string_view kWorkflowSettingsFile = "Workflow.ini";
 inline constexpr std::string_view kFoldersSection = "Folders";
 inline constexpr std::string_view kWatchedKey = "Watched";
 inline constexpr std::string_view kOutputKey = "Output";
+// The most of a workflow's settings file that is read.
+inline constexpr int64_t kMaxWorkflowSettingsBytes = 64 * 1024;
 // The folder a workflow's settings give for `key` (kWatchedKey or kOutputKey); the
-// workflow's folder is WORKFLOWS/<wf>.
+// workflow's folder is WORKFLOWS/<wf>. The settings file is read only when it is a
+// regular file, never through a link, and up to kMaxWorkflowSettingsBytes: anything
+// else in its place raises 75 naming it (a missing one gives IN and OUT).
 std::string workflowFolderSetting(const std::string& workflowFolder, std::string_view key);
 
 // The layout version of a workflow's tables that readers may change.

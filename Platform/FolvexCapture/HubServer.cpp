@@ -17,6 +17,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
+#include "Platform/XBase/XBaseError.h"
 
 namespace folvex::hub {
 
@@ -44,6 +45,19 @@ std::string describeCurrentFailure() {
     return std::string("Unexpected failure: ") + e.what();
   } catch (...) {
     return "Unexpected failure.";
+  }
+}
+
+// True while the failure being handled is a lock another writer held beyond the
+// lock bound (a table's record or header, or a lock file of the hub): it goes
+// when the writer lets go, so the work is tried again rather than given up.
+bool isLockRefusal() {
+  try {
+    throw;
+  } catch (const rt::Error& e) {
+    return e.number() == xb::err::LockRefused || e.number() == rt::err::PermissionDenied;
+  } catch (...) {
+    return false;
   }
 }
 
@@ -100,11 +114,13 @@ Drop takenDrop(const std::string& docFolder, const std::string& document) {
   return none;
 }
 
-// Converts the drop's pages into the PDF `output`; each problem goes to `error`
-// and keeps the PDF from being written. True when it was written.
-bool convert(SystemLog& log, const std::string& workflow, const Drop& job, const std::string& output,
-             const std::function<void(const std::string&)>& onPage,
-             const std::function<void(const std::string&)>& error) {
+// Converts the drop's pages into the PDF `output`, written with the station as the
+// owner of its temporary file; each problem goes to `error` and keeps the PDF from
+// being written. The written file, or none.
+std::optional<sys::FileIdentity> convert(SystemLog& log, const std::string& workflow, const Drop& job,
+                                         const std::string& output, const std::string& station,
+                                         const std::function<void(const std::string&)>& onPage,
+                                         const std::function<void(const std::string&)>& error) {
   bool failed = false;
   auto fail = [&](const std::string& message) {
     failed = true;
@@ -129,15 +145,24 @@ bool convert(SystemLog& log, const std::string& workflow, const Drop& job, const
       fail("Image " + sys::fileNameOf(file) + ": " + describeCurrentFailure());
     }
   }
-  if (failed) return false;
+  if (failed) return std::nullopt;
+  std::optional<sys::FileIdentity> written;
   try {
-    pdf.write(output);
-    log.event(job.document, workflow, eventtype::Result, "Written " + output);
-    return true;
+    pdf.write(output, station);
+    written = sys::fileIdentity(output);
   } catch (...) {
     fail("The PDF " + output + " cannot be written: " + describeCurrentFailure());
-    return false;
+    return std::nullopt;
   }
+  // The PDF is written whatever becomes of its event row: a log that cannot take
+  // the row is what failed, and is said so.
+  try {
+    log.event(job.document, workflow, eventtype::Result, "Written " + output);
+  } catch (...) {
+    std::cerr << "Document " << job.document << " of " << workflow << ": the PDF " << output
+              << " is written, but its event cannot be logged: " << describeCurrentFailure() << "\n";
+  }
+  return written;
 }
 
 }  // namespace
@@ -148,6 +173,7 @@ struct HubServer::Document {
   std::string workflow;  // the workflow it is filed under
   int32_t status = docstatus::Pending;
   std::string errors;
+  bool deferred = false;  // ended, but a log was locked: a later pass finishes it
 };
 
 HubServer::HubServer(std::string hub, ServerOptions options)
@@ -159,7 +185,39 @@ HubServer::HubServer(std::string hub, ServerOptions options)
   requirePlainName(options_.station, "Station");
   createHubTree(paths_);
   createStationTable(paths_, options_.station);
-  sys::writeFile(paths_.stationMark(options_.station), options_.creator + "\r\n");
+  // One server per station on a hub: a second one would step the first one's
+  // documents as its own, convert them twice and remove the other's PDFs.
+  const std::string mark = paths_.stationMark(options_.station);
+  try {
+    stationMark_ = std::make_unique<sys::LockedFile>(mark);
+  } catch (const rt::Error& e) {
+    if (e.number() != rt::err::PermissionDenied) throw;
+    rt::raise(rt::err::PermissionDenied, "",
+              "The station " + options_.station + " is served by another server on this hub (" + mark +
+                  " is held); each server of a hub needs a station of its own (--station)");
+  }
+  stationMark_->write(options_.creator + "\r\n");
+
+  // What a server of this station was writing when it stopped: no other server
+  // writes under this station's name while this one holds the mark.
+  std::vector<Workflow> workflows;
+  try {
+    workflows = activeWorkflows(paths_);
+  } catch (...) {
+    // No workflow to look into yet.
+  }
+  std::set<std::string> outputs;
+  for (const Workflow& workflow : workflows) outputs.insert(workflow.outputFolder);
+  for (const std::string& folder : outputs) {
+    try {
+      if (const int removed = sys::removeTemporaryFiles(folder, options_.station)) {
+        std::cerr << "Removed " << removed << " temporary file(s) that station " << options_.station << " left in "
+                  << folder << "\n";
+      }
+    } catch (const rt::Error&) {
+      // A missing or unreadable output folder: each job says so when it is written.
+    }
+  }
   if (options_.stepwise) return;  // its documents are in progress by design
 
   // Documents this machine took on and never ended: their server stopped midway.
@@ -173,9 +231,43 @@ HubServer::HubServer(std::string hub, ServerOptions options)
 
 HubServer::~HubServer() {
   try {
-    sys::deleteFile(paths_.stationMark(options_.station));
+    // Removed while still held, so no other server holds a mark gone from the path.
+    if (stationMark_) stationMark_->remove();
   } catch (...) {
     // Removed by someone else already.
+  }
+  stationMark_.reset();
+}
+
+void HubServer::tell(const std::string& key, const std::string& text) {
+  toldNow_.insert(key);
+  if (told_.insert(key).second) std::cerr << text << "\n";
+}
+
+void HubServer::recover(const std::string& workflow, const std::string& document, const std::string& failure,
+                        bool lockHeld) {
+  std::cerr << "Workflow " << workflow << ": " << failure << "\n";
+  try {
+    std::optional<HeldLockFile> submissions;
+    if (!lockHeld) submissions.emplace(paths_.submissionLock(workflow), kSubmissionWaitMs);
+    std::cerr << "Workflow " << workflow << ": " << recoverQueue(paths_, workflow, document) << "\n";
+  } catch (...) {
+    std::cerr << "Workflow " << workflow << ": the queue cannot be repaired: " << describeCurrentFailure() << "\n";
+  }
+}
+
+void HubServer::dequeue(const std::string& workflow, const std::string& document) {
+  try {
+    dequeueDocument(paths_, workflow, document);
+    pendingDequeues_.erase({workflow, document});
+  } catch (...) {
+    if (isLockRefusal()) {
+      // Another writer holds the queue: the rows are blanked in a later pass.
+      pendingDequeues_.insert({workflow, document});
+      return;
+    }
+    recover(workflow, document, describeCurrentFailure(), false);
+    pendingDequeues_.erase({workflow, document});
   }
 }
 
@@ -222,6 +314,17 @@ int HubServer::inProgress() const {
 int HubServer::runOnce(const std::function<bool()>& stop) {
   int ended = 0;
   auto stopping = [&] { return stop && stop(); };
+  // What was told once stays told while it is in sight: the keys met in this pass.
+  struct Forget {
+    HubServer& server;
+    ~Forget() {
+      server.told_.swap(server.toldNow_);
+      server.toldNow_.clear();
+    }
+  } forget{*this};
+  for (const auto& [workflow, document] : std::set<std::pair<std::string, std::string>>(pendingDequeues_)) {
+    dequeue(workflow, document);
+  }
   // Documents taken in an earlier pass first, so that a new drop waits a pass for its next step.
   std::vector<SystemLog::Row> rows;
   try {
@@ -233,15 +336,17 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
     if (stopping()) return ended;
     if (!isInProgress(row.status, outcomeOf(row.document))) continue;
     Document doc{row.row, row.document, row.workflow, row.status, row.errors};
-    if (step(doc)) ++ended;
+    if (step(doc) && !doc.deferred) ++ended;
   }
 
   std::vector<Workflow> workflows;
+  std::vector<std::string> passedOver;
   try {
-    workflows = activeWorkflows(paths_);
+    workflows = activeWorkflows(paths_, &passedOver);
   } catch (...) {
     std::cerr << "The workflows cannot be read: " << describeCurrentFailure() << "\n";
   }
+  for (const std::string& why : passedOver) tell(why, why);
   for (const Workflow& workflow : workflows) {
     std::vector<Drop> drops;
     try {
@@ -257,7 +362,7 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
       if (options_.stepwise) continue;
       while (!step(*doc)) {
       }
-      ++ended;
+      if (!doc->deferred) ++ended;
     }
   }
   return ended;
@@ -318,7 +423,20 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, con
     }
     // An earlier job of the same name is still in the workflow (in progress, or
     // hung until a client deletes it): this one waits until it has gone.
-    if (queueHolds(paths_, filedUnder, name)) return std::nullopt;
+    bool waits = false;
+    try {
+      waits = queueHolds(paths_, filedUnder, name);
+    } catch (...) {
+      if (isLockRefusal()) throw;
+      recover(filedUnder, "", describeCurrentFailure(), true);
+      waits = queueHolds(paths_, filedUnder, name);
+    }
+    if (waits) {
+      tell("waits:" + filedUnder + "/" + name, "Information: job " + name + " of " + workflow.name +
+                                                   " waits until the earlier document of that name leaves " +
+                                                   filedUnder + ".");
+      return std::nullopt;
+    }
 
     docFolder = paths_.docFolder(filedUnder, name);
     removeFolderOfFiles(docFolder);  // left by an earlier job of the same name
@@ -334,14 +452,28 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, con
       for (const std::string& file : dropFiles(drop)) {
         if (file != drop.marker) sys::moveFile(file, sys::joinPath(docFolder, sys::fileNameOf(file)));
       }
-      enqueueDocument(paths_, {filedUnder, name, sys::fileNameOf(drop.ticket), workflow.watchedFolder, docFolder,
-                               machine_, options_.station});
+      try {
+        enqueueDocument(paths_, {filedUnder, name, sys::fileNameOf(drop.ticket), workflow.watchedFolder, docFolder,
+                                 machine_, options_.station});
+      } catch (...) {
+        // Rows a failed write left (in the table, perhaps in no index) would hold
+        // the job's name in the queue: they go, and the index is built again.
+        if (!isLockRefusal()) recover(filedUnder, name, describeCurrentFailure(), true);
+        throw;
+      }
     } catch (...) {
       putBack(drop, docFolder);
       throw;
     }
   } catch (...) {
-    std::cerr << "Job " << name << " of " << workflow.name << " cannot be taken: " << describeCurrentFailure() << "\n";
+    const std::string failure = describeCurrentFailure();
+    if (isLockRefusal()) {
+      // Another server is taking a job of the workflow: this one is tried next pass.
+      tell("held:" + workflow.name + "/" + name, "Information: job " + name + " of " + workflow.name +
+                                                     " is not taken now (" + failure + "); it is tried again.");
+    } else {
+      std::cerr << "Job " << name << " of " << workflow.name << " cannot be taken: " << failure << "\n";
+    }
     return std::nullopt;
   }
   try {
@@ -350,11 +482,7 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, con
     // Not logged, so no pass would find it: the job goes back to be taken again.
     std::cerr << "Document " << name << " of " << filedUnder << " cannot be logged: " << describeCurrentFailure()
               << "; it goes back to " << drop.folder << "\n";
-    try {
-      dequeueDocument(paths_, filedUnder, name);
-    } catch (...) {
-      std::cerr << "Its queue rows stay: " << describeCurrentFailure() << "\n";
-    }
+    dequeue(filedUnder, name);
     putBack(drop, docFolder);
     return std::nullopt;
   }
@@ -371,7 +499,7 @@ bool HubServer::step(Document& doc) {
       return false;
     }
     if (doc.status == docstatus::Active) return end(doc, outcome);
-    moveToFinishedLog(doc, outcome);
+    finishOrDefer(doc, outcome);
     return true;
   } catch (...) {
     // The server could not keep the document's tables, or failed itself: the
@@ -407,7 +535,7 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
       return true;
     case Ending::Vanishes:
       log_.remove(doc.row, doc.name);
-      dequeueDocument(paths_, doc.workflow, doc.name);
+      dequeue(doc.workflow, doc.name);
       removeDocFolder(doc.workflow, doc.name);
       return true;
     case Ending::Stays:
@@ -420,29 +548,56 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   const std::string output = sys::joinPath(workflowFolders(paths_, doc.workflow).outputFolder, doc.name + kPdfExtension);
   // The hub is shared: a folder on the document's way may have become a link
   // since the job was taken. Nothing is read through it.
-  bool written = false;
+  std::optional<sys::FileIdentity> written;
   if (const std::string link = linkOnTheWay(doc.workflow, doc.name); !link.empty()) {
     error(link);
   } else {
     written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name), output,
-                      options_.onPage, error);
+                      options_.station, options_.onPage, error);
   }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
   doc.status = errors.empty() ? docstatus::Finished : docstatus::FinishedWithErrors;
   doc.errors = joinErrorList(errors);
-  const bool held = options_.stepwise ? log_.setStatus(doc.row, doc.name, doc.status, doc.errors)
-                                      : moveToFinishedLog(doc, outcome);
-  // The document was deleted at the hub while it was converted: its PDF goes too.
-  if (!held && written) sys::deleteFile(output);
+  bool held = true;
+  if (options_.stepwise) {
+    held = log_.setStatus(doc.row, doc.name, doc.status, doc.errors);
+  } else {
+    held = finishOrDefer(doc, outcome);
+  }
+  // The document was deleted at the hub while it was converted: its PDF goes too,
+  // while the output is still the file this server wrote (never another's).
+  if (!held && written) {
+    try {
+      if (sys::fileIdentity(output) == *written) sys::deleteFile(output);
+    } catch (const rt::Error&) {
+      // Gone or replaced meanwhile: not this server's file any more.
+    }
+  }
   return !options_.stepwise || !held;
+}
+
+bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
+  try {
+    return moveToFinishedLog(doc, outcome);
+  } catch (...) {
+    if (!isLockRefusal()) throw;
+    // A reader holds a log beyond the lock bound: the document stays ended in the
+    // active log, with its status and errors, and a later pass finishes it.
+    tell("finish:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
+                                                      " is not finished yet: " + describeCurrentFailure() +
+                                                      "; it is finished in a later pass.");
+    log_.setStatus(doc.row, doc.name, doc.status, doc.errors);
+    doc.deferred = true;
+    return true;
+  }
 }
 
 bool HubServer::moveToFinishedLog(const Document& doc, const Outcome& outcome) {
   const int32_t status =
       doc.status == docstatus::Finished && outcome.ending == Ending::FinishedWithStatus ? outcome.status : doc.status;
   const bool held = log_.finish(doc.row, doc.name, status, doc.errors);
-  dequeueDocument(paths_, doc.workflow, doc.name);
+  dequeue(doc.workflow, doc.name);
   removeDocFolder(doc.workflow, doc.name);
   return held;
 }

@@ -33,8 +33,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/FolvexCapture/HubDrop.h"
@@ -59,7 +62,10 @@ struct ServerOptions {
 class HubServer {
  public:
   // Creates what is missing of the hub's tree and tables and the station's table,
-  // marks the station active (CONFIGS/<station>.ID), and, unless stepwise, marks
+  // marks the station active (CONFIGS/<station>.ID, held locked while the server
+  // lives: a second server of the same station on the hub is refused with 70),
+  // removes the temporary files that a write of this station left in the output
+  // folders (a server killed while writing a PDF), and, unless stepwise, marks
   // documents that a server of this machine left pending or active as hung.
   explicit HubServer(std::string hub, ServerOptions options = {});
   ~HubServer();  // removes the station's mark; never throws
@@ -87,7 +93,12 @@ class HubServer {
   // row (and, when its name fits, a document finished with errors), and its
   // marker removed. A job that cannot be logged goes back to the watched folder.
   // Any failure while a document is converted ends that document (with errors,
-  // or hung when its tables cannot be kept) and the server goes on. The watched
+  // or hung when its tables cannot be kept) and the server goes on; a log that
+  // another holds locked beyond the lock bound when the document has ended leaves
+  // it ended in the active log, and a later pass finishes it. A damaged queue
+  // table or index is named on the output; the server clears the rows a failed
+  // write left and rebuilds the queue's index from the table, and never waits on
+  // a row that no index holds. The watched
   // folders are listed once per pass; `stop`, when given, is asked before each
   // document and job, and ends the pass when it holds.
   int runOnce(const std::function<bool()>& stop = {});
@@ -115,6 +126,19 @@ class HubServer {
   bool step(Document& doc);
   bool end(Document& doc, const Outcome& outcome);
   bool moveToFinishedLog(const Document& doc, const Outcome& outcome);
+  // moveToFinishedLog, or, when a log is locked beyond the lock bound, the document
+  // stays ended in the active log for a later pass (doc.deferred).
+  bool finishOrDefer(Document& doc, const Outcome& outcome);
+  // Blanks the document's queue rows, or after a failure of the queue clears them
+  // and rebuilds its index; one the Submission lock kept out is tried next pass.
+  void dequeue(const std::string& workflow, const std::string& document);
+  // After a failure of the workflow's queue (`failure` names the table): says so,
+  // clears the rows of `document` (none when empty) and rebuilds the queue's index.
+  // `lockHeld`: the caller holds the workflow's Submission lock.
+  void recover(const std::string& workflow, const std::string& document, const std::string& failure, bool lockHeld);
+  // Writes `text` on the output once for `key` while the key stays in sight
+  // (a job that waits or that another server holds is told once, not every pass).
+  void tell(const std::string& key, const std::string& text);
   const Outcome& outcomeOf(const std::string& document) const;
   bool isInProgress(int32_t status, const Outcome& outcome) const;
 
@@ -122,6 +146,10 @@ class HubServer {
   ServerOptions options_;
   std::string machine_;
   SystemLog log_;
+  std::unique_ptr<sys::LockedFile> stationMark_;
+  std::set<std::string> told_;      // keys told in the last pass
+  std::set<std::string> toldNow_;   // keys still in sight in this pass
+  std::set<std::pair<std::string, std::string>> pendingDequeues_;  // (workflow, document)
 };
 
 }  // namespace folvex::hub

@@ -103,11 +103,14 @@ int main(int argc, char** argv) {
   else options.outcomes[document] = outcome;
 
   try {
-    folvex::hub::HubServer server(hub, options);
     if (!workflow.empty()) {
-      folvex::hub::createWorkflow(server.paths(), {workflow, watched, output}, "qorhubserver");
+      // Setting up a workflow takes no station: it may run beside the hub's servers.
+      const folvex::hub::HubPaths paths(hub);
+      folvex::hub::createHubTree(paths);
+      folvex::hub::createWorkflow(paths, {workflow, watched, output}, "qorhubserver");
       return 0;
     }
+    folvex::hub::HubServer server(hub, options);
     if (once) {
       server.runOnce();
       return 0;

@@ -93,7 +93,7 @@ Workflow workflowFolders(const HubPaths& hub, const std::string& workflow) {
   return Workflow{workflow, workflowFolderSetting(folder, kWatchedKey), workflowFolderSetting(folder, kOutputKey)};
 }
 
-std::vector<Workflow> activeWorkflows(const HubPaths& hub) {
+std::vector<Workflow> activeWorkflows(const HubPaths& hub, std::vector<std::string>* passedOver) {
   std::vector<Workflow> active;
   for (const sys::DirEntry& entry : sys::listFolder(hub.workflows(), std::string("*") + std::string(kStateSuffix))) {
     if (entry.isFolder() || entry.name.size() <= kStateSuffix.size()) continue;
@@ -109,7 +109,11 @@ std::vector<Workflow> activeWorkflows(const HubPaths& hub) {
     } catch (const rt::Error&) {
       continue;  // being written, or damaged: the next pass looks again
     }
-    active.push_back(workflowFolders(hub, wf));
+    try {
+      active.push_back(workflowFolders(hub, wf));
+    } catch (const rt::Error& e) {
+      if (passedOver) passedOver->push_back("The workflow " + wf + " is passed over: " + e.description());
+    }
   }
   return active;
 }

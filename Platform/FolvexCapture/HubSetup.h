@@ -39,8 +39,9 @@ struct Workflow {
 
 // The workflows whose state table reads active with the layout version this
 // server writes, and whose queue table exists, in listing order. A workflow whose
-// name is not a plain name, or whose state cannot be read, is passed over.
-std::vector<Workflow> activeWorkflows(const HubPaths& hub);
+// name is not a plain name, or whose state cannot be read, is passed over; so is
+// one whose settings cannot be read, and `passedOver` (when given) gets why.
+std::vector<Workflow> activeWorkflows(const HubPaths& hub, std::vector<std::string>* passedOver = nullptr);
 // The folders of a workflow from its settings (relative ones below its folder).
 Workflow workflowFolders(const HubPaths& hub, const std::string& workflow);
 

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "Platform/FolvexCapture/ServerCodes.h"
 #include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Runtime/Error.h"
@@ -46,12 +48,32 @@ void raiseImageError(int32_t serverCode, const std::string& detail) {
 }
 
 std::string deflateBytes(std::string_view data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                     static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
-  if (rc != Z_OK) rt::raise(rt::err::OutOfMemory);
-  out.resize(size);
+  // Compressed in slices into a string that grows with the output: a page's
+  // compressed data is kept until the document is written, so it must hold no
+  // more than its compressed size (not the decoded size that compressBound gives).
+  constexpr size_t kSlice = 64 * 1024;
+  z_stream z{};
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) rt::raise(rt::err::OutOfMemory);
+  std::string out;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  size_t left = data.size();
+  int rc = Z_OK;
+  do {
+    if (z.avail_in == 0 && left > 0) {
+      const size_t chunk = std::min<size_t>(left, 1u << 30);
+      z.avail_in = static_cast<uInt>(chunk);
+      left -= chunk;
+    }
+    const size_t used = out.size();
+    out.resize(used + kSlice);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+    z.avail_out = static_cast<uInt>(kSlice);
+    rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    out.resize(used + kSlice - z.avail_out);
+  } while (rc == Z_OK);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) rt::raise(rt::err::OutOfMemory);
+  out.shrink_to_fit();
   return out;
 }
 

@@ -187,6 +187,9 @@ std::string PdfWriter::build() const {
   return out;
 }
 
-void PdfWriter::write(const std::string& path) const { sys::writeFile(path, build()); }
+void PdfWriter::write(const std::string& path, std::string_view owner) const {
+  if (owner.empty()) sys::writeFile(path, build());
+  else sys::writeFileAs(path, build(), owner);
+}
 
 }  // namespace folvex

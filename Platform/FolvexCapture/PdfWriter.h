@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/FolvexCapture/PageImage.h"
@@ -32,8 +33,9 @@ class PdfWriter {
   // The whole document as PDF 1.4 bytes. A document without pages raises 5:
   // readers refuse a PDF without a page.
   std::string build() const;
-  // Writes build() to `path` through the file layer (its errors are raised).
-  void write(const std::string& path) const;
+  // Writes build() to `path` through the file layer (its errors are raised); an
+  // `owner` names the new file written beside the target (sys::writeFileAs).
+  void write(const std::string& path, std::string_view owner = {}) const;
 
  private:
   std::vector<PageImage> pages_;

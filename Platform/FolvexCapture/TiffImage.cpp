@@ -84,15 +84,16 @@ void readSamples(TIFF* tif, bool gray, PageImage* page) {
   if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(page->width), static_cast<uint32_t>(page->height),
                                  raster.data(), ORIENTATION_TOPLEFT, 1))
     raiseImageError(code::FileCorrupt, "TIFF samples");
-  std::string samples;
-  samples.reserve(pixels * (gray ? 1 : 3));
+  std::string samples(pixels * (gray ? 1 : 3), '\0');
+  char* out = samples.data();
   for (uint32_t p : raster) {
-    samples += static_cast<char>(TIFFGetR(p));
+    *out++ = static_cast<char>(TIFFGetR(p));
     if (!gray) {
-      samples += static_cast<char>(TIFFGetG(p));
-      samples += static_cast<char>(TIFFGetB(p));
+      *out++ = static_cast<char>(TIFFGetG(p));
+      *out++ = static_cast<char>(TIFFGetB(p));
     }
   }
+  std::vector<uint32_t>().swap(raster);  // let go of the decoded raster before compressing
   page->colorSpace = gray ? ColorSpace::Gray : ColorSpace::Rgb;
   page->bitsPerComponent = 8;
   page->filter = ImageFilter::Flate;

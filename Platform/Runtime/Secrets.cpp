@@ -19,7 +19,7 @@ bool isLower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; 
 
 // Words are runs of letters; a small letter followed by a capital also starts a
 // new word, so that names written in mixed case ("ApiKey") split as people read them.
-bool hasWordKey(std::string_view name) {
+bool hasWord(std::string_view name, std::string_view word) {
   size_t i = 0;
   while (i < name.size()) {
     if (!isLetter(name[i])) {
@@ -28,7 +28,19 @@ bool hasWordKey(std::string_view name) {
     }
     size_t start = i++;
     while (i < name.size() && isLetter(name[i]) && !(isLower(name[i - 1]) && isUpper(name[i]))) ++i;
-    if (i - start == 3 && lcase(name.substr(start, 3)) == "key") return true;
+    if (i - start == word.size() && lcase(name.substr(start, i - start)) == word) return true;
+  }
+  return false;
+}
+
+// A URL that carries a password in its user part: "scheme://user:password@host".
+bool hasUrlPassword(std::string_view value) {
+  for (size_t at = value.find("://"); at != std::string_view::npos; at = value.find("://", at + 3)) {
+    const size_t start = at + 3;
+    const size_t end = value.find_first_of("/?#@ \t", start);
+    if (end != std::string_view::npos && value[end] == '@' && value.substr(start, end - start).find(':') != std::string_view::npos) {
+      return true;
+    }
   }
   return false;
 }
@@ -36,11 +48,13 @@ bool hasWordKey(std::string_view name) {
 }  // namespace
 
 bool isSecretName(std::string_view name) {
-  static constexpr std::array<std::string_view, 5> kParts{"password", "passwd", "pwd", "secret", "token"};
+  static constexpr std::array<std::string_view, 7> kParts{"password", "passwd", "passphrase", "pwd",
+                                                          "secret",   "token",  "apikey"};
   for (std::string_view part : kParts) {
     if (contains(name, part)) return true;
   }
-  return hasWordKey(name);
+  // "Pass" and "Key" only as words: "DB Pass", "API_KEY", but not "Passenger" or "Monkey".
+  return hasWord(name, "key") || hasWord(name, "pass");
 }
 
 bool isSecretValue(std::string_view value) {
@@ -49,7 +63,7 @@ bool isSecretValue(std::string_view value) {
   for (char c : value) {
     if (c != ' ' && c != '\t') compact += c;
   }
-  return contains(compact, "pwd=") || contains(compact, "password=");
+  return contains(compact, "pwd=") || contains(compact, "password=") || hasUrlPassword(value);
 }
 
 std::string shownValue(std::string_view name, std::string_view value) {

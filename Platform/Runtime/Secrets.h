@@ -12,12 +12,14 @@ namespace rt {
 inline constexpr const char* kSecretMask = "********";
 
 // True for a name that holds a credential: it contains "password", "passwd",
-// "pwd", "secret" or "token" (any letter case), or has "key" as a word of its own
-// ("Key", "API_KEY", "ApiKey"; not "Keyboard" or "Monkey").
+// "passphrase", "pwd", "secret", "token" or "apikey" (any letter case), or has
+// "key" or "pass" as a word of its own ("Key", "API_KEY", "ApiKey", "DB Pass";
+// not "Keyboard", "Monkey" or "Passenger").
 bool isSecretName(std::string_view name);
 
 // True for a value that carries a credential whatever its name: a connection
-// string with "pwd=" or "password=" in it (any letter case, blanks before "=" too).
+// string with "pwd=" or "password=" in it (any letter case, blanks before "=" too),
+// or a URL with a password in its user part ("https://user:pw@host").
 bool isSecretValue(std::string_view value);
 
 // The value as a log or window may show it: the mask when the name or the value

@@ -166,8 +166,10 @@ void checkReplaceable(const std::string& p, struct stat& st, bool& exists) {
 // Writes a new file beside `p` and renames it over `p`, so that a failure part-way
 // (a full disk, a read error of the source) leaves `p` as it was. An existing
 // target keeps its mode, owner and stored attributes unless `mode` is given.
+constexpr const char* kTemporaryMark = ".qortmp-";
+
 void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
-                 std::optional<mode_t> mode = std::nullopt) {
+                 std::optional<mode_t> mode = std::nullopt, std::string_view owner = {}) {
   struct stat old {};
   bool exists = false;
   checkReplaceable(p, old, exists);
@@ -178,7 +180,8 @@ void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
   for (int attempt = 0; fd < 0; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", rd());
-    temp = joinPath(parentFolder(p), "." + fileNameOf(p) + ".qortmp-" + suffix);
+    temp = joinPath(parentFolder(p), "." + fileNameOf(p) + kTemporaryMark +
+                                         (owner.empty() ? std::string() : std::string(owner) + "-") + suffix);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt > 20)) raiseFileError(errno, FileTarget::Folder);
   }
@@ -452,10 +455,44 @@ void writeFile(const std::string& path, const std::string& data) {
   replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); });
 }
 
-void appendFile(const std::string& path, const std::string& data) {
+FileIdentity fileIdentity(const std::string& path) {
+  std::string p = resolvePath(path);
+  const struct stat st = existing(p, FileTarget::File);
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+void writeFileAs(const std::string& path, const std::string& data, std::string_view owner) {
+  if (!isPlainName(owner)) rt::raise(rt::err::InvalidCall);
+  replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); }, std::nullopt, owner);
+}
+
+int removeTemporaryFiles(const std::string& folder, std::string_view owner) {
+  if (!isPlainName(owner)) rt::raise(rt::err::InvalidCall);
+  // ".<name>.qortmp-<owner>-<8 hex digits>": the owner is what lies between the
+  // mark and the last "-", so "S1" never takes the files of "S1-B".
+  const std::string mark = std::string(kTemporaryMark) + std::string(owner) + "-";
+  int removed = 0;
+  for (const DirEntry& entry : listFolder(folder)) {
+    const size_t at = entry.name.rfind(mark);
+    if (entry.attributes & (attr::Directory | attr::Link) || at == std::string::npos || at == 0) continue;
+    const std::string suffix = entry.name.substr(at + mark.size());
+    if (suffix.size() != 8 || suffix.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+    try {
+      deleteFile(joinPath(folder, entry.name));
+      ++removed;
+    } catch (const rt::Error&) {
+      // Held by a reader or read-only: left for the next time.
+    }
+  }
+  return removed;
+}
+
+void appendFile(const std::string& path, const std::string& data, bool privateMode) {
   std::string p = resolvePath(path);
   checkWritable(p);
-  Fd fd(openRegular(p, O_WRONLY | O_CREAT | O_APPEND, 0666));
+  Fd fd(openRegular(p, O_WRONLY | O_CREAT | O_APPEND, privateMode ? 0600 : 0666));
+  // A private file made readable by others before is closed to them again.
+  if (privateMode) ::fchmod(fd.fd, 0600);
   writeAll(fd.fd, data.data(), data.size());
 }
 
@@ -511,8 +548,7 @@ void rewriteFileLocked(const std::string& path,
                        const std::function<std::optional<std::string>(const std::string&)>& edit) {
   std::string p = resolvePath(path);
   checkWritable(p);
-  Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  failIf(fd.fd < 0, FileTarget::Folder);
+  Fd fd(openRegular(p, O_RDWR | O_CREAT, 0666));
   ::flock(fd.fd, LOCK_EX);
   std::optional<std::string> content = edit(readAll(fd.fd));
   if (!content) return;

@@ -68,6 +68,15 @@ uint32_t attributes(const std::string& path);
 void setAttributes(const std::string& path, uint32_t attributes);
 
 int64_t fileSize(const std::string& path);  // 53 when missing
+// Which file a path names now (the link itself for a link): equal only for the
+// same file, so that a caller can delete a file only while it is the one it wrote.
+// Missing: 53.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const std::string& path);
 WallTime lastWriteTime(const std::string& path);
 void setLastWriteTime(const std::string& path, WallTime time);
 
@@ -107,11 +116,20 @@ inline constexpr int64_t kNoReadLimit = INT64_MAX;
 // that a large file grown by a little is not copied.
 std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit, size_t spare = 0);
 void writeFile(const std::string& path, const std::string& data);
+// writeFile whose new file beside the target carries `owner` (one plain name) in
+// its name, so that an owner stopped midway (a killed program) finds what it left
+// with removeTemporaryFiles. Raises 5 for an owner that is not a plain name.
+void writeFileAs(const std::string& path, const std::string& data, std::string_view owner);
+// Deletes the new files that writes of `owner` left beside their targets in
+// `folder` (regular files only; one held or read-only stays); returns how many.
+int removeTemporaryFiles(const std::string& folder, std::string_view owner);
 // writeFile that writes through to the disk and checks the flush and the close,
 // so that an error reported only when the data is written back (a full share, a
 // quota) fails the call too.
 void writeFileThrough(const std::string& path, const std::string& data);
-void appendFile(const std::string& path, const std::string& data);
+// Appends to the file, creating it when missing; a private one (a trace that may
+// hold what a user typed) is the user's only (0600), made so again when it was not.
+void appendFile(const std::string& path, const std::string& data, bool privateMode = false);
 // Appends `data` to an existing file of which the caller is the only writer and
 // which must still be `expectedSize` bytes long (else 75): a write that fails
 // cuts the file back to that size, so it stays as it was. Keeps the file itself

@@ -69,7 +69,15 @@ File File::create(const std::string& path) {
   checkWriteFaults(path);
   File f;
   f.path_ = path;
-  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A new file, never through a link: an entry planted under the name (a link to a
+  // file elsewhere, a FIFO) is refused instead of written through. A regular file
+  // of that name is an earlier table being replaced.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) raiseFileError(ELOOP, path);
+    if (::unlink(path.c_str()) != 0) raiseFileError(errno, path);
+  }
+  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (f.fd_ < 0) raiseFileError(errno, path);
   f.writable_ = true;
   return f;

@@ -22,7 +22,8 @@ class File {
   // Opens an existing file shared, for reading and writing when the file allows it,
   // else for reading only. Raises 53 when it does not exist, 75 when it cannot be read.
   static File openShared(const std::string& path);
-  // Creates a new file (replacing an old one) for reading and writing.
+  // Creates a new file (replacing an old regular one) for reading and writing,
+  // never through a link: a link, FIFO or device of that name raises 75.
   static File create(const std::string& path);
 
   bool isOpen() const { return fd_ >= 0; }

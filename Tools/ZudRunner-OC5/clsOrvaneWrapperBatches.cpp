@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -39,6 +42,28 @@ std::optional<std::string> extensionOfSample(const std::string& name) {
   auto point = name.find('.');
   if (point == std::string::npos) return std::nullopt;
   return name.substr(point + 1);
+}
+
+// The most of one sample file that is imported: a scanned page is far smaller.
+constexpr int64_t kMaxSampleBytes = 256 * 1024 * 1024;
+
+// Raises, naming the file, unless the sample is a page image that the capture
+// product can read whole: a regular file (never through a link) of at most
+// kMaxSampleBytes that the imaging layer reads as one or more pages. A damaged
+// sample is refused here rather than found only when its batch is released.
+void checkSample(const std::string& folder, const std::string& name) {
+  std::string why;
+  try {
+    const std::string bytes = sys::readFile(sys::joinPath(folder, name), kMaxSampleBytes);
+    if (img::readImage(bytes).empty()) why = "it holds no page";
+  } catch (const rt::Error& e) {
+    why = e.description().empty() ? "error " + std::to_string(e.number()) : e.description();
+  } catch (const std::bad_alloc&) {
+    why = "out of memory";
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (!why.empty()) fail("CreateNewScanBatch", "The sample file " + name + " is not a page image that can be imported: " + why);
 }
 
 // Runs a clean-up step whose own failure must not hide the failure being handled.
@@ -85,6 +110,7 @@ std::string clsOrvaneWrapper::CreateNewScanBatch(int16_t nDocCount, int16_t nPag
       fail("CreateNewScanBatch", "The sample file " + f + " has no usable extension");
     }
   }
+  for (const std::string& f : files) checkSample(ImagesPath, f);
   auto entry = rt::Ref<orvane::BatchDef>(rt::objectAs<orvane::BatchDef>(
       batches_->BatchDefList()->Item(rt::Variant(ActiveBatchDef->get_Name()))));
   const std::string name = uniqueBatchName();

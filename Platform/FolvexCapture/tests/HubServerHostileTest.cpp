@@ -8,7 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <new>
@@ -20,9 +25,12 @@
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/Folders.h"
+#include "Platform/System/Machine.h"
 #include "Platform/System/Path.h"
 #include "Platform/XBase/Table.h"
+#include "Platform/XBase/XBaseError.h"
 
 namespace folvex::hub {
 namespace {
@@ -54,11 +62,27 @@ class HubServerHostileTest : public ::testing::Test {
     marker(doc);
   }
   std::string output(const std::string& doc) const { return sys::joinPath(wf_.outputFolder, doc + ".pdf"); }
+  std::string queue() const { return server_->paths().queueTable("WF1"); }
+  std::string queueIndex() const { return sys::joinPath(server_->paths().workflowFolder("WF1"), "WF1.CDX"); }
+  // The ActiveDoc.DBF statuses by document.
+  std::map<std::string, int32_t> active() const { return statuses(server_->paths().activeDoc()); }
+  // What the server writes on its output during `work`.
+  static std::string outputOf(const std::function<void()>& work) {
+    ::testing::internal::CaptureStderr();
+    work();
+    return ::testing::internal::GetCapturedStderr();
+  }
+  static int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
 
   // The FinishedDoc.DBF rows: status by document, and the error texts of each.
-  std::map<std::string, int32_t> finished() const {
+  std::map<std::string, int32_t> finished() const { return statuses(server_->paths().finishedDoc()); }
+  static std::map<std::string, int32_t> statuses(const std::string& log) {
     std::map<std::string, int32_t> rows;
-    auto table = xb::Table::open(server_->paths().finishedDoc());
+    auto table = xb::Table::open(log);
     for (bool on = table->top(); on; on = table->skip()) {
       if (!table->getText("DOCNAME").empty()) rows[table->getText("DOCNAME")] = wholeNumber(*table, table->fieldIndex("STATUS"));
     }
@@ -235,6 +259,196 @@ TEST_F(HubServerFailingPageTest, AnyFailureOfAJobEndsItWithErrorsAndTheServerGoe
   EXPECT_EQ(events("OC2"), std::vector<std::string>{"Image OC2_00001.jpg: Unexpected failure: broken"});
   EXPECT_EQ(events("OC3"), std::vector<std::string>{"Image OC3_00001.jpg: Unexpected failure."});
   EXPECT_TRUE(sys::fileExists(output("OC4")));
+}
+
+// A queue index that no longer opens is named on the output and rebuilt from the
+// table under the workflow's lock; the job is taken as if nothing had happened.
+TEST_F(HubServerHostileTest, ADamagedQueueIndexIsNamedAndRebuilt) {
+  std::ofstream(queueIndex(), std::ios::binary | std::ios::trunc) << std::string(1024, '\x5A');
+  drop("OC1");
+  std::string said;
+  said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
+  EXPECT_NE(said.find("The table " + queue()), std::string::npos) << said;
+  EXPECT_NE(said.find("rebuilt from the table"), std::string::npos) << said;
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  auto table = xb::Table::open(queue());
+  EXPECT_TRUE(table->unusableTags().empty());
+  for (const char* tag : {"QueueTag", "DocTag", "FStatTag", "TimeTag"}) EXPECT_TRUE(table->tag(tag)) << tag;
+}
+
+// A write of the queue's index that fails after its row reached the table (the
+// disk fills up between the two files) leaves a row that no index holds. The
+// server says which table failed, clears the row, and takes the job once the
+// index can be written again, instead of waiting on the row for ever.
+TEST_F(HubServerHostileTest, AQueueRowThatNoIndexHoldsIsNeverWaitedOn) {
+  drop("OC1");
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, queueIndex());
+    const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 0); });
+    EXPECT_NE(said.find("The table " + queue()), std::string::npos) << said;
+    EXPECT_TRUE(sys::fileExists(in("OC1.jpg.end")));  // back for the next pass
+  }
+  const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
+  EXPECT_EQ(said.find("waits"), std::string::npos) << said;
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
+
+  // A row written to the table alone (by any writer) holds nothing up either.
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, queueIndex());
+    auto table = xb::Table::open(queue());
+    table->append();
+    table->setText("DocName", "OC2");
+    EXPECT_THROW(table->flush(), rt::Error);
+  }
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC2"));
+}
+
+// Workflow.ini lies in the shared hub: a FIFO in its place must not block the
+// server, nor a link to an endless device fill its memory. The workflow is
+// passed over with a message naming the file, and taken again once it is whole.
+TEST_F(HubServerHostileTest, AWorkflowSettingsFileThatIsNoRegularFileIsPassedOver) {
+  const std::string settings = server_->paths().workflowSettings("WF1");
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [&] { link("/dev/zero", settings); }},
+      {"a link to a file outside", [&] { link(sys::joinPath(outside_, "victim"), settings); }},
+      {"a file too large", [&] { std::ofstream(settings) << std::string(kMaxWorkflowSettingsBytes + 1, ';'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    drop("OC1");
+    std::string said;
+    std::future<void> pass = std::async(std::launch::async, [&] { said = outputOf([&] { server_->runOnce(); }); });
+    if (pass.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      // A reader blocked in the FIFO's open gets its end of file, and the pass ends.
+      const int writer = ::open(settings.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      pass.wait();
+      FAIL() << "the pass did not end";
+    }
+    EXPECT_NE(said.find("The workflow WF1 is passed over: The workflow settings " + settings), std::string::npos)
+        << said;
+    EXPECT_TRUE(sys::fileExists(in("OC1.jpg.end")));
+    expectOutsideUntouched();
+    // Whole again (the defaults): the workflow takes the job.
+    ::unlink(settings.c_str());
+    EXPECT_EQ(server_->runOnce(), 1);
+    EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  }
+}
+
+// A reader holds a log locked beyond the lock bound just as a document ends: the
+// PDF is written and the document ends as it should, in a later pass when it
+// must wait; nothing is reported that did not fail.
+TEST_F(HubServerHostileTest, ALogLockedWhenAJobEndsIsRetriedAndReportedAsItIs) {
+  clock_->setAutoAdvance(true);  // the log's lock retries pause on the clock
+  drop("OC1");
+  {
+    std::unique_ptr<xb::Table> held = xb::Table::open(server_->paths().finishedDoc());
+    ASSERT_TRUE(held->lockAll());
+    const std::string said = outputOf([&] {
+      EXPECT_EQ(server_->runOnce(), 0);
+      EXPECT_EQ(active()["OC1"], docstatus::Finished);  // ended, waiting for the finished log
+      EXPECT_TRUE(sys::fileExists(output("OC1")));
+      EXPECT_EQ(server_->runOnce(), 0);  // still held: tried again, not given up
+    });
+    EXPECT_EQ(occurrences(said, "Document OC1 of WF1 is not finished yet: "), 1) << said;
+  }
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_TRUE(active().empty());
+  EXPECT_TRUE(sys::fileExists(output("OC1")));
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
+
+  drop("OC2");
+  std::string said;
+  {
+    std::unique_ptr<xb::Table> held = xb::Table::open(server_->paths().docEvent());
+    ASSERT_TRUE(held->lockAll());
+    said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
+  }
+  EXPECT_EQ(finished()["OC2"], docstatus::Finished);
+  EXPECT_TRUE(sys::fileExists(output("OC2")));
+  EXPECT_EQ(said.find("cannot be written"), std::string::npos) << said;
+  EXPECT_NE(said.find("is written, but its event cannot be logged"), std::string::npos) << said;
+}
+
+// Two servers on one hub with one station would step each other's documents:
+// the second is refused at its start, while the first lives, naming the station.
+TEST_F(HubServerHostileTest, ASecondServerOfTheSameStationIsRefused) {
+  ServerOptions same;
+  same.station = sys::computerName();
+  try {
+    HubServer second(hub_, same);
+    FAIL() << "a second server of one station started";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), 70);
+    EXPECT_NE(e.description().find("The station " + same.station + " is served by another server"), std::string::npos)
+        << e.description();
+  }
+  ServerOptions other;
+  other.station = "OTHER";
+  EXPECT_NO_THROW(HubServer(hub_, other));
+  server_.reset();
+  EXPECT_NO_THROW(HubServer(hub_, same));  // free again once the first has gone
+}
+
+// A link planted where a missing table of the hub belongs (the table of a station
+// not yet started) must not make the server create a table outside the hub: the
+// start is refused, naming the table, and nothing is written where it points.
+TEST_F(HubServerHostileTest, ATableIsNeverCreatedThroughALink) {
+  const std::string target = sys::joinPath(outside_, "ST2.DBF");
+  link(target, server_->paths().stationTable("ST2"));
+  ServerOptions st2;
+  st2.station = "ST2";
+  try {
+    HubServer second(hub_, st2);
+    FAIL() << "the server started on a linked table";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.number(), 75);
+    EXPECT_NE(e.description().find(server_->paths().stationTable("ST2")), std::string::npos) << e.description();
+  }
+  EXPECT_FALSE(std::filesystem::exists(target));
+  expectOutsideUntouched();
+}
+
+// A server killed while it wrote a PDF leaves the new file beside the target;
+// the next start of its station removes what it left, and only that.
+TEST_F(HubServerHostileTest, ARestartRemovesTheTemporaryFilesOfItsOwnStation) {
+  const std::string station = sys::computerName();
+  const std::vector<std::string> own = {".OC1.pdf.qortmp-" + station + "-0badcafe"};
+  const std::vector<std::string> others = {".OC2.pdf.qortmp-OTHER-0badcafe", ".OC3.pdf.qortmp-0badcafe",
+                                           ".OC4.pdf.qortmp-" + station + "-B-0badcafe", "OC5.pdf"};
+  for (const std::string& name : own) sys::writeFile(sys::joinPath(wf_.outputFolder, name), "half a PDF");
+  for (const std::string& name : others) sys::writeFile(sys::joinPath(wf_.outputFolder, name), "another's");
+  server_.reset();
+  server_ = std::make_unique<HubServer>(hub_);
+  for (const std::string& name : own) EXPECT_FALSE(sys::fileExists(sys::joinPath(wf_.outputFolder, name))) << name;
+  for (const std::string& name : others) EXPECT_TRUE(sys::fileExists(sys::joinPath(wf_.outputFolder, name))) << name;
+}
+
+// Another server holds the workflow's Submission lock for a while: the jobs it
+// keeps from this one are told once each, as information, not once a pass.
+TEST_F(HubServerHostileTest, AJobAnotherServerHoldsIsToldOnce) {
+  drop("OC1");
+  drop("OC2");
+  std::string said;
+  {
+    HeldLockFile other(server_->paths().submissionLock("WF1"));
+    said = outputOf([&] {
+      for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(server_->runOnce(), 0);
+    });
+  }
+  EXPECT_EQ(occurrences(said, "Information: job OC1 of WF1"), 1) << said;
+  EXPECT_EQ(occurrences(said, "Information: job OC2 of WF1"), 1) << said;
+  EXPECT_EQ(said.find("cannot be taken"), std::string::npos) << said;
+  EXPECT_EQ(server_->runOnce(), 2);
 }
 
 }  // namespace

@@ -98,6 +98,25 @@ TEST_F(HubServerProgramTest, WatchesUntilTheStopFileAppears) {
   EXPECT_TRUE(sys::listFolder(sys::joinPath(hub_, "CONFIGS"), "*.ID").empty());
 }
 
+// Two servers of one station on a hub would take each other's documents for their
+// own: while one watches, a second of that station is refused at its start; one
+// of another station, or setting up a workflow, is not.
+TEST_F(HubServerProgramTest, ASecondServerOfTheSameStationIsRefusedAtItsStart) {
+  ASSERT_EQ(run({"--create-workflow", "Scans", "--watched", watched_, "--output", output_}), 0);
+  const std::string stopFile = sys::joinPath(hub_, "stop");
+  const std::shared_ptr<sys::Process> first =
+      sys::Process::start({QORHUBSERVER_PATH, hub_, "--stop-file", stopFile, "--poll-ms", "100"});
+  const std::string mark = sys::joinPath(hub_, "CONFIGS/" + sys::computerName() + ".ID");
+  ASSERT_TRUE(waitUntil([&] { return sys::isLockedByOthers(mark); }));
+  EXPECT_EQ(run({"--once"}), 1);
+  EXPECT_EQ(run({"--once", "--station", "OTHER"}), 0);
+  EXPECT_EQ(run({"--create-workflow", "More"}), 0);
+  sys::writeFile(stopFile, "");
+  ASSERT_TRUE(first->wait(kProgramTimeoutMs));
+  EXPECT_EQ(first->exitCode(), 0);
+  EXPECT_EQ(run({"--once"}), 0);  // free again once the first has gone
+}
+
 // Pass by pass, as a test follows a job on its own clock: every state lives in the
 // hub's tables, so each run of the program takes the next step.
 TEST_F(HubServerProgramTest, StepsPassByPassWithTheOutcomeAsked) {

@@ -15,6 +15,8 @@ TEST(SecretsTest, NamesThatHoldCredentials) {
       {"ClientSecret", true},   {"AccessToken", true},  {"Key", true},        {"API_KEY", true},
       {"ApiKey", true},         {"license key", true},  {"Keyboard", false},  {"Monkey", false},
       {"KEYFIELD", false},      {"Destination", false}, {"", false},          {"Title", false},
+      {"APIKEY", true},         {"DB Pass", true},      {"Passphrase", true}, {"db_pass", true},
+      {"SmtpPass", true},       {"Passenger", false},   {"Bypass", false},    {"Compass", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isSecretName(c.name), c.secret) << c.name;
 }
@@ -25,6 +27,24 @@ TEST(SecretsTest, ConnectionStringsAreSecretWhateverTheirName) {
   EXPECT_TRUE(isSecretValue("password="));
   EXPECT_FALSE(isSecretValue("Driver=x;UID=admin"));
   EXPECT_FALSE(isSecretValue("my password is long"));
+}
+
+TEST(SecretsTest, AUrlWithAPasswordInItsUserPartIsSecret) {
+  struct Case {
+    const char* value;
+    bool secret;
+  };
+  const Case cases[] = {
+      {"https://user:pw@host", true},
+      {"ftp://scan:hunter2@files.example/in", true},
+      {"see https://a:b@c.example and more", true},
+      {"https://user@host", false},                 // a user without a password
+      {"https://host:8443/path", false},            // a port, not a password
+      {"https://host/a:b@c", false},                // '@' in the path
+      {"mailto:someone@example.com", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isSecretValue(c.value), c.secret) << c.value;
+  EXPECT_EQ(shownValue("Server", "https://user:pw@host"), "********");
 }
 
 TEST(SecretsTest, ShownValueMasksWithAFixedLength) {

@@ -1,11 +1,14 @@
 // The debug-output library: the trace channel's far end. It appends what it is
 // given to the file named by QOR_DEBUG_OUTPUT and drops it when none is set.
 // Text arrives already converted to the ANSI code page; it is written unchanged.
+// The trace may hold what a user typed: the file is the user's only (0600), and
+// it is written through the file layer, so never through a link or into a FIFO.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "Platform/System/FileSystem.h"
 
 namespace {
 
@@ -15,9 +18,10 @@ void appendToOutput(const std::string& bytes) {
   const char* path = std::getenv("QOR_DEBUG_OUTPUT");
   if (!path || !*path) return;
   std::lock_guard<std::mutex> hold(g_lock);
-  if (FILE* f = std::fopen(path, "ab")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+  try {
+    sys::appendFile(path, bytes, /*privateMode=*/true);
+  } catch (...) {
+    // A trace that cannot be written is dropped: tracing never stops the program.
   }
 }
 

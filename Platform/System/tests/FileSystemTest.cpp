@@ -238,6 +238,8 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
   const std::string target = joinPath(outsideFolder.path, "target.txt");
   writeFile(target, "outside");
   std::filesystem::create_symlink(target, at("link.txt"));
+  const std::string created = joinPath(outsideFolder.path, "created.txt");
+  std::filesystem::create_symlink(created, at("dangling"));
   ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
   writeFile(at("plain.txt"), "plain");
 
@@ -257,11 +259,50 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
       {"copy from a link", [&] { copyFile(at("link.txt"), at("copy.txt")); }},
       {"copy onto a link", [&] { copyFile(at("plain.txt"), at("link.txt")); }},
       {"hold a link", [&] { LockedFile held(at("link.txt")); }},
+      {"rewrite a link", [&] { rewriteFileLocked(at("link.txt"), [](const std::string&) { return "x"; }); }},
+      // A link whose target is missing must not create the target either.
+      {"write over a dangling link", [&] { writeFile(at("dangling"), "x"); }},
+      {"write through a dangling link", [&] { writeFileThrough(at("dangling"), "x"); }},
+      {"append to a dangling link", [&] { appendFile(at("dangling"), "x"); }},
+      {"hold a dangling link", [&] { LockedFile held(at("dangling")); }},
+      {"rewrite a dangling link", [&] { rewriteFileLocked(at("dangling"), [](const std::string&) { return "x"; }); }},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.op), 75) << c.what;
   EXPECT_EQ(readFile(target), "outside");
+  EXPECT_FALSE(std::filesystem::exists(created));
   EXPECT_FALSE(fileExists(at("copy.txt")));
   EXPECT_EQ(errorOf([&] { readFile(at("missing.txt")); }), 53);
+}
+
+// A writer names itself in the new file it writes beside the target, so that
+// after it was killed midway it removes what it left, and nothing of others.
+TEST_F(FileSystemTest, AWritersLeftoversAreFoundByItsName) {
+  writeFileAs(at("out.pdf"), "whole", "S1");
+  EXPECT_EQ(readFile(at("out.pdf")), "whole");
+  EXPECT_EQ(listFolder(dir).size(), 1u);  // nothing left beside it
+  EXPECT_EQ(errorOf([&] { writeFileAs(at("x.pdf"), "x", "../S1"); }), 5);
+
+  const std::vector<std::string> own = {".a.pdf.qortmp-S1-0123abcd", ".b.pdf.qortmp-S1-deadbeef"};
+  const std::vector<std::string> kept = {".a.pdf.qortmp-S1-B-0123abcd", ".a.pdf.qortmp-0123abcd",
+                                         ".a.pdf.qortmp-S2-0123abcd", ".a.pdf.qortmp-S1-0123", "a.pdf.qortmp-S1"};
+  for (const std::string& name : own) writeFile(at(name), "half");
+  for (const std::string& name : kept) writeFile(at(name), "other");
+  std::filesystem::create_symlink(at("out.pdf"), at(".c.pdf.qortmp-S1-0123abcd"));
+  EXPECT_EQ(removeTemporaryFiles(dir, "S1"), 2);
+  for (const std::string& name : own) EXPECT_FALSE(pathExists(at(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fileExists(at(name))) << name;
+  EXPECT_TRUE(attributes(at(".c.pdf.qortmp-S1-0123abcd")) & attr::Link);
+  EXPECT_EQ(readFile(at("out.pdf")), "whole");
+}
+
+// A file's identity changes when another file takes its name.
+TEST_F(FileSystemTest, AFileReplacedUnderItsNameIsAnotherFile) {
+  writeFile(at("out.pdf"), "mine");
+  const FileIdentity mine = fileIdentity(at("out.pdf"));
+  EXPECT_EQ(fileIdentity(at("out.pdf")), mine);
+  writeFile(at("out.pdf"), "another's");
+  EXPECT_FALSE(fileIdentity(at("out.pdf")) == mine);
+  EXPECT_EQ(errorOf([&] { fileIdentity(at("missing.pdf")); }), 53);
 }
 
 TEST_F(FileSystemTest, ReadsFromOutsideTakeASizeBound) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <tuple>
 
+#include <unistd.h>
+
 #include "Platform/Runtime/tests/RaisedError.h"
 #include "Platform/System/Faults.h"
 #include "Platform/XBase/ByteOrder.h"
@@ -295,6 +297,38 @@ TEST_F(TableBasics, OpenFailures) {
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.number(), err::BadTable);
   }
+}
+
+TEST_F(TableBasics, CreateNeverWritesThroughALinkButReplacesAnOldTable) {
+  const std::string outside = dir_.file("outside.txt");
+  std::ofstream(outside) << "keep";
+  struct Case {
+    const char* name;
+    std::string target;  // what the link points to
+  };
+  const Case cases[] = {{"dangling.dbf", dir_.file("created-outside.dbf")}, {"existing.dbf", outside}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(::symlink(c.target.c_str(), dir_.file(c.name).c_str()), 0);
+    try {
+      Table::create(dir_.file(c.name), {{"NAME", 'C', 8}});
+      ADD_FAILURE() << c.name << " was created through its link";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), 75) << c.name;
+    }
+  }
+  EXPECT_FALSE(std::ifstream(dir_.file("created-outside.dbf")).good());
+  EXPECT_EQ(fileBytes(outside), "keep");
+
+  // The index is a file of its own: a link in its place is refused as well.
+  auto t = Table::create(dir_.file("t.dbf"), {{"NAME", 'C', 8}});
+  ASSERT_EQ(::symlink(dir_.file("index-outside.cdx").c_str(), dir_.file("t.cdx").c_str()), 0);
+  EXPECT_THROW(t->createTag({"NAME", "NAME", "", false}), rt::Error);
+  EXPECT_FALSE(std::ifstream(dir_.file("index-outside.cdx")).good());
+
+  // A regular file of the name is an earlier table: it is replaced.
+  TableFixture({{"OLD", 'N', 4}}).row({"1"}).write(dir_.file("again.dbf"));
+  auto again = Table::create(dir_.file("again.dbf"), {{"NAME", 'C', 8}});
+  EXPECT_EQ(again->recCount(), 0u);
 }
 
 TEST_F(TableBasics, FindsFilesWhoseNamesDifferInCase) {

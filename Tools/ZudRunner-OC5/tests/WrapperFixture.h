@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
 #include "Platform/OrvaneCapture/tests/Raised.h"
 #include "Platform/Runtime/ClassRegistry.h"
@@ -121,9 +122,9 @@ class WrapperTest : public ::testing::Test {
 
     sys::createFolders(samples_);
     sys::createFolders(out_);
-    sys::writeFile(samples_ + "/a.b.tif", "sample a");
-    sys::writeFile(samples_ + "/c.tif", "sample c");
-    sys::writeFile(samples_ + "/d.jpg", "sample d");
+    sys::writeFile(samples_ + "/a.b.tif", sampleA_);
+    sys::writeFile(samples_ + "/c.tif", sampleC_);
+    sys::writeFile(samples_ + "/d.jpg", sampleD_);
     sys::writeFile(samples_ + "/h.tif", "hidden");
     sys::setAttributes(samples_ + "/h.tif", sys::attr::Hidden);
   }
@@ -151,8 +152,20 @@ class WrapperTest : public ::testing::Test {
   }
   std::vector<std::string> takeLog() { return std::exchange(log_, {}); }
 
+  // Small page images, each told apart by its width.
+  static std::string samplePage(int width, bool jpeg) {
+    img::Raster page;
+    page.width = width;
+    page.height = 16;
+    page.data.assign(page.rowBytes() * 16, '\x80');
+    return jpeg ? img::writeJpeg(page) : img::writeTiffG4({page});
+  }
+
   CaptureDbFiles files_;
   std::string samples_ = files_.folder + "/samples";
+  const std::string sampleA_ = samplePage(16, false);
+  const std::string sampleC_ = samplePage(24, false);
+  const std::string sampleD_ = samplePage(32, true);
   std::string out_ = files_.folder + "/out";
   std::vector<std::string> log_;
   std::unique_ptr<CaptureDb> db_;

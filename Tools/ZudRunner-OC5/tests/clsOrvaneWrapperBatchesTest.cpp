@@ -1,6 +1,9 @@
 // The wrapper's batch operations on a seeded capture database: sample batches,
 // state changes, moves to the release queue, release through a recording release
 // script, deletion, the form-key cache, and a second process holding a batch lock.
+#include <filesystem>
+#include <functional>
+
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
@@ -36,7 +39,7 @@ TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQue
            "ORDER BY p.id",
            {name})) {
     static const char* const extensions[] = {"b.tif", "tif", "jpg", "b.tif"};
-    static const char* const contents[] = {"sample a", "sample c", "sample d", "sample a"};
+    const std::string contents[] = {sampleA_, sampleC_, sampleD_, sampleA_};
     EXPECT_EQ(dbText(page[1]), extensions[count % 4]);
     char file[32];
     std::snprintf(file, sizeof file, "/%08lld.", static_cast<long long>(dbInt(page[0])));
@@ -92,7 +95,7 @@ TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {
 
   // A failure after the batch was made removes it and its copies.
   sys::deleteFile(samples_ + "/x.t;f");
-  sys::writeFile(samples_ + "/scan.tif", "s");
+  sys::writeFile(samples_ + "/scan.tif", sampleA_);
   w->ActiveFormDef = nullptr;
   EXPECT_EQ(raisedError([&] { w->CreateNewScanBatch(2, 2); }), (Raised{-1, "clsOrvaneWrapper", "No FormDef found!"}));
   EXPECT_EQ(batchCount(), 0);
@@ -121,6 +124,36 @@ TEST_F(WrapperTest, AFolderTheImportCannotUseIsNamed) {
   EXPECT_EQ(r.source, "clsOrvaneWrapper");
   EXPECT_EQ(r.description, "File already exists: " + images + "/");
   EXPECT_EQ(dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]), 0);
+}
+
+// Every sample is checked as a page image before anything is copied: one that is
+// too large, damaged, or no image at all is named, and no batch is made.
+TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
+  auto w = wrapper();
+  auto batchCount = [&] { return dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]); };
+  const std::string bad = samples_ + "/e.tif";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"a huge sparse file", [&] { sys::writeFile(bad, sampleA_); std::filesystem::resize_file(bad, 3ll << 30); }},
+      {"a TIFF cut short", [&] { sys::writeFile(bad, sampleA_.substr(0, sampleA_.size() / 2)); }},
+      {"no image at all", [&] { sys::writeFile(bad, "sample e"); }},
+      {"a link to a sample", [&] { std::filesystem::create_symlink(samples_ + "/c.tif", bad); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    const Raised r = raisedError([&] { w->CreateNewScanBatch(1, 4); });
+    EXPECT_EQ(r.number, -1);
+    EXPECT_EQ(r.source, "CreateNewScanBatch");
+    EXPECT_EQ(r.description.rfind("The sample file e.tif is not a page image that can be imported: ", 0), 0u)
+        << r.description;
+    EXPECT_EQ(batchCount(), 0);
+    sys::deleteFile(bad);
+  }
+  EXPECT_FALSE(w->CreateNewScanBatch(1, 4).empty());  // the good samples alone import
 }
 
 TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
@@ -257,8 +290,8 @@ TEST_F(WrapperTest, TheReleaseScriptSeesEachDocumentsValuesAndFiles) {
                   "\nNumber=" + std::to_string(i + 1) + "\nfile=1.tif\nfile=2.tif\nfile=3.tif\n");
     char folder[16];
     std::snprintf(folder, sizeof folder, "%08X", static_cast<unsigned>(std::stoul(id)));
-    EXPECT_EQ(fileText(out_ + "/" + folder + "/1.tif"), "sample a");
-    EXPECT_EQ(fileText(out_ + "/" + folder + "/3.tif"), "sample d");
+    EXPECT_EQ(fileText(out_ + "/" + folder + "/1.tif"), sampleA_);
+    EXPECT_EQ(fileText(out_ + "/" + folder + "/3.tif"), sampleD_);
   }
   // Kept: unlocked, suspended, still cached as it was.
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
