@@ -248,6 +248,12 @@ TEST_F(Panel3Test, AValidHubFillsBothListsAndAStoredChoiceIsSelectedAgain) {
 
   panel->RestoreDefaults();  // no workflow by default: the first is selected
   EXPECT_EQ(combo("cmbWorkflow").ListIndex(), 0);
+
+  // A dictionary name is cut before its first point, unless the point comes first.
+  panel->put_WorkgroupHub(hubs.hub("points", {"Searchable"}, {".HIDDEN.SPL", "US.2009.SPL"}));
+  Strings cut = items(combo("cmbDictionary"));
+  std::sort(cut.begin(), cut.end());
+  EXPECT_EQ(cut, (Strings{".HIDDEN.SPL", "US"}));
 }
 
 TEST_F(Panel3Test, AMissingStoredHubIsReportedInATextErrorBox) {
