@@ -202,17 +202,25 @@ TEST_F(Panel3Test, ChangesAreRaisedForAPersonsEditsOnlyAfterLoading) {
   second.form->Show();
   EXPECT_EQ(second.count("Change"), 0);
 
-  // A choice raises Change only when it differs from the stored language; the
-  // choice itself stores nothing, so going back to the stored one raises none.
-  auto& lang = second.control<forms::ComboBox>("cmbLanguage");
-  const auto stored = lang.ListIndex();
-  ASSERT_GT(lang.ListCount(), 1);
-  user.select(lang, stored == 0 ? 1 : 0);
-  EXPECT_EQ(second.count("Change"), 1);
-  user.select(lang, stored);
-  EXPECT_EQ(second.count("Change"), 1);  // the stored language again
+  // A choice raises Change only when it differs from the stored value; the choice
+  // itself stores nothing, so going back to the stored one raises none.
+  int changes = 0;
+  for (const char* name : {"cmbLanguage", "cmbDictionary", "cmbWorkflow"}) {
+    auto& list = second.control<forms::ComboBox>(name);
+    const auto stored = list.ListIndex();
+    ASSERT_GT(list.ListCount(), 1) << name;
+    user.select(list, stored == 0 ? 1 : 0);
+    EXPECT_EQ(second.count("Change"), ++changes) << name;
+    user.select(list, stored);
+    EXPECT_EQ(second.count("Change"), changes) << name << ": the stored value again";
+  }
+  auto& watched = second.control<forms::TextBox>("txtWatchedFolder");
+  user.type(watched, "x");
+  EXPECT_EQ(second.count("Change"), ++changes);
+  watched.setText("/watched");
+  EXPECT_EQ(second.count("Change"), changes) << "the stored watched folder again";
   user.click(second.control<forms::CheckBox>("chkEmbedFonts"));
-  EXPECT_EQ(second.count("Change"), 2);
+  EXPECT_EQ(second.count("Change"), ++changes);
 
   second.events.clear();
   again->put_PDFOutputFolder("/kept");
@@ -380,7 +388,7 @@ TEST_F(Panel3Test, ShiftTabIntoThePanelLandsOnItsLastControl) {
 TEST_F(Panel3Test, TheThresholdBoxTakesDigitsUpToAHundred) {
   makeValid();
   auto& t = box("txtConfidenceThreshold");
-  user.type(t, "x-.");
+  user.type(t, "x -.");  // a blank is dropped like a letter
   EXPECT_EQ(t.Text(), "95");
   t.setText("9");
   t.setSelStart(1);
