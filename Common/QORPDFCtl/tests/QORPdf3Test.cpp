@@ -396,6 +396,10 @@ TEST_F(Panel3Test, TheThresholdBoxTakesDigitsUpToAHundred) {
   user.type(t, "0");  // 950: the last accepted text comes back, the caret one place left
   EXPECT_EQ(t.Text(), "95");
   EXPECT_EQ(t.SelStart(), 2);
+  t.setSelStart(1);
+  user.type(t, "0");  // 905 inside the text: the caret goes back to where it was before the key
+  EXPECT_EQ(t.Text(), "95");
+  EXPECT_EQ(t.SelStart(), 1);
   t.setText("99");
   user.pressKey(t, forms::key::Up);
   EXPECT_EQ(t.Text(), "100");
