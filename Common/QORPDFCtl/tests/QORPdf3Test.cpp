@@ -403,8 +403,10 @@ TEST_F(Panel3Test, TheThresholdBoxTakesDigitsUpToAHundred) {
   t.setText("99");
   user.pressKey(t, forms::key::Up);
   EXPECT_EQ(t.Text(), "100");
+  const int changes = host->count("Change");
   user.pressKey(t, forms::key::Up);
   EXPECT_EQ(t.Text(), "100");
+  EXPECT_EQ(host->count("Change"), changes);  // Up at 100 does nothing, not even a refused 101
   t.setText("2");
   user.pressKey(t, forms::key::Down);
   EXPECT_EQ(t.Text(), "1");
