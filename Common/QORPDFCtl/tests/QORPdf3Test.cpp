@@ -136,6 +136,11 @@ TEST_F(Panel3Test, EveryRuleGivesItsNumberTextAndFocus) {
     panel->SetValidateFocus();
     EXPECT_EQ(host->focused(), c.focus);
   }
+  // Mended, the last case validates and its message is gone.
+  box("txtConfidenceThreshold").setText("95");
+  user.select(combo("cmbPageContent"), 0);
+  ASSERT_EQ(panel->Validate(), 0);
+  EXPECT_EQ(panel->get_ValidateError(), "");
 }
 
 TEST_F(Panel3Test, ImageOnlyDisablesTheTwentyTaggedControlsAndPicksItsWorkflow) {
