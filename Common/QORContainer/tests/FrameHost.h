@@ -87,8 +87,9 @@ class Host : public __QORContainer {
   }
   void Unload(bool& bCancel, bool bUserCanceled) override {
     log_.push_back(std::string("Unload userCanceled=") + (bUserCanceled ? "True" : "False"));
-    bCancel = keepOpen;
-    if (!keepOpen) form_.Hide();
+    // A host that lets the form go leaves bCancel as the frame passed it.
+    if (keepOpen) bCancel = true;
+    if (!bCancel) form_.Hide();
   }
   rt::Ref<orvane::ReleaseSetupData> setup;
 

@@ -107,7 +107,9 @@ TEST_F(FolderTest, ANewControlHasNoLevelsAndOnlyAddEnabled) {
 TEST_F(FolderTest, AddBuildsANestedChainWithTheDeepestSelectedAndClosed) {
   // Before the form is shown the focus cannot reach the tree: the levels are added
   // all the same, and Add says so.
-  addLevels(3);
+  addLevels(1);
+  EXPECT_EQ(chain(), (std::vector<std::string>{"F1:Folder Level 1::closed"}));  // a lone first level is closed
+  addLevels(2);
   EXPECT_EQ(chain(), (std::vector<std::string>{"F1:Folder Level 1::open", "F2:Folder Level 2:F1:open",
                                                "F3:Folder Level 3:F2:closed"}));
   EXPECT_EQ(folder->get_Selected(), 3);
@@ -150,16 +152,24 @@ TEST_F(FolderTest, TheLimitsRefuseAndTheButtonsFollow) {
 }
 
 TEST_F(FolderTest, DeleteRemovesTheDeepestAndKeepsTheSelectionWhereItCan) {
+  // A selection below the first level stays on its level, or goes to the new deepest
+  // when its own level went; the first level's goes to the new deepest too.
   struct Case {
+    int levels;
     int16_t selected, after;
-  } cases[] = {{3, 2}, {2, 2}, {1, 2}};
+  } cases[] = {{3, 3, 2}, {3, 2, 2}, {3, 1, 2}, {4, 2, 2}, {5, 3, 3}, {4, 1, 3}};
   for (const Case& c : cases) {
     place(nullptr);
-    addLevels(3);
+    addLevels(c.levels);
     tree().setSelectedItem(&tree().Nodes().Item(rt::Variant(int32_t{c.selected})));
     EXPECT_TRUE(folder->Delete());
-    EXPECT_EQ(chain(), (std::vector<std::string>{"F1:Folder Level 1::open", "F2:Folder Level 2:F1:closed"}));
-    EXPECT_EQ(folder->get_Selected(), c.after) << c.selected;
+    std::vector<std::string> shorter;
+    for (int i = 1; i < c.levels; ++i) {
+      shorter.push_back("F" + std::to_string(i) + ":Folder Level " + std::to_string(i) + ":" +
+                        (i > 1 ? "F" + std::to_string(i - 1) : std::string()) + ":" + (i < c.levels - 1 ? "open" : "closed"));
+    }
+    EXPECT_EQ(chain(), shorter) << c.levels;
+    EXPECT_EQ(folder->get_Selected(), c.after) << c.levels << " levels, level " << c.selected << " selected";
   }
   place(nullptr);
   addLevels(1);
@@ -238,7 +248,7 @@ TEST_F(FolderTest, PropertyRulesRaiseTheControlsErrors) {
       {"TreeStyle 6", [&] { folder->put_TreeStyle(6); }, 380, "Invalid property value"},
       {"blank caption", [&] { folder->put_CaptionAddButton("   "); }, 380, "Invalid property value"},
       {"blank delete caption", [&] { folder->put_CaptionDelButton(""); }, 380, "Invalid property value"},
-      {"Selected beyond Count", [&] { folder->put_Selected(2); }, 380, "Invalid property value"},
+      {"Selected one beyond Count", [&] { folder->put_Selected(1); }, 380, "Invalid property value"},
   };
   for (const Case& c : cases) {
     rt::Error e = raisedBy(c.call);

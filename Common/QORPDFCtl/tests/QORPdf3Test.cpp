@@ -136,6 +136,11 @@ TEST_F(Panel3Test, EveryRuleGivesItsNumberTextAndFocus) {
     panel->SetValidateFocus();
     EXPECT_EQ(host->focused(), c.focus);
   }
+  // Mended, the last case validates and its message is gone.
+  box("txtConfidenceThreshold").setText("95");
+  user.select(combo("cmbPageContent"), 0);
+  ASSERT_EQ(panel->Validate(), 0);
+  EXPECT_EQ(panel->get_ValidateError(), "");
 }
 
 TEST_F(Panel3Test, ImageOnlyDisablesTheTwentyTaggedControlsAndPicksItsWorkflow) {
@@ -202,17 +207,25 @@ TEST_F(Panel3Test, ChangesAreRaisedForAPersonsEditsOnlyAfterLoading) {
   second.form->Show();
   EXPECT_EQ(second.count("Change"), 0);
 
-  // A choice raises Change only when it differs from the stored language; the
-  // choice itself stores nothing, so going back to the stored one raises none.
-  auto& lang = second.control<forms::ComboBox>("cmbLanguage");
-  const auto stored = lang.ListIndex();
-  ASSERT_GT(lang.ListCount(), 1);
-  user.select(lang, stored == 0 ? 1 : 0);
-  EXPECT_EQ(second.count("Change"), 1);
-  user.select(lang, stored);
-  EXPECT_EQ(second.count("Change"), 1);  // the stored language again
+  // A choice raises Change only when it differs from the stored value; the choice
+  // itself stores nothing, so going back to the stored one raises none.
+  int changes = 0;
+  for (const char* name : {"cmbLanguage", "cmbDictionary", "cmbWorkflow"}) {
+    auto& list = second.control<forms::ComboBox>(name);
+    const auto stored = list.ListIndex();
+    ASSERT_GT(list.ListCount(), 1) << name;
+    user.select(list, stored == 0 ? 1 : 0);
+    EXPECT_EQ(second.count("Change"), ++changes) << name;
+    user.select(list, stored);
+    EXPECT_EQ(second.count("Change"), changes) << name << ": the stored value again";
+  }
+  auto& watched = second.control<forms::TextBox>("txtWatchedFolder");
+  user.type(watched, "x");
+  EXPECT_EQ(second.count("Change"), ++changes);
+  watched.setText("/watched");
+  EXPECT_EQ(second.count("Change"), changes) << "the stored watched folder again";
   user.click(second.control<forms::CheckBox>("chkEmbedFonts"));
-  EXPECT_EQ(second.count("Change"), 2);
+  EXPECT_EQ(second.count("Change"), ++changes);
 
   second.events.clear();
   again->put_PDFOutputFolder("/kept");
@@ -248,6 +261,12 @@ TEST_F(Panel3Test, AValidHubFillsBothListsAndAStoredChoiceIsSelectedAgain) {
 
   panel->RestoreDefaults();  // no workflow by default: the first is selected
   EXPECT_EQ(combo("cmbWorkflow").ListIndex(), 0);
+
+  // A dictionary name is cut before its first point, unless the point comes first.
+  panel->put_WorkgroupHub(hubs.hub("points", {"Searchable"}, {".HIDDEN.SPL", "US.2009.SPL"}));
+  Strings cut = items(combo("cmbDictionary"));
+  std::sort(cut.begin(), cut.end());
+  EXPECT_EQ(cut, (Strings{".HIDDEN.SPL", "US"}));
 }
 
 TEST_F(Panel3Test, AMissingStoredHubIsReportedInATextErrorBox) {
@@ -374,7 +393,7 @@ TEST_F(Panel3Test, ShiftTabIntoThePanelLandsOnItsLastControl) {
 TEST_F(Panel3Test, TheThresholdBoxTakesDigitsUpToAHundred) {
   makeValid();
   auto& t = box("txtConfidenceThreshold");
-  user.type(t, "x-.");
+  user.type(t, "x -.");  // a blank is dropped like a letter
   EXPECT_EQ(t.Text(), "95");
   t.setText("9");
   t.setSelStart(1);
@@ -382,11 +401,17 @@ TEST_F(Panel3Test, TheThresholdBoxTakesDigitsUpToAHundred) {
   user.type(t, "0");  // 950: the last accepted text comes back, the caret one place left
   EXPECT_EQ(t.Text(), "95");
   EXPECT_EQ(t.SelStart(), 2);
+  t.setSelStart(1);
+  user.type(t, "0");  // 905 inside the text: the caret goes back to where it was before the key
+  EXPECT_EQ(t.Text(), "95");
+  EXPECT_EQ(t.SelStart(), 1);
   t.setText("99");
   user.pressKey(t, forms::key::Up);
   EXPECT_EQ(t.Text(), "100");
+  const int changes = host->count("Change");
   user.pressKey(t, forms::key::Up);
   EXPECT_EQ(t.Text(), "100");
+  EXPECT_EQ(host->count("Change"), changes);  // Up at 100 does nothing, not even a refused 101
   t.setText("2");
   user.pressKey(t, forms::key::Down);
   EXPECT_EQ(t.Text(), "1");
