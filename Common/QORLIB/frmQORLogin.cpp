@@ -44,6 +44,7 @@ frmQORLogin::frmQORLogin()
   lblInstructions.setWordWrap(true);
   picIcon.Move(120, 120, 480, 480);
   picIcon.setTabStop(false);
+  picIcon.setBorderStyle(0);  // the icon alone; nothing while the client sets none
   lblUsername.Move(960, 780, 1200, 255);
   txtUsername.Move(2280, 720, 3240, 315);
   lblPassword.Move(960, 1200, 1200, 255);

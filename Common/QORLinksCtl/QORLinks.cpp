@@ -130,7 +130,9 @@ void QORLinks::wireHandlers() {
 
   txtIndexData.wire([this](TextBox& t) {
     int16_t slot = t.Index();
-    t.GotFocus = [this, slot] { guarded([this, slot] { SelectRow(slot); }); };
+    t.GotFocus = [this, slot] {
+      if (m_nDisablingSlots == 0) guarded([this, slot] { SelectRow(slot); });
+    };
     t.LostFocus = [this, slot] { guarded([this, slot] { txtIndexData_LostFocus(slot); }); };
     t.KeyDown = [this, slot](int16_t& keyCode, int16_t shift) {
       int16_t k = keyCode;

@@ -45,21 +45,26 @@ void QORLinks::put_Enabled(bool value) {
   // Set first, so that a row painted while the focus leaves a part being disabled
   // is painted with the new state.
   m_bEnabled = value;
-  for (const rt::Ref<forms::Control>& c : std::vector<rt::Ref<forms::Control>>(controls())) {
-    if (dynamic_cast<forms::Menu*>(c.get())) continue;
-    c->setEnabled(value);
-    // Controls without a caption (text boxes, scroll bar, list, picture) are passed over.
-    try {
-      RepaintCaption(*c);
-    } catch (const rt::Error&) {
+  {
+    // Disabling leaves the selection and the rows' colours as they were, wherever
+    // the forms model moves the focus on the way.
+    DisablingSlots quiet(m_nDisablingSlots);
+    for (const rt::Ref<forms::Control>& c : std::vector<rt::Ref<forms::Control>>(controls())) {
+      if (dynamic_cast<forms::Menu*>(c.get())) continue;
+      c->setEnabled(value);
+      // Controls without a caption (text boxes, scroll bar, list, picture) are passed over.
+      try {
+        RepaintCaption(*c);
+      } catch (const rt::Error&) {
+      }
     }
+    if (value) {
+      UpdateDeleteButton();
+      UpdateDeleteAllButton();
+      UpdateMoveButtons();
+    }
+    setEnabled(value);
   }
-  if (value) {
-    UpdateDeleteButton();
-    UpdateDeleteAllButton();
-    UpdateMoveButtons();
-  }
-  setEnabled(value);
   UpdateAddButton();
   if (m_bEnabled) Refresh();
   PropertyChanged("Enabled");

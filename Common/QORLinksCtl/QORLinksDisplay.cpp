@@ -109,68 +109,72 @@ void QORLinks::LayoutColumns() {
 
 void QORLinks::PaintRows(int32_t top) {
   rt::Ref<QORLinks> keep(this);
-  for (int16_t i = 0; i < m_nVisibleRows; ++i) {
-    int32_t k = top + i;
-    forms::TextBox& seq = txtSequence[i];
-    forms::TextBox& data = txtIndexData[i];
-    if (k >= m_nLinkCount) {
-      // An empty slot: "(none)" in grey and disabled where it is shown at all.
-      bool shown = designMode() || m_bFillToMaxRows;
-      seq.setVisible(shown && m_bVisibleCaptionColumn);
-      seq.setText(m_strNone);
-      seq.setForeColor(ButtonShadow);
-      seq.font().Bold = false;
-      seq.setEnabled(!shown && m_bEnabled);
+  {
+    // The focus moved off a slot emptied here selects nothing (see DisablingSlots).
+    DisablingSlots quiet(m_nDisablingSlots);
+    for (int16_t i = 0; i < m_nVisibleRows; ++i) {
+      int32_t k = top + i;
+      forms::TextBox& seq = txtSequence[i];
+      forms::TextBox& data = txtIndexData[i];
+      if (k >= m_nLinkCount) {
+        // An empty slot: "(none)" in grey and disabled where it is shown at all.
+        bool shown = designMode() || m_bFillToMaxRows;
+        seq.setVisible(shown && m_bVisibleCaptionColumn);
+        seq.setText(m_strNone);
+        seq.setForeColor(ButtonShadow);
+        seq.font().Bold = false;
+        seq.setEnabled(!shown && m_bEnabled);
+        seq.setBackColor(ButtonFace);
+        data.setVisible(shown);
+        data.setText(m_strNone);
+        data.setForeColor(ButtonShadow);
+        data.font().Bold = false;
+        data.setEnabled(!shown && m_bEnabled);
+        data.setBackColor(White);
+        SizeMenuButton(i, false);
+        continue;
+      }
+      qorlib::_QORLink& link = linkAt(k);
+      seq.setVisible(m_bVisibleCaptionColumn);
+      seq.setText(link.get_Caption());
+      seq.setEnabled(m_bEnabled);
+      seq.setForeColor(ButtonText);
       seq.setBackColor(ButtonFace);
-      data.setVisible(shown);
-      data.setText(m_strNone);
-      data.setForeColor(ButtonShadow);
-      data.font().Bold = false;
-      data.setEnabled(!shown && m_bEnabled);
+      data.setVisible(true);
+      data.setForeColor(ButtonText);
       data.setBackColor(White);
       SizeMenuButton(i, false);
-      continue;
+      switch (link.get_SourceType()) {
+        case orvane::VRK_REL_UNDEFINED_LINK:
+          data.font().Bold = false;
+          data.setText("");
+          break;
+        case orvane::VRK_REL_INDEXFIELD:
+          data.font().Bold = true;
+          data.setText(link.get_Source());
+          break;
+        case orvane::VRK_REL_TEXTCONSTANT:
+          data.font().Bold = false;
+          data.setText(data.Locked() ? QuoteTextConstant(link.get_Source()) : link.get_Source());
+          break;
+        case orvane::VRK_REL_VARIABLE:
+          data.font().Bold = true;
+          data.setText("{" + link.get_Source() + "}");
+          break;
+        case orvane::VRK_REL_BATCHFIELD:
+          data.font().Bold = true;
+          data.setText("{$" + link.get_Source() + "}");
+          break;
+        case orvane::VRK_REL_DOCUMENTID:
+          data.font().Bold = true;
+          data.setText(strings().load(3727));
+          break;
+        default:
+          break;
+      }
+      data.setEnabled(m_bEnabled);
+      data.Refresh();
     }
-    qorlib::_QORLink& link = linkAt(k);
-    seq.setVisible(m_bVisibleCaptionColumn);
-    seq.setText(link.get_Caption());
-    seq.setEnabled(m_bEnabled);
-    seq.setForeColor(ButtonText);
-    seq.setBackColor(ButtonFace);
-    data.setVisible(true);
-    data.setForeColor(ButtonText);
-    data.setBackColor(White);
-    SizeMenuButton(i, false);
-    switch (link.get_SourceType()) {
-      case orvane::VRK_REL_UNDEFINED_LINK:
-        data.font().Bold = false;
-        data.setText("");
-        break;
-      case orvane::VRK_REL_INDEXFIELD:
-        data.font().Bold = true;
-        data.setText(link.get_Source());
-        break;
-      case orvane::VRK_REL_TEXTCONSTANT:
-        data.font().Bold = false;
-        data.setText(data.Locked() ? QuoteTextConstant(link.get_Source()) : link.get_Source());
-        break;
-      case orvane::VRK_REL_VARIABLE:
-        data.font().Bold = true;
-        data.setText("{" + link.get_Source() + "}");
-        break;
-      case orvane::VRK_REL_BATCHFIELD:
-        data.font().Bold = true;
-        data.setText("{$" + link.get_Source() + "}");
-        break;
-      case orvane::VRK_REL_DOCUMENTID:
-        data.font().Bold = true;
-        data.setText(strings().load(3727));
-        break;
-      default:
-        break;
-    }
-    data.setEnabled(m_bEnabled);
-    data.Refresh();
   }
   UpdateDeleteButton();
   UpdateDeleteAllButton();

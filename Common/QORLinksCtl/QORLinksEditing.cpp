@@ -78,7 +78,9 @@ void QORLinks::txtIndexData_LostFocus(int16_t slot) {
     box.setForeColor(ButtonText);
     RaiseChange();
   }
-  if (box.Tag() != "BC") {
+  if (m_nDisablingSlots != 0) {
+    // The grid is disabling the slot: its row keeps the colours it is painted with.
+  } else if (box.Tag() != "BC") {
     if (cmdMenu[slot].Visible()) SizeMenuButton(slot, false);
     box.setBackColor(forms::color::WindowBackground);
     box.setForeColor(forms::color::WindowText);
@@ -175,6 +177,7 @@ void QORLinks::txtIndexData_KeyPress(int16_t slot, int16_t keyAscii) {
 }
 
 void QORLinks::txtSequence_GotFocus(int16_t slot) {
+  if (m_nDisablingSlots != 0) return;
   if (txtIndexData[slot].Visible() && txtIndexData[slot].Text() != m_strNone) FocusRow(slot);
 }
 

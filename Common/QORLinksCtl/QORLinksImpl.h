@@ -276,6 +276,17 @@ class QORLinks : public forms::UserControl, public _QORLinks {
   std::string m_strNone;
   bool bScrolling = false;
   int16_t nLastTop = 0;
+  // Set while the grid itself disables row slots (an emptied slot, the whole grid):
+  // the focus that the forms model moves off such a slot is no choice of the user's,
+  // so the row it lands on is not selected and the rows keep their colours.
+  int m_nDisablingSlots = 0;
+  struct DisablingSlots {
+    explicit DisablingSlots(int& depth) : depth_(depth) { ++depth_; }
+    ~DisablingSlots() { --depth_; }
+    DisablingSlots(const DisablingSlots&) = delete;
+    DisablingSlots& operator=(const DisablingSlots&) = delete;
+    int& depth_;
+  };
 
   rt::ConnectionPoint<rt::Object> m_events;
 };

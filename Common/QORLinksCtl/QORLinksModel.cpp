@@ -105,6 +105,14 @@ void QORLinks::Delete() {
   DeleteIndex(m_nLinkSelected);
   m_nLinkSelected = -1;
   PaintRows(top());
+  // Nothing is selected now: a row slot that kept (or was given) the focus gives it
+  // up, so that the row the person clicks next is selected by that click.
+  for (int16_t i = 0; i < m_nVisibleRows; ++i) {
+    if (txtIndexData[i].hasFocus() || txtSequence[i].hasFocus()) {
+      parkFocus();
+      break;
+    }
+  }
 }
 
 void QORLinks::DeleteIndex(int16_t index) {

@@ -263,6 +263,9 @@ void PdfPanel::apply(orvane::ReleaseSetupData* rd, int32_t validated) {
 void PdfPanel::restoreDefaults() {
   front_->RestoreDefaults();
   refresh();
+  // The settings object already holds the restored page content, so showing it runs
+  // no page-content rule: the enabled walk runs here, as the restored content says.
+  setEnabledState(front_->get_Enabled());
 }
 
 void PdfPanel::showAboutBox() {

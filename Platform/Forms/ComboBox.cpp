@@ -64,7 +64,9 @@ void ComboBox::keyDownDefault(int16_t keyCode, int16_t shiftState) {
   if (opensList(keyCode, shiftState)) return;  // the view shows the list; a choice comes as userSelect
   if (keyCode == key::Down && ListIndex() + 1 < items_.count()) return setListIndex(ListIndex() + 1);
   if (keyCode == key::Up && ListIndex() > 0) return setListIndex(ListIndex() - 1);
-  if (!editable() || locked_) return;
+  if (!editable()) return;
+  if (auto changed = edit_.editKeyDown(keyCode, shiftState, editRules())) return typed(*changed);
+  if (locked_) return;
   bool extend = shiftState & shift::Shift;
   switch (keyCode) {
     case key::Home:
@@ -82,7 +84,16 @@ void ComboBox::keyDownDefault(int16_t keyCode, int16_t shiftState) {
   }
 }
 
+void ComboBox::typed(bool changed) {
+  // Text a person edits is no longer the chosen item's.
+  if (changed) items_.setSelected(-1);
+  edited(changed);
+}
+
 void ComboBox::keyPressDefault(int16_t keyAscii) {
+  if (editable()) {
+    if (auto changed = edit_.editKeyPress(keyAscii, editRules())) return typed(*changed);
+  }
   if (locked_) return;
   if (!editable()) {
     // A drop-down list selects the first item that begins with the typed character.
@@ -98,8 +109,7 @@ void ComboBox::keyPressDefault(int16_t keyAscii) {
   } else if (keyAscii >= 32) {
     changed = edit_.typeChar(charText(keyAscii), 0);
   }
-  if (changed) items_.setSelected(-1);
-  edited(changed);
+  typed(changed);
 }
 
 const MemberTable& ComboBox::members() const {

@@ -76,6 +76,9 @@ class ComboBox : public Control {
 
  private:
   void edited(bool changed);
+  // A person's edit of the text (typed, pasted, cut, undone).
+  void typed(bool changed);
+  EditRules editRules() const { return EditRules{0, locked_, false, false}; }
 
   ListItems items_;
   EditText edit_;

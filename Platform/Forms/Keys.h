@@ -9,7 +9,7 @@ namespace forms {
 namespace key {
 inline constexpr int16_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27,
                          Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
-                         Right = 39, Down = 40, Delete = 46, Apps = 93, F1 = 112, F4 = 115,
+                         Right = 39, Down = 40, Insert = 45, Delete = 46, Apps = 93, F1 = 112, F4 = 115,
                          F10 = 121;
 }  // namespace key
 

@@ -4,6 +4,7 @@
 
 #include "Platform/Forms/ViewNotify.h"
 #include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Error.h"
 
 namespace forms {
 
@@ -43,6 +44,12 @@ void PictureBox::Refresh() {
   if (isShown()) fire(Paint);
 }
 
+void PictureBox::setBorderStyle(int16_t style) {
+  if (style != 0 && style != 1) rt::raise(rt::err::InvalidPropertyValue);
+  borderStyle_ = style;
+  notifyChanged(*this);
+}
+
 const MemberTable& PictureBox::members() const {
   static const MemberTable table = [] {
     MemberTable t;
@@ -54,6 +61,8 @@ const MemberTable& PictureBox::members() const {
                   [](PictureBox& c, const rt::Variant& v) {
                     c.setPicture(v.isObject() ? v.asObject() : rt::Ref<rt::Object>());
                   });
+    b.prop("BorderStyle", [](PictureBox& c) { return c.BorderStyle(); },
+           [](PictureBox& c, const rt::Variant& v) { c.setBorderStyle(rt::CInt(v)); });
     b.prop("CurrentX", [](PictureBox& c) { return c.CurrentX(); },
            [](PictureBox& c, const rt::Variant& v) { c.setCurrentX(rt::CLng(v)); });
     b.prop("CurrentY", [](PictureBox& c) { return c.CurrentY(); },

@@ -40,6 +40,10 @@ class PictureBox : public Control {
   // Any picture object, or null.
   const rt::Ref<rt::Object>& Picture() const { return picture_; }
   void setPicture(rt::Ref<rt::Object> picture);
+  // 1 (the default) draws the box's sunken border, 0 none: a box that shows an icon
+  // alone, which then shows nothing while it has no picture. Other values raise 380.
+  int16_t BorderStyle() const { return borderStyle_; }
+  void setBorderStyle(int16_t style);
   bool AutoRedraw() const { return autoRedraw_; }
   void setAutoRedraw(bool on) { autoRedraw_ = on; }
   void Refresh() override;
@@ -55,6 +59,7 @@ class PictureBox : public Control {
   int32_t currentX_ = 0, currentY_ = 0;
   rt::Ref<rt::Object> picture_;
   bool autoRedraw_ = false;
+  int16_t borderStyle_ = 1;
 };
 
 }  // namespace forms

@@ -40,7 +40,12 @@ std::string TextBox::displayText() const {
   return out;
 }
 
+EditRules TextBox::editRules() const {
+  return EditRules{maxLength_, locked_, secret_ || !passwordChar_.empty(), multiLine_};
+}
+
 void TextBox::keyDownDefault(int16_t keyCode, int16_t shiftState) {
+  if (auto edited = edit_.editKeyDown(keyCode, shiftState, editRules())) return changed(*edited);
   bool extend = shiftState & shift::Shift;
   switch (keyCode) {
     case key::Home:
@@ -64,6 +69,7 @@ void TextBox::keyDownDefault(int16_t keyCode, int16_t shiftState) {
 }
 
 void TextBox::keyPressDefault(int16_t keyAscii) {
+  if (auto edited = edit_.editKeyPress(keyAscii, editRules())) return changed(*edited);
   if (locked_) return;
   if (keyAscii == key::Back) return changed(edit_.backspace());
   if (keyAscii == key::Return && multiLine_) return changed(edit_.typeChar("\r\n", 0));

@@ -1,6 +1,10 @@
 // A text box. Text set by code raises Change as typing does; a locked box takes the
 // focus and keys but does not change; PasswordChar is what a view shows for each
-// character (the text itself is held as typed).
+// character (the text itself is held as typed). The edit keys of a desktop text box
+// work after the control's KeyDown and KeyPress handlers, which may take the key
+// first: Ctrl+C, Ctrl+Insert copy; Ctrl+X, Shift+Delete cut; Ctrl+V, Shift+Insert
+// paste (raising Change as typing does); Ctrl+Z undoes; Ctrl+A selects all. A masked
+// box (PasswordChar or Secret) copies and cuts nothing out.
 #pragma once
 
 #include <functional>
@@ -58,6 +62,7 @@ class TextBox : public Control {
 
  private:
   void changed(bool didChange);
+  EditRules editRules() const;
 
   EditText edit_;
   int32_t maxLength_ = 0;

@@ -22,7 +22,7 @@ class FrameView : public ControlView {
  protected:
   void syncKind() override {
     auto* g = static_cast<QGroupBox*>(widget());
-    QString title = plainCaption(frame_.Caption());
+    QString title = accessCaption(frame_.Caption());  // the group box underlines its access key
     if (g->title() != title) g->setTitle(title);
   }
 

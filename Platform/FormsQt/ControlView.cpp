@@ -133,12 +133,19 @@ void ControlView::sync() {
       widget_->setAutoFillBackground(true);
     }
     if (explicitFore) {
-      // A disabled control keeps the platform's grey text, whatever its own colour.
+      // A disabled control shows the disabled text colour, whatever its own colour.
       widget_->setProperty("qorOwnFore", true);
       for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(g, QPalette::WindowText, qtColor(c.ForeColor()));
         p.setColor(g, QPalette::Text, qtColor(c.ForeColor()));
         p.setColor(g, QPalette::ButtonText, qtColor(c.ForeColor()));
+      }
+    }
+    if (explicitBack || explicitFore) {
+      // The disabled text stays readable on the control's own back colour.
+      QColor gray = disabledTextOn(qtColor(c.BackColor()), qtColor(c.ForeColor()));
+      for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, gray);
       }
     }
     if (p != widget_->palette()) widget_->setPalette(p);

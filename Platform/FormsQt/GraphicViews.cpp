@@ -62,6 +62,8 @@ class PictureBoxView : public ControlView {
  protected:
   void syncKind() override {
     auto* l = static_cast<PictureLabel*>(widget());
+    int frame = box_.BorderStyle() == 0 ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken;
+    if (l->frameStyle() != frame) l->setFrameStyle(frame);
     if (picture_ != box_.Picture().get()) {
       picture_ = box_.Picture().get();
       l->picture = pixmapOf(picture_, l);

@@ -1,6 +1,10 @@
 #include "Platform/FormsQt/MenuColumns.h"
 
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <map>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -79,7 +83,7 @@ class MenuCell : public QWidget {
 
   QSize sizeHint() const override {
     QStyleOptionMenuItem opt = option();
-    QSize text(fontMetrics().horizontalAdvance(QString(action_->text()).remove('&')), fontMetrics().height());
+    QSize text(textWidth(), fontMetrics().height());
     return style()->sizeFromContents(QStyle::CT_MenuItem, &opt, text, this);
   }
 
@@ -96,10 +100,18 @@ class MenuCell : public QWidget {
   }
 
  private:
+  int textWidth() const { return fontMetrics().horizontalAdvance(QString(action_->text()).remove('&')); }
+
   QStyleOptionMenuItem option() const {
     QStyleOptionMenuItem opt;
     opt.initFrom(this);
     opt.text = action_->text();
+    // A cell narrower than its caption (a menu wider than the screen) shows it cut short.
+    int natural = style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(textWidth(), 1), this).width();
+    if (width() < natural) {
+      QString plain = QString(action_->text()).remove('&');
+      opt.text = fontMetrics().elidedText(plain, Qt::ElideRight, std::max(0, textWidth() - (natural - width())));
+    }
     opt.menuItemType = submenu_ ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
     opt.checkType = action_->isCheckable() ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
     opt.checked = action_->isChecked();
@@ -198,6 +210,22 @@ bool ColumnKeys::eventFilter(QObject*, QEvent* event) {
   return false;
 }
 
+// The room a column menu has for its cells: the screen's usable area where the menu
+// opens, less the menu's own frame.
+QRect usableArea(QMenu& qmenu) {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QStyle* style = qmenu.style();
+  int panel = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &qmenu);
+  int h = panel + style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, &qmenu);
+  int v = panel + style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &qmenu);
+  QMargins margins = qmenu.contentsMargins();
+  return area.adjusted(h + margins.left(), v + margins.top(), -h - margins.right(), -v - margins.bottom());
+}
+int usableHeight(QMenu& qmenu) { return usableArea(qmenu).height(); }
+int usableWidth(QMenu& qmenu) { return usableArea(qmenu).width(); }
+
 }  // namespace
 
 bool hasColumnBreaks(forms::Menu& menu) {
@@ -208,47 +236,92 @@ bool hasColumnBreaks(forms::Menu& menu) {
 }
 
 void fillMenuInColumns(QMenu& qmenu, forms::Menu& menu) {
+  // The model's columns, each a list of items (a separator being an item of caption "-").
+  std::vector<std::vector<forms::Menu*>> modelColumns;
+  for (forms::Menu* item : menu.items()) {
+    if (modelColumns.empty() || item->ColumnBreak()) modelColumns.emplace_back();
+    modelColumns.back().push_back(item);
+  }
+  auto* keys = new ColumnKeys(qmenu);
+  std::map<forms::Menu*, QWidget*> widgets;
+  int naturalRow = 0;
+  for (const auto& column : modelColumns) {
+    for (forms::Menu* item : column) {
+      if (item->Caption() == "-") {
+        auto* line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        widgets[item] = line;
+        continue;
+      }
+      auto* action = new QAction(accessCaption(item->Caption()), &qmenu);
+      action->setData(QVariant::fromValue<void*>(item));
+      action->setCheckable(item->Checked());
+      action->setChecked(item->Checked());
+      action->setEnabled(item->Enabled());
+      QMenu* submenu = nullptr;
+      if (!item->items().empty()) {
+        // A chosen item of the submenu is reported through this menu too (its parent).
+        submenu = new QMenu(&qmenu);
+        fillMenu(*submenu, *item);
+        if (!hasColumnBreaks(*item)) {
+          // An ordinary menu reports its choice itself only; this menu and those above pass it on.
+          QObject::connect(submenu, &QMenu::triggered, &qmenu, [&qmenu](QAction* a) { choose(qmenu, a); });
+        }
+      }
+      auto* cell = new MenuCell(qmenu, *keys, action, submenu);
+      naturalRow = std::max(naturalRow, cell->sizeHint().height());
+      widgets[item] = cell;
+    }
+  }
+
+  // The model breaks its columns by the screen's height; the rows are drawn no taller
+  // than lets its longest column fit on the screen, down to a row the text still fits.
+  // Where even that is too tall (a font or screen other than the model reckoned
+  // with), a column goes on in the next one, as the window system's menus wrap.
+  size_t longest = 0;
+  for (const auto& column : modelColumns) longest = std::max(longest, column.size());
+  int usable = usableHeight(qmenu);
+  int row = naturalRow;
+  if (longest > 0) row = std::min(row, usable / static_cast<int>(longest));
+  row = std::max(row, qmenu.fontMetrics().height() + 2);
+  size_t perColumn = static_cast<size_t>(std::max(1, usable / std::max(row, 1)));
+
   auto* grid = new QWidget;
   auto* columns = new QHBoxLayout(grid);
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
-  QVBoxLayout* column = nullptr;
-  auto* keys = new ColumnKeys(qmenu);
-  for (forms::Menu* item : menu.items()) {
-    if (!column || item->ColumnBreak()) {
-      if (column) column->addStretch();
-      column = new QVBoxLayout;
-      column->setSpacing(0);
-      columns->addLayout(column);
-      keys->newColumn();
-    }
-    if (item->Caption() == "-") {
-      auto* line = new QFrame;
-      line->setFrameShape(QFrame::HLine);
-      line->setFrameShadow(QFrame::Sunken);
-      column->addWidget(line);
-      continue;
-    }
-    auto* action = new QAction(accessCaption(item->Caption()), &qmenu);
-    action->setData(QVariant::fromValue<void*>(item));
-    action->setCheckable(item->Checked());
-    action->setChecked(item->Checked());
-    action->setEnabled(item->Enabled());
-    QMenu* submenu = nullptr;
-    if (!item->items().empty()) {
-      // A chosen item of the submenu is reported through this menu too (its parent).
-      submenu = new QMenu(&qmenu);
-      fillMenu(*submenu, *item);
-      if (!hasColumnBreaks(*item)) {
-        // An ordinary menu reports its choice itself only; this menu and those above pass it on.
-        QObject::connect(submenu, &QMenu::triggered, &qmenu, [&qmenu](QAction* a) { choose(qmenu, a); });
+  for (const auto& modelColumn : modelColumns) {
+    QVBoxLayout* column = nullptr;
+    for (size_t i = 0; i < modelColumn.size(); ++i) {
+      if (i % perColumn == 0) {
+        if (column) column->addStretch();
+        column = new QVBoxLayout;
+        column->setSpacing(0);
+        columns->addLayout(column);
+        keys->newColumn();
       }
+      QWidget* w = widgets[modelColumn[i]];
+      if (auto* cell = dynamic_cast<MenuCell*>(w)) {
+        cell->setFixedHeight(row);
+        keys->add(cell);
+      } else {
+        w->setFixedHeight(std::min(row, w->sizeHint().height()));
+      }
+      column->addWidget(w);
     }
-    auto* cell = new MenuCell(qmenu, *keys, action, submenu);
-    keys->add(cell);
-    column->addWidget(cell);
+    if (column) column->addStretch();
   }
-  if (column) column->addStretch();
+  // The columns side by side no wider than the screen: where they would be, each
+  // column gets an equal share, and its captions are cut short.
+  int shown = columns->count();
+  int wide = 0;
+  for (int i = 0; i < shown; ++i) {
+    if (QLayout* column = columns->itemAt(i)->layout()) wide += column->sizeHint().width();
+  }
+  if (shown > 0 && wide > usableWidth(qmenu)) {
+    for (const auto& [item, w] : widgets) w->setMaximumWidth(usableWidth(qmenu) / shown);
+  }
   auto* holder = new QWidgetAction(&qmenu);
   holder->setDefaultWidget(grid);
   qmenu.addAction(holder);

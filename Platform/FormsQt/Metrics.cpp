@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace formsqt {
@@ -72,13 +73,40 @@ void installFontSubstitutions() {
   QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"});
 }
 
+namespace {
+
+const QColor kGrayText(0x6D, 0x6D, 0x6D);  // the platform's grey text colour
+
+// The contrast of two colours as the accessibility guidelines measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
 void installDisabledLook() {
   QPalette p = QApplication::palette();
-  const QColor grayText(0x6D, 0x6D, 0x6D);  // the platform's grey text colour
   for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-    p.setColor(QPalette::Disabled, role, grayText);
+    p.setColor(QPalette::Disabled, role, kGrayText);
   }
   QApplication::setPalette(p);
+}
+
+QColor disabledTextOn(const QColor& back, const QColor& fore) {
+  // The grey reads on the light faces and window backgrounds; on a dark or saturated
+  // one (a highlighted row) it would vanish, so there the control's own text colour
+  // is shown a fifth of the way toward its background.
+  constexpr double kReadable = 2.5;
+  if (contrast(kGrayText, back) >= kReadable) return kGrayText;
+  auto mix = [](double f, double b) { return 0.8 * f + 0.2 * b; };
+  return QColor::fromRgbF(static_cast<float>(mix(fore.redF(), back.redF())),
+                          static_cast<float>(mix(fore.greenF(), back.greenF())),
+                          static_cast<float>(mix(fore.blueF(), back.blueF())));
 }
 
 QFont qtFont(const forms::Font& font) {

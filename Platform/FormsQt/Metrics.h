@@ -31,6 +31,9 @@ void installFontSubstitutions();
 // The application's palette with the platform's disabled look: the texts of disabled
 // controls in its grey text colour, readable on every face and window background.
 void installDisabledLook();
+// The text colour of a disabled control on its own back colour: the platform's grey,
+// or where that would not read on the back, the control's text colour dimmed.
+QColor disabledTextOn(const QColor& back, const QColor& fore);
 QString qtText(const std::string& utf8);
 std::string modelText(const QString& text);
 

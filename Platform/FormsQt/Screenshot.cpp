@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
@@ -121,15 +125,91 @@ void captureNextModal(const std::string& name, std::function<void(forms::Form*)>
   });
 }
 
-void captureNextPopupMenu(const std::string& name) {
+namespace {
+
+// The action of a menu whose caption, without "&", is `caption`.
+QAction* actionCaptioned(const QWidget& menu, const std::string& caption) {
+  for (QAction* a : menu.actions()) {
+    if (modelText(QString(a->text()).remove('&')) == caption) return a;
+  }
+  return nullptr;
+}
+
+// The open pop-up menus as one picture, each at its place on the screen, over
+// `under` (a window's picture, placed at `underAt` on the screen) when given.
+QImage openMenus(const QImage& under = {}, QPoint underAt = {}) {
+  std::vector<QWidget*> menus;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu*>(w) && w->isVisible()) menus.push_back(w);
+  }
+  QRect area = under.isNull() ? QRect() : QRect(underAt, under.size());
+  for (QWidget* m : menus) area |= m->frameGeometry();
+  QImage image(area.size(), QImage::Format_RGB32);
+  image.fill(QApplication::palette().color(QPalette::Dark));
+  QPainter p(&image);
+  if (!under.isNull()) p.drawImage(underAt - area.topLeft(), under);
+  for (QWidget* m : menus) {
+    m->repaint();
+    p.drawPixmap(m->frameGeometry().topLeft() - area.topLeft(), m->grab());
+  }
+  return image;
+}
+
+}  // namespace
+
+void captureNextPopupMenu(const std::string& name, std::vector<std::string> open) {
   if (forPerson) return;
-  session().setNextPopupHook([name](QWidget& menu) {
+  session().setNextPopupHook([name, open](QWidget& menu) {
     QCoreApplication::processEvents();
-    menu.repaint();
-    if (!menu.grab().save(QString::fromStdString(screenshotDir() + "/" + name + ".png"), "PNG")) {
-      rt::raise(75, "captureNextPopupMenu", "Cannot write " + name + ".png");
+    QWidget* current = &menu;
+    for (const std::string& caption : open) {
+      if (QAction* a = actionCaptioned(*current, caption); a && a->menu()) {
+        // An ordinary submenu: opened as the keyboard opens it.
+        static_cast<QMenu*>(current)->setActiveAction(a);
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(current, &right);
+        current = a->menu();
+      } else {
+        // An item of a column menu: a click on its cell.
+        QWidget* cell = nullptr;
+        for (QWidget* c : current->findChildren<QWidget*>()) {
+          if (modelText(c->accessibleName()) == caption) cell = c;
+        }
+        if (!cell) rt::raise(5, "captureNextPopupMenu", "No submenu " + caption + " to open");
+        QPointF centre = QRectF(cell->rect()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, cell->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &release);
+        current = QApplication::activePopupWidget();
+      }
+      QCoreApplication::processEvents();
+      if (!current || !current->isVisible()) rt::raise(5, "captureNextPopupMenu", "No submenu " + caption + " to open");
     }
+    save(openMenus(), name);
   });
+}
+
+void saveMenuBarDropDown(forms::Form& form, const std::string& title, const std::string& name) {
+  if (forPerson) return;
+  ViewSession& s = session();
+  if (!form.isShown()) form.Show();
+  s.syncAll();
+  QCoreApplication::processEvents();
+  FormWindow* w = s.windowOf(form, true);
+  w->sync();
+  auto* bar = w->findChild<QMenuBar*>();
+  QAction* a = bar ? actionCaptioned(*bar, title) : nullptr;
+  if (!a || !a->menu()) rt::raise(5, "saveMenuBarDropDown", "No menu " + title + " in the menu bar");
+  bar->setActiveAction(a);
+  QCoreApplication::processEvents();
+  QImage window = framed(*w, forms::windowFrame(form.BorderStyle()));  // the title shown open
+  // The window's picture lies where its client area is, less the frame drawn around it.
+  forms::WindowFrame frame = forms::windowFrame(form.BorderStyle());
+  QPoint at = w->mapToGlobal(QPoint(0, 0)) - QPoint(frame.borderPx, frame.borderPx + frame.captionPx);
+  QImage image = openMenus(window, at);
+  a->menu()->hide();
+  bar->setActiveAction(nullptr);
+  save(image, name);
 }
 
 }  // namespace formsqt

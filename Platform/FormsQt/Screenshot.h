@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace forms {
 class Form;
@@ -34,7 +35,13 @@ void saveScreenshot(forms::Form& form, const std::string& name);
 // `then` receives null.
 void captureNextModal(const std::string& name, std::function<void(forms::Form*)> then = {});
 
-// Saves the next pop-up menu as it opens, then dismisses it.
-void captureNextPopupMenu(const std::string& name);
+// Saves the next pop-up menu as it opens, then dismisses it. `open` names submenus
+// to open in it first, one level after another, by their captions without "&"; the
+// picture then shows the menu with those submenus open beside it.
+void captureNextPopupMenu(const std::string& name, std::vector<std::string> open = {});
+
+// Saves the form's window with the drop-down of its menu-bar title `title` (caption
+// without "&") open under the bar, then closes the drop-down. The form is shown.
+void saveMenuBarDropDown(forms::Form& form, const std::string& title, const std::string& name);
 
 }  // namespace formsqt

@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextCursor>
 
+#include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/Label.h"
 #include "Platform/Forms/TextBox.h"
@@ -24,10 +27,36 @@ Qt::Alignment horizontal(int16_t alignment) {
 // Line ends of the model's text (CR LF) as Qt shows them.
 QString shownText(const std::string& text) { return qtText(text).replace("\r\n", "\n"); }
 
+// A label's widget: it holds its caption as plain text (sizes, reading) and draws a
+// caption with an access key with that letter underlined, as buttons draw theirs.
+class CaptionLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void setAccessCaption(const QString& caption) {
+    if (caption == access_) return;
+    access_ = caption;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (access_.isEmpty()) return QLabel::paintEvent(event);
+    QPainter p(this);
+    drawFrame(&p);
+    int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic;
+    if (wordWrap()) flags |= Qt::TextWordWrap;
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&p, area, flags, palette(), isEnabled(), access_, foregroundRole());
+  }
+
+ private:
+  QString access_;  // the caption with its "&", empty when it has no access key
+};
+
 class LabelView : public ControlView {
  public:
   LabelView(FormWindow& w, forms::Label& c, QWidget* parent) : ControlView(w, c), label_(c) {
-    auto* l = new QLabel(parent);
+    auto* l = new CaptionLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     setWidget(l);
@@ -37,8 +66,9 @@ class LabelView : public ControlView {
 
  protected:
   void syncKind() override {
-    auto* l = static_cast<QLabel*>(widget());
+    auto* l = static_cast<CaptionLabel*>(widget());
     QString text = plainCaption(label_.Caption());
+    l->setAccessCaption(forms::accessKeyOf(label_.Caption()) ? accessCaption(label_.Caption()) : QString());
     if (l->text() != text) l->setText(text);
     l->setAlignment(horizontal(label_.Alignment()) | Qt::AlignTop);
   }
@@ -47,17 +77,23 @@ class LabelView : public ControlView {
   forms::Label& label_;
 };
 
+// The widget's own edit menu would cut, paste and undo in the widget behind the
+// model's back (and copy a masked box's text); the edit keys do it in the model.
+void withoutOwnEditMenu(QWidget* editor) { editor->setContextMenuPolicy(Qt::PreventContextMenu); }
+
 class TextBoxView : public ControlView {
  public:
   TextBoxView(FormWindow& w, forms::TextBox& c, QWidget* parent) : ControlView(w, c), box_(c) {
     if (c.MultiLine()) {
       auto* e = new QPlainTextEdit(parent);
+      withoutOwnEditMenu(e);
       e->setTabChangesFocus(true);
       setWidget(e);
       QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, [this] { caretFromPerson(); });
       return;
     }
     auto* e = new QLineEdit(parent);
+    withoutOwnEditMenu(e);
     setWidget(e);
     QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [this] { caretFromPerson(); });
     QObject::connect(e, &QLineEdit::selectionChanged, e, [this] { caretFromPerson(); });
@@ -131,7 +167,10 @@ class ComboBoxView : public ControlView {
 
   void syncKind() override {
     auto* b = static_cast<QComboBox*>(widget());
-    if (b->isEditable() != combo_.editable()) b->setEditable(combo_.editable());
+    if (b->isEditable() != combo_.editable()) {
+      b->setEditable(combo_.editable());
+      if (b->lineEdit()) withoutOwnEditMenu(b->lineEdit());
+    }
     QStringList items;
     for (int32_t i = 0; i < combo_.ListCount(); ++i) items << qtText(combo_.List(i));
     QStringList shown;

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMenu>
 
 #include "Platform/Forms/Form.h"
@@ -23,12 +26,17 @@ void pumpUntil(const std::function<bool()>& ended) {
   }
 }
 
+std::string QtClipboard::text() const { return modelText(QGuiApplication::clipboard()->text()); }
+
+void QtClipboard::setText(const std::string& text) { QGuiApplication::clipboard()->setText(qtText(text)); }
+
 ViewServices::ViewServices(ViewSession& session)
     : session_(session),
       previousDriver_(forms::setModalDriver(this)),
       previousPopups_(forms::setPopupMenus(this)),
       previousFolders_(forms::setFolderDialogs(this)),
       previousMetrics_(forms::setScreenMetrics(&metrics_)),
+      previousClipboard_(forms::setClipboard(&clipboard_)),
       previousDialogs_(&sys::dialogs()) {
   sys::setDialogs(&dialogs_);
 }
@@ -38,6 +46,7 @@ ViewServices::~ViewServices() {
   forms::setPopupMenus(previousPopups_);
   forms::setFolderDialogs(previousFolders_);
   forms::setScreenMetrics(previousMetrics_);
+  forms::setClipboard(previousClipboard_);
   sys::setDialogs(previousDialogs_);
 }
 
@@ -92,6 +101,23 @@ forms::Menu* ViewServices::popup(forms::Form& form, forms::Menu& menu, forms::Me
   return chosen;
 }
 
+namespace {
+
+// The folder list shows every column whole: the size, type and date columns as wide as
+// what they hold, the name column the rest (else the date is cut at the dialog's edge).
+void fitFolderColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>("treeView");
+  if (!list) return;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ViewServices::browse(const forms::FolderRequest& request) {
   QFileDialog dialog(QApplication::activeWindow(), qtText(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -99,6 +125,8 @@ std::optional<std::string> ViewServices::browse(const forms::FolderRequest& requ
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setDirectory(QDir::homePath());  // the request names no start folder; the person's own is nearest
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setViewMode(QFileDialog::Detail);
+  fitFolderColumns(dialog);
   bool done = false;
   bool accepted = false;
   QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int result) {

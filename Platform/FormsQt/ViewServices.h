@@ -1,8 +1,9 @@
 // The services of the forms model answered through real windows: modal loops,
 // pop-up menus, the folder dialog, message and input boxes (the model's own forms,
-// shown by the view), and the real screen's metrics.
+// shown by the view), the real screen's metrics and the desktop's clipboard.
 #pragma once
 
+#include "Platform/Forms/Clipboard.h"
 #include "Platform/Forms/FolderDialog.h"
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/MessageBoxForm.h"
@@ -14,6 +15,13 @@
 namespace formsqt {
 
 class ViewSession;
+
+// The desktop's clipboard (what other programs copy and paste), as text.
+class QtClipboard : public forms::Clipboard {
+ public:
+  std::string text() const override;
+  void setText(const std::string& text) override;
+};
 
 class ViewServices : public forms::ModalDriver, public forms::PopupMenuService, public forms::FolderDialogService {
  public:
@@ -39,11 +47,13 @@ class ViewServices : public forms::ModalDriver, public forms::PopupMenuService, 
 
   ViewSession& session_;
   QtScreenMetrics metrics_;
+  QtClipboard clipboard_;
   forms::FormDialogs dialogs_;
   forms::ModalDriver* previousDriver_;
   forms::PopupMenuService* previousPopups_;
   forms::FolderDialogService* previousFolders_;
   forms::ScreenMetrics* previousMetrics_;
+  forms::Clipboard* previousClipboard_;
   sys::DialogService* previousDialogs_;
 };
 

@@ -7,6 +7,7 @@
 #include "Platform/OrvaneCapture/ReleaseSetupData.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Module.h"
 #include "Samples/PdfReleaseScript/frmSamplePdfSetup.h"
 
@@ -34,9 +35,16 @@ class clsSamplePdfScript : public rt::Object {
 
   // The document's PDF lands where the release entry puts it by default: the
   // setup's image folder for the local engine, the hub's output folder for the hub.
+  // With PDF release off this script has nothing to release: the document is an
+  // error, so that the runner does not take the batch for released (and delete it).
   int32_t ReleaseDoc(orvane::ReleaseData& data) {
     if (!release_) OpenScript();
-    if (release_->get_ReleaseEnabled(&data)) release_->ReleaseImages(&data, std::nullopt);
+    if (!release_->get_ReleaseEnabled(&data)) {
+      rt::raise(-1, "SamplePdfScript.ReleaseDoc",
+                "PDF release is switched off in the release setup of this document class, so the document was not "
+                "released.");
+    }
+    release_->ReleaseImages(&data, std::nullopt);
     return kSuccess;
   }
 

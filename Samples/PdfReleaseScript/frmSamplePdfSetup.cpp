@@ -1,5 +1,6 @@
 #include "Samples/PdfReleaseScript/frmSamplePdfSetup.h"
 
+#include "Common/QORLIB/QorLib4Errors.h"
 #include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/Runtime/ClassRegistry.h"
@@ -156,6 +157,11 @@ void frmSamplePdfSetup::readyLocalPanel() {
 void frmSamplePdfSetup::readyHubPanel() {
   if (hubReady_) return;
   pdf3_->Init(setup_.get());
+  // The image type is the host's to give and this form has no input for it: a setup
+  // of another engine holds none, so the hub gets its pages as single-page images,
+  // as the release exports them by default; a stored choice stays.
+  if (pdf3_->get_PDFInputImageType() < qorlib::QOR_FORMAT_PDF_SINGLE)
+    pdf3_->put_PDFInputImageType(qorlib::QOR_FORMAT_PDF_SINGLE);
   hubReady_ = true;
 }
 
@@ -196,16 +202,30 @@ void frmSamplePdfSetup::SettingsVerify(bool& bCancel) {
 }
 
 void frmSamplePdfSetup::SettingsSave() {
-  // The chosen engine's panel writes the PDF settings and the header links; with
-  // PDF release off, the local panel stores the switch.
-  if (chkEnabled.Value() == 1 && optHub.Value()) {
-    pdf3_->Apply(setup_.get());
+  // The chosen engine's panel writes the PDF settings and the header links (it was
+  // readied when its engine was chosen, and is switched off with PDF release).
+  const bool on = chkEnabled.Value() == 1;
+  if (on) {
+    optHub.Value() ? pdf3_->Apply(setup_.get()) : pdf2_->Apply(setup_.get());
   } else {
-    readyLocalPanel();
-    pdf2_->Apply(setup_.get());
+    storeSwitchedOff();
   }
   links_->AutoSave(setup_->Links().get(), kLinksPrefix);
   saved_ = true;
+}
+
+// PDF release off: the chosen panel stores its settings with the switch off when
+// they pass its check (no check asked the person, since nothing will be released);
+// otherwise only the switch changes and the stored settings stay as they were.
+void frmSamplePdfSetup::storeSwitchedOff() {
+  if (optHub.Value() ? pdf3_->Validate() == 0 : pdf2_->Validate() == 0) {
+    optHub.Value() ? pdf3_->Apply(setup_.get()) : pdf2_->Apply(setup_.get());
+    return;
+  }
+  auto stored = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
+  stored->SetupLoad(setup_->CustomProperties().get(), setup_->Links().get(), nullptr);
+  stored->put_Enabled(false);
+  stored->SetupSave(setup_->CustomProperties().get(), nullptr);
 }
 
 void frmSamplePdfSetup::FrameError(int32_t lError, const std::string& strError, const std::string& strSource) {

@@ -53,6 +53,7 @@ class frmSamplePdfSetup : public forms::Form {
   // own settings (the version-3 panel its hub) only for the engine in use.
   void readyLocalPanel();
   void readyHubPanel();
+  void storeSwitchedOff();
 
   rt::Ref<qorcntnr::_QORContainer> frame_;
   rt::Ref<qorlinks::_QORLinks> links_;

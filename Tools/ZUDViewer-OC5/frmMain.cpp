@@ -478,6 +478,7 @@ void frmMain::LoadReleaseSetup() {
 
   loadStandardProperties(*data);
   loadScriptFacts();
+  setupShown_ = true;
 }
 
 void frmMain::loadStandardProperties(orvane::ReleaseSetupData& data) {
@@ -561,6 +562,7 @@ void frmMain::loadScriptFacts() {
 }
 
 void frmMain::ClearSetupFields() {
+  setupShown_ = false;
   setSetupFieldsEnabled(false);
   callGrid(qorlinks::dispid::RemoveAll, rt::InvokeKind::Method);
   callGrid(qorlinks::dispid::Enabled, rt::InvokeKind::PropertyPut, {rt::Variant(false)});

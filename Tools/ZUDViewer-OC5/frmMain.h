@@ -161,6 +161,7 @@ class frmMain : public forms::Form {
   void SetBatchDefDirty(bool b);
   void ApplyChanges();
   int32_t storageTypeEntered();
+  void finishApply();  // the publish when asked, and the log line
   void cmbCustomKey_Click();
   void txtCustomValue_Change();
   void cmdAdd_Click();
@@ -182,6 +183,7 @@ class frmMain : public forms::Form {
   rt::Ref<frmCustom> custom_;
   bool m_bSetupDirty = false;
   bool m_bBatchDefDirty = false;
+  bool setupShown_ = false;  // a release setup is loaded into the fields
   bool ended_ = false;
   bool restoringChoice_ = false;  // a list going back to the choice on show
 };

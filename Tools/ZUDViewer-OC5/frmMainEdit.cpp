@@ -4,7 +4,11 @@
 //
 // Apply checks every field first and then writes the batch class's allow-non-image
 // flag and the release setup in one transaction of the admin database: a failure
-// at any step leaves the capture database as it was.
+// at any step leaves the capture database as it was. A document class without a
+// release setup has only the batch class's flag to apply.
+#include <algorithm>
+#include <cstdint>
+
 #include "Common/QORLIB/clsQORLog.h"
 #include "Platform/Forms/Screen.h"
 #include "Platform/Runtime/ClassRegistry.h"
@@ -225,15 +229,25 @@ void frmMain::QORLinks1_QueryAdd(bool& cancel) {
 
 // ---- Apply and Revert ----
 
-// The storage type as a whole number; any other entry is named to the person, who is
-// taken to the box, instead of the conversion's bare "Type mismatch".
+// The storage type as a whole number: optional blanks, an optional sign and decimal
+// digits, within 32 bits. Anything else ("2.5", "1e3", "&H10", a number conversion
+// would round or read in another notation) is named to the person, who is taken to
+// the box, and nothing is stored.
 int32_t frmMain::storageTypeEntered() {
-  try {
-    return rt::CLng(rt::Variant(txtStorageType.Text()));
-  } catch (const rt::Error&) {
+  const std::string text = rt::trim(txtStorageType.Text());
+  size_t digitsAt = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  bool whole = text.size() > digitsAt;
+  int64_t value = 0;
+  for (size_t i = digitsAt; whole && i < text.size(); ++i) {
+    whole = text[i] >= '0' && text[i] <= '9';
+    if (whole) value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 32);
+  }
+  if (digitsAt == 1 && text[0] == '-') value = -value;
+  if (!whole || value < INT32_MIN || value > INT32_MAX) {
     if (txtStorageType.canReceiveFocus()) txtStorageType.SetFocus();
     rt::raise(zud::kWrapperError, "frmMain.ApplyChanges", loadText(ids::StorageTypeNotNumber));
   }
+  return static_cast<int32_t>(value);
 }
 
 void frmMain::ApplyChanges() {
@@ -241,9 +255,18 @@ void frmMain::ApplyChanges() {
   forms::screen().setMousePointer(kPointerHourglass);
   ApplyTrace trace;
 
+  const bool allowNonImage = chkAllowNonImage.Value() == kChecked;
+  if (!setupShown_) {
+    // A document class without a release setup (or one that could not be opened):
+    // only the batch class's flag is there to apply.
+    trace.variable("AllowNonImage", rt::Variant(allowNonImage));
+    m_oOrvane->ActiveBatchDef->put_AllowNonImage(allowNonImage);
+    finishApply();
+    return;
+  }
+
   // Everything that can be refused is read and checked before anything is written.
   const int32_t storageType = storageTypeEntered();
-  const bool allowNonImage = chkAllowNonImage.Value() == kChecked;
   const int32_t imageAt = cmbImageType.ListIndex();
 
   // The new setup data object holds everything in memory until its Commit.
@@ -287,7 +310,10 @@ void frmMain::ApplyChanges() {
     throw;
   }
   data = nullptr;
+  finishApply();
+}
 
+void frmMain::finishApply() {
   if (chkAutoPublish.Value() == kChecked) {
     ShowLog(loadText(ids::StartingPublish));
     m_oOrvane->PublishBatchDef();

@@ -1,6 +1,7 @@
 // The links grid on a host form as a release-setup form shows it: empty as newly
 // placed, with twelve links of every kind scrolled to the last ones, its source
-// menu popped up under a row, and disabled.
+// menu popped up under a row with each of its submenus open, the index fields of a
+// setup with 102 of them in columns, and disabled.
 #include "Common/QORLinksCtl/QORLinks.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/Keys.h"
@@ -27,11 +28,13 @@ struct Host {
   }
   ~Host() { forms::Unload(*form); }
 
-  // Twelve links of every kind, from a setup with index fields, batch fields and values.
-  void fill() {
+  // Twelve links of every kind, from a setup with index fields, batch fields and
+  // values (`moreFields` index fields more, "Field 1" on).
+  void fill(int moreFields = 0) {
     auto setup = rt::CreateObjectAs<orvane::ReleaseSetupData>(orvane::kProgIdReleaseSetupData);
     auto facts = rt::queryInterface<orvane::MemoryReleaseSetup>(setup);
     for (const char* f : {"Vendor", "Amount", "Invoice Date"}) facts->AddIndexField(f);
+    for (int i = 1; i <= moreFields; ++i) facts->AddIndexField("Field " + std::to_string(i));
     for (const char* f : {"Region", "Clerk"}) facts->AddBatchField(f);
     for (const char* v : {"Batch ID", "Batch Name", "Document Count"}) facts->AddCaptureValueName(v);
     grid->Init(setup.get());
@@ -61,6 +64,20 @@ int main(int argc, char** argv) {
     formsqt::saveScreenshot(*scrolled.form, "QORLinks-scrolled");
     formsqt::captureNextPopupMenu("QORLinks-menu");
     scrolled.form->userKey(forms::key::Space);
+    for (auto [submenu, name] : {std::pair{"Index Fields", "QORLinks-menu-index-fields"},
+                                 {"Batch Fields", "QORLinks-menu-batch-fields"},
+                                 {"Orvane Capture Values", "QORLinks-menu-capture-values"}}) {
+      formsqt::captureNextPopupMenu(name, {submenu});
+      scrolled.form->userKey(forms::key::Space);
+    }
+  }
+  {
+    Host many("Field Links");
+    many.fill(99);  // 102 index fields
+    many.form->Show();
+    many.grid->EnsureVisible(1);
+    formsqt::captureNextPopupMenu("QORLinks-menu-long-index-fields", {"Index Fields"});
+    many.form->userKey(forms::key::Space);
   }
   {
     Host disabled("Field Links");

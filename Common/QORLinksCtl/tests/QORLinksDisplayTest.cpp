@@ -198,6 +198,56 @@ TEST_F(DisplayTest, DisablingTheGridDisablesEveryPartAndEnablingRestoresIt) {
   EXPECT_TRUE(uc->Enabled());
 }
 
+// The focus leaving a row that is being emptied or disabled must not select the
+// row it lands on: a host's Delete leaves nothing selected, disabling leaves the
+// selection and the highlight where they were.
+TEST_F(DisplayTest, AHostsDeleteOfTheFocusedLastRowLeavesNothingSelected) {
+  struct Case {
+    int rows;
+    int16_t focused;  // the row clicked (or brought into view) before the Delete
+  } cases[] = {{3, 2}, {3, 0}, {12, 11}, {12, 10}, {10, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, row " + std::to_string(c.focused));
+    grid->RemoveAll();
+    addRows(c.rows);
+    grid->EnsureVisible(c.focused);
+    ASSERT_EQ(grid->get_LinkSelected(), c.focused);
+    events.clear();
+    Raised r = raised([&] { grid->Delete(); });
+    EXPECT_EQ(r.number, 0) << r.description;
+    EXPECT_EQ(grid->get_LinkCount(), c.rows - 1);
+    EXPECT_EQ(grid->get_LinkSelected(), -1);
+    EXPECT_FALSE(button("cmdDeleteIndex").Enabled());
+    EXPECT_FALSE(button("cmdUp").Enabled());
+    EXPECT_FALSE(button("cmdDown").Enabled());
+    for (const std::string& e : events) EXPECT_EQ(e.rfind("Error(", 0), std::string::npos) << e;
+    // No slot is painted as selected.
+    for (int16_t i = 0; i < 9; ++i) EXPECT_NE(data(i).BackColor(), static_cast<int32_t>(0x8000000D)) << i;
+    // A row the person clicks next is selected, wherever the focus went.
+    for (int16_t slot : {0, 1}) {
+      user.click(data(slot));
+      EXPECT_EQ(grid->get_LinkSelected(), scrollBar().Value() + slot) << slot;
+    }
+  }
+}
+
+TEST_F(DisplayTest, DisablingWithAFocusedRowKeepsTheSelectionAndItsHighlight) {
+  for (int16_t focused : {0, 1, 2}) {
+    SCOPED_TRACE(focused);
+    grid->put_Enabled(true);
+    grid->RemoveAll();
+    addRows(3);
+    user.click(data(focused));
+    ASSERT_EQ(grid->get_LinkSelected(), focused);
+    grid->put_Enabled(false);
+    EXPECT_EQ(grid->get_LinkSelected(), focused);
+    for (int16_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(data(i).BackColor() == static_cast<int32_t>(0x8000000D), i == focused) << i;
+      EXPECT_FALSE(data(i).Enabled()) << i;
+    }
+  }
+}
+
 TEST_F(DisplayTest, CaptionsComeFromTheStringTable) {
   EXPECT_EQ(button("cmdAddIndex").Caption(), "A&dd");
   EXPECT_EQ(button("cmdAddIndex").ToolTipText(), "Add Index Value");

@@ -141,6 +141,19 @@ TEST_F(EditingTest, AnAddWhileTypingCommitsThroughTheSelectedRowsOwnSlot) {
   EXPECT_TRUE(data(2).Locked());
 }
 
+// A host that disables the grid while a text constant is typed keeps what was typed.
+TEST_F(EditingTest, DisablingWhileTypingCommitsTheTextConstant) {
+  rows(3);
+  user.click(data(1));
+  startTextConstant(1);
+  user.type(data(1), "Typed");
+  grid->put_Enabled(false);
+  EXPECT_EQ(grid->get_Link(1)->get_Source(), "Typed");
+  EXPECT_EQ(grid->get_Link(1)->get_SourceType(), 1);
+  EXPECT_TRUE(data(1).Locked());
+  EXPECT_EQ(grid->get_LinkSelected(), 1);
+}
+
 TEST_F(EditingTest, UndoAfterASortGoesToTheLinkThatWasSelected) {
   grid->put_AutoCaptionSeq(false);
   grid->put_Sorted(true);

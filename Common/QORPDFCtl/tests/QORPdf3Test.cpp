@@ -162,6 +162,36 @@ TEST_F(Panel3Test, ImageOnlyDisablesTheTwentyTaggedControlsAndPicksItsWorkflow) 
   EXPECT_FALSE(panel->get_Enabled());
 }
 
+// Restoring the defaults from "Image Only" gives back every control that page
+// content had disabled, whether the person clicks the button or the host calls it.
+TEST_F(Panel3Test, RestoringTheDefaultsFromImageOnlyEnablesEveryControlAgain) {
+  const std::pair<const char*, std::function<void(Panel3Test&)>> ways[] = {
+      {"button", [](Panel3Test& t) { t.user.click(t.host->control<forms::CommandButton>("cmdRestoreDefaults")); }},
+      {"host", [](Panel3Test& t) { t.panel->RestoreDefaults(); }},
+  };
+  for (const auto& [name, restore] : ways) {
+    SCOPED_TRACE(name);
+    makeValid();
+    user.select(combo("cmbPageContent"), 3);
+    ASSERT_EQ(combo("cmbPageContent").Text(), "Image Only");
+    ASSERT_FALSE(combo("cmbLanguage").Enabled());
+    restore(*this);
+    EXPECT_EQ(combo("cmbPageContent").Text(), "Formatted Text & Graphics");
+    for (const auto& c : host->uc->controls()) {
+      if (c->Visible()) {
+        EXPECT_TRUE(c->Enabled()) << c->Name();
+      }
+    }
+    EXPECT_TRUE(panel->get_Enabled());
+  }
+  // A panel the host switched off stays off through a restore.
+  makeValid();
+  panel->put_Enabled(false);
+  panel->RestoreDefaults();
+  EXPECT_FALSE(combo("cmbLanguage").Enabled());
+  EXPECT_FALSE(panel->get_Enabled());
+}
+
 TEST_F(Panel3Test, ChangesAreRaisedForAPersonsEditsOnlyAfterLoading) {
   makeValid();
   ASSERT_EQ(panel->Validate(), 0);

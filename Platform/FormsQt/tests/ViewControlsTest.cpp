@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,7 +31,11 @@
 #include "Platform/Forms/UpDown.h"
 #include "Platform/Forms/VScrollBar.h"
 #include "Platform/FormsQt/FormWindow.h"
+#include "Platform/FormsQt/Metrics.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
+#include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Dispatch.h"
+#include "Platform/Runtime/Error.h"
 
 namespace formsqt::test {
 namespace {
@@ -223,6 +229,107 @@ TEST_F(ViewControlsTest, DisabledControlsShowTheirTextsInReadableGrey) {
     EXPECT_LE(darkest, 0x78);
     EXPECT_GE(darkest, 0x50);  // grey, not the enabled black or navy
   }
+}
+
+TEST_F(ViewControlsTest, ADisabledHighlightedRowKeepsItsTextReadable) {
+  // A grid's selected row: highlight text on the highlight colour; the grid disabled.
+  auto& row = form->add<TextBox>("txtRow");
+  row.Move(120, 120, 3000, 315);
+  row.setText("MMMMMMMM");
+  row.setBackColor(color::Highlight);
+  row.setForeColor(color::HighlightText);
+  form->Show();
+  row.setEnabled(false);
+  formsqt::syncWindows();
+  QImage image = formsqt::widgetOf(row)->grab().toImage();
+  QColor back = image.pixelColor(image.width() - 6, image.height() / 2);
+  // The text pixel that stands out most from the back colour, and how far it does.
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  double lb = luminance(back), best = 1;
+  for (int y = 3; y < image.height() - 3; ++y) {
+    for (int x = 4; x < 70; ++x) {
+      double l = luminance(image.pixelColor(x, y));
+      best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+    }
+  }
+  EXPECT_GE(best, 2.5) << "text on " << back.name().toStdString();
+  EXPECT_EQ(back, formsqt::qtColor(color::Highlight));  // still the row's own colour
+}
+
+TEST_F(ViewControlsTest, LabelsAndFramesUnderlineTheirAccessKeys) {
+  // Each control twice, with and without the "&": the marked one has an underline
+  // (a short dark run in a row the plain one leaves empty there) and shows no "&"
+  // (its text spans the same columns).
+  auto& lblMarked = form->add<Label>("lblMarked");
+  auto& lblPlain = form->add<Label>("lblPlain");
+  auto& fraMarked = form->add<Frame>("fraMarked");
+  auto& fraPlain = form->add<Frame>("fraPlain");
+  lblMarked.setCaption("&Workflow <b>");
+  lblPlain.setCaption("Workflow <b>");
+  fraMarked.setCaption("&Options");
+  fraPlain.setCaption("Options");
+  lblMarked.Move(120, 120, 3000, 255);
+  lblPlain.Move(120, 480, 3000, 255);
+  fraMarked.Move(120, 840, 3000, 600);
+  fraPlain.Move(120, 1560, 3000, 600);
+  form->Show();
+  formsqt::syncWindows();
+  auto dark = [](const QImage& i, int x, int y) { return i.pixelColor(x, y).lightness() < 128; };
+  for (auto [marked, plain] : {std::pair<Control*, Control*>{&lblMarked, &lblPlain}, {&fraMarked, &fraPlain}}) {
+    SCOPED_TRACE(marked->Name());
+    QImage a = formsqt::widgetOf(*marked)->grab().toImage();
+    QImage b = formsqt::widgetOf(*plain)->grab().toImage();
+    ASSERT_EQ(a.size(), b.size());
+    bool underline = false;
+    for (int y = 0; y < a.height() && !underline; ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        int run = 0;
+        while (x + run < a.width() && dark(a, x + run, y) && !dark(b, x + run, y)) ++run;
+        if (run >= 4 && run <= 16) underline = true;
+        x += run;
+      }
+    }
+    EXPECT_TRUE(underline) << "no access key shown";
+    auto inkColumns = [&](const QImage& i) {
+      int left = i.width(), right = -1;
+      for (int y = 0; y < i.height(); ++y) {
+        for (int x = 0; x < i.width(); ++x) {
+          if (dark(i, x, y)) left = std::min(left, x), right = std::max(right, x);
+        }
+      }
+      return std::pair(left, right);
+    };
+    auto [leftA, rightA] = inkColumns(a);
+    auto [leftB, rightB] = inkColumns(b);
+    EXPECT_NEAR(leftA, leftB, 1);
+    EXPECT_NEAR(rightA, rightB, 1);
+  }
+  // The label's text is read as written, not as markup.
+  EXPECT_EQ(static_cast<QLabel*>(formsqt::widgetOf(lblMarked))->text(), "Workflow <b>");
+}
+
+TEST_F(ViewControlsTest, AnIconBoxWithoutBorderOrPictureShowsNothing) {
+  auto& picIcon = form->add<PictureBox>("picIcon");
+  picIcon.Move(120, 120, 480, 480);
+  form->Show();
+  auto uniform = [&] {
+    formsqt::syncWindows();
+    QImage image = formsqt::widgetOf(picIcon)->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_FALSE(uniform());  // the sunken border of a picture box
+  picIcon.setBorderStyle(0);
+  EXPECT_TRUE(uniform());  // no empty square
+  EXPECT_EQ(rt::CInt(rt::getProperty(&picIcon, "BorderStyle")), 0);
+  EXPECT_THROW(picIcon.setBorderStyle(2), rt::Error);
 }
 
 TEST_F(ViewControlsTest, TheMenuBarShowsTheVisibleTopMenusAndRunsTheItemChosen) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -19,6 +21,7 @@
 #include "Platform/Forms/Menu.h"
 #include "Platform/Forms/Screen.h"
 #include "Platform/Forms/Timer.h"
+#include "Platform/FormsQt/tests/LongMenu.h"
 #include "Platform/FormsQt/tests/SampleForm.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
@@ -226,6 +229,40 @@ TEST_F(ViewModalTest, APopupMenusColumnBreaksStartNewColumnsAndAChoiceStillReach
   EXPECT_EQ(chosen, (std::vector<std::string>{"Date", "Invoice"}));
 }
 
+TEST_F(ViewModalTest, ALongColumnMenuHasEveryItemOnTheScreen) {
+  // 102 fields in columns of as many items as the screen's height holds at the
+  // model's line height: taller than the screen at the style's own item height, and
+  // with long captions, three columns wider than the screen.
+  for (std::string suffix : {"", " of the accounts payable department's scanned invoice documents"}) {
+    SCOPED_TRACE(suffix);
+    rt::Ref<SampleForm> host = rt::make<SampleForm>();
+    host->Show();
+    LongMenu menu = addLongMenu(*host, 102, suffix);
+    ASSERT_GT(menu.perColumn, 10);
+    int chosen = 0;
+    host->control<Menu>("mnuField102").Click = [&] { ++chosen; };
+    soon([&] {
+      auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(top, nullptr);
+      QAction* fields = top->actions().value(1);
+      ASSERT_NE(fields, nullptr);
+      top->setActiveAction(fields);
+      QTest::keyClick(top, Qt::Key_Right);  // opens the submenu
+      QWidget* sub = QApplication::activePopupWidget();
+      ASSERT_NE(sub, top);
+      EXPECT_EQ(expectEveryItemOnScreen(*sub), 102);
+      // The last item is still there to be chosen.
+      for (QWidget* cell : sub->findChildren<QWidget*>()) {
+        if (cell->accessibleName().startsWith("Field 102")) QTest::mouseClick(cell, Qt::LeftButton);
+      }
+      while (QWidget* left = QApplication::activePopupWidget()) left->close();  // never a hang
+    });
+    host->PopupMenu(*menu.top);
+    EXPECT_EQ(chosen, 1);
+    Unload(*host);
+  }
+}
+
 TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
   QTemporaryDir dir;
   QDir(dir.path()).mkdir("Released");
@@ -243,6 +280,48 @@ TEST_F(ViewModalTest, TheFolderDialogIsARealDirectoryChooser) {
   EXPECT_EQ(folderDialogs().browseForFolderPath(request), std::optional<std::string>(chosen.toStdString()));
   soon([] { qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->reject(); });
   EXPECT_FALSE(folderDialogs().browseForFolderObject(request));
+}
+
+TEST_F(ViewModalTest, TheFolderDialogShowsEveryColumnOfItsListWhole) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("Released documents of the accounts department");
+  bool looked = false;
+  soon([&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    auto* list = chooser->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    // Column widths as the dialog's saved state may bring them from an earlier, wider
+    // dialog: a wide name column, a narrow date.
+    list->header()->resizeSection(0, 600);
+    list->header()->resizeSection(3, 30);
+    chooser->setDirectory(dir.path());
+    // The folder list fills in the background: wait (bounded) for the folder's row.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000));
+    QModelIndex root = list->rootIndex();
+    QCoreApplication::processEvents();
+    (void)root;
+    QHeaderView* header = list->header();
+    for (int column = 0; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      SCOPED_TRACE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+      int left = header->sectionViewportPosition(column), width = header->sectionSize(column);
+      EXPECT_GE(left, 0);
+      EXPECT_LE(left + width, list->viewport()->width());  // not cut at the dialog's edge
+      // The row's text with the cell's margins, as the list's delegate measures it.
+      QString text = list->model()->index(0, column, root).data().toString();
+      if (column > 0) {
+        auto* view = static_cast<QAbstractItemView*>(list);
+        EXPECT_GE(width, view->sizeHintForColumn(column)) << text.toStdString();
+      }
+    }
+    looked = true;
+    chooser->reject();
+  });
+  FolderRequest request;
+  request.title = "Select a folder";
+  EXPECT_FALSE(folderDialogs().browseForFolderPath(request));
+  EXPECT_TRUE(looked);
 }
 
 TEST_F(ViewModalTest, TheScreenIsTheRealOneAndTheHourglassShowsOverEveryWindow) {

@@ -1,13 +1,16 @@
 // The release-setup editor as an administrator sees it, on a sample capture
 // database made here: the PDF release setup of a seeded class loaded, a custom
 // property holding a secret chosen, the custom-property dialog, the input box of a
-// new link, and its questions (unsaved changes on another choice, on closing).
+// new link, and its questions (unsaved changes on another choice, on closing), its
+// menu bar's drop-down, and the message boxes of a start that fails (no database, the
+// login cancelled).
 #include <filesystem>
 
 #include "Platform/Forms/Form.h"
 #include "Platform/FormsQt/Screenshot.h"
 #include "Platform/OrvaneCapture/CaptureDbSeed.h"
 #include "Platform/System/Folders.h"
+#include "Tools/ZUDViewer-OC5/EditorStart.h"
 #include "Tools/ZUDViewer-OC5/frmMain.h"
 
 namespace {
@@ -78,11 +81,23 @@ int main(int argc, char** argv) {
     formsqt::captureNextModal("zudviewer-question-apply");
     f->cmbDocument.setListIndex(1);
 
+    formsqt::saveMenuBarDropDown(*f, "File", "zudviewer-menu-file");
+
     f->txtTableName.setText("Letters 2024");
     formsqt::captureNextModal("zudviewer-question-exit");
     forms::Unload(*f);
     if (f->loaded()) forms::Unload(*f, forms::unloadMode::AppWindows);
   }
+  // The start's failures as the person sees them: a database that does not exist,
+  // and a login cancelled (the login dialog first).
+  formsqt::captureNextModal("zudviewer-start-database-missing");
+  if (zudviewer::startEditor("zudviewer-screenshots", folder + "/missing/capture.db")) return 1;
+  formsqt::captureNextModal("zudviewer-login", [](forms::Form* login) {
+    formsqt::captureNextModal("zudviewer-start-login-cancelled");
+    login->userClose();
+  });
+  if (zudviewer::startEditor("zudviewer-screenshots", path)) return 1;
+
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return 0;

@@ -404,6 +404,48 @@ TEST_F(EditorTest, TheNewLinkOfferedNameCountsTheRows) {
   EXPECT_EQ(asked[1].offered, "New3");
 }
 
+// Whole numbers as a person types them are stored as such.
+TEST_F(EditorTest, AWholeNumberStorageTypeIsStoredAsTyped) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"0", 0}, {"7", 7}, {"-3", -3}, {" 12 ", 12}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    frmMain& f = open();
+    f.chkAutoPublish.setValue(0);
+    f.txtStorageType.setText(text);
+    user.click(f.cmdApply);
+    EXPECT_TRUE(messageBoxes().empty());
+    EXPECT_EQ(stored("Accounts", "Invoices")->get_StorageType(), value);
+    forms::Unload(f, forms::unloadMode::AppWindows);
+  }
+}
+
+// A document class without a release setup still has its batch class: the flag of
+// that class is applied on its own, and Apply and Revert go off.
+TEST_F(EditorTest, TheNonImageFlagIsAppliedOnADocumentClassWithoutASetup) {
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  user.select(f.cmbDocument, 2);  // Memos, no release setup
+  ASSERT_EQ(f.cmbDocument.Text(), "Memos");
+  ASSERT_FALSE(f.txtStorageType.Enabled());
+  user.click(f.chkAllowNonImage);
+  ASSERT_TRUE(f.cmdApply.Enabled());
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_TRUE(storedAllowNonImage("Accounts"));
+  EXPECT_FALSE(f.batchDefDirty());
+  EXPECT_FALSE(f.cmdApply.Enabled());
+  EXPECT_EQ(f.lblLog.Caption(), "Apply complete.");
+  // The setups of the other document classes are untouched.
+  EXPECT_EQ(stored("Accounts", "Invoices")->get_TableName(), "Invoices");
+  EXPECT_EQ(stored("Accounts", "Letters")->get_TableName(), "");
+  // Reopened, the window shows the flag as applied.
+  forms::Unload(f, forms::unloadMode::AppWindows);
+  frmMain& again = open();
+  EXPECT_EQ(again.chkAllowNonImage.Value(), 1);
+}
+
 // Apply checks every field before it writes anything, and writes the batch class's
 // flag and the setup in one transaction: a failure at any point changes nothing.
 TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
@@ -412,19 +454,20 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     std::function<void(EditorTest&, frmMain&)> spoil;
     const char* text;
   };
-  const Case cases[] = {
-      // The person is told which field is wrong, not the conversion's "Type mismatch".
-      {"storage type empty", [](EditorTest&, frmMain& f) { f.txtStorageType.setText(""); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"storage type not a number", [](EditorTest&, frmMain& f) { f.txtStorageType.setText("abc"); },
-       "-1: StorageType must be a whole number, such as 0."},
-      {"the setup cannot be stored",
-       [](EditorTest& t, frmMain&) {
-         CaptureDb(t.files_.path)
-             .run("CREATE TRIGGER refuse_links BEFORE INSERT ON setup_links BEGIN SELECT RAISE(ABORT, 'refused'); END");
-       },
-       ""},
-  };
+  std::vector<Case> cases;
+  // The person is told which field is wrong, not the conversion's "Type mismatch"; texts
+  // a number conversion would round or read in another notation are no whole numbers.
+  for (const char* bad : {"", "abc", "2.5", "3.5", "1e3", "&H10", "2,0", "2147483648", "- 1"}) {
+    cases.push_back({bad, [bad](EditorTest&, frmMain& f) { f.txtStorageType.setText(bad); },
+                     "-1: StorageType must be a whole number, such as 0."});
+  }
+  cases.push_back({"the setup cannot be stored",
+                   [](EditorTest& t, frmMain&) {
+                     CaptureDb(t.files_.path)
+                         .run("CREATE TRIGGER refuse_links BEFORE INSERT ON setup_links BEGIN SELECT "
+                              "RAISE(ABORT, 'refused'); END");
+                   },
+                   ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frmMain& f = open();

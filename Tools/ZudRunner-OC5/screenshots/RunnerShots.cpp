@@ -1,11 +1,15 @@
 // The runner's windows with sample content: the splash screen, the main window on a
-// seeded database (a batch's documents and the release scripts in view), the
-// document pop-up menu, the two dialogs, the About box and the error box.
+// seeded database (a batch's documents and the release scripts in view), its menu
+// bar's drop-downs, the pop-up menus of a document, a form and a release script, the
+// two dialogs, the About box, the error box, and the start: the question for a
+// missing database and the error box of a start that fails.
+#include <optional>
 #include <random>
 
 #include "Platform/FormsQt/Screenshot.h"
 #include "Platform/OrvaneCapture/CaptureDbSeed.h"
 #include "Platform/Runtime/Collection.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
 #include "Tools/ZudRunner-OC5/RunnerFirstStart.h"
@@ -49,9 +53,22 @@ int main(int argc, char** argv) {
   if (document) tree.tvUpgrade.userClickNode(*document);
   formsqt::saveScreenshot(*main, "frmMain");
 
+  formsqt::saveMenuBarDropDown(*main, "File", "frmMain-menu-file");
+  formsqt::saveMenuBarDropDown(*main, "Help", "frmMain-menu-help");
+
   if (document) {
     formsqt::captureNextPopupMenu("frmMain-document-menu");
     tree.tvUpgrade.userClickNode(*document, forms::button::Right);
+  }
+  // The first node of each other kind that has commands.
+  for (auto [kind, name] : {std::pair{FormDefNode, "frmMain-form-menu"}, {ReleaseScriptNode, "frmMain-script-menu"}}) {
+    for (int32_t i = 1; i <= tree.NodeCount(); ++i) {
+      forms::TreeNode& n = tree.tvUpgrade.Nodes().Item(rt::Variant(i));
+      if (rt::CInt(n.Image()) != kind) continue;
+      formsqt::captureNextPopupMenu(name);
+      tree.tvUpgrade.userClickNode(n, forms::button::Right);
+      break;
+    }
   }
 
   formsqt::captureNextModal("frmImport");
@@ -69,6 +86,23 @@ int main(int argc, char** argv) {
 
   formsqt::captureNextModal("ErrorBox");
   showErrorBox("-1 : Could not publish (try publishing in Orvane Admin)");
+
+  // The start: a capture database that does not exist yet is offered; a start that
+  // fails (here: the database cannot be made where it is asked for) ends with the
+  // error box the program shows.
+  const std::string missing = sys::joinPath(sys::joinPath(sys::createWorkingFolder("zudrunner-shots"), "gone"), "capture.db");
+  std::optional<LoginCredentials> administrator;
+  formsqt::captureNextModal("zudrunner-start-new-database");
+  offerNewDatabase(missing, administrator);
+  bool failed = false;
+  try {
+    orvane::CaptureDbSeed seedInMissingFolder(missing);
+  } catch (const rt::Error& e) {
+    failed = true;
+    formsqt::captureNextModal("zudrunner-start-error");
+    showErrorBox(errorLine(e));
+  }
+  if (!failed) rt::raise(5, "RunnerShots", "A database was made in a folder that does not exist");
 
   forms::Unload(*main, forms::unloadMode::AppWindows);
   return 0;

@@ -24,58 +24,113 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(SampleRoadTest, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOnePdfOfEveryPage) {
-  FOLVEX_REQUIRE_TOOL("qpdf");
-  FOLVEX_REQUIRE_TOOL("pdfinfo");
-  auto clock = std::make_shared<sys::VirtualClock>();
-  clock->setAutoAdvance(true);
-  sys::ScopedClock scoped(clock);
-  // No capture product installed: the runner's start names its own folder.
-  stitch::registerRunningProgramFolderIfMissing();
+// The runner's first-start content in a fresh database, the batch viewer on a host
+// form, a scripted user and the viewer's errors; the engines' pauses run on the
+// virtual clock.
+class SampleRoad : public ::testing::Test {
+ protected:
+  SampleRoad() {
+    clock->setAutoAdvance(true);
+    // No capture product installed: the runner's start names its own folder.
+    stitch::registerRunningProgramFolderIfMissing();
+    orvane::CaptureDbSeed(db).addUser("admin", "made-for-this-test");
+    addSampleContent(db);
+    w = clsOrvaneWrapper::create({"admin", "made-for-this-test"}, db);
+  }
+  ~SampleRoad() override {
+    if (host->loaded()) forms::Unload(*host);
+  }
+  void showViewer() {
+    viewer = &forms::siteUserControl<QORBatchViewer>(*host, "viewer");
+    viewer->wrapperSource = [this] { return w; };
+    viewer->Error = [this](int32_t code, const std::string& msg) {
+      errors.push_back(std::to_string(code) + " : " + msg);
+    };
+    viewer->Move(0, 0, 6000, 6000);
+    host->Show();
+  }
+  void rightClick(const std::string& key) {
+    forms::TreeNode* n = viewer->tvUpgrade.Nodes().find(key);
+    ASSERT_NE(n, nullptr) << key;
+    viewer->tvUpgrade.userClickNode(*n, forms::button::Right);
+  }
+  // Import... with the dialog as it comes up: 1 document of the 6 sample files, moved
+  // to release. The key of its node.
+  std::string importOneDocument() {
+    user.choosePopupItem("Import...").clickOn("cmdOk");
+    rightClick(kFormKey);
+    forms::TreeNode* form = viewer->tvUpgrade.Nodes().find(kFormKey);
+    EXPECT_EQ(form->Children(), 1);
+    return form->Children() > 0 ? form->children()[0]->Key() : std::string();
+  }
+  std::vector<std::string> pdfsReleased() {
+    std::vector<std::string> pdfs;
+    if (!sys::folderExists(sampleReleaseFolder(db))) return pdfs;
+    for (const sys::DirEntry& e : sys::listFolder(sampleReleaseFolder(db), "*.pdf")) pdfs.push_back(e.name);
+    return pdfs;
+  }
 
-  const std::string folder = sys::createWorkingFolder("road");
-  const std::string db = sys::joinPath(folder, "capture.db");
-  orvane::CaptureDbSeed(db).addUser("admin", "made-for-this-test");
-  addSampleContent(db);
-  rt::Ref<clsOrvaneWrapper> w = clsOrvaneWrapper::create({"admin", "made-for-this-test"}, db);
-
+  static constexpr const char* kFormKey = "DOC_KEY::Sample Documents:Invoices:Invoice Form";
+  std::shared_ptr<sys::VirtualClock> clock = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped{clock};
+  std::string folder = sys::createWorkingFolder("road");
+  std::string db = sys::joinPath(folder, "capture.db");
+  rt::Ref<clsOrvaneWrapper> w;
   forms::ScriptedUser user;
   rt::Ref<forms::Form> host = rt::make<forms::Form>();
-  QORBatchViewer& viewer = forms::siteUserControl<QORBatchViewer>(*host, "viewer");
+  QORBatchViewer* viewer = nullptr;
   std::vector<std::string> errors;
-  viewer.wrapperSource = [&] { return w; };
-  viewer.Error = [&](int32_t code, const std::string& msg) { errors.push_back(std::to_string(code) + " : " + msg); };
-  viewer.Move(0, 0, 6000, 6000);
-  host->Show();
-  auto rightClick = [&](const std::string& key) {
-    forms::TreeNode* n = viewer.tvUpgrade.Nodes().find(key);
-    ASSERT_NE(n, nullptr) << key;
-    viewer.tvUpgrade.userClickNode(*n, forms::button::Right);
-  };
+};
 
-  // Import... with the dialog as it comes up: 1 document of the 6 sample files, moved to release.
-  const std::string formKey = "DOC_KEY::Sample Documents:Invoices:Invoice Form";
-  user.choosePopupItem("Import...").clickOn("cmdOk");
-  rightClick(formKey);
-  forms::TreeNode* form = viewer.tvUpgrade.Nodes().find(formKey);
-  ASSERT_EQ(form->Children(), 1);
-  const std::string documentKey = form->children()[0]->Key();
+TEST_F(SampleRoad, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOnePdfOfEveryPage) {
+  FOLVEX_REQUIRE_TOOL("qpdf");
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  showViewer();
+  const std::string documentKey = importOneDocument();
 
   user.choosePopupItem("Release");
   rightClick(documentKey);
   user.expectDone();
   EXPECT_THAT(errors, ElementsAre());
 
-  std::vector<std::string> pdfs;
-  for (const sys::DirEntry& e : sys::listFolder(sampleReleaseFolder(db))) {
-    if (e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".pdf") pdfs.push_back(e.name);
-  }
+  const std::vector<std::string> pdfs = pdfsReleased();
   ASSERT_EQ(pdfs.size(), 1u);
   const std::string pdf = sys::joinPath(sampleReleaseFolder(db), pdfs[0]);
   EXPECT_EQ(folvex::test::runTool({"qpdf", "--check", pdf}).exitCode, 0);
   // 01, 02 and 04 are one page each, 05 three, the photos 03 and 06 one each.
   EXPECT_EQ(folvex::test::pdfInfo(pdf)["Pages"], "8");
-  forms::Unload(*host);
+}
+
+// The same road with PDF release switched off in the setup and released batches not
+// kept: the release is refused with the script's reason, no PDF is written and the
+// batch stays.
+TEST_F(SampleRoad, ABatchReleasedThroughASetupWithPdfReleaseOffStaysAndIsReported) {
+  w->SetActiveBatchDef("Sample Documents");
+  w->SetActiveDocDef("Invoices");
+  w->ActiveReleaseSetup = w->ReleaseSetup();
+  auto setup = w->CreateSetupDataObject();
+  setup->CustomProperties()->Add("PDF Enabled", "False");
+  setup->Commit();
+  setup = nullptr;
+  std::vector<std::string> log;
+  w->Log.connect([&](const std::string& line) { log.push_back(line); });
+
+  showViewer();
+  const std::string documentKey = importOneDocument();
+  user.choosePopupItem("Keep after release");  // off: a released batch would be deleted
+  rightClick(documentKey);
+  ASSERT_FALSE(viewer->mnuDocumentKeepAfterRelease.Checked());
+
+  user.choosePopupItem("Release");
+  rightClick(documentKey);
+  user.expectDone();
+  EXPECT_EQ(errors.size(), 1u);
+  bool named = false;
+  for (const std::string& line : log) named = named || line.find("PDF release is switched off") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(log);
+  EXPECT_THAT(pdfsReleased(), ElementsAre());
+  viewer->Refresh(false);
+  EXPECT_NE(viewer->tvUpgrade.Nodes().find(documentKey), nullptr) << "the batch is kept";
 }
 
 }  // namespace

@@ -1,0 +1,297 @@
+#include "Platform/FormsQt/tests/RealInput.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Runtime/Apartment.h"
+
+// Xlib last: its macros (Bool, Status, None) clash with Qt's and the test library's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace formsqt::test {
+namespace {
+
+// Bounds on the real clock for the X server alone (it starts in well under a second).
+constexpr int kServerStartMs = 15000;
+constexpr int kDeliveryMs = 5000;
+
+struct Server {
+  pid_t pid = -1;
+  std::string display;
+  std::string missing = "the X server was not started";
+  Display* x = nullptr;      // the connection that sends the input
+  Atom markAtom = 0;         // the type of the marks that tell when Qt has read the input
+  unsigned long markWindow = 0;
+  std::atomic<long> markSeen{0};
+  long markSent = 0;
+};
+
+Server& server() {
+  static Server s;
+  return s;
+}
+
+// Starts Xvfb on a free display: the server itself picks the number and writes it to
+// a pipe once it accepts connections.
+bool startServer() {
+  Server& s = server();
+  int fds[2];
+  if (pipe(fds) != 0) {
+    s.missing = "no pipe for the X server";
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    s.missing = "Xvfb is not installed (" + std::string(std::strerror(rc)) + ")";
+    return false;
+  }
+  s.pid = pid;
+  std::string number;
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    int left = kServerStartMs - static_cast<int>(waited.elapsed());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) <= 0) break;
+    char c;
+    ssize_t n = read(fds[0], &c, 1);
+    if (n <= 0 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    s.missing = "Xvfb did not come up within " + std::to_string(kServerStartMs / 1000) + " s";
+    return false;
+  }
+  s.display = ":" + number;
+  s.x = XOpenDisplay(s.display.c_str());
+  int event, error, major, minor;
+  if (!s.x || !XTestQueryExtension(s.x, &event, &error, &major, &minor)) {
+    s.missing = "the X server " + s.display + " has no XTEST extension";
+    return false;
+  }
+  s.markAtom = XInternAtom(s.x, "QOR_REAL_INPUT_MARK", False);
+  return true;
+}
+
+void stopServer() {
+  Server& s = server();
+  if (s.x) XCloseDisplay(s.x);
+  s.x = nullptr;
+  if (s.pid > 0) {
+    kill(s.pid, SIGTERM);
+    waitpid(s.pid, nullptr, 0);
+  }
+  s.pid = -1;
+}
+
+// Sees every event Qt reads from the server; a mark sent after some input, once seen,
+// tells that Qt has read that input (the server keeps the order of one client's events).
+class MarkFilter : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+    Server& s = server();
+    if (m->type != s.markAtom) return false;
+    s.markSeen = m->data.data32[0];
+    return true;
+  }
+};
+
+void pumpOnce() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  rt::DoEvents();
+}
+
+unsigned long keycodeOf(unsigned long keysym) {
+  return XKeysymToKeycode(server().x, static_cast<KeySym>(keysym));
+}
+
+void flush() { XSync(server().x, False); }
+
+QPoint globalPoint(QWidget& widget, QPoint at) {
+  if (!widget.rect().contains(at)) at = widget.rect().center();
+  return widget.mapToGlobal(at);
+}
+
+}  // namespace
+
+bool realInputAvailable() { return server().x != nullptr && server().markWindow != 0; }
+
+const std::string& realInputMissing() { return server().missing; }
+
+std::string RealInput::display() { return server().display; }
+
+void RealInput::moveTo(QWidget& widget, QPoint at) {
+  QPoint g = globalPoint(widget, at);
+  XTestFakeMotionEvent(server().x, -1, g.x(), g.y(), CurrentTime);
+  flush();
+  settle();
+}
+
+void RealInput::press(int button) {
+  XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
+  flush();
+}
+
+void RealInput::release(int button) {
+  XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
+  flush();
+}
+
+void RealInput::click(QWidget& widget, QPoint at, int button) {
+  moveTo(widget, at);
+  press(button);
+  settle();
+  release(button);
+  settle();
+}
+
+void RealInput::quickClick(QWidget& widget, QPoint at, int button) {
+  moveTo(widget, at);
+  XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
+  flush();
+  settle();
+}
+
+void RealInput::keyDown(unsigned long keysym) {
+  XTestFakeKeyEvent(server().x, static_cast<unsigned>(keycodeOf(keysym)), True, CurrentTime);
+  flush();
+}
+
+void RealInput::keyUp(unsigned long keysym) {
+  XTestFakeKeyEvent(server().x, static_cast<unsigned>(keycodeOf(keysym)), False, CurrentTime);
+  flush();
+}
+
+void RealInput::key(unsigned long keysym) { key(keysym, {}); }
+
+void RealInput::key(unsigned long keysym, std::initializer_list<unsigned long> held) {
+  for (unsigned long h : held) keyDown(h);
+  keyDown(keysym);
+  keyUp(keysym);
+  for (auto it = std::rbegin(held); it != std::rend(held); ++it) keyUp(*it);
+  settle();
+}
+
+void RealInput::type(const std::string& text) {
+  static const std::string shifted = "~!@#$%^&*()_+{}|:\"<>?";
+  static const std::string plain = "`1234567890-=[]\\;',./";
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    bool shift = std::isupper(u) || shifted.find(c) != std::string::npos;
+    unsigned long sym = u;
+    if (std::isupper(u)) sym = static_cast<unsigned long>(std::tolower(u));
+    if (auto at = shifted.find(c); at != std::string::npos) sym = static_cast<unsigned char>(plain[at]);
+    if (c == ' ') sym = XK_space;
+    if (shift) {
+      key(sym, {XK_Shift_L});
+    } else {
+      key(sym);
+    }
+  }
+}
+
+bool RealInput::settle() {
+  Server& s = server();
+  if (!s.x) return false;
+  long mark = ++s.markSent;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.markWindow;
+  e.xclient.message_type = s.markAtom;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = mark;
+  XSendEvent(s.x, s.markWindow, False, NoEventMask, &e);
+  flush();
+  bool seen = waitUntil([&] { return s.markSeen.load() >= mark; }, kDeliveryMs);
+  // What Qt read before the mark is delivered in the same pass or the next.
+  pumpOnce();
+  pumpOnce();
+  return seen;
+}
+
+bool RealInput::waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() > timeoutMs) return false;
+    pumpOnce();
+  }
+  return true;
+}
+
+bool RealInput::waitShown(QWidget& widget) {
+  QWidget* w = widget.window();
+  bool shown = waitUntil([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); });
+  settle();
+  return shown;
+}
+
+int realInputMain(int argc, char** argv) {
+  bool up = startServer();
+  if (up) {
+    setenv("DISPLAY", server().display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    // The tests skip; Qt still needs a platform for the program to start.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  int result;
+  {
+    QApplication app(argc, argv);
+    MarkFilter filter;
+    QWindow markWindow;
+    if (up) {
+      app.installNativeEventFilter(&filter);
+      markWindow.create();
+      server().markWindow = static_cast<unsigned long>(markWindow.winId());
+    }
+    testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+    server().markWindow = 0;
+    app.removeNativeEventFilter(&filter);
+  }
+  stopServer();
+  return result;
+}
+
+}  // namespace formsqt::test
