@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -107,6 +108,56 @@ TEST_F(HubDropTest, SinglePageImagesAreMovedAsNumberedCopiesBetweenTicketAndEndM
   EXPECT_EQ(sys::listFolder(watched_.path).size(), 19u);
   // The images were moved, not copied.
   EXPECT_TRUE(sys::listFolder(images).empty());
+}
+
+// Every setting of the back end reaches its own line of the job ticket: the four
+// header texts and the dictionaries and languages at once, each flag on its own.
+TEST_F(HubDropTest, EachSettingReachesItsOwnLineOfTheTicket) {
+  auto dropped = [&](const std::function<void(clsQORPdfBack&)>& arrange) {
+    std::error_code ignored;
+    std::filesystem::remove_all(sys::joinPath(sys::tempFolder(), "000004D2.pt"), ignored);
+    for (const sys::DirEntry& e : sys::listFolder(watched_.path)) sys::deleteFile(in(e.name));
+    auto back = prepared(1, watched_.path);
+    arrange(*back);
+    back->MakePDFJobFile();
+    return sys::readFile(in("OC1234.tif.job"));
+  };
+  const std::string texts = dropped([](clsQORPdfBack& b) {
+    b.TitleHeaderValue = "the title";
+    b.SubjectHeaderValue = "the subject";
+    b.AuthorHeaderValue = "the author";
+    b.KeywordsHeaderValue = "the keywords";
+    b.Languages = "German";
+    b.Dictionary = "Legal";
+  });
+  for (const char* line : {"\r\nTitle=\"the title\"\r\n", "\r\nSubject=\"the subject\"\r\n",
+                           "\r\nAuthor=\"the author\"\r\n", "\r\nKeywords=\"the keywords\"\r\n",
+                           "\r\nLanguages=\"German\"\r\n", "\r\nDictionaries=\"Legal\"\r\n"})
+    EXPECT_NE(texts.find(line), std::string::npos) << line << texts;
+
+  struct Flag {
+    bool clsQORPdfBack::*field;
+    const char* key;
+  };
+  const Flag flags[] = {
+      {&clsQORPdfBack::LowOCRConfidence, "Confidence Suspects="},
+      {&clsQORPdfBack::LowFontConfidence, "Font Suspects="},
+      {&clsQORPdfBack::WordNotInDictionary, "Dictionary Suspects="},
+      {&clsQORPdfBack::MixedAlphaNumeric, "Mixed Suspects="},
+      {&clsQORPdfBack::NumericOnly, "Numeric Suspects="},
+      {&clsQORPdfBack::CreateThumbnails, "Folvex:Create Thumbnails="},
+      {&clsQORPdfBack::EmbedFonts, "Folvex:Font Embedding="},
+      {&clsQORPdfBack::EnableLinks, "Folvex:Enable Links="},
+      {&clsQORPdfBack::EnableStructure, "Folvex:Structure="},
+  };
+  for (const Flag& on : flags) {
+    SCOPED_TRACE(on.key);
+    const std::string ticket = dropped([&](clsQORPdfBack& b) { b.*on.field = true; });
+    for (const Flag& f : flags) {
+      const std::string line = std::string("\r\n") + f.key + (&f == &on ? "\"On\"" : "\"Off\"") + "\r\n";
+      EXPECT_NE(ticket.find(line), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(HubDropTest, AMultiPageTiffIsOneCopyFromTheFileNamedByTheDocumentId) {

@@ -163,6 +163,22 @@ TEST_F(HubLogTest, AFinishedLogOfFortyRecordsIsSearchedDownToItsFirstRecord) {
   EXPECT_FALSE(back_->InFinishedLog("OC41", "WF1"));
 }
 
+// Records up to the count taken at the drop belong to earlier releases: the
+// lookups pass over them, and look at the newer records instead.
+TEST_F(HubLogTest, FinishedRecordsUpToTheDropCountAreNotLookedAt) {
+  drop("OC2", {{"OC2_00001.tif", folvex::samples::jpeg()}, {"OC2_00003.tif", "not an image"}});
+  ASSERT_EQ(server_->runOnce(), 1);
+  ASSERT_NE(back_->GetPDFFinishedErrors("OC2", "WF1", 0), "") << "record 1: an earlier release that failed";
+  hub::SystemLog log(server_->paths(), sys::computerName(), sys::computerName(), "test");
+  log.finish(log.submit("OC9", "WF1", "test"), "OC9", hub::docstatus::Finished, "");
+
+  EXPECT_FALSE(back_->InFinishedLog("OC2", "WF1", 1));
+  EXPECT_EQ(back_->GetPDFFinishedErrors("OC2", "WF1", 1), "");
+  EXPECT_TRUE(back_->InFinishedLog("OC9", "WF1", 1));
+  EXPECT_FALSE(back_->InFinishedLog("OC9", "WF1", 2));
+  EXPECT_TRUE(back_->InFinishedLog("OC2", "WF1", 0));
+}
+
 TEST_F(HubLogTest, AHungDocumentGivesItsErrorsAndCanBeRemoved) {
   drop("OC13", {{"OC13_00001.tif", folvex::samples::jpeg()}});
   {

@@ -5,11 +5,13 @@
 // inside the window. On the virtual clock, so the wait's pauses take no time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/QORPDFLib/clsQORPdfBack.h"
 #include "Common/QORPDFLib/frmPDFStatus.h"
@@ -366,6 +368,28 @@ TEST_F(HubWaitTest, AnEarlierReleaseOfTheDocumentInTheFinishedLogIsNotThisJob) {
   back_->MakePDFJobFile();
   EXPECT_EQ(back_->JobStatus, 1);
   EXPECT_EQ(status().Label1.Caption(), "Finished processing document 'OC75'. ");
+}
+
+// Cancelled before the hub took the job on: the ticket, the page copies and the
+// end marker are still in the watched folder and go, those of other documents
+// whose names begin alike stay.
+TEST_F(HubWaitTest, ACancelBeforeTheHubTookTheJobRemovesWhatWasDroppedAndNothingElse) {
+  const std::vector<std::string> others = {"OC750.tif.job", "OC750_00001.tif", "OC750.tif.end", "OC7_00001.tif"};
+  for (const std::string& name : others) sys::writeFile(watched(name), "other");
+  user_.inModal([this](forms::Form&) {
+    for (const char* name : {"OC75.tif.job", "OC75_00001.tif", "OC75_00002.tif", "OC75.tif.end"})
+      EXPECT_TRUE(sys::fileExists(watched(name))) << name;
+    user_.click(status().cmdCancel);
+  });
+  const rt::Error e = waitFails();
+  user_.expectDone();
+  EXPECT_EQ(e.description(), "Document 'OC75' was removed from Folvex Capture. ");
+  std::vector<std::string> left;
+  for (const sys::DirEntry& entry : sys::listFolder(wf_.watchedFolder)) left.push_back(entry.name);
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = others;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 TEST_F(HubWaitTest, AFailedDropKeepsItsNumberAndReleasesTheNotifier) {

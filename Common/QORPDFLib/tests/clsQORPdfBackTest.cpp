@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "Common/QORPDFLib/PdfBackErrors.h"
@@ -199,6 +200,40 @@ TEST_F(ClsQORPdfBackTest, AFolderThatStaysLockedIsTriedTenTimesFiveSecondsApart)
   EXPECT_EQ(e.source(), "clsQORPdfBack.CleanTempDir");
   // One second before it starts, then ten waits of five seconds.
   EXPECT_NEAR(static_cast<double>(clock_->tickMs() - start), 51'000.0, 1'000.0);
+}
+
+// A clean-up shows its status window while it works; every failing end takes the
+// window down again, so no window stays over the release script's own.
+TEST_F(ClsQORPdfBackTest, AFailedCleanUpDoesNotLeaveItsStatusWindowUp) {
+  struct Case {
+    const char* what;
+    std::function<std::string(clsQORPdfBack&)> folder;  // what to clean, arranged
+    int32_t number;
+  };
+  const Case cases[] = {
+      {"a folder that stays locked",
+       [](clsQORPdfBack& b) {
+         sys::writeFile(sys::joinPath(b.PDFWorkingDirectory, "held.tif"), "x");
+         sys::addFault(sys::Fault::RefuseDelete, b.PDFWorkingDirectory);
+         return b.PDFWorkingDirectory;
+       },
+       75},
+      {"a folder that is not there",
+       [](clsQORPdfBack& b) { return sys::joinPath(b.PDFWorkingDirectory, "gone"); }, static_cast<int32_t>(0x80040218u)},
+      {"the folder above the temp folder", [](clsQORPdfBack&) { return sys::systemFolder(); }, static_cast<int32_t>(0x80040219u)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto back = rt::make<clsQORPdfBack>();
+    back->CreatePDFWorkingDirectory(77, 1);
+    const std::string folder = c.folder(*back);
+    const rt::Error e = errorOf([&] { back->CleanTempDir(folder); });
+    sys::clearFaults();
+    EXPECT_EQ(e.number(), c.number);
+    EXPECT_EQ(e.source(), "clsQORPdfBack.CleanTempDir");
+    EXPECT_FALSE(frmPDFStatus::instance().Visible());
+    EXPECT_TRUE(sys::folderExists(sys::systemFolder()));
+  }
 }
 
 TEST_F(ClsQORPdfBackTest, TwentyImagesBecomeOnePdfOfTwentyPagesThroughTwoPartsAndOneMerge) {

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Common/QORPDFLib/clsQORPdfFront.h"
 #include "Common/QORPDFLib/tests/BandPages.h"
@@ -20,6 +22,7 @@
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
 #include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -106,6 +109,33 @@ TEST_F(ClsQORPdfReleaseTest, NonImageFilesAreLeftOutAndReportedWhenAsked) {
   EXPECT_EQ(e.number(), kNonImageFilesIgnored);
   EXPECT_EQ(e.source(), "QORPdfServ4 clsQORPdfRelease.ReleaseImages ");
   EXPECT_EQ(e.description(), "The ReleaseImages method ignores eDocuments.  You need to process eDocuments.");
+}
+
+// Once a non-image file's copy is gone the page copies are renumbered in page
+// order, which is the order of their hexadecimal numbers: page 17 ("12") stays
+// last, and does not move before "2" as the names' text order would put it.
+TEST_F(ClsQORPdfReleaseTest, PagesKeepTheirOrderWhenANonImageFileIsLeftOut) {
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  saveSettings("2");
+  addFiles("d" + std::string(16, 't'));
+  const std::string wide = sys::joinPath(dir_, "wide.tif");
+  folvex::samples::Geometry g;
+  g.width = 480;
+  sys::writeFile(wide, folvex::samples::tiff(1, folvex::samples::TiffCoding::Group4, g));
+  memory_->AddImageFile(wide, true);
+  std::string pdf;
+  const rt::Error e = errorOf([&] { pdf = release_->ReleaseImages(data_.get(), std::nullopt); });
+  std::error_code ignored;
+  std::filesystem::remove_all(workingDirectory(), ignored);
+  ASSERT_EQ(e.number(), 0) << e.description();
+  const folvex::test::ToolResult r = folvex::test::runTool({"pdfinfo", "-f", "1", "-l", "99", pdf});
+  std::vector<std::string> sizes;
+  for (const std::string& line : rt::split(r.output, "\n"))
+    if (line.rfind("Page ", 0) == 0 && line.find(" size:") != std::string::npos)
+      sizes.push_back(line.substr(line.find(" size:")));
+  ASSERT_EQ(sizes.size(), 17u) << r.output;
+  for (size_t page = 0; page < 16; ++page) EXPECT_EQ(sizes[page], sizes[0]) << "page " << page + 1;
+  EXPECT_NE(sizes[16], sizes[0]) << "the wide page is the last";
 }
 
 TEST_F(ClsQORPdfReleaseTest, ADocumentWithoutPagesGivesNothingWithoutLoadingTheSettings) {

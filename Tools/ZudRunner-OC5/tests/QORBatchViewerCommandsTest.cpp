@@ -139,6 +139,29 @@ TEST_F(CommandsTest, ImportMakesASampleBatchFromTheDialogsValues) {
       << errors_[0];
 }
 
+// Import hands a Transfers batch (queues 1, 2, 7) on to the release queue only
+// when its Move box is ticked; otherwise the batch waits in queue 2.
+TEST_F(CommandsTest, ImportMovesTheBatchToTheReleaseQueueOnlyWhenAsked) {
+  show();
+  const std::string key = "DOC_KEY::Transfers:Transfer:Transfer Form";
+  for (bool autoMove : {false, true}) {
+    SCOPED_TRACE(autoMove ? "moved" : "left");
+    user_.choosePopupItem("Import...").inModal([&](forms::Form& f) {
+      auto& d = static_cast<frmImport&>(f);
+      d.chkAutoMove.setValue(autoMove ? 1 : 0);
+      d.txtImagesPath.setText(samples_);
+      d.txtDocCount.setText("1");
+      d.txtImageCount.setText("1");
+      user_.click(d.cmdOk);
+    });
+    rightClick(key);
+    const auto rows = database().query("SELECT name FROM batches ORDER BY id DESC LIMIT 1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(placeOf(dbText(rows[0][0])).first, autoMove ? 7 : 2);
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(CommandsTest, ChangeAndUpgradeAskFirstAndLogWhenDeclined) {
   show();
   const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();

@@ -3,6 +3,8 @@
 // script, deletion, the form-key cache, and a second process holding a batch lock.
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
@@ -154,6 +156,23 @@ TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
     sys::deleteFile(bad);
   }
   EXPECT_FALSE(w->CreateNewScanBatch(1, 4).empty());  // the good samples alone import
+}
+
+// A sample batch that fails part-way (here the third sample cannot be opened: a
+// link, which copies never follow) takes the pages it had copied with it.
+TEST_F(WrapperTest, ASampleBatchFailingPartWayRemovesThePagesItCopied) {
+  auto w = wrapper();
+  sys::deleteFile(samples_ + "/d.jpg");
+  std::filesystem::create_symlink(samples_ + "/c.tif", samples_ + "/d.jpg");
+  EXPECT_NE(raisedError([&] { w->CreateNewScanBatch(1, 3); }).number, 0);
+  std::vector<std::string> left;
+  const std::filesystem::path images = files_.folder + "/images";
+  if (std::filesystem::exists(images)) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(images))
+      if (!e.is_directory()) left.push_back(e.path().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_EQ(dbInt(database().query("SELECT COUNT(*) FROM batches").at(0)[0]), 0);
 }
 
 TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
@@ -368,6 +387,35 @@ TEST_F(WrapperTest, DeleteBatchRemovesTheBatchAndEndsQuietlyWhenItIsAlreadyGone)
   EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), Raised{});
   w->ActiveBatchInfo = nullptr;
   EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }), (Raised{-1, "DeleteBatch", "No active batch to delete"}));
+}
+
+// A document class that two batch classes share has a release setup in each; a
+// batch releases its documents only through the setups of its own batch class.
+TEST_F(WrapperTest, ASharedDocumentClassReleasesOnlyThroughTheSetupOfTheBatchsOwnClass) {
+  {
+    CaptureDbSeed seed(files_.path);
+    seed.database().run(
+        "INSERT INTO batch_class_docs(batch_class_id, doc_class_id) SELECT b.id, d.id FROM batch_classes b, "
+        "doc_classes d WHERE b.name='Transfers' AND d.name='Invoices'");
+    seed.addReleaseSetup({"Transfers", "Invoices", "Recording", "Transfer out", "", {{"OutputFolder", out_}}, {}});
+  }
+  for (bool keepOpen : {true, false}) {
+    SCOPED_TRACE(keepOpen ? "script kept open" : "script opened per document");
+    rt::callMethod(scriptJournalObject(), "Clear");
+    auto w = wrapper();
+    w->ActiveBatchDef->put_KeepReleaseScriptOpen(keepOpen);
+    const std::string name = w->CreateNewScanBatch(2, 1);
+    w->SetActiveBatchInfo(name);
+    w->ReleaseBatch(false);
+    const std::string journal = scriptJournal();
+    auto count = [&](const std::string& what) {
+      size_t n = 0;
+      for (size_t at = journal.find(what); at != std::string::npos; at = journal.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("release "), 2u) << journal;
+    EXPECT_EQ(count("open"), keepOpen ? 1u : 2u) << journal;
+  }
 }
 
 }  // namespace
