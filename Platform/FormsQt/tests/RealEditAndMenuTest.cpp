@@ -95,8 +95,12 @@ TEST_F(RealEditAndMenuTest, ALongSourceMenuOpenedByAClickHasEveryItemOnTheScreen
     poll.stop();
     QAction* fields = top->actions().value(1);
     if (fields) {
-      RealInput::click(*top, top->actionGeometry(fields).center());
-      RealInput::waitUntil([&] { return QApplication::activePopupWidget() != top; });
+      // The pointer resting on the item may open its submenu before the click lands,
+      // and the click then closes it again: one more click opens it for good.
+      for (int tries = 0; tries < 2 && QApplication::activePopupWidget() == top; ++tries) {
+        RealInput::click(*top, top->actionGeometry(fields).center());
+        RealInput::waitUntil([&] { return QApplication::activePopupWidget() != top; }, 2500);
+      }
     }
     QWidget* sub = QApplication::activePopupWidget();
     if (sub && sub != top) {
