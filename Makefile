@@ -45,6 +45,7 @@ bench:
 	build/bench/bin/hub_backlog_bench
 	build/bench/bin/activedoc_bench
 	build/bench/bin/xbase_bench
+	build/bench/bin/xbase_write_bench
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 #include "Platform/XBase/CdxTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "Platform/XBase/ByteOrder.h"
@@ -145,9 +146,14 @@ void CdxTree::keepShallow() {
     }
     level = std::move(below);
   }
-  if (depth <= wholeDepth(keys, header_.keyLength, trail_) + 1) return;
+  // Measured against three quarters of the keys, so that a tree found fit does not
+  // fall out of bounds as soon as a few keys leave it.
+  std::vector<KeyEntry> most;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (i % 4 != 3) most.push_back(keys[i]);
+  const size_t whole = wholeDepth(most, header_.keyLength, trail_);
+  if (depth <= whole + 1) return;
   for (const uint32_t page : pages) release(page);
-
   uint32_t maxRec = 0;
   for (const KeyEntry& k : keys) maxRec = std::max(maxRec, k.recNo);
   const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
@@ -162,7 +168,14 @@ void CdxTree::keepShallow() {
     nodes.push_back(std::move(leaf));
     from += count;
   }
+  // Interior nodes get room to spare, so that the next splits do not all reach the
+  // root: each holds about three quarters of what fits, or, where a node holds only
+  // a few entries, as many as spread the levels over one more than a whole build
+  // has (the most the tree may have).
   const size_t fanout = cdx::kInteriorSpace / (header_.keyLength + 8);
+  const double levels = static_cast<double>(std::max<size_t>(whole, 2));
+  const double spread = std::pow(static_cast<double>(nodes.size()), 1.0 / levels);
+  const double target = std::min(static_cast<double>(fanout), std::max({spread, 0.75 * static_cast<double>(fanout), 1.5}));
   for (;;) {
     std::vector<uint32_t> at(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) at[i] = allocate();
@@ -176,12 +189,16 @@ void CdxTree::keepShallow() {
       root_ = at.front();
       return;
     }
-    std::vector<Node> up((nodes.size() + fanout - 1) / fanout);
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      if (nodes[i].keys.empty()) bad("empty node");
-      up[i / fanout].keys.push_back(nodes[i].keys.back());
-      up[i / fanout].children.push_back(at[i]);
-    }
+    // Fewer nodes each level up, however few entries a node holds.
+    const size_t count = std::min(nodes.size() - 1, std::max(static_cast<size_t>(std::ceil(static_cast<double>(nodes.size()) / target - 1e-9)),
+                                                             (nodes.size() + fanout - 1) / fanout));
+    std::vector<Node> up(count);
+    for (size_t n = 0, i = 0; n < count; ++n)
+      for (const size_t end = (n + 1) * nodes.size() / count; i < end; ++i) {
+        if (nodes[i].keys.empty()) bad("empty node");
+        up[n].keys.push_back(nodes[i].keys.back());
+        up[n].children.push_back(at[i]);
+      }
     nodes = std::move(up);
   }
 }
@@ -192,7 +209,12 @@ bool CdxTree::erase(const KeyEntry& e) {
   const auto at = std::lower_bound(keys.begin(), keys.end(), e, keyLess);
   if (at == keys.end() || !(*at == e)) return false;
   keys.erase(at);
+  reached_ = kNoPosition;
   shrunk(path, path.size() - 1);
+  // Keys leaving make the depth a whole build needs smaller; a change that took an
+  // entry from a node three levels above the leaves (once in many erases) has the
+  // depth checked.
+  if (reached_ != kNoPosition && reached_ + 3 <= path.size() - 1) keepShallow();
   return true;
 }
 
@@ -250,6 +272,7 @@ void CdxTree::join(std::vector<Step>& path, size_t level, uint32_t leftPage, Nod
   writeNode(leftPage, left);
   setLink(left.right, kLeftAt, leftPage);
   release(rightPage);
+  reached_ = std::min(reached_, level - 1);
   Step& parent = path[level - 1];
   const auto at = static_cast<std::ptrdiff_t>(leftSlot);
   parent.node.keys[leftSlot] = left.keys.back();
@@ -303,15 +326,8 @@ uint32_t CdxTree::allocate() {
     nodes_.erase(head);
     page = head;
   } else {
-    if (end_ == 0) {
-      // Taken afresh: the trees of other tags that this write changed before this
-      // one may have grown the file since this tree first read its size.
-      size_ = store_.size();
-      end_ = (size_ + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize;
-    }
-    if (end_ + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
-    page = static_cast<uint32_t>(end_);
-    end_ += cdx::kPageSize;
+    page = store_.claim();
+    end_ = std::max(end_, uint64_t{page} + cdx::kPageSize);
   }
   fresh_.insert(page);
   return page;
@@ -485,6 +501,7 @@ void CdxTree::unlink(std::vector<Step>& path, size_t level) {
   const Node& n = path[level].node;
   setLink(n.left, kRightAt, n.right);
   setLink(n.right, kLeftAt, n.left);
+  reached_ = std::min(reached_, level - 1);
   Step& parent = path[level - 1];
   const auto at = static_cast<std::ptrdiff_t>(parent.slot);
   parent.node.keys.erase(parent.node.keys.begin() + at);

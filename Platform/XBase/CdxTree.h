@@ -42,6 +42,9 @@ struct PageStore {
   PageSource read;
   std::function<void(uint64_t offset, std::string_view bytes)> write;
   std::function<uint64_t()> size;
+  // A new page past the file's end, never given twice: the trees of all the tags
+  // a write changes take pages before any of them writes.
+  std::function<uint32_t()> claim;
 };
 
 class CdxTree {
@@ -99,8 +102,9 @@ class CdxTree {
   char trail_;
   uint32_t root_;
   mutable uint64_t size_ = 0;  // the file's size, read once; 0: not yet read
-  uint64_t end_ = 0;  // next page to allocate
+  uint64_t end_ = 0;  // past the last page this tree claimed
   bool grew_ = false;  // the root split during this tree's changes
+  size_t reached_ = kNoPosition;  // the highest level an erase took an entry from
   std::vector<uint32_t> freed_;  // pages released by this tree, listed at commit
   // Nodes read or written by this tree: the caller holds the index lock for the
   // tree's life, so no one else changes them meanwhile.

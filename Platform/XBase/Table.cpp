@@ -117,6 +117,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, const OpenOptions& o
   if (fileExists(t->cdxPath_)) {
     t->cdx_ = File::openShared(t->cdxPath_);
     t->loadTags();
+    t->repairInterrupted();
   }
   return t;
 }
@@ -604,6 +605,13 @@ void Table::flush() {
   else commitChange();
 }
 
+// A write of a record is whole or not at all. Everything that can refuse it (the
+// keys of every tag, the index's nodes, the memo blocks' numbers) is settled before
+// the first byte is written; then the table header is marked, the memo blocks,
+// the record and the index pages are written, and the mark goes (with the record
+// count of an append) last. A write that fails puts back every byte it wrote in
+// the three files and the change is dropped; a process that ends part way leaves
+// the mark, and the next write or open builds the index again from the records.
 void Table::commitChange() {
   const uint32_t n = recNo_;
   std::optional<ScopedLock> recordLock;
@@ -613,17 +621,24 @@ void Table::commitChange() {
   }
   const auto indexLock = lockIndex();
   std::optional<ScopedLock> memoLock;
-  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  std::optional<MemoWrite> memos;
+  std::shared_ptr<WriteJournal> journal;
   try {
     const std::string old = readRecord(n);
     const IndexChange index = planIndex(n, &old, record_);
-    dbf_.writeAt(recordOffset(header_, n), record_);
-    cache_.update(recordOffset(header_, n), record_);
+    journal = index.journal;
+    if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, kUnfinished));
+    memos = writeMemos(memoLock);
+    journal->write(dbf_, recordOffset(header_, n), record_);
     applyIndex(index);
+    if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, '\0'));
   } catch (...) {
+    if (journal) journal->rollback();
     if (memos) undoMemos(*memos);
+    dropChange();
     throw;
   }
+  cache_.update(recordOffset(header_, n), record_);
   pendingMemos_.clear();
   changed_ = false;
 }
@@ -636,28 +651,53 @@ void Table::commitAppend() {
   const auto indexLock = lockIndex();
   const uint32_t n = recCount() + 1;
   std::optional<ScopedLock> memoLock;
-  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  std::optional<MemoWrite> memos;
+  std::shared_ptr<WriteJournal> journal;
   try {
     const IndexChange index = planIndex(n, nullptr, record_);
-    dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-    cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-    std::string head = dbf_.readAt(1, 7);
-    head.resize(7, '\0');
+    journal = index.journal;
+    if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, kUnfinished));
+    memos = writeMemos(memoLock);
+    journal->write(dbf_, recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    applyIndex(index);
+    // The date of the update, the new count and the mark's end in one write.
+    std::string head = dbf_.readAt(1, kUnfinishedAt);
+    head.resize(kUnfinishedAt, '\0');
     std::string date = head.substr(0, 3);
     stampDate(date);
     head.replace(0, 3, date);
     putLe32(head.data() + 3, n);
-    dbf_.writeAt(1, head);
-    applyIndex(index);
+    if (cdx_) head.back() = '\0';
+    journal->write(dbf_, 1, head);
   } catch (...) {
+    if (journal) journal->rollback();
     if (memos) undoMemos(*memos);
+    dropChange();
     throw;
   }
+  cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
   pendingMemos_.clear();
   header_.recordCount = n;
   recNo_ = n;
   appending_ = false;
   changed_ = false;
+}
+
+void Table::dropChange() {
+  pendingMemos_.clear();
+  changed_ = false;
+  view_ = {};
+  if (appending_) {
+    appending_ = false;
+    recNo_ = 0;  // the record was never added
+    return;
+  }
+  // The record as the file holds it.
+  try {
+    if (!load(recNo_)) recNo_ = 0;
+  } catch (...) {
+    recNo_ = 0;
+  }
 }
 
 bool Table::lockRecord(uint32_t n) {
@@ -764,8 +804,8 @@ void Table::undoMemos(const MemoWrite& undo) {
   // Best effort: the blocks written lie past the old end, so cutting them off and
   // restoring the header leaves the file as it was.
   try {
-    fpt_->writeAt(0, undo.oldHead.substr(0, 8));
-    fpt_->truncate(undo.oldSize);
+    fpt_->putBack(0, undo.oldHead.substr(0, 8));
+    fpt_->cutBack(undo.oldSize);
   } catch (...) {
   }
 }
