@@ -146,12 +146,7 @@ void CdxTree::keepShallow() {
     }
     level = std::move(below);
   }
-  // Measured against three quarters of the keys, so that a tree found fit does not
-  // fall out of bounds as soon as a few keys leave it.
-  std::vector<KeyEntry> most;
-  for (size_t i = 0; i < keys.size(); ++i)
-    if (i % 4 != 3) most.push_back(keys[i]);
-  const size_t whole = wholeDepth(most, header_.keyLength, trail_);
+  const size_t whole = wholeDepth(keys, header_.keyLength, trail_);
   if (depth <= whole + 1) return;
   for (const uint32_t page : pages) release(page);
   uint32_t maxRec = 0;
@@ -169,14 +164,20 @@ void CdxTree::keepShallow() {
     from += count;
   }
   // Interior nodes get room to spare, so that the next splits do not all reach the
-  // root: each holds about three quarters of what fits, or, where a node holds only
-  // a few entries, as many as spread the levels over one more than a whole build
-  // has (the most the tree may have).
+  // root: the levels are as many as nodes three quarters full need (at least as
+  // many as full nodes need, at most one more than the whole build has), and each
+  // level's node count falls evenly from the leaves' to the root's one.
   const size_t fanout = cdx::kInteriorSpace / (header_.keyLength + 8);
-  const double levels = static_cast<double>(std::max<size_t>(whole, 2));
-  const double spread = std::pow(static_cast<double>(nodes.size()), 1.0 / levels);
-  const double target = std::min(static_cast<double>(fanout), std::max({spread, 0.75 * static_cast<double>(fanout), 1.5}));
-  for (;;) {
+  const double leaves = static_cast<double>(nodes.size());
+  const auto levelsAt = [leaves](double f) {
+    size_t k = 0;
+    for (double n = leaves; n > 1; n = std::min(n - 1, std::ceil(n / f - 1e-9))) ++k;
+    return k;
+  };
+  const size_t fullLevels = levelsAt(static_cast<double>(fanout));
+  const size_t levels = std::max(fullLevels,
+                                 std::min(whole, levelsAt(std::max(1.5, 0.75 * static_cast<double>(fanout)))));
+  for (size_t level = 1;; ++level) {
     std::vector<uint32_t> at(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) at[i] = allocate();
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -189,9 +190,8 @@ void CdxTree::keepShallow() {
       root_ = at.front();
       return;
     }
-    // Fewer nodes each level up, however few entries a node holds.
-    const size_t count = std::min(nodes.size() - 1, std::max(static_cast<size_t>(std::ceil(static_cast<double>(nodes.size()) / target - 1e-9)),
-                                                             (nodes.size() + fanout - 1) / fanout));
+    const size_t full = (nodes.size() + fanout - 1) / fanout;
+    const size_t count = level == 1 && levels > fullLevels ? std::max(full, std::min(nodes.size(), static_cast<size_t>(std::ceil(leaves / (0.5 * static_cast<double>(fanout)) - 1e-9)))) : full;
     std::vector<Node> up(count);
     for (size_t n = 0, i = 0; n < count; ++n)
       for (const size_t end = (n + 1) * nodes.size() / count; i < end; ++i) {

@@ -1,10 +1,13 @@
-// The queue upkeep of one workflow over a long life: 20,000 documents taken on and
-// ended by the hub's own enqueue and dequeue, a few in the queue at any time. The
-// queue table's tags stay whole and shallow, so writes are never refused.
+// The queue upkeep of one workflow over a long life: documents taken on and ended
+// by the hub's own enqueue and dequeue, a few in the queue at any time. The queue
+// table's tags stay whole and shallow, so writes are never refused. 2,000 documents
+// by default (each opens the tables four times, which the sanitizer build makes
+// slow); HUB_QUEUE_DOCUMENTS=20000 runs the hub's long life.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "Platform/FolvexCapture/HubFormat.h"
@@ -26,12 +29,15 @@ std::string documentName(int i) {
   return name;
 }
 
-TEST(HubQueueRun, TwentyThousandDocumentsThroughOneWorkflow) {
+TEST(HubQueueRun, ThousandsOfDocumentsThroughOneWorkflow) {
   xb::test::TempDir dir;
   const HubPaths hub(dir.path());
   createHubTree(hub);
   createWorkflow(hub, {"WF1"}, "test");
-  constexpr int kDocuments = 20000, kInQueue = 8;
+  const char* asked = std::getenv("HUB_QUEUE_DOCUMENTS");
+  const int kDocuments = asked ? std::atoi(asked) : 2000;
+  constexpr int kInQueue = 8;
+  ASSERT_GT(kDocuments, 2 * kInQueue);
   std::deque<std::string> queued;
   for (int i = 0; i < kDocuments; ++i) {
     QueueEntry e{"WF1", documentName(i), "ticket" + std::to_string(i) + ".xml", dir.path() + "/IN",

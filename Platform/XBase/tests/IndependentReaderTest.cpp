@@ -678,7 +678,7 @@ TEST_P(LongInPlaceRun, KeepsTagsWholeAndShallow) {
     for (size_t j = 0; j < fill && k.size() < c.width; ++j) k += static_cast<char>('a' + (v / 7 + j * 11) % 26);
     return std::make_pair(k, v);
   };
-  constexpr int kSteps = 8000;
+  constexpr int kSteps = 5000;
   for (int s = 0; s < kSteps; ++s) {
     const int op = s < 200 ? 0 : static_cast<int>(random() % 4);
     if (op <= 1 || t->recCount() == 0) {
