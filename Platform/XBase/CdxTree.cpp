@@ -163,10 +163,9 @@ void CdxTree::keepShallow() {
     nodes.push_back(std::move(leaf));
     from += count;
   }
-  // Interior nodes get room to spare, so that the next splits do not all reach the
-  // root: the levels are as many as nodes three quarters full need (at least as
-  // many as full nodes need, at most one more than the whole build has), and each
-  // level's node count falls evenly from the leaves' to the root's one.
+  // Interior nodes get room to spare where the depth allows one more level than a
+  // whole build: the leaves' parents are half full, so that the next leaf splits
+  // stop there instead of reaching the root; the levels above are full.
   const size_t fanout = cdx::kInteriorSpace / (header_.keyLength + 8);
   const double leaves = static_cast<double>(nodes.size());
   const auto levelsAt = [leaves](double f) {
