@@ -12,6 +12,8 @@ target_link_libraries(qorhubserver PRIVATE folvexhub)
 if(QOR_TESTS)
   qor_add_test(NAME folvex_hubdrop_tests SOURCES tests/HubDropTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hublog_tests SOURCES tests/HubLogTest.cpp LIBS folvexhub)
+  qor_add_test(NAME folvex_hubqueue_run_tests SOURCES tests/HubQueueRunTest.cpp LIBS folvexhub)
+  set_tests_properties(folvex_hubqueue_run_tests PROPERTIES TIMEOUT 1200)
   # Checks the written tables through the Notifier, created by program identifier
   # as its clients do (no link to it: the platform depends on no component).
   qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck qorimaging)

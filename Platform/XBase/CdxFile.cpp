@@ -14,17 +14,18 @@ namespace {
 // Depth-first walk from the root; a damaged file cannot make it loop or recurse
 // without end, as every page is visited at most once and depth is bounded.
 void collect(const PageSource& source, uint64_t fileSize, uint32_t page, size_t keyLength, char trail, int depth,
-             std::set<uint32_t>& seen, std::vector<KeyEntry>& out) {
-  if (depth > 32) bad("tree too deep");
+             std::set<uint32_t>& seen, std::vector<KeyEntry>& out, int* deepest = nullptr) {
+  if (static_cast<size_t>(depth) > cdx::kMaxDepth) bad("tree too deep");
   if (page % cdx::kPageSize != 0 || page < cdx::kPageSize || uint64_t{page} + cdx::kPageSize > fileSize)
     bad("node offset");
   if (!seen.insert(page).second) bad("node visited twice");
   Node n = parseNode(source(page, cdx::kPageSize), keyLength, trail);
   if (n.isLeaf()) {
     for (KeyEntry& k : n.keys) out.push_back(std::move(k));
+    if (deepest) *deepest = std::max(*deepest, depth + 1);
     return;
   }
-  for (uint32_t child : n.children) collect(source, fileSize, child, keyLength, trail, depth + 1, seen, out);
+  for (uint32_t child : n.children) collect(source, fileSize, child, keyLength, trail, depth + 1, seen, out, deepest);
 }
 
 std::string rtrimmed(std::string s) {
@@ -121,6 +122,24 @@ std::vector<KeyEntry> readTagKeys(const PageSource& source, uint64_t fileSize, c
   std::vector<KeyEntry> keys;
   collect(source, fileSize, header.root, header.keyLength, trail, 0, seen, keys);
   return keys;
+}
+
+size_t tagDepth(const PageSource& source, uint64_t fileSize, const TagHeader& header, char trail) {
+  std::set<uint32_t> seen;
+  std::vector<KeyEntry> keys;
+  int deepest = 0;
+  collect(source, fileSize, header.root, header.keyLength, trail, 0, seen, keys, &deepest);
+  return static_cast<size_t>(deepest);
+}
+
+size_t wholeDepth(const std::vector<KeyEntry>& keys, size_t keyLength, char trail) {
+  std::string file(cdx::kHeaderSize, '\0');
+  const uint32_t root = appendTree(file, keys, keyLength, trail);
+  const auto source = [&file](uint64_t offset, size_t length) { return file.substr(offset, length); };
+  TagHeader h;
+  h.root = root;
+  h.keyLength = static_cast<uint16_t>(keyLength);
+  return tagDepth(source, file.size(), h, trail);
 }
 
 std::string buildCdx(const std::vector<TagContent>& tags, uint32_t counter) {

@@ -30,6 +30,11 @@ std::vector<TagInfo> readDirectory(const PageSource& source, uint64_t fileSize);
 // trailing-count compression stands for: ' ' for text keys, '\0' for others.
 std::vector<KeyEntry> readTagKeys(const PageSource& source, uint64_t fileSize, const TagHeader& header, char trail);
 
+// The number of levels of a tag's B-tree (1: a root leaf), by its deepest leaf.
+size_t tagDepth(const PageSource& source, uint64_t fileSize, const TagHeader& header, char trail);
+// The number of levels a tree built whole over `keys` (ascending) has, as buildCdx builds it.
+size_t wholeDepth(const std::vector<KeyEntry>& keys, size_t keyLength, char trail);
+
 // A tag as written: its header fields (root and counter are set by the writer)
 // and its keys in ascending order.
 struct TagContent {

@@ -31,6 +31,9 @@ inline constexpr size_t kInteriorSpace = kPageSize - kNodeHead;   // 500
 inline constexpr uint32_t kNone = 0xFFFFFFFF;
 inline constexpr size_t kMaxKeyLength = 240;
 inline constexpr size_t kTagNameLength = 10;
+// A guard against loops, not a capacity: trees are kept within a level of the depth
+// a whole build gives their keys, far below this even with two keys a node.
+inline constexpr size_t kMaxDepth = 64;
 inline constexpr size_t kReservedStart = 16;  // tag header bytes 16 to 501: not described,
 inline constexpr size_t kReservedEnd = 502;   // where a writer names the collating sequence
 

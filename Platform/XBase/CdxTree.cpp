@@ -1,9 +1,11 @@
 #include "Platform/XBase/CdxTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/CdxFile.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
@@ -63,7 +65,7 @@ size_t childSlot(const Node& n, const KeyEntry& e) {
 
 // A walk down that meets a page twice or goes deeper than any real tree is damage.
 void checkStep(std::vector<uint32_t>& seen, uint32_t page) {
-  if (seen.size() > 32 || std::find(seen.begin(), seen.end(), page) != seen.end()) bad("tree loops or is too deep");
+  if (seen.size() > cdx::kMaxDepth || std::find(seen.begin(), seen.end(), page) != seen.end()) bad("tree loops or is too deep");
   seen.push_back(page);
 }
 
@@ -113,8 +115,91 @@ bool CdxTree::contains(const KeyEntry& e) const {
 void CdxTree::insert(const KeyEntry& e) {
   std::vector<Step> path = descend(e);
   std::vector<KeyEntry>& keys = path.back().node.keys;
-  keys.insert(std::lower_bound(keys.begin(), keys.end(), e, keyLess), e);
-  place(path, path.size() - 1);
+  const auto at = keys.insert(std::lower_bound(keys.begin(), keys.end(), e, keyLess), e);
+  place(path, path.size() - 1, static_cast<size_t>(at - keys.begin()));
+  if (grew_) {
+    grew_ = false;
+    keepShallow();
+  }
+}
+
+// Splits and moves to neighbours keep trees near the depth their keys need, but
+// no in-place rule can promise it for every order of changes when a node holds
+// only two or three entries (the widest keys). So whenever the tree gains a level,
+// its depth is compared with the depth of a tree built whole over the same keys,
+// and a tree more than one level deeper is built again whole, in place: its pages
+// are freed and the new nodes take pages from the free list.
+void CdxTree::keepShallow() {
+  std::vector<KeyEntry> keys;
+  std::vector<uint32_t> pages, level{root_};
+  std::set<uint32_t> seen;
+  size_t depth = 0;
+  while (!level.empty()) {
+    if (++depth > cdx::kMaxDepth) bad("tree loops or is too deep");
+    std::vector<uint32_t> below;
+    for (const uint32_t page : level) {
+      if (!seen.insert(page).second) bad("tree loops or is too deep");
+      const Node& n = readNode(page);
+      pages.push_back(page);
+      if (n.isLeaf()) keys.insert(keys.end(), n.keys.begin(), n.keys.end());
+      else below.insert(below.end(), n.children.begin(), n.children.end());
+    }
+    level = std::move(below);
+  }
+  const size_t whole = wholeDepth(keys, header_.keyLength, trail_);
+  if (depth <= whole + 1) return;
+  for (const uint32_t page : pages) release(page);
+  uint32_t maxRec = 0;
+  for (const KeyEntry& k : keys) maxRec = std::max(maxRec, k.recNo);
+  const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
+  // Leaves as full as they can be, then interior levels until one node remains.
+  std::vector<Node> nodes;
+  for (size_t from = 0; from < keys.size() || nodes.empty();) {
+    const size_t count = leafCapacity(keys, from, header_.keyLength, trail_, entryBytes);
+    if (count == 0 && !keys.empty()) bad("key does not fit a leaf");
+    Node leaf;
+    leaf.attributes = cdx::kAttrLeaf;
+    leaf.keys.assign(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(from + count));
+    nodes.push_back(std::move(leaf));
+    from += count;
+  }
+  // Interior nodes get room to spare where the depth allows one more level than a
+  // whole build: the leaves' parents are half full, so that the next leaf splits
+  // stop there instead of reaching the root; the levels above are full.
+  const size_t fanout = cdx::kInteriorSpace / (header_.keyLength + 8);
+  const double leaves = static_cast<double>(nodes.size());
+  const auto levelsAt = [leaves](double f) {
+    size_t k = 0;
+    for (double n = leaves; n > 1; n = std::min(n - 1, std::ceil(n / f - 1e-9))) ++k;
+    return k;
+  };
+  const size_t fullLevels = levelsAt(static_cast<double>(fanout));
+  const size_t levels = std::max(fullLevels,
+                                 std::min(whole, levelsAt(std::max(1.5, 0.75 * static_cast<double>(fanout)))));
+  for (size_t level = 1;; ++level) {
+    std::vector<uint32_t> at(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) at[i] = allocate();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      nodes[i].left = i == 0 ? cdx::kNone : at[i - 1];
+      nodes[i].right = i + 1 == nodes.size() ? cdx::kNone : at[i + 1];
+      if (nodes.size() == 1) nodes[i].attributes |= cdx::kAttrRoot;
+      writeNode(at[i], nodes[i]);
+    }
+    if (nodes.size() == 1) {
+      root_ = at.front();
+      return;
+    }
+    const size_t full = (nodes.size() + fanout - 1) / fanout;
+    const size_t count = level == 1 && levels > fullLevels ? std::max(full, std::min(nodes.size(), static_cast<size_t>(std::ceil(leaves / (0.5 * static_cast<double>(fanout)) - 1e-9)))) : full;
+    std::vector<Node> up(count);
+    for (size_t n = 0, i = 0; n < count; ++n)
+      for (const size_t end = (n + 1) * nodes.size() / count; i < end; ++i) {
+        if (nodes[i].keys.empty()) bad("empty node");
+        up[n].keys.push_back(nodes[i].keys.back());
+        up[n].children.push_back(at[i]);
+      }
+    nodes = std::move(up);
+  }
 }
 
 bool CdxTree::erase(const KeyEntry& e) {
@@ -123,7 +208,12 @@ bool CdxTree::erase(const KeyEntry& e) {
   const auto at = std::lower_bound(keys.begin(), keys.end(), e, keyLess);
   if (at == keys.end() || !(*at == e)) return false;
   keys.erase(at);
+  reached_ = kNoPosition;
   shrunk(path, path.size() - 1);
+  // Keys leaving make the depth a whole build needs smaller; a change that took an
+  // entry from a node three levels above the leaves (once in many erases) has the
+  // depth checked.
+  if (reached_ != kNoPosition && reached_ + 3 <= path.size() - 1) keepShallow();
   return true;
 }
 
@@ -181,6 +271,7 @@ void CdxTree::join(std::vector<Step>& path, size_t level, uint32_t leftPage, Nod
   writeNode(leftPage, left);
   setLink(left.right, kLeftAt, leftPage);
   release(rightPage);
+  reached_ = std::min(reached_, level - 1);
   Step& parent = path[level - 1];
   const auto at = static_cast<std::ptrdiff_t>(leftSlot);
   parent.node.keys[leftSlot] = left.keys.back();
@@ -234,15 +325,8 @@ uint32_t CdxTree::allocate() {
     nodes_.erase(head);
     page = head;
   } else {
-    if (end_ == 0) {
-      // Taken afresh: the trees of other tags that this write changed before this
-      // one may have grown the file since this tree first read its size.
-      size_ = store_.size();
-      end_ = (size_ + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize;
-    }
-    if (end_ + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
-    page = static_cast<uint32_t>(end_);
-    end_ += cdx::kPageSize;
+    page = store_.claim();
+    end_ = std::max(end_, uint64_t{page} + cdx::kPageSize);
   }
   fresh_.insert(page);
   return page;
@@ -259,9 +343,12 @@ void CdxTree::release(uint32_t page) {
 
 // Writes the changed node at path[level] and carries the change up: a new highest
 // key to the parent's entry, a split or an emptied node to the parent's entries.
-void CdxTree::place(std::vector<Step>& path, size_t level) {
+void CdxTree::place(std::vector<Step>& path, size_t level, size_t grewAt) {
   Node& n = path[level].node;
-  if (!fits(n)) return split(path, level);
+  if (!fits(n)) {
+    if (shift(path, level)) return;
+    return split(path, level, grewAt);
+  }
   if (n.keys.empty() && level > 0) return unlink(path, level);
   if (level == 0 && !n.isLeaf() && n.keys.size() == 1) {
     // A root with one child: the child becomes the root.
@@ -286,12 +373,86 @@ void CdxTree::place(std::vector<Step>& path, size_t level) {
   place(path, level - 1);
 }
 
-void CdxTree::split(std::vector<Step>& path, size_t level) {
+// Where a node that overflowed divides: entries [0, at) stay, the rest move to a
+// new right neighbour. An entry that arrived at the node's end (keys in ascending
+// order) leaves the node as full as it can be and starts the new one; one that
+// arrived at its front (descending order) does the same the other way round; any
+// other divides the node in the middle. Each part fits a page.
+size_t CdxTree::splitPoint(const Node& n, size_t grewAt) const {
+  const size_t size = n.keys.size();
+  auto part = [&n](size_t from, size_t to) {
+    Node p;
+    p.attributes = n.attributes;
+    p.keys.assign(n.keys.begin() + static_cast<std::ptrdiff_t>(from), n.keys.begin() + static_cast<std::ptrdiff_t>(to));
+    if (!n.isLeaf()) p.children.assign(n.children.begin() + static_cast<std::ptrdiff_t>(from), n.children.begin() + static_cast<std::ptrdiff_t>(to));
+    return p;
+  };
+  auto good = [&](size_t at) { return at > 0 && at < size && fits(part(0, at)) && fits(part(at, size)); };
+  if (grewAt + 1 == size) {
+    for (size_t at = size - 1; at > 0; --at)
+      if (good(at)) return at;
+  } else if (grewAt == 0) {
+    for (size_t at = 1; at < size; ++at)
+      if (good(at)) return at;
+  }
+  // From the middle outwards.
+  for (size_t d = 0; d <= size / 2; ++d) {
+    if (good(size / 2 + d)) return size / 2 + d;
+    if (d > 0 && d <= size / 2 && good(size / 2 - d)) return size / 2 - d;
+  }
+  bad("key does not fit a node");
+}
+
+// Before a node that overflowed splits, entries move to a neighbour under the same
+// parent that has room: the node's first ones to the left neighbour, or its last
+// ones to the right neighbour, as few as make it fit.
+bool CdxTree::shift(std::vector<Step>& path, size_t level) {
+  if (level == 0) return false;
+  Node& n = path[level].node;
+  Step& parent = path[level - 1];
+  const size_t size = n.keys.size();
+  // Moves `count` entries (with their children) from the front or the back of `from`
+  // to the back or the front of `to`.
+  auto move = [](Node& from, Node& to, size_t count, bool fromFront) {
+    auto take = [&](auto& src, auto& dst) {
+      const auto c = static_cast<std::ptrdiff_t>(count);
+      const auto first = fromFront ? src.begin() : src.end() - c;
+      dst.insert(fromFront ? dst.end() : dst.begin(), first, first + c);
+      src.erase(first, first + c);
+    };
+    take(from.keys, to.keys);
+    if (!from.isLeaf()) take(from.children, to.children);
+  };
+  for (const bool toLeft : {true, false}) {
+    if (toLeft ? parent.slot == 0 : parent.slot + 1 >= parent.node.keys.size()) continue;
+    const size_t otherSlot = toLeft ? parent.slot - 1 : parent.slot + 1;
+    const uint32_t otherPage = parent.node.children[otherSlot];
+    if ((toLeft ? n.left : n.right) != otherPage) continue;
+    const Node& other = readNode(otherPage);
+    if (other.isLeaf() != n.isLeaf()) continue;
+    for (size_t count = 1; count < size; ++count) {
+      Node rest = n, moved = other;
+      move(rest, moved, count, toLeft);
+      if (!fits(moved)) break;
+      if (!fits(rest)) continue;
+      n = std::move(rest);
+      writeNode(otherPage, moved);
+      writeNode(path[level].page, n);
+      parent.node.keys[otherSlot] = moved.keys.back();
+      parent.node.keys[parent.slot] = n.keys.back();
+      place(path, level - 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CdxTree::split(std::vector<Step>& path, size_t level, size_t grewAt) {
   Node& left = path[level].node;
   const uint32_t leftPage = path[level].page;
+  const size_t half = splitPoint(left, grewAt);
   const uint32_t rightPage = allocate();
   Node right;
-  const size_t half = left.keys.size() / 2;
   right.attributes = static_cast<uint16_t>(left.attributes & ~cdx::kAttrRoot);
   right.keys.assign(left.keys.begin() + static_cast<std::ptrdiff_t>(half), left.keys.end());
   left.keys.resize(half);
@@ -310,6 +471,7 @@ void CdxTree::split(std::vector<Step>& path, size_t level) {
   writeNode(leftPage, left);
 
   if (wasRoot) {
+    grew_ = true;
     Node root;
     root.attributes = cdx::kAttrRoot;
     root.keys = {left.keys.back(), right.keys.back()};
@@ -325,7 +487,12 @@ void CdxTree::split(std::vector<Step>& path, size_t level) {
   parent.node.keys[parent.slot] = left.keys.back();
   parent.node.keys.insert(parent.node.keys.begin() + at + 1, right.keys.back());
   parent.node.children.insert(parent.node.children.begin() + at + 1, rightPage);
-  place(path, level - 1);
+  // The parent grew at its end (or front) when this node, its last (or first)
+  // child, grew at its end (or front).
+  const size_t last = parent.node.keys.size() - 1;
+  const bool atEnd = grewAt + 1 == left.keys.size() + right.keys.size() && parent.slot + 1 == last;
+  const bool atFront = grewAt == 0 && parent.slot == 0;
+  place(path, level - 1, atEnd ? last : atFront ? 0 : parent.slot + 1);
 }
 
 // A node left without keys leaves its parent and its neighbours' links.
@@ -333,6 +500,7 @@ void CdxTree::unlink(std::vector<Step>& path, size_t level) {
   const Node& n = path[level].node;
   setLink(n.left, kRightAt, n.right);
   setLink(n.right, kLeftAt, n.left);
+  reached_ = std::min(reached_, level - 1);
   Step& parent = path[level - 1];
   const auto at = static_cast<std::ptrdiff_t>(parent.slot);
   parent.node.keys.erase(parent.node.keys.begin() + at);

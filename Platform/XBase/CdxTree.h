@@ -42,6 +42,9 @@ struct PageStore {
   PageSource read;
   std::function<void(uint64_t offset, std::string_view bytes)> write;
   std::function<uint64_t()> size;
+  // A new page past the file's end, never given twice: the trees of all the tags
+  // a write changes take pages before any of them writes.
+  std::function<uint32_t()> claim;
 };
 
 class CdxTree {
@@ -71,8 +74,12 @@ class CdxTree {
   const Node& readNode(uint32_t page) const;
   uint64_t fileSize() const;
   void checkPage(uint32_t page, const char* what) const;
-  void place(std::vector<Step>& path, size_t level);
-  void split(std::vector<Step>& path, size_t level);
+  // `grewAt`: where the node gained an entry, when it did.
+  void place(std::vector<Step>& path, size_t level, size_t grewAt = kNoPosition);
+  void split(std::vector<Step>& path, size_t level, size_t grewAt);
+  void keepShallow();
+  size_t splitPoint(const Node& n, size_t grewAt) const;
+  bool shift(std::vector<Step>& path, size_t level);
   void unlink(std::vector<Step>& path, size_t level);
   void shrunk(std::vector<Step>& path, size_t level);
   bool mergeRight(std::vector<Step>& path, size_t level);
@@ -88,13 +95,16 @@ class CdxTree {
   uint32_t allocate();
   void release(uint32_t page);
 
+  static constexpr size_t kNoPosition = static_cast<size_t>(-1);
   PageStore store_;
   uint32_t headerOffset_;
   TagHeader header_;
   char trail_;
   uint32_t root_;
   mutable uint64_t size_ = 0;  // the file's size, read once; 0: not yet read
-  uint64_t end_ = 0;  // next page to allocate
+  uint64_t end_ = 0;  // past the last page this tree claimed
+  bool grew_ = false;  // the root split during this tree's changes
+  size_t reached_ = kNoPosition;  // the highest level an erase took an entry from
   std::vector<uint32_t> freed_;  // pages released by this tree, listed at commit
   // Nodes read or written by this tree: the caller holds the index lock for the
   // tree's life, so no one else changes them meanwhile.

@@ -25,7 +25,21 @@ void raiseFileError(int e, const std::string& path) {
 
 // Writes honour the system layer's injected faults (a full disk, a read-only
 // folder), as every file operation of the pack does.
+namespace {
+int writesBeforeFailure = -1;
+bool dieAtFailure = false;
+}  // namespace
+
+void failWriteAfter(int writes, bool die) {
+  writesBeforeFailure = writes;
+  dieAtFailure = die;
+}
+
 void checkWriteFaults(const std::string& path) {
+  if (writesBeforeFailure >= 0 && writesBeforeFailure-- == 0) {
+    if (dieAtFailure) ::_exit(0);
+    raiseFileError(ENOSPC, path);
+  }
   sys::checkFault(sys::Fault::DiskFull, path);
   sys::checkFault(sys::Fault::ReadOnlyFolder, path);
 }
@@ -121,6 +135,59 @@ void File::writeAt(uint64_t offset, std::string_view bytes) {
     }
     done += static_cast<size_t>(r);
   }
+}
+
+void File::putBack(uint64_t offset, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t r = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) raiseFileError(errno, path_);
+    done += static_cast<size_t>(r);
+  }
+}
+
+void File::cutBack(uint64_t length) {
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) raiseFileError(errno, path_);
+}
+
+void WriteJournal::remember(File& f) {
+  for (const auto& [file, size] : sizes_)
+    if (file == &f) return;
+  sizes_.emplace_back(&f, f.size());
+}
+
+void WriteJournal::write(File& f, uint64_t offset, std::string_view bytes) {
+  remember(f);
+  entries_.push_back({&f, offset, f.readAt(offset, bytes.size())});
+  f.writeAt(offset, bytes);
+}
+
+void WriteJournal::truncate(File& f, uint64_t length) {
+  remember(f);
+  const uint64_t size = f.size();
+  if (size > length) entries_.push_back({&f, length, f.readAt(length, static_cast<size_t>(size - length))});
+  f.truncate(length);
+}
+
+bool WriteJournal::rollback() noexcept {
+  bool whole = true;
+  for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
+    try {
+      e->file->putBack(e->offset, e->old);
+    } catch (...) {
+      whole = false;
+    }
+  }
+  for (const auto& [file, size] : sizes_) {
+    try {
+      if (file->size() != size) file->cutBack(size);
+    } catch (...) {
+      whole = false;
+    }
+  }
+  entries_.clear();
+  sizes_.clear();
+  return whole;
 }
 
 void File::truncate(uint64_t length) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xb {
 
@@ -38,6 +40,10 @@ class File {
   size_t readInto(uint64_t offset, char* out, size_t n) const;
   void writeAt(uint64_t offset, std::string_view bytes);
   void truncate(uint64_t length);
+  // Puts back bytes the file held a moment ago, and its length: no new space is
+  // needed, so injected faults do not stop it (a write being undone after one).
+  void putBack(uint64_t offset, std::string_view bytes);
+  void cutBack(uint64_t length);
   void close();
 
  private:
@@ -45,6 +51,32 @@ class File {
   bool writable_ = false;
   std::string path_;
 };
+
+// The writes of one change to several files, each kept with the bytes it wrote
+// over, so that a change that fails part way can put every file back as it was.
+class WriteJournal {
+ public:
+  void write(File& f, uint64_t offset, std::string_view bytes);
+  void truncate(File& f, uint64_t length);
+  // Puts back what the writes covered, last first, and each file's length; best
+  // effort (true when every file is back as it was).
+  bool rollback() noexcept;
+
+ private:
+  struct Entry {
+    File* file;
+    uint64_t offset;
+    std::string old;
+  };
+  void remember(File& f);
+  std::vector<Entry> entries_;
+  std::vector<std::pair<File*, uint64_t>> sizes_;  // each file's length before its first write
+};
+
+// For tests: the write after `writes` more writes (of any engine file of this
+// process) fails as a full disk does (61), once; -1 clears it. With `die`, the
+// process ends there instead (_exit 0), as a process killed between two writes.
+void failWriteAfter(int writes, bool die = false);
 
 // The path of an existing file whose name differs from `path` only in letter case
 // (tables are shared with systems whose file names ignore case), as the system

@@ -126,6 +126,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, const OpenOptions& o
   if (fileExists(t->cdxPath_)) {
     t->cdx_ = File::openShared(t->cdxPath_);
     t->loadTags();
+    t->repairInterrupted();
   }
   return t;
 }
@@ -750,6 +751,13 @@ void Table::flush() {
   staleAhead();
 }
 
+// A write of a record is whole or not at all. Everything that can refuse it (the
+// keys of every tag, the index's nodes, the memo blocks' numbers) is settled before
+// the first byte is written; then the table header is marked, the memo blocks,
+// the record and the index pages are written, and the mark goes (with the record
+// count of an append) last. A write that fails puts back every byte it wrote in
+// the three files and the change is dropped; a process that ends part way leaves
+// the mark, and the next write or open builds the index again from the records.
 void Table::commitChange() {
   const uint32_t n = recNo_;
   std::optional<ScopedLock> recordLock;
@@ -759,17 +767,24 @@ void Table::commitChange() {
   }
   const auto indexLock = lockIndex();
   std::optional<ScopedLock> memoLock;
-  const std::optional<MemoWrite> memos = writeMemos(memoLock);
+  std::optional<MemoWrite> memos;
+  std::shared_ptr<WriteJournal> journal;
   try {
     const std::string old = readRecord(n);
     const IndexChange index = planIndex(n, &old, record_);
-    dbf_.writeAt(recordOffset(header_, n), record_);
-    cache_.update(recordOffset(header_, n), record_);
+    journal = index.journal;
+    if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, kUnfinished));
+    memos = writeMemos(memoLock);
+    journal->write(dbf_, recordOffset(header_, n), record_);
     applyIndex(index);
+    if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, '\0'));
   } catch (...) {
+    if (journal) journal->rollback();
     if (memos) undoMemos(*memos);
+    dropChange();
     throw;
   }
+  cache_.update(recordOffset(header_, n), record_);
   pendingMemos_.clear();
   changed_ = false;
 }
@@ -781,40 +796,40 @@ void Table::commitAppend() {
     headerLock.emplace(dbf_.fd(), lockpos::kHeader, 1, dbf_.writable(), options_.lockRetry, "The table");
   const auto indexLock = lockIndex();
   const uint32_t n = recCount() + 1;
-  const auto numbered = numberAppend();
   std::optional<ScopedLock> memoLock;
-  const std::optional<MemoWrite> memos = writeMemos(memoLock);
-  bool renumbered = false;
+  std::optional<MemoWrite> memos;
+  std::shared_ptr<WriteJournal> journal;
   try {
+    const auto numbered = numberAppend();
     const IndexChange index = planIndex(n, nullptr, record_);
-    // The next values move on before the record is written: a write that fails
-    // after this leaves a gap in the numbers, never a number given twice.
+    journal = index.journal;
+    if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, kUnfinished));
+    memos = writeMemos(memoLock);
+    // The next values move on before the record is written; a failed write puts
+    // them back with everything else, so no number is ever given twice.
     for (const auto& [at, old] : numbered) {
       std::string next = old.substr(0, 4);
       putLe32(next.data(), le32(old.data()) + static_cast<uint8_t>(old[4]));
-      renumbered = true;
-      dbf_.writeAt(at, next);
+      journal->write(dbf_, at, next);
     }
-    dbf_.writeAt(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-    cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
-    std::string head = dbf_.readAt(1, 7);
-    head.resize(7, '\0');
+    journal->write(dbf_, recordOffset(header_, n), record_ + dbf::kEndOfFile);
+    applyIndex(index);
+    // The date of the update, the new count and the mark's end in one write.
+    std::string head = dbf_.readAt(1, kUnfinishedAt);
+    head.resize(kUnfinishedAt, '\0');
     std::string date = head.substr(0, 3);
     stampDate(date);
     head.replace(0, 3, date);
     putLe32(head.data() + 3, n);
-    dbf_.writeAt(1, head);
-    applyIndex(index);
+    if (cdx_) head.back() = '\0';
+    journal->write(dbf_, 1, head);
   } catch (...) {
+    if (journal) journal->rollback();
     if (memos) undoMemos(*memos);
-    if (renumbered) {
-      try {
-        for (const auto& [at, old] : numbered) dbf_.writeAt(at, old.substr(0, 4));
-      } catch (...) {
-      }
-    }
+    dropChange();
     throw;
   }
+  cache_.update(recordOffset(header_, n), record_ + dbf::kEndOfFile);
   pendingMemos_.clear();
   header_.recordCount = n;
   recNo_ = n;
@@ -837,6 +852,23 @@ std::vector<std::pair<uint64_t, std::string>> Table::numberAppend() {
     old.emplace_back(at, std::move(bytes));
   }
   return old;
+}
+
+void Table::dropChange() {
+  pendingMemos_.clear();
+  changed_ = false;
+  view_ = {};
+  if (appending_) {
+    appending_ = false;
+    recNo_ = 0;  // the record was never added
+    return;
+  }
+  // The record as the file holds it.
+  try {
+    if (!load(recNo_)) recNo_ = 0;
+  } catch (...) {
+    recNo_ = 0;
+  }
 }
 
 bool Table::lockRecord(uint32_t n) {
@@ -945,8 +977,8 @@ void Table::undoMemos(const MemoWrite& undo) {
   // Best effort: the blocks written lie past the old end, so cutting them off and
   // restoring the header leaves the file as it was.
   try {
-    fpt_->writeAt(0, undo.oldHead.substr(0, 8));
-    fpt_->truncate(undo.oldSize);
+    fpt_->putBack(0, undo.oldHead.substr(0, 8));
+    fpt_->cutBack(undo.oldSize);
   } catch (...) {
   }
 }

@@ -288,10 +288,23 @@ class Table {
     std::vector<TagEdit> edits;
     std::optional<std::string> wholeFile;
     uint32_t counter = 0;
+    // Every write of the change, to each of the files, with the bytes it wrote over.
+    std::shared_ptr<WriteJournal> journal;
   };
   IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   void applyIndex(const IndexChange& change);
-  PageStore cdxStore(uint64_t size) const;
+  PageStore cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal) const;
+  // A write to a table with an index marks the table header (byte 14, "transaction
+  // unfinished" in other writers' layout of it) from before its first write until
+  // its last, so that a write that stops part way is seen by the next one.
+  static constexpr uint64_t kUnfinishedAt = 14;
+  static constexpr char kUnfinished = 1;
+  bool interrupted() const;
+  void repairInterrupted();
+  // Every tag built afresh from the records (record n counting as `record`).
+  std::string rebuiltIndex(uint32_t n, const std::string* record) const;
+  // Puts the pending change aside after a write that failed: the files are as they were.
+  void dropChange();
   // The index bytes after record n changed from oldRecord (none: appended) to
   // newRecord; nullopt when no key moves. The caller holds the index lock.
   std::optional<std::string> indexAfter(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;

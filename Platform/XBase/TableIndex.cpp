@@ -203,6 +203,9 @@ std::vector<KeyEntry> Table::tagKeys(TagRef t) const {
   // The tag's root moves when any writer rewrites the index: find it afresh, under
   // a shared lock, so that no writer rewrites the file while it is being read.
   const ScopedLock reading(cdx_->fd(), lockpos::kHeader, 1, false, options_.lockRetry, "The index");
+  if (interrupted())
+    fail(err::BadIndex, "Index " + cdx_->path() +
+                            " cannot be used: a write to the table stopped part way; open the table again to build it");
   // The tag's nodes come through blocks: a few reads instead of one per node.
   BlockCache blocks;
   const File& file = *cdx_;
@@ -336,24 +339,33 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
 }
 
 // No one else changes the index file while a write holds its lock, so its size is
-// the one read when the write began plus what the write adds to it.
-PageStore Table::cdxStore(uint64_t size) const {
+// the one read when the write began plus the pages the write claims. Writes go
+// through the write's journal, so that a failure puts the file back.
+PageStore Table::cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal) const {
   File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
-  auto known = std::make_shared<uint64_t>(size);
-  return PageStore{cdxSource(),
-                   [f, known](uint64_t offset, std::string_view bytes) {
-                     f->writeAt(offset, bytes);
-                     *known = std::max(*known, offset + bytes.size());
-                   },
-                   [known] { return *known; }};
+  auto end = std::make_shared<uint64_t>((size + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize);
+  return PageStore{cdxSource(), [f, journal](uint64_t offset, std::string_view bytes) { journal->write(*f, offset, bytes); },
+                   [end] { return *end; },
+                   [end] {
+                     if (*end + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
+                     const auto page = static_cast<uint32_t>(*end);
+                     *end += cdx::kPageSize;
+                     return page;
+                   }};
 }
 
 Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const {
   IndexChange change;
+  change.journal = std::make_shared<WriteJournal>();
   const uint64_t size = cdx_ ? cdx_->size() : 0;
   if (size == 0) return change;
+  if (interrupted()) {
+    // Another write stopped part way: its keys cannot be trusted, build every tag afresh.
+    change.wholeFile = rebuiltIndex(n, &newRecord);
+    return change;
+  }
   bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
-  const PageStore store = cdxStore(size);
+  const PageStore store = cdxStore(size, change.journal);
   for (const TagInfo& info : readDirectory(cdxSource(), size)) {
     const TagState state = bindTag(info);
     change.counter = std::max(change.counter, info.header.counter);
@@ -401,17 +413,69 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
   if (whole) {
     change.edits.clear();
     change.wholeFile = indexAfter(n, oldRecord, newRecord);
+    return change;
+  }
+  // Every tree changes in memory now: a key that does not fit or a damaged node
+  // raises here, before the first byte of any file is written.
+  for (const IndexChange::TagEdit& edit : change.edits) {
+    for (const KeyEntry& e : edit.erase) edit.tree->erase(e);
+    for (const KeyEntry& e : edit.insert) edit.tree->insert(e);
   }
   return change;
 }
 
 void Table::applyIndex(const IndexChange& change) {
-  if (change.wholeFile) return writeIndex(*change.wholeFile);
-  for (const IndexChange::TagEdit& edit : change.edits) {
-    for (const KeyEntry& e : edit.erase) edit.tree->erase(e);
-    for (const KeyEntry& e : edit.insert) edit.tree->insert(e);
-    edit.tree->commit(change.counter + 1);
+  if (change.wholeFile) {
+    change.journal->write(*cdx_, 0, *change.wholeFile);
+    change.journal->truncate(*cdx_, change.wholeFile->size());
+    return;
   }
+  for (const IndexChange::TagEdit& edit : change.edits) edit.tree->commit(change.counter + 1);
+}
+
+bool Table::interrupted() const { return dbf_.readAt(kUnfinishedAt, 1) == std::string(1, kUnfinished); }
+
+std::string Table::rebuiltIndex(uint32_t n, const std::string* record) const {
+  uint32_t counter = 0;
+  std::vector<TagContent> tags;
+  for (const TagInfo& info : readDirectory(cdxSource(), cdx_->size())) {
+    const TagState state = bindTag(info);
+    TagContent c{info.name, info.header, trailByteFor(state.kind), {}};
+    counter = std::max(counter, info.header.counter);
+    rebuildTag(c, state, n, record);
+    tags.push_back(std::move(c));
+  }
+  return buildCdx(tags, counter + 1);
+}
+
+// A write that stopped part way (the process ended between its files' writes) left
+// the mark: its keys cannot be trusted. An open that may write builds the index
+// again from the records; any other open cannot use the tags.
+void Table::repairInterrupted() {
+  if (!interrupted()) return;
+  if (dbf_.writable() && cdx_->writable()) {
+    const ScopedLock header(dbf_.fd(), lockpos::kHeader, 1, true, options_.lockRetry, "The table");
+    const auto lock = lockIndex();
+    if (interrupted()) {
+      WriteJournal journal;
+      try {
+        const std::string bytes = rebuiltIndex(0, nullptr);
+        journal.write(*cdx_, 0, bytes);
+        journal.truncate(*cdx_, bytes.size());
+        journal.write(dbf_, kUnfinishedAt, std::string(1, '\0'));
+      } catch (...) {
+        journal.rollback();
+        throw;
+      }
+    }
+    loadTags();
+    return;
+  }
+  const auto lock = lockIndex();  // a writer at work holds it, and its mark is no stop
+  if (!interrupted()) return;
+  for (TagState& t : tags_)
+    if (t.problem.empty())
+      t.problem = "a write to the table stopped part way; the index is built again when the table is opened for writing";
 }
 
 void Table::createTag(const TagDef& def) {

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/CdxFile.h"
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
@@ -622,6 +624,102 @@ TEST(InPlaceIndexTest, ChurnReusesFreedPagesAndKeepsEveryTagWhole) {
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, keyLines(*t, "NAME"));
 }
+
+// The number of levels of the tag's tree in the index file, and the number a
+// tree built whole over the same keys has.
+std::pair<size_t, size_t> depths(const std::string& cdxPath, Table& t, const std::string& tag) {
+  const File cdx = File::openShared(cdxPath);
+  const PageSource source = [&cdx](uint64_t offset, size_t length) { return cdx.readAt(offset, length); };
+  for (const TagInfo& info : readDirectory(source, cdx.size()))
+    if (info.name == tag) {
+      const std::vector<KeyEntry> keys = t.tagKeys(t.tag(tag));
+      const char trail = tag == "NUMTAG" ? '\0' : ' ';
+      return {tagDepth(source, cdx.size(), info.header, trail), wholeDepth(keys, info.header.keyLength, trail)};
+    }
+  ADD_FAILURE() << "no tag " << tag;
+  return {0, 0};
+}
+
+enum class Order { Ascending, Descending, Random };
+
+struct LongRun {
+  const char* name;
+  Order order;
+  size_t width;  // of the text key
+};
+
+class LongInPlaceRun : public ::testing::TestWithParam<LongRun> {};
+
+// Thousands of appends, key changes and deletes (which take the key out of a tag
+// that skips deleted records), the new keys arriving in one order. After the run
+// every tag holds each of its records once, in order, its tree is at most one
+// level deeper than a tree built whole over the same keys, and the Perl module
+// reads the same keys.
+TEST_P(LongInPlaceRun, KeepsTagsWholeAndShallow) {
+  const LongRun c = GetParam();
+  test::TempDir dir;
+  auto t = Table::create(dir.file("run.dbf"), {{"KEY", 'C', static_cast<int>(c.width)}, {"NUM", 'N', 10, 0}});
+  t->createTag(TagDef{"KEYTAG", "KEY", ".NOT. DELETED()"});
+  t->createTag(TagDef{"NUMTAG", "NUM", ""});
+  std::mt19937 random(static_cast<unsigned>(c.width) * 3 + static_cast<unsigned>(c.order));
+  int next = 0;
+  // Keys: eight digits, then (for wide keys) letters that differ with the value, so
+  // that neighbours share little and a leaf holds few keys; some end in blanks.
+  auto key = [&]() {
+    int v = 0;
+    switch (c.order) {
+      case Order::Ascending: v = next++; break;
+      case Order::Descending: v = 99999999 - next++; break;
+      case Order::Random: v = static_cast<int>(random() % 100000000); break;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08d", v);
+    std::string k = digits;
+    const size_t fill = v % 5 == 0 ? (c.width - 8) / 3 : c.width - 8;
+    for (size_t j = 0; j < fill && k.size() < c.width; ++j) k += static_cast<char>('a' + (v / 7 + j * 11) % 26);
+    return std::make_pair(k, v);
+  };
+  constexpr int kSteps = 5000;
+  for (int s = 0; s < kSteps; ++s) {
+    const int op = s < 200 ? 0 : static_cast<int>(random() % 4);
+    if (op <= 1 || t->recCount() == 0) {
+      t->append();
+    } else {
+      ASSERT_TRUE(t->go(1 + static_cast<uint32_t>(random() % t->recCount())));
+      if (op == 3) {
+        t->setDeleted(!t->deleted());
+        t->flush();
+        continue;
+      }
+    }
+    const auto [k, v] = key();
+    t->setText("KEY", k);
+    t->setNumber("NUM", v % 1000);
+    t->flush();
+  }
+  t->close();
+  t = Table::open(dir.file("run.dbf"));
+  expectTagsHoldTheirRecords(*t, {"KEYTAG", "NUMTAG"});
+  for (const char* tag : {"KEYTAG", "NUMTAG"}) {
+    const auto [depth, whole] = depths(dir.file("run.cdx"), *t, tag);
+    EXPECT_LE(depth, whole + 1) << tag;
+    EXPECT_GE(depth, whole) << tag;
+  }
+
+  if (!canRun({"/usr/bin/perl", "-MXBase", "-e", "1"})) GTEST_SKIP() << "libdbd-xbase-perl not installed";
+  const auto out = run({"/usr/bin/perl", "-e", kPerlKeysScript, dir.file("run.cdx"), "KEYTAG", "char"});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, keyLines(*t, "KEYTAG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LongInPlaceRun,
+                         ::testing::Values(LongRun{"Ascending240", Order::Ascending, 240},
+                                           LongRun{"Descending240", Order::Descending, 240},
+                                           LongRun{"Random240", Order::Random, 240},
+                                           LongRun{"AscendingShort", Order::Ascending, 12},
+                                           LongRun{"DescendingShort", Order::Descending, 12},
+                                           LongRun{"RandomShort", Order::Random, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // pgdbf (which converts tables to SQL) reads Visual FoxPro types that dbfread and
 // the Perl module read loosely or not at all: date-times (as Julian day and time),

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Platform/XBase/CdxFile.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/Fixture.h"
@@ -472,6 +475,91 @@ TEST_F(TableIndexTest, DamagedFreeListIsRefusedWhenAPageIsNeeded) {
     t = Table::open(dir_.file("t.dbf"));
     t->createTag(TagDef{"NAME", "NAME", ""});  // the refused record's key joins the tag afresh
     t->close();
+  }
+}
+
+
+// A record with two tags and a memo, written over a table whose tags have interior
+// levels: the write has many steps (the mark, memo blocks and header, the record,
+// pages of both tags, their headers, the table header).
+std::unique_ptr<Table> twoTagsAndMemo(const std::string& path) {
+  TableFixture f({{"NAME", 'C', 120}, {"CODE", 'C', 6}, {"NOTES", 'M', 10}});
+  for (int i = 0; i < 40; ++i)
+    f.row({"name " + std::to_string(i * 37 % 40) + std::string(100, 'x'), "c" + std::to_string(i % 7), "memo " + std::to_string(i)});
+  return f.tag("NAME", "NAME").tag("CODE", "CODE").write(path);
+}
+
+void writeNewValues(Table& t, bool append) {
+  if (append) t.append();
+  else ASSERT_TRUE(t.go(5));
+  t.setText("NAME", "a new name");
+  t.setText("CODE", "zz");
+  t.setText("NOTES", std::string(700, 'm'));  // blocks of its own
+  t.flush();
+}
+
+// A write refused at any one of its steps (a full disk) leaves the table, its memo
+// file and its index byte for byte as they were, raises the error, and drops the
+// change: nothing is written later by a flush or the table's end.
+TEST_F(TableIndexTest, WriteRefusedAtAnyStepLeavesAllThreeFilesAsTheyWere) {
+  for (const bool append : {true, false}) {
+    int steps = 0;
+    for (;; ++steps) {
+      SCOPED_TRACE((append ? "append, failing write " : "change, failing write ") + std::to_string(steps));
+      auto t = twoTagsAndMemo(dir_.file("t.dbf"));
+      const std::string dbf = fileBytes(dir_.file("t.dbf")), cdx = fileBytes(dir_.file("t.cdx")),
+                        fpt = fileBytes(dir_.file("t.fpt"));
+      failWriteAfter(steps);
+      bool refused = false;
+      try {
+        writeNewValues(*t, append);
+      } catch (const rt::Error& e) {
+        refused = true;
+        EXPECT_EQ(e.number(), 61);
+      }
+      failWriteAfter(-1);
+      if (!refused) {
+        expectConsistent(*t);
+        break;
+      }
+      t->flush();
+      t.reset();
+      EXPECT_EQ(fileBytes(dir_.file("t.dbf")), dbf);
+      EXPECT_EQ(fileBytes(dir_.file("t.cdx")), cdx);
+      EXPECT_EQ(fileBytes(dir_.file("t.fpt")), fpt);
+    }
+    EXPECT_GE(steps, 7);  // the mark, memo, memo header, record, two tags, table header
+  }
+}
+
+// A process that ends between any two writes of a record leaves a table whose next
+// open builds the index again from the records: every tag then holds exactly the
+// keys of the records as they are (the record old or new, never keys of the other).
+TEST_F(TableIndexTest, WriteEndedBetweenAnyTwoStepsIsRepairedByTheNextOpen) {
+  for (const bool append : {true, false}) {
+    for (int steps = 0;; ++steps) {
+      SCOPED_TRACE((append ? "append, ended before write " : "change, ended before write ") + std::to_string(steps));
+      twoTagsAndMemo(dir_.file("t.dbf"))->close();
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        auto t = Table::open(dir_.file("t.dbf"));
+        failWriteAfter(steps, true);
+        writeNewValues(*t, append);
+        ::_exit(3);  // the write finished: no step left to end at
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      if (WEXITSTATUS(status) == 3) break;
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      auto t = Table::open(dir_.file("t.dbf"));
+      expectConsistent(*t);
+      EXPECT_EQ(t->recCount(), 40u);  // an append counts only with its last write
+      // And it takes writes again.
+      writeNewValues(*t, true);
+      expectConsistent(*t);
+    }
   }
 }
 

@@ -262,7 +262,7 @@ TEST_F(TableBasics, ValueErrors) {
   }
 }
 
-TEST_F(TableBasics, FullDiskRefusesTheWriteAndKeepsTheRow) {
+TEST_F(TableBasics, FullDiskRefusesTheWriteKeepsTheRowAndDropsTheChange) {
   auto t = TableFixture({{"NAME", 'C', 4}}).row({"a"}).tag("NAME", "NAME").write(dir_.file("t.dbf"));
   ASSERT_TRUE(t->top());
   t->setText("NAME", "b");
@@ -278,9 +278,13 @@ TEST_F(TableBasics, FullDiskRefusesTheWriteAndKeepsTheRow) {
   auto other = Table::open(dir_.file("t.dbf"));
   ASSERT_TRUE(other->top());
   EXPECT_EQ(other->getText("NAME"), "a");
-  t->flush();  // the change is still pending and goes through now
+  // The refused change is gone: the record reads as stored and nothing is left to write.
+  EXPECT_EQ(t->getText("NAME"), "a");
+  t->flush();
+  t.reset();
   ASSERT_TRUE(other->top());
-  EXPECT_EQ(other->getText("NAME"), "b");
+  EXPECT_EQ(other->getText("NAME"), "a");
+  EXPECT_EQ(other->recCount(), 1u);
 }
 
 TEST_F(TableBasics, OpenFailures) {
@@ -474,9 +478,9 @@ TEST_F(MemoTest, NarrowMemoFieldHoldsSmallBlockNumbersAndRefusesLargeOnes) {
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.number(), err::Base + 8);
   }
-  wide->blank();  // gives up the memo; the blank record is written on close
-  wide.reset();
+  wide.reset();  // the refused append was dropped: closing writes nothing
   EXPECT_EQ(fileBytes(dir_.file("n.fpt")), fptBefore);
+  EXPECT_EQ(Table::open(memo)->recCount(), 0u);
 }
 
 TEST_F(MemoTest, BlockNumbersOutside32BitsAreDamage) {
@@ -514,10 +518,14 @@ TEST_F(MemoTest, RefusedRecordWriteLeavesTheMemoFileAsItWas) {
   auto other = Table::open(dir_.file("t.dbf"));
   ASSERT_TRUE(other->go(1));
   EXPECT_EQ(other->getText("NOTES"), "old memo");
-  t->setNumber("N", 4);  // the pending memo goes with the next write that succeeds
+  // The refused change was dropped: the record reads as stored, and the next
+  // write carries only its own change.
+  EXPECT_EQ(t->getText("NOTES"), "old memo");
+  t->setNumber("N", 4);
   t->flush();
   ASSERT_TRUE(other->go(1));
-  EXPECT_EQ(other->getText("NOTES"), "a new memo that needs blocks of its own");
+  EXPECT_EQ(other->getText("NOTES"), "old memo");
+  EXPECT_EQ(other->getNumber("N"), 4);
 }
 
 }  // namespace
