@@ -1,6 +1,6 @@
 // The queue upkeep of one workflow over a long life: documents taken on and ended
 // by the hub's own enqueue and dequeue, a few in the queue at any time. The queue
-// table's tags stay whole and shallow, so writes are never refused. 2,000 documents
+// table's rows are reused and its tags stay whole and shallow, so writes are never refused. 2,000 documents
 // by default (each opens the tables four times, which the sanitizer build makes
 // slow); HUB_QUEUE_DOCUMENTS=20000 runs the hub's long life.
 #include <gtest/gtest.h>
@@ -60,7 +60,9 @@ TEST(HubQueueRun, ThousandsOfDocumentsThroughOneWorkflow) {
   // Every tag holds each record once, in key order, and is at most one level deeper
   // than the same keys built whole.
   auto table = xb::Table::open(hub.queueTable("WF1"));
-  EXPECT_EQ(table->recCount(), static_cast<uint32_t>(kDocuments));
+  // The rows of ended documents are taken again: the table holds about as many rows
+  // as documents in the queue at once, however many went through it.
+  EXPECT_LE(table->recCount(), static_cast<uint32_t>(kInQueue + 1));
   const std::string cdxPath = xb::companionPath(hub.queueTable("WF1"), ".CDX");
   const xb::File cdx = xb::File::openShared(cdxPath);
   const xb::PageSource source = [&cdx](uint64_t offset, size_t length) { return cdx.readAt(offset, length); };
@@ -71,7 +73,7 @@ TEST(HubQueueRun, ThousandsOfDocumentsThroughOneWorkflow) {
     std::vector<uint32_t> records;
     for (const xb::KeyEntry& k : keys) records.push_back(k.recNo);
     std::sort(records.begin(), records.end());
-    ASSERT_EQ(records.size(), static_cast<size_t>(kDocuments));
+    ASSERT_EQ(records.size(), static_cast<size_t>(table->recCount()));
     for (size_t n = 0; n < records.size(); ++n) ASSERT_EQ(records[n], n + 1);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), xb::keyLess));
     const char trail = info.name == "DOCTAG" || info.name == "QUEUETAG" ? ' ' : '\0';
