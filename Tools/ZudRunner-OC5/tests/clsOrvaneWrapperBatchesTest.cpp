@@ -185,6 +185,11 @@ TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchReady}));
   w->ChangeBatchState(kBatchSuspended);
   EXPECT_EQ(takeLog().back(), "Change batch " + name + " to  SUSPENDED");
+  // The state is handed on as a 16-bit number: one beyond overflows (6) before the
+  // batch is locked, and the batch stays as it was.
+  EXPECT_EQ(raisedError([&] { w->ChangeBatchState(70000); }).number, 6);
+  EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
+  EXPECT_FALSE(lockedByAnyone(name));
 
   // Transfers: queues 1, 2, 7; the sample batch is handed on to 2, then moved on.
   w->SetActiveBatchDef("Transfers");
