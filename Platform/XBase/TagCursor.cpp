@@ -60,29 +60,36 @@ void TagCursor::resumeAfter(const std::optional<KeyEntry>& e) {
   else if (sought_) place(*sought_, false);
 }
 
+// One path from the root to a leaf under the index's shared lock, the child at
+// each level chosen by `child`; the leaf becomes the cursor's page. A page seen
+// twice or a path longer than any sound tree is damage.
+void TagCursor::descend(const std::function<uint32_t(const Node&)>& child) {
+  std::vector<uint32_t> seen;
+  const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
+  forget();
+  for (uint32_t page = root();;) {
+    if (seen.size() > cdx::kMaxDepth || std::find(seen.begin(), seen.end(), page) != seen.end())
+      bad("tree loops or is too deep");
+    seen.push_back(page);
+    Node node = readNode(page, false);
+    if (node.isLeaf()) {
+      page_ = page;
+      leaf_ = std::move(node);
+      return;
+    }
+    page = child(node);
+  }
+}
+
 std::optional<KeyEntry> TagCursor::first() {
   page_ = 0;
   last_.reset();
   sought_.reset();
   replaced_ = 0;
-  std::vector<uint32_t> seen;
-  {
-    const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
-    forget();
-    for (uint32_t page = root();;) {
-      if (seen.size() > 32 || std::find(seen.begin(), seen.end(), page) != seen.end())
-        bad("tree loops or is too deep");
-      seen.push_back(page);
-      Node node = readNode(page, false);
-      if (node.isLeaf()) {
-        page_ = page;
-        leaf_ = std::move(node);
-        break;
-      }
-      if (node.children.empty()) bad("empty interior node");
-      page = descending_ ? node.children.back() : node.children.front();
-    }
-  }
+  descend([this](const Node& node) {
+    if (node.children.empty()) bad("empty interior node");
+    return descending_ ? node.children.back() : node.children.front();
+  });
   at_ = 0;
   return give();
 }
@@ -97,26 +104,12 @@ std::optional<KeyEntry> TagCursor::seek(const KeyEntry& e) {
 
 void TagCursor::place(const KeyEntry& e, bool after) {
   page_ = 0;
-  std::vector<uint32_t> seen;
-  {
-    const ScopedLock reading(file_.fd(), lockpos::kHeader, 1, false, lockRetry_, "The index");
-    forget();
-    for (uint32_t page = root();;) {
-      if (seen.size() > 32 || std::find(seen.begin(), seen.end(), page) != seen.end())
-        bad("tree loops or is too deep");
-      seen.push_back(page);
-      Node node = readNode(page, false);
-      if (node.isLeaf()) {
-        page_ = page;
-        leaf_ = std::move(node);
-        break;
-      }
-      // The first child whose highest key is not less than e, else the last.
-      if (node.keys.empty() || node.children.size() != node.keys.size()) bad("empty interior node");
-      const auto at = std::lower_bound(node.keys.begin(), node.keys.end(), e, keyLess);
-      page = node.children[std::min(static_cast<size_t>(at - node.keys.begin()), node.keys.size() - 1)];
-    }
-  }
+  descend([this, &e](const Node& node) {
+    // The first child whose highest key is not less than e, else the last.
+    if (node.keys.empty() || node.children.size() != node.keys.size()) bad("empty interior node");
+    const auto at = std::lower_bound(node.keys.begin(), node.keys.end(), e, keyLess);
+    return node.children[std::min(static_cast<size_t>(at - node.keys.begin()), node.keys.size() - 1)];
+  });
   const auto& keys = leaf_.keys;
   if (!descending_) {
     const auto at = after ? std::upper_bound(keys.begin(), keys.end(), e, keyLess)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,7 @@ class TagCursor {
   // Descends to the leaf for `e` and positions before the first entry at or after
   // it in walk order (strictly after when `after`).
   void place(const KeyEntry& e, bool after);
+  void descend(const std::function<uint32_t(const Node&)>& child);
   // Moves on past the leaf's end to the neighbour in walk order (or, when the tree
   // changed, to the place after the last entry given); false at the end.
   bool nextLeaf();
