@@ -332,6 +332,7 @@ TEST_F(EditorTest, AKeyDifferingOnlyInLetterCaseAsksBeforeReplacingTheExistingOn
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("\"outputfolder\""), std::string::npos);
   EXPECT_NE(boxes[0].text.find("\"OutputFolder\""), std::string::npos);
+  EXPECT_FALSE(f.setupDirty());  // declined: nothing changed
 
   // Yes: the entry is replaced in its place, key and value.
   user.typeInto("txtKey", "OUTPUTFOLDER").typeInto("txtValue", "/replaced").clickOn("cmdOK").answerMessageBox(
@@ -345,6 +346,32 @@ TEST_F(EditorTest, AKeyDifferingOnlyInLetterCaseAsksBeforeReplacingTheExistingOn
   auto props = propertiesOf(*stored("Accounts", "Invoices"));
   ASSERT_EQ(props.size(), 3u);
   EXPECT_EQ(props[2], (std::pair<std::string, std::string>{"OUTPUTFOLDER", "/replaced"}));
+}
+
+// The standard texts are stored as edited; an image type the list does not offer
+// is kept as it was; a value that turns out to carry a credential is hidden.
+TEST_F(EditorTest, EditedTextsAreStoredAndAnUnofferedImageTypeIsKept) {
+  CaptureDb(files_.path).run("UPDATE release_setups SET image_type=99 WHERE name='Letters out'");
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  f.txtUserName.setText("auditor");
+  f.txtImageFilePath.setText("/images/new");
+  f.txtTextFilePath.setText("/text/new");
+  f.txtCustomValue.setText("pwd=abc");
+  EXPECT_TRUE(f.txtCustomValue.Secret());
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  auto back = stored("Accounts", "Invoices");
+  EXPECT_EQ(back->get_UserName(), "auditor");
+  EXPECT_EQ(back->get_ImageFilePath(), "/images/new");
+  EXPECT_EQ(back->get_TextFilePath(), "/text/new");
+
+  user.select(f.cmbDocument, 1);  // Letters: type 99 is not in the list
+  ASSERT_EQ(f.cmbImageType.ListIndex(), -1);
+  f.txtTableName.setText("letters");
+  user.click(f.cmdApply);
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_EQ(stored("Accounts", "Letters")->get_ImageType(), 99);
 }
 
 TEST_F(EditorTest, ASecretValueIsTypedWithoutEchoInTheDialog) {
