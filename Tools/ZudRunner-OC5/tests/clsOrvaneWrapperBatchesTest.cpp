@@ -14,6 +14,13 @@
 namespace zud::testing {
 namespace {
 
+// How often `what` stands in `text`.
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 std::string fileText(const std::string& path) { return sys::fileExists(path) ? sys::readFile(path) : "(missing)"; }
 
 TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQueue) {
@@ -279,11 +286,7 @@ TEST_F(WrapperTest, ReleaseRunsEachDocumentThroughItsOwnClassesScript) {
     w->SetActiveBatchInfo(name);
     w->ReleaseBatch(false);
     const std::string journal = scriptJournal();
-    auto count = [&](const std::string& what) {
-      size_t n = 0;
-      for (size_t at = journal.find(what); at != std::string::npos; at = journal.find(what, at + 1)) ++n;
-      return n;
-    };
+    auto count = [&](const std::string& what) { return occurrences(journal, what); };
     EXPECT_EQ(count("release "), 3u) << journal;
     EXPECT_EQ(count("open"), keepOpen ? 2u : 3u) << journal;
     EXPECT_EQ(count("close"), count("open")) << journal;
@@ -413,11 +416,7 @@ TEST_F(WrapperTest, ASharedDocumentClassReleasesOnlyThroughTheSetupOfTheBatchsOw
     w->SetActiveBatchInfo(name);
     w->ReleaseBatch(false);
     const std::string journal = scriptJournal();
-    auto count = [&](const std::string& what) {
-      size_t n = 0;
-      for (size_t at = journal.find(what); at != std::string::npos; at = journal.find(what, at + 1)) ++n;
-      return n;
-    };
+    auto count = [&](const std::string& what) { return occurrences(journal, what); };
     EXPECT_EQ(count("release "), 2u) << journal;
     EXPECT_EQ(count("open"), keepOpen ? 1u : 2u) << journal;
   }
