@@ -54,14 +54,16 @@ std::string blankRecordOf(const TableHeader& h) {
 // Memory of the records a walk in tag order reads ahead, and of one read of them:
 // records near each other in the file are read together, up to kAheadRead bytes,
 // when the bytes between them cost less to read than another system call.
-constexpr size_t kAheadBytes = 8 * 1024 * 1024;
+constexpr size_t kAheadBytes = 10 * 1024 * 1024;
 // The first round after a start is short: it learns which fields the caller reads.
 // After a write or a lock the walk starts again shorter still, and grows, so that
 // a caller who locks or writes every record does not read many records ahead each time.
 constexpr size_t kFirstRound = 64;
 constexpr size_t kRestartRound = 4;
-constexpr size_t kAheadRead = 128 * 1024;
+constexpr size_t kAheadRead = 512 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
+// How many entries on a walk asks early for an entry's bytes read ahead.
+constexpr size_t kPrefetch = 8;
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
@@ -105,16 +107,6 @@ std::unique_ptr<Table> Table::open(const std::string& path, const OpenOptions& o
   const rt::CodePage* page = rt::CodePage::byNumber(codePageOfMark(t->header_.codePage));
   t->codePage_ = page ? page : &rt::CodePage::ansi();
   t->blankRecord_ = blankRecordOf(t->header_);
-  t->spanBytes_ = std::max<size_t>(1, (t->header_.recordLength + 63) / 64);
-  const auto spans = [&t](const FieldDef& f) {
-    const auto first = static_cast<size_t>(f.offset) / t->spanBytes_;
-    const auto last = std::min<size_t>(63, static_cast<size_t>(f.offset + std::max(1, f.length) - 1) / t->spanBytes_);
-    uint64_t mask = 0;
-    for (size_t s = first; s <= last; ++s) mask |= uint64_t{1} << s;
-    return mask;
-  };
-  for (const FieldDef& f : t->header_.fields)
-    t->fieldSpans_.push_back(spans(f) | (f.nullBit >= 0 || f.varBit >= 0 ? spans(t->header_.nullFlags) : 0));
 
   if (t->header_.hasMemoFields()) {
     const std::string fptPath = companionPath(t->dbf_.path(), ".FPT");
@@ -274,21 +266,37 @@ bool Table::load(uint32_t n, bool walking) {
 bool Table::settle() {
   // Shows the next entry read ahead, passing over entries that name no record.
   for (;;) {
-    if (ahead_.pos >= ahead_.records.size() && !readAhead()) {
+    if (ahead_.pos >= ahead_.shown && !readAhead()) {
       recNo_ = 0;
       view_ = {};
       held_ = kWhole;
       return false;
     }
     const size_t i = ahead_.pos++;
-    if (!ahead_.present[i]) continue;
-    view_ = {};
-    record_.resize(header_.recordLength);
-    const char* slot = ahead_.bytes.data() + i * ahead_.slot;
-    for (const auto& [offset, length] : ahead_.runs) {
-      std::copy_n(slot, length, record_.data() + offset);
-      slot += length;
+    if (ahead_.at[i] == kNotRead) continue;
+    // The runs of the record this buffer showed last differ from the blank record
+    // only up to what that record kept, so only that much is blanked again.
+    Ahead& a = ahead_;
+    if (a.record.size() != header_.recordLength) {
+      a.record = blankRecord_;
+      a.filled.assign(a.runs.size(), 0);
     }
+    // The entries lie in file order: ask early for those a few steps on.
+    if (i + kPrefetch < a.shown && a.at[i + kPrefetch] != kNotRead) {
+      const char* later = a.bytes.get() + a.at[i + kPrefetch];
+      __builtin_prefetch(later);
+      __builtin_prefetch(later + 64);
+    }
+    const char* kept = a.bytes.get() + a.at[i];
+    for (size_t r = 0; r < a.runs.size(); ++r) {
+      const size_t offset = a.runs[r].offset, n = le16(kept);
+      char* to = a.record.data() + offset;
+      std::copy_n(kept + 2, n, to);
+      if (a.filled[r] > n) std::copy_n(blankRecord_.data() + offset + n, a.filled[r] - n, to + n);
+      a.filled[r] = n;
+      kept += 2 + n;
+    }
+    view_ = a.record;
     held_ = ahead_.mask;
     recNo_ = ahead_.records[i];
     return true;
@@ -298,7 +306,8 @@ bool Table::settle() {
 void Table::resetAhead() {
   ahead_.records.clear();
   ahead_.keys.clear();
-  ahead_.present.clear();
+  ahead_.at.clear();
+  ahead_.shown = 0;
   ahead_.pos = 0;
   ahead_.next = kFirstRound;
   ahead_.head.reset();
@@ -308,7 +317,7 @@ void Table::resetAhead() {
 void Table::staleAhead() {
   if (!cursor_) return;
   Ahead& a = ahead_;
-  if (a.pos > 0 && a.pos <= a.records.size()) {
+  if (a.pos > 0 && a.pos <= a.shown) {
     // On an entry read ahead: the walk goes on after it.
     const size_t length = cursor_->keyLength(), i = a.pos - 1;
     cursor_->resumeAfter(KeyEntry{a.keys.substr(i * length, length), a.records[i]});
@@ -319,88 +328,192 @@ void Table::staleAhead() {
   }
 }
 
+namespace {
+
+// How many bytes of `run` to keep: up to its last byte that differs from the blank
+// record's (`blank`); compared eight bytes at a time, as most of a blank-padded
+// field's tail is blank.
+size_t keptLength(const char* run, const char* blank, size_t length) {
+  const auto differ = [&run, &blank](size_t at) {
+    uint64_t a, b;
+    std::memcpy(&a, run + at, 8);
+    std::memcpy(&b, blank + at, 8);
+    return a ^ b;
+  };
+  size_t n = length;
+  while (n >= 32 && (differ(n - 8) | differ(n - 16) | differ(n - 24) | differ(n - 32)) == 0) n -= 32;
+  // In a little-endian word the last byte is the highest.
+  for (; n >= 8; n -= 8)
+    if (const uint64_t d = differ(n - 8); d != 0) return n - static_cast<size_t>(std::countl_zero(d)) / 8;
+  while (n > 0 && run[n - 1] == blank[n - 1]) --n;
+  return n;
+}
+
+// Sorts `values` by their high 32 bits, keeping the order of equal ones: a radix
+// sort in as many 11-bit passes as the largest value needs, in linear time.
+void sortByHighHalf(std::vector<uint64_t>& values, std::vector<uint64_t>& scratch) {
+  uint64_t highest = 0;
+  for (const uint64_t v : values) highest = std::max(highest, v >> 32);
+  scratch.resize(values.size());
+  constexpr int kBits = 11;
+  for (int shift = 32; shift < 64 && (highest >> (shift - 32)) != 0; shift += kBits) {
+    size_t counts[(1 << kBits) + 1] = {};
+    for (const uint64_t v : values) ++counts[((v >> shift) & ((1 << kBits) - 1)) + 1];
+    for (size_t d = 1; d <= (1 << kBits); ++d) counts[d] += counts[d - 1];
+    for (const uint64_t v : values) scratch[counts[(v >> shift) & ((1 << kBits) - 1)]++] = v;
+    values.swap(scratch);
+  }
+}
+
+}  // namespace
+
 bool Table::readAhead() {
   Ahead& a = ahead_;
-  a.records.clear();
-  a.keys.clear();
-  a.pos = 0;
-  cursor_->forget();  // each round reads the leaves as they are now
   const size_t keyLength = cursor_->keyLength();
-  const auto take = [&a, keyLength](const KeyEntry& e) {
+  const size_t length = header_.recordLength;
+
+  // The parts the caller has read so far (whole records while it has read none),
+  // as runs of the record: its fields, with the null flags for those that have
+  // them, and the deletion mark.
+  a.mask = readParts_ == 0 ? kWhole : readParts_;
+  a.runs.clear();
+  a.record.clear();  // blanked afresh for the new runs
+  size_t slot = 0;      // the most an entry keeps
+  size_t expected = 0;  // what an entry is expected to keep, from the rounds before
+  const auto addRun = [&](size_t offset, size_t bytes, std::optional<size_t> field) {
+    for (const Ahead::Run& r : a.runs)
+      if (r.offset == offset) return;
+    a.runs.push_back({offset, bytes, field});
+    slot += 2 + bytes;
+    const bool known = field && *field < a.fieldKept.size() && a.fieldKept[*field] >= 0;
+    expected += 2 + (known ? std::min(bytes, static_cast<size_t>(a.fieldKept[*field]) + 1) : bytes);
+  };
+  if ((a.mask & kDeletionMark) != 0) addRun(0, std::min<size_t>(1, length), std::nullopt);
+  for (size_t f = 0; f < header_.fields.size(); ++f) {
+    const FieldDef& d = header_.fields[f];
+    if ((a.mask & fieldBit(f)) == 0) continue;
+    addRun(static_cast<size_t>(d.offset), static_cast<size_t>(d.length), f);
+    if ((d.nullBit >= 0 || d.varBit >= 0 || a.mask == kWhole) && header_.nullFlags.length > 0)
+      addRun(static_cast<size_t>(header_.nullFlags.offset), static_cast<size_t>(header_.nullFlags.length), std::nullopt);
+  }
+  if (a.mask == kWhole) {
+    // A whole record is shown as it is, bytes that no field holds included.
+    std::sort(a.runs.begin(), a.runs.end(), [](const Ahead::Run& x, const Ahead::Run& y) { return x.offset < y.offset; });
+    size_t covered = 0;
+    for (size_t r = 0, n = a.runs.size(); r < n; ++r) {
+      if (a.runs[r].offset > covered) addRun(covered, a.runs[r].offset - covered, std::nullopt);
+      covered = std::max(covered, a.runs[r].offset + a.runs[r].length);
+    }
+    if (covered < length) addRun(covered, length - covered, std::nullopt);
+  }
+
+  // The entries shown are done with; those read from the tag but not shown (a
+  // round cut short) lead the next round. A round takes as many entries as the
+  // memory holds at the size an entry is expected to keep (a quarter more, for
+  // records that keep more), or fewer while it grows from a short start.
+  a.records.erase(a.records.begin(), a.records.begin() + static_cast<std::ptrdiff_t>(a.shown));
+  a.keys.erase(0, a.shown * keyLength);
+  a.shown = 0;
+  a.pos = 0;
+  const size_t perEntry = sizeof(uint32_t) * 2 + sizeof(uint64_t) * 2 + keyLength;
+  const size_t most = std::max<size_t>(1, kAheadBytes / (perEntry + expected + expected / 4));
+  const size_t take = std::min(a.next, most);
+  a.next = a.next >= kFirstRound ? SIZE_MAX : a.next * 8;
+  cursor_->forget();  // each round reads the leaves as they are now
+  const auto add = [&a, keyLength](const KeyEntry& e) {
     a.records.push_back(e.recNo);
     a.keys.append(e.key, 0, keyLength);
     a.keys.resize(a.records.size() * keyLength, '\0');
   };
-  if (a.head) take(*a.head);
+  if (a.head) add(*a.head);
   a.head.reset();
-  while (!a.ended && a.records.size() < a.next) {
-    const std::optional<KeyEntry> e = cursor_->next();
+  while (!a.ended && a.records.size() < take) {
+    const KeyEntry* e = cursor_->next();
     if (!e) a.ended = true;
-    else take(*e);
+    else add(*e);
   }
   if (a.records.empty()) return false;
 
-  // The spans the caller has read so far; whole records while it has read none.
-  const size_t length = header_.recordLength;
-  a.mask = readSpans_ == 0 ? kWhole : readSpans_;
-  a.runs.clear();
-  a.slot = 0;
-  for (uint64_t m = a.mask; m != 0;) {
-    const int first = std::countr_zero(m);
-    const int run = std::countr_one(m >> first);
-    const size_t offset = std::min(length, first * spanBytes_);
-    const size_t end = std::min(length, (static_cast<size_t>(first) + static_cast<size_t>(run)) * spanBytes_);
-    if (end > offset) {
-      a.runs.emplace_back(offset, end - offset);
-      a.slot += end - offset;
-    }
-    m = run == 64 ? 0 : m & ~(((uint64_t{1} << run) - 1) << first);
-  }
-  // Later rounds read as many records as the memory holds.
-  const size_t most = std::max<size_t>(1, kAheadBytes / (a.slot + keyLength + sizeof(uint32_t) + 2 * sizeof(uint64_t)));
-  a.next = a.next >= kFirstRound ? most : std::min(most, a.next * 8);
-
-  const size_t count = a.records.size();
-  a.bytes.resize(count * a.slot);
-  a.present.assign(count, false);
-  // The entries by record number: each as its record number over its place.
-  std::vector<uint64_t> byRecord(count);
-  for (size_t i = 0; i < count; ++i) byRecord[i] = uint64_t{a.records[i]} << 32 | i;
-  std::sort(byRecord.begin(), byRecord.end());
-  std::vector<uint32_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(byRecord[i]);
+  // Each entry keeps its runs up to their last byte that is not blank, so blank-
+  // padded records take a fraction of their length. The entries are read in file
+  // order; when their bytes outgrow the memory left beside the entries, the round
+  // ends before the first entry (in walk order) not yet read, and the rest lead the
+  // next round.
+  size_t count = a.records.size();
   header_.recordCount = recCount();
   aheadBuffer_.resize(std::max(kAheadRead, length));
-  for (size_t i = 0; i < count;) {
-    const uint32_t firstNo = a.records[order[i]];
-    if (firstNo < 1 || firstNo > header_.recordCount) {
-      ++i;
-      continue;
+  std::vector<uint64_t> keptSum(a.runs.size());
+  for (;;) {
+    const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
+    const size_t most = std::min(limit, count * slot);
+    if (a.capacity < most) {
+      a.bytes.reset();  // before the new one, so that the two are never held at once
+      a.bytes.reset(new char[most]);  // not cleared: only what is written is read
+      a.capacity = most;
     }
-    // Records near each other in one read.
-    const uint64_t start = recordOffset(header_, firstNo);
-    uint64_t end = start + length;
-    size_t j = i + 1;
-    for (; j < count; ++j) {
-      const uint32_t no = a.records[order[j]];
-      if (no > header_.recordCount) break;
-      const uint64_t at = recordOffset(header_, no);
-      if (at + length - start > aheadBuffer_.size() || at > end + kAheadGap) break;
-      end = std::max(end, at + length);
-    }
-    const size_t got = dbf_.readInto(start, aheadBuffer_.data(), static_cast<size_t>(end - start));
-    for (size_t k = i; k < j; ++k) {
-      const size_t at = static_cast<size_t>(recordOffset(header_, a.records[order[k]]) - start);
-      if (at + length > got) continue;  // cut short by another process meanwhile
-      char* slot = a.bytes.data() + order[k] * a.slot;
-      for (const auto& [offset, bytes] : a.runs) {
-        std::copy_n(aheadBuffer_.data() + at + offset, bytes, slot);
-        slot += bytes;
+    size_t used = 0;
+    a.at.assign(count, kNotRead);
+    std::fill(keptSum.begin(), keptSum.end(), 0);
+    // The entries by record number: each as its record number over its place.
+    a.byRecord.resize(count);
+    for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
+    sortByHighHalf(a.byRecord, a.scratch);
+    const auto recordAt = [&a](size_t k) { return static_cast<uint32_t>(a.byRecord[k] >> 32); };
+    const auto placeAt = [&a](size_t k) { return static_cast<uint32_t>(a.byRecord[k]); };
+    size_t cut = count;  // entries from here on in walk order wait for the next round
+    for (size_t i = 0; i < count && cut == count;) {
+      const uint32_t firstNo = recordAt(i);
+      if (firstNo < 1 || firstNo > header_.recordCount) {
+        ++i;
+        continue;
       }
-      a.present[order[k]] = true;
+      // Records near each other in one read.
+      const uint64_t start = recordOffset(header_, firstNo);
+      uint64_t end = start + length;
+      size_t j = i + 1;
+      for (; j < count; ++j) {
+        const uint32_t no = recordAt(j);
+        if (no > header_.recordCount) break;
+        const uint64_t at = recordOffset(header_, no);
+        if (at + length - start > aheadBuffer_.size() || at > end + kAheadGap) break;
+        end = std::max(end, at + length);
+      }
+      const size_t got = dbf_.readInto(start, aheadBuffer_.data(), static_cast<size_t>(end - start));
+      for (size_t k = i; k < j; ++k) {
+        const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - start);
+        if (at + length > got) continue;  // cut short by another process meanwhile
+        if (used + slot > limit) {
+          // Full: the round ends before the first entry not read.
+          for (size_t r = k; r < count; ++r) cut = std::min<size_t>(cut, placeAt(r));
+          break;
+        }
+        a.at[placeAt(k)] = static_cast<uint32_t>(used);
+        const char* record = aheadBuffer_.data() + at;
+        for (size_t r = 0; r < a.runs.size(); ++r) {
+          const size_t offset = a.runs[r].offset;
+          const size_t n = keptLength(record + offset, blankRecord_.data() + offset, a.runs[r].length);
+          char* to = a.bytes.get() + used;
+          to[0] = static_cast<char>(n & 0xff);
+          to[1] = static_cast<char>(n >> 8);
+          std::memcpy(to + 2, record + offset, n);
+          used += 2 + n;
+          keptSum[r] += n;
+        }
+      }
+      i = j;
     }
-    i = j;
+    if (cut > 0) {
+      a.shown = cut;
+      break;
+    }
+    count = std::max<size_t>(1, count / 4);  // not even the first entry fitted: fewer at once
   }
+
+  // What the fields kept on average, for the size of the rounds to come.
+  const size_t read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
+  a.fieldKept.resize(header_.fields.size(), -1);
+  for (size_t r = 0; r < a.runs.size(); ++r)
+    if (a.runs[r].field && read > 0) a.fieldKept[*a.runs[r].field] = static_cast<double>(keptSum[r]) / static_cast<double>(read);
   return true;
 }
 
@@ -410,13 +523,14 @@ void Table::readWhole() const {
   std::string r = readRecord(recNo_);
   if (r.size() < header_.recordLength) fail(err::NoRecord, "Record " + std::to_string(recNo_) + " is no longer in the file");
   record_ = std::move(r);
+  view_ = {};
   held_ = kWhole;
 }
 
 bool Table::top() {
   flush();
   cache_.restart();
-  readSpans_ = 0;
+  readParts_ = 0;
   if (selected_ < 0) return load(1, true);
   openCursor();
   const std::optional<KeyEntry> first = cursor_->first();
@@ -435,8 +549,8 @@ bool Table::skip() {
 
 bool Table::deleted() const {
   requireRecord();
-  readSpans_ |= 1;
-  if ((held_ & 1) == 0) readWhole();
+  readParts_ |= kDeletionMark;
+  if ((held_ & kDeletionMark) == 0) readWhole();
   return shown()[0] == dbf::kDeleted;
 }
 
@@ -450,9 +564,9 @@ void Table::ownRecord() {
 std::string_view Table::rawField(int field) const {
   requireRecord();
   if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) fail(err::NoSuchField, "No such field");
-  const uint64_t spans = fieldSpans_[static_cast<size_t>(field)];
-  readSpans_ |= spans;
-  if ((spans & ~held_) != 0) readWhole();
+  const uint64_t part = fieldBit(static_cast<size_t>(field));
+  readParts_ |= part;
+  if ((part & ~held_) != 0) readWhole();
   return fieldBytes(shown(), header_.fields[static_cast<size_t>(field)]);
 }
 
@@ -986,7 +1100,7 @@ void Table::undoMemos(const MemoWrite& undo) {
 Value Table::evaluate(const Expression& e) const {
   requireRecord();
   // An expression may read any field: a walk reads the whole of the coming records.
-  readSpans_ = kWhole;
+  readParts_ = kWhole;
   return e.evaluate(TableView(*this, current(), recNo_));
 }
 

@@ -336,7 +336,7 @@ class Table {
     if (held_ != kWhole) readWhole();
     return shown();
   }
-  // The same without reading the rest: for the spans held.
+  // The same without reading the rest: for the parts held.
   std::string_view shown() const { return view_.empty() ? std::string_view(record_) : view_; }
   static constexpr uint64_t kWhole = ~uint64_t{0};
   void readWhole() const;
@@ -344,14 +344,15 @@ class Table {
   // the cache forgets its blocks other than by reading the next record.
   void ownRecord();
   mutable std::string record_;
-  mutable uint64_t held_ = kWhole;  // spans of the record that record_ or view_ shows
-  std::string_view view_;
-  // Which parts of a record the caller reads: the record in 64 equal spans, a bit
-  // for each span a field read lies in. A walk in tag order reads those spans of
-  // the coming records ahead (the whole record while none is known).
-  std::vector<uint64_t> fieldSpans_;  // by field
-  size_t spanBytes_ = 1;
-  mutable uint64_t readSpans_ = 0;
+  mutable uint64_t held_ = kWhole;  // parts of the record that record_ or view_ shows
+  mutable std::string_view view_;
+  // Which parts of a record the caller reads, a bit each: fields 0 to 61 one bit
+  // each, the fields after them bit 62 together, the deletion mark bit 63. A walk
+  // in tag order reads those parts of the coming records ahead (the whole record
+  // while none is known).
+  static constexpr uint64_t kDeletionMark = uint64_t{1} << 63;
+  static uint64_t fieldBit(size_t field) { return uint64_t{1} << std::min<size_t>(field, 62); }
+  mutable uint64_t readParts_ = 0;
   std::vector<std::pair<int, std::string>> pendingMemos_;  // memo texts to write with the record
   uint32_t recNo_ = 0;
   bool changed_ = false;
@@ -366,16 +367,31 @@ class Table {
   struct Ahead {
     std::vector<uint32_t> records;  // in walk order
     std::string keys;               // their keys, keyLength bytes each
-    std::vector<bool> present;      // false: the file no longer holds the record
-    std::string bytes;              // each record's spans, one slot each
-    std::vector<std::pair<size_t, size_t>> runs;  // the spans held as (offset, length) in a record
+    size_t shown = 0;               // entries of this round to show; the rest lead the next
+    std::vector<uint32_t> at;       // where each entry's runs lie in bytes; kNotRead: not in the file
+    std::unique_ptr<char[]> bytes;  // each entry's runs, each as its kept length (2 bytes) and bytes
+    size_t capacity = 0;            // of bytes
+    // The parts held as runs of a record: a field each, or the deletion mark;
+    // `field` names the field.
+    struct Run {
+      size_t offset;
+      size_t length;
+      std::optional<size_t> field;
+    };
+    std::vector<Run> runs;
+    std::vector<double> fieldKept;  // bytes each field kept on average; -1: not known
+    std::vector<uint64_t> byRecord, scratch;  // a round's entries in file order
     uint64_t mask = 0;
-    size_t slot = 0;      // bytes of a slot
     size_t pos = 0;       // the next entry to show
-    size_t next = 0;      // entries to read in the next round
+    size_t next = 0;      // entries to read from the tag in the next round
     std::optional<KeyEntry> head;  // the entry the cursor gave when placed, to show first
     bool ended = false;
+    // The record shown from the entries read ahead (view_ shows it) and how much of
+    // each run in it is not blank; only settle() writes to it.
+    std::string record;
+    std::vector<size_t> filled;
   };
+  static constexpr uint32_t kNotRead = ~uint32_t{0};
   Ahead ahead_;
   std::string aheadBuffer_;  // reused for each read of a round
   void resetAhead();

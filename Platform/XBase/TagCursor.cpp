@@ -54,6 +54,7 @@ void TagCursor::forget() { block_.clear(); }
 void TagCursor::resumeAfter(const std::optional<KeyEntry>& e) {
   forget();
   replaced_ = 0;
+  lastGiven();
   if (e) last_ = e;
   if (page_ == 0 && !e) return;  // at the end, or not yet placed: nothing to find again
   if (last_) place(*last_, true);
@@ -81,9 +82,16 @@ void TagCursor::descend(const std::function<uint32_t(const Node&)>& child) {
   }
 }
 
+const std::optional<KeyEntry>& TagCursor::lastGiven() {
+  if (lastInLeaf_) last_ = leaf_.keys[lastAt_];
+  lastInLeaf_ = false;
+  return last_;
+}
+
 std::optional<KeyEntry> TagCursor::first() {
   page_ = 0;
   last_.reset();
+  lastInLeaf_ = false;
   sought_.reset();
   replaced_ = 0;
   descend([this](const Node& node) {
@@ -91,15 +99,16 @@ std::optional<KeyEntry> TagCursor::first() {
     return descending_ ? node.children.back() : node.children.front();
   });
   at_ = 0;
-  return give();
+  return copied(give());
 }
 
 std::optional<KeyEntry> TagCursor::seek(const KeyEntry& e) {
   last_.reset();
+  lastInLeaf_ = false;
   sought_ = e;
   replaced_ = 0;
   place(e, false);
-  return give();
+  return copied(give());
 }
 
 void TagCursor::place(const KeyEntry& e, bool after) {
@@ -123,25 +132,26 @@ void TagCursor::place(const KeyEntry& e, bool after) {
   }
 }
 
-std::optional<KeyEntry> TagCursor::next() {
+const KeyEntry* TagCursor::next() {
   replaced_ = 0;
   return give();
 }
 
-std::optional<KeyEntry> TagCursor::give() {
+const KeyEntry* TagCursor::give() {
   for (;;) {
-    if (page_ == 0) return std::nullopt;
+    if (page_ == 0) return nullptr;
     if (at_ < leaf_.keys.size()) {
-      const size_t i = descending_ ? leaf_.keys.size() - 1 - at_ : at_;
+      lastAt_ = descending_ ? leaf_.keys.size() - 1 - at_ : at_;
+      lastInLeaf_ = true;
       ++at_;
-      last_ = leaf_.keys[i];
-      return last_;
+      return &leaf_.keys[lastAt_];
     }
-    if (!nextLeaf()) return std::nullopt;
+    if (!nextLeaf()) return nullptr;
   }
 }
 
 bool TagCursor::nextLeaf() {
+  lastGiven();  // kept beyond the leaf
   const uint32_t neighbour = descending_ ? leaf_.left : leaf_.right;
   if (neighbour == cdx::kNone) {
     page_ = 0;

@@ -36,8 +36,9 @@ class TagCursor {
   // To the first entry at or after `e` in walk order (key, then record number);
   // nullopt when there is none.
   std::optional<KeyEntry> seek(const KeyEntry& e);
-  // The entry after the last one given; nullopt at the end.
-  std::optional<KeyEntry> next();
+  // The entry after the last one given (held by the cursor until its next move);
+  // null at the end.
+  const KeyEntry* next();
 
   // Drops the leaves held in memory and finds the place after `e` (none: after the
   // last entry given) again from the root, so that the next step reads the tree
@@ -61,7 +62,10 @@ class TagCursor {
   // Moves on past the leaf's end to the neighbour in walk order (or, when the tree
   // changed, to the place after the last entry given); false at the end.
   bool nextLeaf();
-  std::optional<KeyEntry> give();
+  const KeyEntry* give();
+  static std::optional<KeyEntry> copied(const KeyEntry* e) { return e ? std::optional<KeyEntry>(*e) : std::nullopt; }
+  // The entry given last, kept apart from the leaf it lies in.
+  const std::optional<KeyEntry>& lastGiven();
   uint32_t root();
 
   const File& file_;
@@ -74,7 +78,9 @@ class TagCursor {
   uint32_t page_ = 0;  // of the leaf held; 0: none (before the start or after the end)
   Node leaf_;
   size_t at_ = 0;  // next entry of leaf_ to give, counted in walk order
-  std::optional<KeyEntry> last_;    // the entry given last
+  std::optional<KeyEntry> last_;    // the entry given last, unless it is leaf_'s entry lastAt_
+  bool lastInLeaf_ = false;
+  size_t lastAt_ = 0;
   std::optional<KeyEntry> sought_;  // the entry sought, while none was given since
   int replaced_ = 0;                // times this step found its place again
   std::string block_;  // the leaves read in one go, from blockStart_

@@ -271,5 +271,111 @@ TEST_F(DeepTagTest, AWalkFindsItsPlaceAgainWhenTheLeavesAfterItAreFreed) {
   }
 }
 
+// A walk in tag order reads the coming records ahead, keeping of each only the
+// fields read so far, stripped of what equals a blank record. Every value must
+// still come out as the file holds it, whatever the field type (blanks inside
+// and at the end of texts, numbers stored as bytes whose high bytes are zero,
+// nulls, varchar lengths), and a field first read in the middle of a walk must
+// show the record's own value.
+TEST(ReadAheadTest, EveryFieldShowsWhatRecordOrderShows) {
+  test::TempDir dir;
+  CreateOptions vfp;
+  vfp.format = TableFormat::VisualFoxPro;
+  std::vector<FieldDef> fields = {{"NAME", 'C', 30}, {"CODE", 'I', 4}, {"AMOUNT", 'N', 12, 2}, {"FLAG", 'L', 1},
+                                  {"NOTE", 'V', 40}, {"RAW", 'Q', 8},  {"ORD", 'N', 6},        {"PAD", 'C', 120}};
+  fields[4].nullable = true;
+  auto t = Table::create(dir.file("mixed.dbf"), fields, vfp);
+  constexpr int kCount = 900;
+  std::mt19937 random(7);
+  const auto text = [&random](size_t most) {
+    std::string s(random() % (most + 1), ' ');
+    for (char& c : s) c = " ab\tZ"[random() % 5];  // blanks inside and at the end
+    return s;
+  };
+  const int32_t codes[] = {0, 1, 256, 65536, -1, -256, 2147483647};
+  for (int i = 0; i < kCount; ++i) {
+    t->append();
+    t->setText("NAME", text(30));
+    t->setNumber("CODE", i % 3 == 0 ? codes[i / 3 % 7] : i);
+    t->setNumber("AMOUNT", (i % 5 == 0) ? 0 : i * 1.25 - 300);
+    t->setLogical("FLAG", i % 2 == 0);
+    if (i % 4 == 0) t->setNull("NOTE");
+    else t->setText("NOTE", text(40));
+    t->setBytes("RAW", std::string(static_cast<size_t>(i % 9), static_cast<char>(i % 3)));  // zero bytes too
+    t->setNumber("ORD", (i * 7919) % kCount);
+    if (i % 6 == 0) t->setText("PAD", text(120));
+    t->flush();
+  }
+  t->createTag(TagDef{"ORDTAG", "ORD", "", false});
+
+  // Every field of every record as a walk in record order shows it.
+  const auto valuesOf = [](Table& table) {
+    std::vector<std::string> v;
+    for (const FieldDef& f : table.fields())
+      v.push_back(table.isNull(f.name) ? "<null>" : f.type == 'Q' ? table.getBytes(f.name) : table.getText(f.name));
+    v.push_back(table.deleted() ? "deleted" : "");
+    return v;
+  };
+  std::vector<std::vector<std::string>> expected(kCount + 1);
+  auto reader = Table::open(dir.file("mixed.dbf"));
+  for (bool on = reader->top(); on; on = reader->skip()) expected[reader->recNo()] = valuesOf(*reader);
+
+  // Fields read from the start, and a field first read at the 300th step.
+  for (const bool lateField : {false, true}) {
+    SCOPED_TRACE(lateField ? "PAD and the rest first read midway" : "every field read from the start");
+    reader->selectTag(reader->tag("ORDTAG"));
+    int step = 0;
+    std::vector<uint32_t> order;
+    for (bool on = reader->top(); on; on = reader->skip(), ++step) {
+      order.push_back(reader->recNo());
+      const std::vector<std::string>& want = expected[reader->recNo()];
+      if (lateField && step < 300) {
+        ASSERT_EQ(reader->getText("NAME"), want[0]) << "record " << reader->recNo();
+        ASSERT_EQ(reader->getText("CODE"), want[1]) << "record " << reader->recNo();
+      } else {
+        ASSERT_EQ(valuesOf(*reader), want) << "record " << reader->recNo();
+      }
+    }
+    ASSERT_EQ(order.size(), static_cast<size_t>(kCount));
+    for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ((order[i] - 1) * 7919 % kCount, i) << i;
+  }
+}
+
+// Records whose fields are full (nothing to strip) and together larger than the
+// memory a walk reads ahead, after a start of blank ones: the walk reads them in
+// rounds, cut short where the memory ends, and shows each record once, in key
+// order, with its own values.
+TEST(ReadAheadTest, RecordsLargerThanTheReadAheadMemoryComeOnceEachInOrder) {
+  test::TempDir dir;
+  constexpr int kCount = 12000;  // 12,000 records of 1,007 bytes: about 12 MB
+  std::vector<FieldDef> fields = {{"ORD", 'N', 6}};
+  for (const char* name : {"B1", "B2", "B3", "B4"}) fields.push_back({name, 'C', 250});
+  auto t = Table::create(dir.file("dense.dbf"), fields, {});
+  // The first records in key order are blank: the walk's first round, which
+  // sizes the next, meets only short records.
+  const auto body = [](int i, int field) {
+    if ((i * 7919) % kCount < 200) return std::string();
+    std::string s(250, 'a');
+    for (size_t k = 0; k < s.size(); ++k) s[k] = static_cast<char>('a' + (i * 31 + field * 7 + static_cast<int>(k)) % 26);
+    return s;
+  };
+  for (int i = 0; i < kCount; ++i) {
+    t->append();
+    t->setNumber("ORD", (i * 7919) % kCount);
+    for (int b = 1; b <= 4; ++b) t->setText("B" + std::to_string(b), body(i, b));
+  }
+  t->flush();
+  t->createTag(TagDef{"ORDTAG", "ORD", "", false});
+  t->selectTag(t->tag("ORDTAG"));
+
+  int64_t step = 0;
+  for (bool on = t->top(); on; on = t->skip(), ++step) {
+    const int i = static_cast<int>(t->recNo()) - 1;
+    ASSERT_EQ((static_cast<int64_t>(i) * 7919) % kCount, step) << "record " << t->recNo() << " out of order";
+    for (int b = 1; b <= 4; ++b) ASSERT_EQ(t->getText("B" + std::to_string(b)), body(i, b)) << "record " << i + 1;
+  }
+  EXPECT_EQ(step, kCount);
+}
+
 }  // namespace
 }  // namespace xb
