@@ -25,6 +25,13 @@ namespace {
 // 8-byte words of blanks or of NULs are passed over at once.
 std::string_view rtrimmed(std::string_view s) {
   size_t end = s.size();
+  // Most of a padded field's tail is blank: 32 bytes a step while they are.
+  const auto blank = [&s](size_t at) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    return word == 0x2020202020202020u;
+  };
+  while (end >= 32 && blank(end - 8) && blank(end - 16) && blank(end - 24) && blank(end - 32)) end -= 32;
   for (uint64_t word; end >= 8; end -= 8) {
     std::memcpy(&word, s.data() + end - 8, 8);
     if (word != 0x2020202020202020u && word != 0) break;
@@ -64,6 +71,22 @@ constexpr size_t kAheadRead = 512 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
 // How many entries on a walk asks early for an entry's bytes read ahead.
 constexpr size_t kPrefetch = 8;
+
+// Copies n bytes; the few bytes of most fields' values without a call, by
+// overlapping words.
+inline void copyShort(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
@@ -291,8 +314,8 @@ bool Table::settle() {
     for (size_t r = 0; r < a.runs.size(); ++r) {
       const size_t offset = a.runs[r].offset, n = le16(kept);
       char* to = a.record.data() + offset;
-      std::copy_n(kept + 2, n, to);
-      if (a.filled[r] > n) std::copy_n(blankRecord_.data() + offset + n, a.filled[r] - n, to + n);
+      copyShort(to, kept + 2, n);
+      if (a.filled[r] > n) copyShort(to + n, blankRecord_.data() + offset + n, a.filled[r] - n);
       a.filled[r] = n;
       kept += 2 + n;
     }
@@ -495,7 +518,7 @@ bool Table::readAhead() {
           char* to = a.bytes.get() + used;
           to[0] = static_cast<char>(n & 0xff);
           to[1] = static_cast<char>(n >> 8);
-          std::memcpy(to + 2, record + offset, n);
+          copyShort(to + 2, record + offset, n);
           used += 2 + n;
           keptSum[r] += n;
         }
