@@ -1,8 +1,8 @@
 // The queue upkeep of one workflow over a long life: documents taken on and ended
 // by the hub's own enqueue and dequeue, a few in the queue at any time. The queue
-// table's rows are reused and its tags stay whole and shallow, so writes are never refused. 2,000 documents
-// by default (each opens the tables four times, which the sanitizer build makes
-// slow); HUB_QUEUE_DOCUMENTS=20000 runs the hub's long life.
+// table's rows are reused and its tags stay whole and shallow, so writes are never
+// refused. 20,000 documents, the hub's long life (some minutes in the sanitizer
+// build); HUB_QUEUE_DOCUMENTS sets another count for a quick run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +35,7 @@ TEST(HubQueueRun, ThousandsOfDocumentsThroughOneWorkflow) {
   createHubTree(hub);
   createWorkflow(hub, {"WF1"}, "test");
   const char* asked = std::getenv("HUB_QUEUE_DOCUMENTS");
-  const int kDocuments = asked ? std::atoi(asked) : 2000;
+  const int kDocuments = asked ? std::atoi(asked) : 20000;
   constexpr int kInQueue = 8;
   ASSERT_GT(kDocuments, 2 * kInQueue);
   std::deque<std::string> queued;
