@@ -106,7 +106,14 @@ TEST_F(RealEditAndMenuTest, ALongSourceMenuOpenedByAClickHasEveryItemOnTheScreen
     if (sub && sub != top) {
       checked = expectEveryItemOnScreen(*sub);
       for (QWidget* cell : sub->findChildren<QWidget*>()) {
-        if (cell->accessibleName() == "Field 102") RealInput::click(*cell);
+        if (cell->accessibleName() != "Field 102") continue;
+        // A press that comes while the menu still settles under a loaded window
+        // manager may be lost; one more click chooses it, and a choice closes
+        // the menu, so the field is never chosen twice.
+        for (int tries = 0; tries < 2 && chosen == 0 && QApplication::activePopupWidget() == sub; ++tries) {
+          RealInput::click(*cell);
+          RealInput::waitUntil([&] { return chosen > 0 || QApplication::activePopupWidget() != sub; }, 2500);
+        }
       }
     }
     while (QWidget* left = QApplication::activePopupWidget()) left->close();  // never a hang
