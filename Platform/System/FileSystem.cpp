@@ -451,6 +451,32 @@ std::string readFile(const std::string& path, int64_t maxBytes, size_t spare) {
   return readAll(fd.fd, maxBytes, st.st_size, spare);
 }
 
+FileReader::FileReader(const std::string& path) {
+  const std::string p = resolvePath(path);
+  checkFault(Fault::RefuseRead, p);
+  fd_ = openRegular(p, O_RDONLY);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    ::close(fd_);
+    raiseFileError(errno, FileTarget::File);
+  }
+  size_ = st.st_size;
+}
+
+FileReader::~FileReader() { ::close(fd_); }
+
+size_t FileReader::readAt(int64_t offset, char* out, size_t length) const {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    failIf(n < 0, FileTarget::File);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
 void writeFile(const std::string& path, const std::string& data) {
   replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); });
 }

@@ -136,6 +136,26 @@ void appendFile(const std::string& path, const std::string& data, bool privateMo
 // (its mode, owner and attributes) and writes only the new bytes.
 void extendFile(const std::string& path, int64_t expectedSize, std::string_view data);
 
+// A regular file held open for reads at chosen places, for a format read in
+// pieces (a PDF's table at its end, then the objects it points at) instead of
+// whole. It opens as readFile does: regular files only, never through a link.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // The size the file had when it was opened.
+  int64_t size() const { return size_; }
+  // Up to `length` bytes from `offset` into `out`: fewer only where the file ends.
+  size_t readAt(int64_t offset, char* out, size_t length) const;
+
+ private:
+  int fd_ = -1;
+  int64_t size_ = 0;
+};
+
 // Small files that processes share (settings, registry roots): a whole read
 // under a shared lock (empty text when the file is missing), and a rewrite under
 // an exclusive lock: `edit` gets the old content (the file is created when
