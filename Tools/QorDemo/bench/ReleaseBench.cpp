@@ -8,8 +8,9 @@
 // a process started for the work alone, from its start to its end (its libraries
 // included) and of the processes it starts (wait4's maxrss). For the pack that
 // process is release_bench_run (ReleaseRun.cpp), which releases the same pages
-// once; the timed release runs in this process, whose own footprint (the
-// benchmark library, the sample page drawing) is no part of a release.
+// once and ends at once after the release (its teardown is no part of it); the
+// timed release runs in this process, whose own footprint (the benchmark
+// library, the sample page drawing) is no part of a release.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -112,7 +113,8 @@ BENCHMARK(BM_Img2pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions
 int main(int argc, char** argv) {
   qorbench::describe("BM_ReleaseLocalEngine",
                      "release of 100 bilevel letter pages by the local engine, pauses skipped; peak_mb: a process "
-                     "releasing them alone (release_bench_run) and its merge runs, libraries included");
+                     "releasing them alone (release_bench_run, ended with the release) and its merge runs, libraries "
+                     "included");
   qorbench::describe("BM_Img2pdf", "img2pdf over the same page images; peak_mb: its process, libraries included");
   const int rc = qorbench::runWithRatios(argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}});
   std::filesystem::remove_all(benchFolder());
