@@ -50,18 +50,20 @@ class PartSource : public InputSource {
 
   int64_t size() const { return fileSize_ + static_cast<int64_t>(tail_.size()); }
 
-  // Up to `length` bytes at `at` (fewer where the part ends), apart from the
-  // library's reading position.
+  // Up to `length` bytes at `at` (fewer where the part ends, none outside it),
+  // apart from the library's reading position.
   std::string bytes(int64_t at, size_t length) {
+    if (at < 0) return {};
     std::string out(static_cast<size_t>(std::clamp<int64_t>(size() - at, 0, static_cast<int64_t>(length))), '\0');
-    for (size_t done = 0; done < out.size();) done += copy(at + static_cast<int64_t>(done), out.data() + done, out.size() - done);
+    for (size_t done = 0; done < out.size();)
+      done += copy(at + static_cast<int64_t>(done), out.data() + done, out.size() - done);
     return out;
   }
 
-  // The byte at `at` (within the part).
+  // The byte at `at`; a zero byte outside the part.
   char byteAt(int64_t at) {
     char c = 0;
-    copy(at, &c, 1);
+    if (at >= 0 && at < size()) copy(at, &c, 1);
     return c;
   }
 
@@ -102,7 +104,7 @@ class PartSource : public InputSource {
  private:
   static constexpr int64_t kBlock = 4096;
 
-  // Copies what lies at `at` (within the part) into `out`, up to `length` bytes
+  // Copies what lies at `at` (0 <= at < size()) into `out`, up to `length` bytes
   // and at least one; small reads go through one cached block of the file.
   size_t copy(int64_t at, char* out, size_t length) {
     if (at >= fileSize_) {
