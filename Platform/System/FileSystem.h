@@ -112,9 +112,7 @@ void removeFolder(const std::string& path);
 // the file keeps its mode, owner and attributes. A target held by another open's
 // lock is refused (75), as is a read-only one.
 inline constexpr int64_t kNoReadLimit = INT64_MAX;
-// `spare`: room kept after the content for what the caller appends to it, so
-// that a large file grown by a little is not copied.
-std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit, size_t spare = 0);
+std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
 void writeFile(const std::string& path, const std::string& data);
 // writeFile whose new file beside the target carries `owner` (one plain name) in
 // its name, so that an owner stopped midway (a killed program) finds what it left
