@@ -111,13 +111,20 @@ void PdfWriter::addPage(PageImage image) {
 std::string PdfWriter::build() const {
   if (pages_.empty()) rt::raise(rt::err::InvalidCall);
 
-  std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<int> pageObjects;
   int objects = kFirstPage;
+  // The document is about its images' data and a little text for each object:
+  // one buffer of that size, not one grown (and copied) as it fills.
+  size_t size = 1024;
   for (const PageImage& page : pages_) {
     pageObjects.push_back(objects);
     objects += 2 + imageCount(page);
+    size += page.data.size() + 512 * static_cast<size_t>(2 + imageCount(page));
+    for (const PageImage::Strip& strip : page.strips) size += strip.data.size();
   }
+  std::string out;
+  out.reserve(size + 20 * static_cast<size_t>(objects));
+  out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<size_t> offsets(static_cast<size_t>(objects), 0);
   auto begin = [&](int n) {
     offsets[n] = out.size();
@@ -125,7 +132,7 @@ std::string PdfWriter::build() const {
   };
   auto stream = [&](int n, const std::string& dict, const std::string& data) {
     begin(n);
-    out += dict + "\nstream\n" + data + "\nendstream\nendobj\n";
+    out.append(dict).append("\nstream\n").append(data).append("\nendstream\nendobj\n");
   };
 
   begin(kCatalog);

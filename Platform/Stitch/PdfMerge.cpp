@@ -1,6 +1,7 @@
 #include "Platform/Stitch/PdfMerge.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -8,8 +9,10 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <map>
@@ -36,29 +39,129 @@ std::string objectText(QPDFObjectHandle& object) {
   return object.isStream() ? object.getDict().unparseResolved() : object.unparseResolved();
 }
 
-// Whether the bytes end with their last end-of-file marker (blanks and zero
-// bytes after it aside). A document that took an update and lost part of it
-// still holds the marker of the revision before, which the library reads
-// without a word as if it were the whole document.
-bool endsAtMarker(std::string_view bytes) {
-  const size_t marker = bytes.rfind("%%EOF");
-  if (marker == std::string_view::npos) return false;
-  for (size_t i = marker + 5; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c != '\0' && !std::isspace(static_cast<unsigned char>(c))) return false;
+// A part as the library reads it: in pieces, where it asks, from the open file
+// (a few blocks of the first part: its table, its page tree), followed by bytes
+// held in memory (the update, when the merged document is read back before it
+// is written). A merge then costs what it uses of the first part, not its size.
+class PartSource : public InputSource {
+ public:
+  PartSource(std::string name, const sys::FileReader* file, std::string_view tail)
+      : name_(std::move(name)), file_(file), fileSize_(file ? file->size() : 0), tail_(tail) {}
+
+  int64_t size() const { return fileSize_ + static_cast<int64_t>(tail_.size()); }
+
+  // Up to `length` bytes at `at` (fewer where the part ends, none outside it),
+  // apart from the library's reading position.
+  std::string bytes(int64_t at, size_t length) {
+    if (at < 0) return {};
+    std::string out(static_cast<size_t>(std::clamp<int64_t>(size() - at, 0, static_cast<int64_t>(length))), '\0');
+    for (size_t done = 0; done < out.size();)
+      done += copy(at + static_cast<int64_t>(done), out.data() + done, out.size() - done);
+    return out;
   }
-  return true;
+
+  // The byte at `at`; a zero byte outside the part.
+  char byteAt(int64_t at) {
+    char c = 0;
+    if (at >= 0 && at < size()) copy(at, &c, 1);
+    return c;
+  }
+
+  // The reading interface of the library, as its own in-memory source behaves.
+  qpdf_offset_t findAndSkipNextEOL() override {
+    const int64_t end = size();
+    while (offset_ < end) {
+      const char c = byteAt(offset_++);
+      if (c != '\r' && c != '\n') continue;
+      const int64_t eol = offset_ - 1;
+      while (offset_ < end && (byteAt(offset_) == '\r' || byteAt(offset_) == '\n')) ++offset_;
+      return eol;
+    }
+    return end;
+  }
+  const std::string& getName() const override { return name_; }
+  qpdf_offset_t tell() override { return offset_; }
+  void seek(qpdf_offset_t offset, int whence) override {
+    const int64_t base = whence == SEEK_END ? size() : whence == SEEK_CUR ? offset_ : 0;
+    if (offset < -base) throw std::runtime_error(name_ + ": seek before the beginning");
+    offset_ = base + offset;
+  }
+  void rewind() override { offset_ = 0; }
+  size_t read(char* buffer, size_t length) override {
+    last_offset = std::min(offset_, size());
+    size_t done = 0;
+    while (done < length && offset_ < size()) {
+      const size_t n = copy(offset_, buffer + done, length - done);
+      done += n;
+      offset_ += static_cast<int64_t>(n);
+    }
+    return done;
+  }
+  void unreadCh(char) override {
+    if (offset_ > 0) --offset_;
+  }
+
+ private:
+  static constexpr int64_t kBlock = 4096;
+
+  // Copies what lies at `at` (0 <= at < size()) into `out`, up to `length` bytes
+  // and at least one; small reads go through one cached block of the file.
+  size_t copy(int64_t at, char* out, size_t length) {
+    if (at >= fileSize_) {
+      const size_t n = std::min(length, tail_.size() - static_cast<size_t>(at - fileSize_));
+      std::memcpy(out, tail_.data() + (at - fileSize_), n);
+      return n;
+    }
+    length = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(length), fileSize_ - at));
+    if (length >= static_cast<size_t>(kBlock)) return whole(file_->readAt(at, out, length), length);
+    if (at < blockAt_ || at >= blockAt_ + static_cast<int64_t>(block_.size())) {
+      blockAt_ = at - at % kBlock;
+      block_.resize(static_cast<size_t>(std::min(kBlock, fileSize_ - blockAt_)));
+      whole(file_->readAt(blockAt_, block_.data(), block_.size()), block_.size());
+    }
+    const size_t n = std::min(length, block_.size() - static_cast<size_t>(at - blockAt_));
+    std::memcpy(out, block_.data() + (at - blockAt_), n);
+    return n;
+  }
+
+  // A file that became shorter while it is read is no longer the part.
+  size_t whole(size_t got, size_t wanted) const {
+    if (got != wanted) throw std::runtime_error(name_ + ": the file became shorter while it was read");
+    return got;
+  }
+
+  std::string name_;
+  const sys::FileReader* file_;
+  int64_t fileSize_;
+  std::string_view tail_;
+  int64_t offset_ = 0;
+  int64_t blockAt_ = 0;
+  std::string block_;
+};
+
+// Whether the part ends with its last end-of-file marker (blanks and zero bytes
+// after it aside). A document that took an update and lost part of it still
+// holds the marker of the revision before, which the library reads without a
+// word as if it were the whole document.
+bool endsAtMarker(PartSource& part) {
+  int64_t end = part.size();
+  while (end > 0) {
+    const char c = part.byteAt(end - 1);
+    if (c != '\0' && !std::isspace(static_cast<unsigned char>(c))) break;
+    --end;
+  }
+  return end >= 5 && part.bytes(end - 5, 5) == "%%EOF";
 }
 
-// Opens a part from its bytes and reads its page tree, so that a file that is
-// not a PDF, or whose pages cannot be found, is told apart here. The library
-// mends what it can of a damaged file, with a warning, and the mended document
-// may lack pages: any warning counts as damage. `bytes` must outlive `pdf`.
+// Opens a part and reads its page tree, so that a file that is not a PDF, or
+// whose pages cannot be found, is told apart here. The library mends what it
+// can of a damaged file, with a warning, and the mended document may lack
+// pages: any warning counts as damage.
 enum class Load { Whole, NotPdf, Damaged };
-Load loadPages(QPDF& pdf, const std::string& path, const std::string& bytes, std::vector<QPDFPageObjectHelper>& pages) {
+Load loadPages(QPDF& pdf, const std::shared_ptr<PartSource>& part, std::vector<QPDFPageObjectHelper>& pages) {
   try {
     pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
+    pdf.processInputSource(part);
   } catch (const std::exception&) {
     return Load::NotPdf;
   }
@@ -67,7 +170,7 @@ Load loadPages(QPDF& pdf, const std::string& path, const std::string& bytes, std
   } catch (const std::exception&) {
     return Load::Damaged;
   }
-  return pdf.anyWarnings() || !endsAtMarker(bytes) ? Load::Damaged : Load::Whole;
+  return pdf.anyWarnings() || !endsAtMarker(*part) ? Load::Damaged : Load::Whole;
 }
 
 // Reads every object of a loaded part; false when one cannot be read.
@@ -83,33 +186,33 @@ bool readsEveryObject(QPDF& pdf) {
 // Whether every entry of the part's cross-reference tables points at the start
 // of its object ("n g obj"), found without parsing the objects: a part cut or
 // shifted anywhere fails this.
-bool tableMatchesObjects(QPDF& pdf, std::string_view bytes) {
+bool tableMatchesObjects(QPDF& pdf, PartSource& part) {
   for (const auto& [og, entry] : pdf.getXRefTable()) {
     if (entry.getType() != 1) continue;
-    const auto offset = static_cast<size_t>(entry.getOffset());
-    if (entry.getOffset() < 0 || offset >= bytes.size()) return false;
+    int64_t at = entry.getOffset();
+    if (at < 0 || at >= part.size()) return false;
     const std::string header = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj";
-    size_t at = offset;
-    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
-    if (bytes.substr(at, header.size()) != header) return false;
+    while (at < part.size() && std::isspace(static_cast<unsigned char>(part.byteAt(at)))) ++at;
+    if (part.bytes(at, header.size()) != header) return false;
   }
   return true;
 }
 
-// Where the last cross-reference section of a PDF's bytes starts, when it is a
-// table (not a stream): an update can then follow it as one more table.
-std::optional<size_t> lastXrefTable(const std::string& bytes) {
-  const size_t tail = bytes.size() > 1024 ? bytes.size() - 1024 : 0;
-  const size_t at = bytes.rfind("startxref");
-  if (at == std::string::npos || at < tail) return std::nullopt;
+// Where the last cross-reference section of a part starts, when it is a table
+// (not a stream): an update can then follow it as one more table.
+std::optional<size_t> lastXrefTable(PartSource& part) {
+  const int64_t tailAt = std::max<int64_t>(part.size() - 1024, 0);
+  const std::string tail = part.bytes(tailAt, static_cast<size_t>(part.size() - tailAt));
+  const size_t at = tail.rfind("startxref");
+  if (at == std::string::npos) return std::nullopt;
   size_t pos = at + 9;
-  while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  while (pos < tail.size() && std::isspace(static_cast<unsigned char>(tail[pos]))) ++pos;
   size_t offset = 0;
   size_t digits = 0;
-  for (; pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos])) && digits < 12; ++pos, ++digits)
-    offset = offset * 10 + static_cast<size_t>(bytes[pos] - '0');
-  if (digits == 0 || offset >= at) return std::nullopt;
-  if (std::string_view(bytes).substr(offset, 4) != "xref") return std::nullopt;
+  for (; pos < tail.size() && std::isdigit(static_cast<unsigned char>(tail[pos])) && digits < 12; ++pos, ++digits)
+    offset = offset * 10 + static_cast<size_t>(tail[pos] - '0');
+  if (digits == 0 || offset >= static_cast<size_t>(tailAt) + at) return std::nullopt;
+  if (part.bytes(static_cast<int64_t>(offset), 4) != "xref") return std::nullopt;
   return offset;
 }
 
@@ -250,7 +353,7 @@ class Renumbered {
 // previous table. The first part's bytes stay as they are; only its page tree
 // root and cross-reference entries are read, not its other objects. `written`
 // receives the numbers of the objects written.
-std::string incrementalUpdate(QPDF& target, const std::string& first, size_t previousXref,
+std::string incrementalUpdate(QPDF& target, PartSource& first, size_t previousXref,
                               std::vector<QPDFPageObjectHelper>& sourcePages, size_t secondSize,
                               std::vector<QPDFObjGen>& written) {
   QPDFObjectHandle trailer = target.getTrailer();
@@ -269,16 +372,17 @@ std::string incrementalUpdate(QPDF& target, const std::string& first, size_t pre
   std::string update;
   // The second part's objects make up most of it: one buffer of about that size.
   update.reserve(secondSize + 4096);
-  if (!first.empty() && first.back() != '\n' && first.back() != '\r') update += '\n';
+  const auto firstSize = static_cast<size_t>(first.size());
+  if (firstSize > 0 && first.byteAt(first.size() - 1) != '\n' && first.byteAt(first.size() - 1) != '\r') update += '\n';
   std::map<int, std::pair<size_t, int>> entries;  // object number: offset, generation
   objects.write(update, [&](int id, size_t at) {
-    entries[id] = {first.size() + at, 0};
+    entries[id] = {firstSize + at, 0};
     written.emplace_back(id, 0);
   });
 
   // The first part's page tree root, its pages followed by the second part's.
   const QPDFObjGen root = rootPages.getObjGen();
-  entries[root.getObj()] = {first.size() + update.size(), root.getGen()};
+  entries[root.getObj()] = {firstSize + update.size(), root.getGen()};
   written.push_back(root);
   const int count = static_cast<int>(QPDFPageDocumentHelper(target).getAllPages().size() + sourcePages.size());
   update += std::to_string(root.getObj()) + " " + std::to_string(root.getGen()) + " obj\n<<";
@@ -293,7 +397,7 @@ std::string incrementalUpdate(QPDF& target, const std::string& first, size_t pre
   for (int page : objects.pages()) update += " " + std::to_string(page) + " 0 R";
   update += " ] /Count " + std::to_string(count) + " >>\nendobj\n";
 
-  const size_t xref = first.size() + update.size();
+  const size_t xref = firstSize + update.size();
   update += "xref\n";
   for (auto run = entries.begin(); run != entries.end();) {
     auto end = run;
@@ -326,15 +430,15 @@ std::string rewritten(QPDF& target, std::vector<QPDFPageObjectHelper>& sourcePag
   return std::string(reinterpret_cast<const char*>(merged->getBuffer()), merged->getSize());
 }
 
-// Whether the merged bytes read back with exactly `pageCount` pages, every
-// object the merge wrote (none: every object) readable where the table says,
-// without a warning. The objects of both parts were read before.
-bool readsBack(const std::string& path, const std::string& bytes, size_t pageCount,
+// Whether the merged document (`merged`) reads back with exactly `pageCount`
+// pages, every object the merge wrote (none: every object) readable where the
+// table says, without a warning. The objects of both parts were read before.
+bool readsBack(const std::shared_ptr<PartSource>& merged, size_t pageCount,
                const std::optional<std::vector<QPDFObjGen>>& written) {
   try {
     QPDF check;
     std::vector<QPDFPageObjectHelper> pages;
-    if (loadPages(check, path, bytes, pages) != Load::Whole || pages.size() != pageCount) return false;
+    if (loadPages(check, merged, pages) != Load::Whole || pages.size() != pageCount) return false;
     if (!written) return readsEveryObject(check);
     for (const QPDFObjGen& og : *written) {
       QPDFObjectHandle object = check.getObject(og);
@@ -347,13 +451,13 @@ bool readsBack(const std::string& path, const std::string& bytes, size_t pageCou
   }
 }
 
-// A part's bytes through the file layer: a regular file only, never through a
-// link; none when it cannot be read. `spare`: room for what is appended.
-std::optional<std::string> readPart(const std::string& path, size_t spare = 0) {
+// A part opened through the file layer: a regular file only, never through a
+// link; none when it cannot be opened.
+std::unique_ptr<sys::FileReader> openPart(const std::string& path) {
   try {
-    return sys::readFile(path, sys::kNoReadLimit, spare);
+    return std::make_unique<sys::FileReader>(path);
   } catch (const rt::Error&) {
-    return std::nullopt;
+    return nullptr;
   }
 }
 
@@ -368,20 +472,20 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   // The merged document replaces the first part: a read-only one is refused
   // before any work, as the file layer would refuse the write.
   if (sys::attributes(first) & sys::attr::ReadOnly) return {StitchResult::WriteFailed, "First file is read-only"};
-  // The merged document is the first part with the update after it, which takes
-  // about the second part's size: room for it is kept behind the first's bytes.
-  const std::optional<std::string> secondBytes = readPart(second);
-  const size_t spare = secondBytes ? secondBytes->size() + secondBytes->size() / 8 + 65536 : 0;
-  std::optional<std::string> firstBytes = readPart(first, spare);
-  if (!firstBytes) return {StitchResult::FirstUnreadable, "First file could not be read"};
-  const size_t firstSize = firstBytes->size();
-  if (!secondBytes) return {StitchResult::SecondUnreadable, "Second file could not be read"};
+  // Both parts are read where the library asks, not whole: of the first part
+  // only its tables and page tree when the merge is an update.
+  const std::unique_ptr<sys::FileReader> secondFile = openPart(second);
+  const std::unique_ptr<sys::FileReader> firstFile = openPart(first);
+  if (!firstFile) return {StitchResult::FirstUnreadable, "First file could not be read"};
+  if (!secondFile) return {StitchResult::SecondUnreadable, "Second file could not be read"};
+  const auto firstPart = std::make_shared<PartSource>(first, firstFile.get(), std::string_view());
+  const auto secondPart = std::make_shared<PartSource>(second, secondFile.get(), std::string_view());
 
   QPDF target;
   QPDF source;
   std::vector<QPDFPageObjectHelper> targetPages;
   std::vector<QPDFPageObjectHelper> sourcePages;
-  switch (loadPages(target, first, *firstBytes, targetPages)) {
+  switch (loadPages(target, firstPart, targetPages)) {
     case Load::NotPdf:
       return {StitchResult::FirstUnreadable, "First file is not a PDF"};
     case Load::Damaged:
@@ -389,7 +493,7 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
     case Load::Whole:
       break;
   }
-  switch (loadPages(source, second, *secondBytes, sourcePages)) {
+  switch (loadPages(source, secondPart, sourcePages)) {
     case Load::NotPdf:
       return {StitchResult::SecondUnreadable, "Second file is not a PDF"};
     case Load::Damaged:
@@ -403,25 +507,22 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   // merge costs what the second part holds, not the whole document again (the
   // rounds merge onto the first part seven times for 100 parts). The first part
   // is then checked through its table; written anew, it is read whole.
-  std::string merged;  // when written anew
+  std::string merged;  // the update, or the whole document when written anew
   std::optional<std::vector<QPDFObjGen>> written;  // the objects the update wrote; none: all are new
-  const std::optional<size_t> xref = lastXrefTable(*firstBytes);
+  const std::optional<size_t> xref = lastXrefTable(*firstPart);
   const bool appendable = xref && !target.isEncrypted() && !source.isEncrypted() && !target.isLinearized() &&
                           !target.getTrailer().hasKey("/XRefStm");
-  if (appendable ? !tableMatchesObjects(target, *firstBytes) : !readsEveryObject(target))
+  if (appendable ? !tableMatchesObjects(target, *firstPart) : !readsEveryObject(target))
     return {StitchResult::FirstUnreadable, "First file is damaged"};
   try {
     // Pages take what their page tree gives them onto themselves before they move.
     source.pushInheritedAttributesToPage();
     if (appendable) {
       written.emplace();
-      const std::string update =
-          incrementalUpdate(target, *firstBytes, *xref, sourcePages, secondBytes->size(), *written);
+      merged = incrementalUpdate(target, *firstPart, *xref, sourcePages, static_cast<size_t>(secondFile->size()),
+                                 *written);
       // A damaged object of the second part shows up while its pages are copied.
       if (source.anyWarnings()) return {StitchResult::SecondUnreadable, "Second file is damaged"};
-      // The bytes the library read the first part from take the update behind them.
-      merged = std::move(*firstBytes);
-      merged.append(update);
     } else {
       merged = rewritten(target, sourcePages);
       if (source.anyWarnings()) return {StitchResult::SecondUnreadable, "Second file is damaged"};
@@ -429,7 +530,8 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   } catch (const std::exception&) {
     return {StitchResult::SecondUnreadable, "Second file's pages could not be read"};
   }
-  if (!readsBack(first, merged, pageCount, written)) {
+  // Read back as it will be: the first file followed by the update, or the new document.
+  if (!readsBack(std::make_shared<PartSource>(first, written ? firstFile.get() : nullptr, merged), pageCount, written)) {
     return {StitchResult::WriteFailed, "Merged file does not read back with " + std::to_string(pageCount) + " pages"};
   }
   // An update is appended to the first part (which must not have changed since
@@ -438,7 +540,7 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   // never followed) and is renamed over it keeping its mode.
   try {
     if (written) {
-      sys::extendFile(first, static_cast<int64_t>(firstSize), std::string_view(merged).substr(firstSize));
+      sys::extendFile(first, firstFile->size(), merged);
     } else {
       sys::writeFile(first, merged);
     }

@@ -110,11 +110,11 @@ void writeAll(int fd, const char* data, size_t size) {
 // The whole rest of the file; more than maxBytes raises 75 (a file that grows
 // while it is read is caught too).
 // `expected`: the size the file had when opened, so a large file is read into
-// one buffer of its size (and `spare` more) instead of one grown (and copied) as
+// one buffer of its size instead of one grown (and copied) as
 // it fills.
-std::string readAll(int fd, int64_t maxBytes = kNoReadLimit, int64_t expected = 0, size_t spare = 0) {
+std::string readAll(int fd, int64_t maxBytes = kNoReadLimit, int64_t expected = 0) {
   std::string data;
-  if (expected > 0 && expected <= maxBytes) data.reserve(static_cast<size_t>(expected) + spare);
+  if (expected > 0 && expected <= maxBytes) data.reserve(static_cast<size_t>(expected));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -442,13 +442,39 @@ void removeFolder(const std::string& path) {
   failIf(::rmdir(p.c_str()) != 0, FileTarget::Folder);
 }
 
-std::string readFile(const std::string& path, int64_t maxBytes, size_t spare) {
+std::string readFile(const std::string& path, int64_t maxBytes) {
   const std::string p = resolvePath(path);
   checkFault(Fault::RefuseRead, p);
   Fd fd(openRegular(p, O_RDONLY));
   struct stat st {};
   if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
-  return readAll(fd.fd, maxBytes, st.st_size, spare);
+  return readAll(fd.fd, maxBytes, st.st_size);
+}
+
+FileReader::FileReader(const std::string& path) {
+  const std::string p = resolvePath(path);
+  checkFault(Fault::RefuseRead, p);
+  fd_ = openRegular(p, O_RDONLY);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    ::close(fd_);
+    raiseFileError(errno, FileTarget::File);
+  }
+  size_ = st.st_size;
+}
+
+FileReader::~FileReader() { ::close(fd_); }
+
+size_t FileReader::readAt(int64_t offset, char* out, size_t length) const {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    failIf(n < 0, FileTarget::File);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
 }
 
 void writeFile(const std::string& path, const std::string& data) {

@@ -112,9 +112,7 @@ void removeFolder(const std::string& path);
 // the file keeps its mode, owner and attributes. A target held by another open's
 // lock is refused (75), as is a read-only one.
 inline constexpr int64_t kNoReadLimit = INT64_MAX;
-// `spare`: room kept after the content for what the caller appends to it, so
-// that a large file grown by a little is not copied.
-std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit, size_t spare = 0);
+std::string readFile(const std::string& path, int64_t maxBytes = kNoReadLimit);
 void writeFile(const std::string& path, const std::string& data);
 // writeFile whose new file beside the target carries `owner` (one plain name) in
 // its name, so that an owner stopped midway (a killed program) finds what it left
@@ -135,6 +133,26 @@ void appendFile(const std::string& path, const std::string& data, bool privateMo
 // cuts the file back to that size, so it stays as it was. Keeps the file itself
 // (its mode, owner and attributes) and writes only the new bytes.
 void extendFile(const std::string& path, int64_t expectedSize, std::string_view data);
+
+// A regular file held open for reads at chosen places, for a format read in
+// pieces (a PDF's table at its end, then the objects it points at) instead of
+// whole. It opens as readFile does: regular files only, never through a link.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // The size the file had when it was opened.
+  int64_t size() const { return size_; }
+  // Up to `length` bytes from `offset` into `out`: fewer only where the file ends.
+  size_t readAt(int64_t offset, char* out, size_t length) const;
+
+ private:
+  int fd_ = -1;
+  int64_t size_ = 0;
+};
 
 // Small files that processes share (settings, registry roots): a whole read
 // under a shared lock (empty text when the file is missing), and a rewrite under

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
+
 #include <utility>
 
 #include "Platform/FolvexCapture/PdfWriter.h"
@@ -53,16 +55,20 @@ std::string drawnPdf(const std::vector<int>& boxes, bool rotatedTree = false) {
 }
 
 // A part as the conversion writes it: one grey image per page, deflated, with a
-// band whose height tells the pages apart.
-std::string imagePdf(const std::vector<int>& bands) {
+// band whose height tells the pages apart. A `noisy` part's images hardly
+// compress, so that the part spans many blocks of the file.
+std::string imagePdf(const std::vector<int>& bands, bool noisy = false) {
   folvex::PdfWriter writer;
   for (int band : bands) {
     folvex::PageImage image;
-    image.width = 60;
-    image.height = 80;
-    image.xDpi = image.yDpi = 20;
-    std::string samples(60 * 80, '\xff');
-    for (int y = 0; y < band; ++y) std::fill_n(samples.begin() + y * 60, 30, '\x20');
+    image.width = noisy ? 120 : 60;
+    image.height = noisy ? 160 : 80;
+    image.xDpi = image.yDpi = noisy ? 40 : 20;
+    std::string samples(static_cast<size_t>(image.width * image.height), '\xff');
+    uint32_t seed = static_cast<uint32_t>(band);
+    if (noisy)
+      for (char& sample : samples) sample = static_cast<char>(0x80 | ((seed = seed * 1103515245u + 12345u) >> 25));
+    for (int y = 0; y < band; ++y) std::fill_n(samples.begin() + y * image.width, image.width / 2, '\x20');
     uLongf size = compressBound(samples.size());
     image.data.resize(size);
     compress(reinterpret_cast<Bytef*>(image.data.data()), &size, reinterpret_cast<const Bytef*>(samples.data()),
@@ -187,11 +193,18 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
   ASSERT_EQ(appendPdf(at("m1.pdf"), at("m2.pdf")).result, StitchResult::Success);
   const std::string merged = sys::readFile(at("m1.pdf"));
 
-  // The cross-reference entry of object 3 (a page) or 4 (its content) points into object 1.
-  std::string badPageOffset = two;
-  badPageOffset.replace(badPageOffset.find("0000000000 65535 f \n") + 20 * 3, 10, "0000000030");
-  std::string badContentOffset = two;
-  badContentOffset.replace(badContentOffset.find("0000000000 65535 f \n") + 20 * 4, 10, "0000000030");
+  // The cross-reference entry of an object points elsewhere (into object 1).
+  auto withWrongOffset = [](std::string pdf, int object, const char* offset = "0000000030") {
+    return pdf.replace(pdf.rfind("0000000000 65535 f \n") + 20 * static_cast<size_t>(object), 10, offset);
+  };
+  const std::string badPageOffset = withWrongOffset(two, 3);  // a page
+  const std::string badContentOffset = withWrongOffset(two, 4);  // its content
+  // A part of many blocks, read in pieces: its last object's entry points deep
+  // into an image, or blanks beyond a block after its marker end in a stray byte.
+  const std::string large = imagePdf({5, 25, 45}, true);
+  ASSERT_GT(large.size(), 40000u);
+  const int largeObjects = std::stoi(large.substr(large.rfind("/Size ") + 6));
+  const std::string badLargeOffset = withWrongOffset(large, largeObjects - 1, "0000030000");
   std::string badLength = three;  // a content stream longer than its /Length says
   badLength.replace(badLength.find("/Length 23"), 10, "/Length 12");
 
@@ -206,6 +219,9 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
       {"first cut in its last update", merged.substr(0, merged.size() - 40), three, 3},
       {"first with a wrong offset of a page", badPageOffset, three, 3},
       {"first with a wrong offset of a content stream", badContentOffset, three, 3},
+      {"large first with a wrong offset of its last object", badLargeOffset, three, 3},
+      {"large first with a stray byte after blanks", large + std::string(5000, ' ') + "x", three, 3},
+      {"large second with a wrong offset of its last object", two, badLargeOffset, 4},
       {"second with a wrong stream length", two, badLength, 4},
   };
   for (const Case& c : cases) {
@@ -239,6 +255,10 @@ TEST_F(PdfMergeTest, MergedDocumentsPassTheCheckerAndRenderAsTheirParts) {
   sys::writeFile(part(5), drawnPdf({210, 240}, true));
   // A part a program wrote with object streams, as first and as second part.
   ASSERT_EQ(folvex::test::runTool({"qpdf", "--object-streams=generate", part(3), part(6)}).exitCode, 0);
+  // Parts of many blocks each, which the merge reads in pieces; one with blanks
+  // after its marker.
+  sys::writeFile(part(7), imagePdf({5, 25, 45}, true));
+  sys::writeFile(part(8), imagePdf({65, 15}, true) + std::string(900, '\n'));
 
   struct Scenario {
     const char* name;
@@ -249,6 +269,7 @@ TEST_F(PdfMergeTest, MergedDocumentsPassTheCheckerAndRenderAsTheirParts) {
       {"five parts", {1, 2, 3, 4, 5}, {{0, 1}, {2, 3}, {0, 2}, {0, 4}}},
       {"object streams first", {6, 1, 2}, {{0, 1}, {0, 2}}},
       {"object streams second", {4, 6}, {{0, 1}}},
+      {"large parts", {7, 2, 8, 7}, {{0, 1}, {2, 3}, {0, 2}}},
   };
   for (const Scenario& sc : scenarios) {
     SCOPED_TRACE(sc.name);

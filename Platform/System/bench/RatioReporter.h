@@ -21,7 +21,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -55,26 +54,6 @@ inline void addCpu(benchmark::State& state, double ms) {
   state.counters["cpu_ms"] = benchmark::Counter(state.counters["cpu_ms"].value + ms, benchmark::Counter::kAvgIterations);
 }
 
-// Peak resident memory of this process, in MiB, since the last resetPeakMemory()
-// (or its start). The kernel keeps the peak; writing 5 to clear_refs restarts it.
-inline void resetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-inline double peakMemoryMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  }
-  return 0;
-}
-// The largest peak resident memory of any ended child of this process, in MiB.
-inline double childrenPeakMemoryMb() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 // The executable file `tool` names: a path, or a name looked up in PATH; empty
 // when there is none.
 inline std::string toolPath(const std::string& tool) {
@@ -94,7 +73,8 @@ inline bool toolInstalled(const std::string& tool) { return !toolPath(tool).empt
 
 // Runs a reference tool (found as toolPath finds it) to its end in `folder`
 // (empty: this process's folder), waiting for it for real; its exit code (-1 when it could not start or was
-// killed) and its own peak resident memory in MiB.
+// killed) and the peak resident memory in MiB of the largest of it and the
+// processes it waited for (wait4's maxrss), its libraries included.
 struct ToolRun {
   int exitCode = -1;
   double peakMb = 0;

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -181,6 +182,7 @@ TEST_F(FileSystemTest, DelayedWriteErrorsAndUnreadableFiles) {
 
   ScopedFault unreadable(Fault::RefuseRead, at("through.txt"));
   EXPECT_EQ(errorOf([&] { readFile(at("through.txt")); }), rt::err::PermissionDenied);
+  EXPECT_EQ(errorOf([&] { FileReader reader(at("through.txt")); }), rt::err::PermissionDenied);
   EXPECT_TRUE(fileExists(at("through.txt")));
 }
 
@@ -252,6 +254,8 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
       {"read a FIFO", [&] { readFile(at("fifo")); }},
       {"read a device", [&] { readFile("/dev/zero"); }},
       {"read a folder", [&] { readFile(dir); }},
+      {"read a link in pieces", [&] { FileReader reader(at("link.txt")); }},
+      {"read a FIFO in pieces", [&] { FileReader reader(at("fifo")); }},
       {"write over a link", [&] { writeFile(at("link.txt"), "x"); }},
       {"write over a FIFO", [&] { writeFile(at("fifo"), "x"); }},
       {"append to a link", [&] { appendFile(at("link.txt"), "x"); }},
@@ -303,6 +307,30 @@ TEST_F(FileSystemTest, AFileReplacedUnderItsNameIsAnotherFile) {
   writeFile(at("out.pdf"), "another's");
   EXPECT_FALSE(fileIdentity(at("out.pdf")) == mine);
   EXPECT_EQ(errorOf([&] { fileIdentity(at("missing.pdf")); }), 53);
+}
+
+// A file read in pieces gives the bytes at each place asked, fewer only where it
+// ends, and keeps the size it had when it was opened.
+TEST_F(FileSystemTest, AFileIsReadInPiecesAtChosenPlaces) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += static_cast<char>('a' + i % 26);
+  writeFile(at("doc.pdf"), bytes);
+  FileReader reader(at("Doc.PDF"));
+  EXPECT_EQ(reader.size(), 20000);
+  struct Case {
+    int64_t offset;
+    size_t length, got;
+  };
+  const Case cases[] = {{0, 10, 10}, {4090, 20, 20}, {19990, 20, 10}, {20000, 5, 0}, {25000, 5, 0}, {1, 19999, 19999}};
+  for (const Case& c : cases) {
+    std::string out(c.length, '\0');
+    EXPECT_EQ(reader.readAt(c.offset, out.data(), c.length), c.got) << c.offset;
+    EXPECT_EQ(out.substr(0, c.got), bytes.substr(static_cast<size_t>(std::min<int64_t>(c.offset, 20000)), c.got))
+        << c.offset;
+  }
+  appendFile(at("doc.pdf"), "more");
+  EXPECT_EQ(reader.size(), 20000);
+  EXPECT_EQ(errorOf([&] { FileReader missing(at("missing.pdf")); }), 53);
 }
 
 TEST_F(FileSystemTest, ReadsFromOutsideTakeASizeBound) {

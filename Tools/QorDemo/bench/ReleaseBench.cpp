@@ -3,22 +3,23 @@
 // stitch.exe), beside img2pdf on the same page images. The engine's own pauses
 // (seconds between jobs and before renames) are left out through a clock that
 // skips them; the merge program's runs and everything else are waited for in
-// real time. Both sides count the processor time of all their processes, the
-// size of the PDF and the peak memory of the largest process.
+// real time. Both sides count the processor time of all their processes and the
+// size of the PDF. The peak memory is taken the same way on both sides: that of
+// a process started for the work alone, from its start to its end (its libraries
+// included) and of the processes it starts (wait4's maxrss). For the pack that
+// process is release_bench_run (ReleaseRun.cpp), which releases the same pages
+// once and ends at once after the release (its teardown is no part of it); the
+// timed release runs in this process, whose own footprint (the benchmark
+// library, the sample page drawing) is no part of a release.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Common/QORPDFLib/clsQORPdfFront.h"
-#include "Common/QORPDFLib/clsQORPdfRelease.h"
 #include "Platform/Imaging/ImageCodecs.h"
-#include "Platform/OrvaneCapture/MemoryRelease.h"
-#include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -27,21 +28,11 @@
 #include "Platform/System/bench/PauseSkippingClock.h"
 #include "Platform/System/bench/RatioReporter.h"
 #include "Samples/SamplePages/SamplePages.h"
+#include "Tools/QorDemo/bench/LocalRelease.h"
 
 namespace {
 
 constexpr int kPages = 100;
-constexpr int32_t kDocumentId = 4243;
-
-// The document class's PDF settings, as the setup panel saves them: the local
-// engine (version 2) with its defaults, switched on.
-void saveLocalEngineSettings(orvane::ReleaseData& data) {
-  auto settings = rt::CreateObjectAs<pdfserv::_clsQORPdfFront>(pdfserv::kProgIdQORPdfFront);
-  settings->put_DrumethVersion("2");
-  settings->RestoreDefaults();
-  settings->put_Enabled(true);
-  settings->SetupSave(data.CustomProperties().get(), nullptr);
-}
 
 // The bench's folder: the page images, the registry roots.
 const std::string& benchFolder() {
@@ -72,24 +63,26 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
   const std::vector<std::string>& pages = pageImages();
   const std::string pdf = sys::joinPath(sys::tempFolder(), "release-bench.pdf");
   sys::ScopedClock scoped(std::make_shared<qorbench::PauseSkippingClock>());
+  // The release process: the same pages released once in a process of its own.
+  std::vector<std::string> releaseRun = {sys::joinPath(stitch::runningProgramFolder(), "release_bench_run"),
+                                         sys::joinPath(sys::tempFolder(), "release-bench-run.pdf")};
+  releaseRun.insert(releaseRun.end(), pages.begin(), pages.end());
   for (auto _ : state) {
     state.PauseTiming();
-    rt::Ref<orvane::ReleaseData> data = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
-    rt::Ref<orvane::MemoryReleaseData> facts = rt::queryInterface<orvane::MemoryReleaseData>(data);
-    facts->put_UniqueDocumentId(kDocumentId);
-    facts->put_ImageFilePath(sys::tempFolder());
-    for (const std::string& page : pages) facts->AddImageFile(page, true);
-    saveLocalEngineSettings(*data);
-    auto release = rt::CreateObjectAs<pdfserv::_clsQORPdfRelease>(pdfserv::kProgIdQORPdfRelease);
-    qorbench::resetPeakMemory();
+    qorbench::LocalRelease release(pages, sys::tempFolder());
     state.ResumeTiming();
     const qorbench::CpuMeter cpu;
-    release->ReleaseImages(data.get(), pdf);
+    release.run(pdf);
     qorbench::addCpu(state, cpu.elapsedMs());
-    // The merge program's runs are this process's only children so far (this
-    // benchmark runs before the reference's).
-    state.counters["peak_mb"] = std::max(qorbench::peakMemoryMb(), qorbench::childrenPeakMemoryMb());
+    state.PauseTiming();
     state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
+    const qorbench::ToolRun run = qorbench::runTool(releaseRun);
+    if (run.exitCode != 0 || sys::fileSize(releaseRun[1]) != sys::fileSize(pdf)) {
+      state.SkipWithError("release_bench_run failed");
+      break;
+    }
+    state.counters["peak_mb"] = run.peakMb;
+    state.ResumeTiming();
   }
 }
 
@@ -118,8 +111,11 @@ BENCHMARK(BM_Img2pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions
 }  // namespace
 
 int main(int argc, char** argv) {
-  qorbench::describe("BM_ReleaseLocalEngine", "release of 100 bilevel letter pages by the local engine, pauses skipped");
-  qorbench::describe("BM_Img2pdf", "img2pdf over the same page images");
+  qorbench::describe("BM_ReleaseLocalEngine",
+                     "release of 100 bilevel letter pages by the local engine, pauses skipped; peak_mb: a process "
+                     "releasing them alone (release_bench_run, ended with the release) and its merge runs, libraries "
+                     "included");
+  qorbench::describe("BM_Img2pdf", "img2pdf over the same page images; peak_mb: its process, libraries included");
   const int rc = qorbench::runWithRatios(argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}});
   std::filesystem::remove_all(benchFolder());
   return rc;
