@@ -344,10 +344,7 @@ bool isNumeric(const Variant& in) {
   }
 }
 
-namespace {
-
-// A plain decimal ("-12.5": a sign, at most 15 digits and a point) read at once:
-// its digits as an integer are exact in a double, and so is the power of ten that
+// Its digits as an integer are exact in a double, and so is the power of ten that
 // divides them, so the one division rounds as reading the text does. None for
 // any other text.
 std::optional<double> plainDecimal(std::string_view s) {
@@ -376,8 +373,6 @@ std::optional<double> plainDecimal(std::string_view s) {
   const double v = static_cast<double>(mantissa) / kPow10[decimals];
   return negative ? -v : v;
 }
-
-}  // namespace
 
 double Val(std::string_view text) {
   if (const std::optional<double> plain = plainDecimal(text)) return *plain;
