@@ -27,6 +27,10 @@ TEST_F(DirectoryWatchTest, AWriteInTheFolderEndsTheWait) {
   DirectoryWatch watch(dir);
   writeFile(joinPath(dir, "A_STATE.DBF"), "x");
   EXPECT_EQ(watch.wait(-1), WatchResult::Changed);
+  // The write is several notifications (a temporary file, then its rename), which
+  // the watch may take in more than one go: let the last of them arrive.
+  for (int i = 0; i < 100 && watch.wait(50) == WatchResult::Changed; ++i) {
+  }
 
   // Nothing changed since: the wait runs out, on the virtual clock without real time.
   auto virt = std::make_shared<VirtualClock>();
