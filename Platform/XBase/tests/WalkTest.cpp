@@ -377,5 +377,35 @@ TEST(ReadAheadTest, RecordsLargerThanTheReadAheadMemoryComeOnceEachInOrder) {
   EXPECT_EQ(step, kCount);
 }
 
+// A table of more fields than the walk tracks one by one (the fields from the
+// 63rd on are tracked together): a field among those, read first in the middle
+// of a walk, shows the record's own value too.
+TEST(ReadAheadTest, FieldsBeyondTheSixtySecondShowTheirOwnValues) {
+  test::TempDir dir;
+  constexpr int kFields = 100, kCount = 300;
+  std::vector<FieldDef> fields = {{"ORD", 'N', 6}};
+  for (int f = 1; f < kFields; ++f) fields.push_back({"F" + std::to_string(f), 'C', 6});
+  auto t = Table::create(dir.file("wide.dbf"), fields, {});
+  const auto value = [](int row, int field) { return std::to_string(row * 1000 + field); };
+  for (int i = 0; i < kCount; ++i) {
+    t->append();
+    t->setNumber("ORD", (i * 7919) % kCount);
+    for (int f = 1; f < kFields; ++f) t->setText("F" + std::to_string(f), value(i, f));
+  }
+  t->flush();
+  t->createTag(TagDef{"ORDTAG", "ORD", "", false});
+  t->selectTag(t->tag("ORDTAG"));
+  int step = 0;
+  for (bool on = t->top(); on; on = t->skip(), ++step) {
+    const int row = static_cast<int>(t->recNo()) - 1;
+    ASSERT_EQ(t->getText("F5"), value(row, 5));
+    ASSERT_EQ(t->getText("F90"), value(row, 90));
+    if (step >= 150) {
+      ASSERT_EQ(t->getText("F70"), value(row, 70)) << "record " << row + 1;
+    }
+  }
+  EXPECT_EQ(step, kCount);
+}
+
 }  // namespace
 }  // namespace xb
