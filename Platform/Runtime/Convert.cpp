@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -347,30 +348,50 @@ bool isNumeric(const Variant& in) {
 // Its digits as an integer are exact in a double, and so is the power of ten that
 // divides them, so the one division rounds as reading the text does. None for
 // any other text.
+namespace {
+
+// The value of eight ASCII digits, the first in the lowest byte; none when any
+// byte is not a digit. Eight digits are read at once in one word.
+std::optional<uint64_t> eightDigits(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  if ((((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) != 0) return std::nullopt;
+  word -= 0x3030303030303030;
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFF;
+  return (word * 10000 + (word >> 32)) & 0xFFFFFFFF;
+}
+
+}  // namespace
+
 std::optional<double> plainDecimal(std::string_view s) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  size_t i = 0;
   const bool negative = !s.empty() && s[0] == '-';
-  if (negative || (!s.empty() && s[0] == '+')) ++i;
-  int64_t mantissa = 0;
-  int digits = 0, decimals = 0;
+  if (negative || (!s.empty() && s[0] == '+')) s.remove_prefix(1);
+  // The digits, without the point, right-aligned in sixteen places after zeros;
+  // anything else left in them (a second point, a sign, a blank) is no digit.
+  if (s.size() > 16) return std::nullopt;
+  char places[16];
+  std::memset(places, '0', sizeof places);
+  size_t to = sizeof places, decimals = 0;
   bool point = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '.' && !point) {
+  for (size_t i = s.size(); i-- > 0;) {
+    if (s[i] == '.' && !point) {
       point = true;
-    } else if (c >= '0' && c <= '9') {
-      if (++digits > 15) return std::nullopt;
-      mantissa = mantissa * 10 + (c - '0');
-      decimals += point ? 1 : 0;
+      decimals = s.size() - 1 - i;
     } else {
-      return std::nullopt;
+      places[--to] = s[i];
     }
   }
-  if (digits == 0) return std::nullopt;
+  const size_t digits = sizeof places - to;
+  if (digits == 0 || digits > 15) return std::nullopt;
+  const std::optional<uint64_t> high = eightDigits(places), low = eightDigits(places + 8);
+  if (!high || !low) return std::nullopt;
+  const uint64_t mantissa = *high * 100000000 + *low;
   if (mantissa == 0) return 0.0;  // no negative zero
-  const double v = static_cast<double>(mantissa) / kPow10[decimals];
+  double v = static_cast<double>(mantissa);
+  if (decimals > 0) v /= kPow10[decimals];
   return negative ? -v : v;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Runtime/Error.h"
 
@@ -113,6 +114,18 @@ char ansiOf(char32_t cp) {
   for (size_t i = 0; i < kCp1252High.size(); ++i)
     if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
   return '?';
+}
+
+// No byte with its high bit set, eight bytes a step.
+bool isAscii(std::string_view s) {
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & 0x8080808080808080) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
 }
 
 }  // namespace
@@ -317,8 +330,7 @@ std::string toAnsi(std::string_view utf8) {
 
 std::string fromAnsi(std::string_view ansi) {
   // Plain ASCII, as most stored text is, reads the same in both.
-  if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(ansi);
+  if (isAscii(ansi)) return std::string(ansi);
   std::string out;
   out.reserve(ansi.size());
   for (char c : ansi) {

@@ -102,16 +102,28 @@ double julianOfDtos(std::string_view s) {
   return (y2 == y && m2 == m && d2 == d) ? j : 0;  // 31 February is no date
 }
 
-Value decodeField(const FieldDef& f, std::string_view raw) {
+double decodeNumber(const FieldDef& f, std::string_view raw) {
   switch (f.type) {
     case 'N':
-    case 'F': return Value::ofNumber(parseNumber(raw));
-    case 'I': return Value::ofNumber(raw.size() >= 4 ? static_cast<int32_t>(le32(raw.data())) : 0);
-    case 'Y': return Value::ofNumber(raw.size() >= 8 ? static_cast<double>(static_cast<int64_t>(le64(raw.data()))) / 10000 : 0);
+    case 'F': return parseNumber(raw);
+    case 'I': return raw.size() >= 4 ? static_cast<int32_t>(le32(raw.data())) : 0;
+    case 'Y': return raw.size() >= 8 ? static_cast<double>(static_cast<int64_t>(le64(raw.data()))) / 10000 : 0;
     case 'B': {
       const double d = raw.size() >= 8 ? std::bit_cast<double>(le64(raw.data())) : 0;
-      return Value::ofNumber(std::isfinite(d) ? d : 0);
+      return std::isfinite(d) ? d : 0;
     }
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W':
+      if (f.length == 4) return raw.size() >= 4 ? le32(raw.data()) : 0;
+      return parseNumber(raw);
+    default: return decodeField(f, raw).number;  // dates, logicals and texts
+  }
+}
+
+Value decodeField(const FieldDef& f, std::string_view raw) {
+  switch (f.type) {
     case 'T': {
       // A Julian day and the milliseconds since midnight; day 0 is a blank date-time.
       if (raw.size() < 8) return Value::ofDate(0);
@@ -124,12 +136,15 @@ Value decodeField(const FieldDef& f, std::string_view raw) {
       const char c = raw.empty() ? ' ' : raw[0];
       return Value::ofLogical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
     }
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'Y':
+    case 'B':
     case 'M':
     case 'G':
     case 'P':
-    case 'W':
-      if (f.length == 4) return Value::ofNumber(raw.size() >= 4 ? le32(raw.data()) : 0);
-      return Value::ofNumber(parseNumber(raw));
+    case 'W': return Value::ofNumber(decodeNumber(f, raw));
     default: return Value::ofText(std::string(raw));
   }
 }

@@ -35,5 +35,7 @@ double julianOfDtos(std::string_view yyyymmdd);
 // The value of a field from its bytes in the record (memo fields: their block
 // number as a number; the table reads the memo itself).
 Value decodeField(const FieldDef& f, std::string_view raw);
+// decodeField(f, raw).number, read without building a Value for number fields.
+double decodeNumber(const FieldDef& f, std::string_view raw);
 
 }  // namespace xb

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Text.h"
@@ -21,23 +24,50 @@ namespace xb {
 
 namespace {
 
-// Without trailing blanks and NULs. Wide text fields are mostly blanks, so whole
-// 8-byte words of blanks or of NULs are passed over at once.
-std::string_view rtrimmed(std::string_view s) {
-  size_t end = s.size();
-  // Most of a padded field's tail is blank: 32 bytes a step while they are.
-  const auto blank = [&s](size_t at) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + at, 8);
-    return word == 0x2020202020202020u;
-  };
-  while (end >= 32 && blank(end - 8) && blank(end - 16) && blank(end - 24) && blank(end - 32)) end -= 32;
-  for (uint64_t word; end >= 8; end -= 8) {
-    std::memcpy(&word, s.data() + end - 8, 8);
-    if (word != 0x2020202020202020u && word != 0) break;
+// How many of the first `n` bytes of `run` to keep so that only bytes of which
+// `blank(i)` holds follow; 16 bytes a step where the processor compares so many at
+// once, as most of a padded field's tail is blank. `blankBits(at)` gives the
+// 16 bytes from `at` as bits, set where the byte is blank.
+template <typename Blank, typename BlankBits>
+size_t lengthBeforeBlanks(size_t n, Blank blank, BlankBits blankBits) {
+#if defined(__SSE2__)
+  for (; n >= 32; n -= 32) {
+    const unsigned high = blankBits(n - 16), low = blankBits(n - 32);
+    if ((high & low) != 0xFFFF) {
+      if (high != 0xFFFF) return n - static_cast<size_t>(std::countl_zero(static_cast<uint16_t>(~high)));
+      return n - 16 - static_cast<size_t>(std::countl_zero(static_cast<uint16_t>(~low)));
+    }
   }
-  while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
-  return s.substr(0, end);
+  if (n >= 16) {
+    if (const unsigned bits = blankBits(n - 16); bits != 0xFFFF)
+      return n - static_cast<size_t>(std::countl_zero(static_cast<uint16_t>(~bits)));
+    n -= 16;
+  }
+#else
+  (void)blankBits;
+#endif
+  while (n > 0 && blank(n - 1)) --n;
+  return n;
+}
+
+#if defined(__SSE2__)
+inline __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+#endif
+
+// Without trailing blanks and NULs.
+std::string_view rtrimmed(std::string_view s) {
+  const char* p = s.data();
+  const auto blank = [p](size_t i) { return p[i] == ' ' || p[i] == '\0'; };
+#if defined(__SSE2__)
+  const auto blankBits = [p](size_t at) {
+    const __m128i v = load16(p + at);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+  };
+#else
+  const auto blankBits = [](size_t) { return 0u; };
+#endif
+  return s.substr(0, lengthBeforeBlanks(s.size(), blank, blankBits));
 }
 
 std::string trimmed(std::string_view s) {
@@ -354,22 +384,17 @@ void Table::staleAhead() {
 namespace {
 
 // How many bytes of `run` to keep: up to its last byte that differs from the blank
-// record's (`blank`); compared eight bytes at a time, as most of a blank-padded
-// field's tail is blank.
+// record's (`blank`).
 size_t keptLength(const char* run, const char* blank, size_t length) {
-  const auto differ = [&run, &blank](size_t at) {
-    uint64_t a, b;
-    std::memcpy(&a, run + at, 8);
-    std::memcpy(&b, blank + at, 8);
-    return a ^ b;
+  const auto same = [run, blank](size_t i) { return run[i] == blank[i]; };
+#if defined(__SSE2__)
+  const auto sameBits = [run, blank](size_t at) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(run + at), load16(blank + at))));
   };
-  size_t n = length;
-  while (n >= 32 && (differ(n - 8) | differ(n - 16) | differ(n - 24) | differ(n - 32)) == 0) n -= 32;
-  // In a little-endian word the last byte is the highest.
-  for (; n >= 8; n -= 8)
-    if (const uint64_t d = differ(n - 8); d != 0) return n - static_cast<size_t>(std::countl_zero(d)) / 8;
-  while (n > 0 && run[n - 1] == blank[n - 1]) --n;
-  return n;
+#else
+  const auto sameBits = [](size_t) { return 0u; };
+#endif
+  return lengthBeforeBlanks(length, same, sameBits);
 }
 
 // Sorts `values` by their high 32 bits, keeping the order of equal ones: a radix
@@ -429,6 +454,9 @@ bool Table::readAhead() {
     }
     if (covered < length) addRun(covered, length - covered, std::nullopt);
   }
+  a.fieldRun.assign(header_.fields.size(), -1);
+  for (size_t r = 0; r < a.runs.size(); ++r)
+    if (a.runs[r].field) a.fieldRun[*a.runs[r].field] = static_cast<int>(r);
 
   // The entries shown are done with; those read from the tag but not shown (a
   // round cut short) lead the next round. A round takes as many entries as the
@@ -540,6 +568,13 @@ bool Table::readAhead() {
   return true;
 }
 
+size_t Table::keptOf(int field, size_t length) const {
+  const Ahead& a = ahead_;
+  if (view_.empty() || view_.data() != a.record.data() || static_cast<size_t>(field) >= a.fieldRun.size()) return length;
+  const int r = a.fieldRun[static_cast<size_t>(field)];
+  return r < 0 ? length : std::min(length, a.filled[static_cast<size_t>(r)]);
+}
+
 void Table::readWhole() const {
   if (held_ == kWhole) return;
   // The rest of a record shown in part: read afresh, whole.
@@ -641,7 +676,9 @@ std::string Table::getText(int field) const {
       return textOf(f, readMemo(raw));
     case 'G': case 'P': case 'W': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     case 'V': return textOf(f, raw);  // a varchar value keeps its trailing blanks
-    default: return textOf(f, rtrimmed(raw));
+    default:
+      // Past what the read-ahead kept, the field holds the blank record's blanks.
+      return textOf(f, rtrimmed(raw.substr(0, keptOf(field, raw.size()))));
   }
 }
 
@@ -680,7 +717,7 @@ double Table::getNumber(int field) const {
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;
   if (f.type == 'C' || f.type == 'V' || f.type == 'M') return parseNumber(f.type == 'M' ? readMemo(raw) : std::string(raw));
-  return decodeField(f, raw).number;
+  return decodeNumber(f, raw);
 }
 
 int64_t Table::getInteger(int field) const {

@@ -379,6 +379,7 @@ class Table {
       std::optional<size_t> field;
     };
     std::vector<Run> runs;
+    std::vector<int> fieldRun;      // the run that holds each field; -1: none
     std::vector<double> fieldKept;  // bytes each field kept on average; -1: not known
     std::vector<uint64_t> byRecord, scratch;  // a round's entries in file order
     uint64_t mask = 0;
@@ -396,6 +397,9 @@ class Table {
   std::string aheadBuffer_;  // reused for each read of a round
   void resetAhead();
   bool readAhead();
+  // How many of the first `length` bytes of `field` in the record shown can differ
+  // from the blank record: all unless shown from the read-ahead.
+  size_t keptOf(int field, size_t length) const;
   // Drops the entries read ahead: the walk goes on after the current entry in the
   // tree as it is now (after a write of this open, or a lock).
   void staleAhead();

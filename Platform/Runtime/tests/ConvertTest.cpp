@@ -88,6 +88,22 @@ TEST(ConvertTest, ValReadsPlainDecimalsAsCorrectlyRounded) {
   }
 }
 
+TEST(ConvertTest, PlainDecimalTakesOnlyASignDigitsAndOnePoint) {
+  struct Case { const char* text; std::optional<double> expected; };
+  const Case cases[] = {
+      {"12", 12},          {"-12.5", -12.5},    {"+7", 7},           {".5", 0.5},        {"5.", 5},
+      {"0045.10", 45.1},   {"-0", 0},           {"999999999999999", 999999999999999.0},
+      {"99999999.9999999", 99999999.9999999},  {"0.000000000000001", std::nullopt},
+      {"1234567890123456", std::nullopt},       {"12345678.12345678", std::nullopt},
+      {"", std::nullopt},  {"-", std::nullopt}, {".", std::nullopt}, {"+.", std::nullopt},
+      {"1.2.3", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1e3", std::nullopt},
+      {"--1", std::nullopt},   {"1-", std::nullopt}, {"12345678x", std::nullopt}, {"/", std::nullopt},
+      {":", std::nullopt}, {"\xb9", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plainDecimal(c.text), c.expected) << "plainDecimal(\"" << c.text << "\")";
+  EXPECT_FALSE(std::signbit(*plainDecimal("-0.0")));
+}
+
 TEST(ConvertTest, BooleanOfTextAndNumbers) {
   struct Case { Variant in; bool expected; int32_t error; };
   const Case cases[] = {
