@@ -91,7 +91,7 @@ TEST(ConvertTest, ValReadsPlainDecimalsAsCorrectlyRounded) {
 TEST(ConvertTest, PlainDecimalTakesOnlyASignDigitsAndOnePoint) {
   struct Case { const char* text; std::optional<double> expected; };
   const Case cases[] = {
-      {"12", 12},          {"-12.5", -12.5},    {"+7", 7},           {".5", 0.5},        {"5.", 5},
+      {"12", 12},          {"255", 255},        {"-1.5", -1.5},      {"1234", 1234},     {"-12.5", -12.5},    {"+7", 7},           {".5", 0.5},        {"5.", 5},
       {"0045.10", 45.1},   {"-0", 0},           {"999999999999999", 999999999999999.0},
       {"99999999.9999999", 99999999.9999999},  {"0.000000000000001", std::nullopt},
       {"1234567890123456", std::nullopt},       {"12345678.12345678", std::nullopt},
