@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/ShortCopy.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
@@ -151,8 +152,10 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
   const uint64_t dupMask = (uint64_t{1} << dupBits) - 1, trailMask = (uint64_t{1} << trailBits) - 1;
   size_t dataEnd = cdx::kPageSize;
   const size_t entriesEnd = cdx::kLeafHead + count * static_cast<size_t>(entryBytes);
-  const std::string* prev = nullptr;
-  n.keys.reserve(count);  // keeps `prev` in place
+  bool first = true;
+  // Each key is built over the one before it: its first `dup` bytes are already there.
+  std::string key(keyLength, trail);
+  n.keys.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     uint64_t v = 0;
     const auto* e = reinterpret_cast<const unsigned char*>(p.data() + cdx::kLeafHead + i * entryBytes);
@@ -160,17 +163,14 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
     const uint32_t recNo = static_cast<uint32_t>(v) & recMask;
     const size_t dup = static_cast<size_t>((v >> recBits) & dupMask);
     const size_t trails = static_cast<size_t>((v >> (recBits + dupBits)) & trailMask);
-    if (dup + trails > keyLength || dup > (prev ? prev->size() : 0)) bad("leaf key compression");
+    if (dup + trails > keyLength || (first && dup > 0)) bad("leaf key compression");
     const size_t dataLen = keyLength - dup - trails;
     if (dataLen > dataEnd - entriesEnd) bad("leaf key data");
     dataEnd -= dataLen;
-    KeyEntry& k = n.keys.emplace_back();
-    k.key.reserve(keyLength);
-    if (dup > 0) k.key.assign(*prev, 0, dup);
-    k.key.append(p.data() + dataEnd, dataLen);
-    k.key.append(trails, trail);
-    k.recNo = recNo;
-    prev = &k.key;
+    copyShort(key.data() + dup, p.data() + dataEnd, dataLen);
+    fillShort(key.data() + dup + dataLen, trail, trails);
+    n.keys.push_back({key, recNo});
+    first = false;
   }
   return n;
 }

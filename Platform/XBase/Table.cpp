@@ -17,6 +17,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/ShortCopy.h"
 #include "Platform/XBase/TableView.h"
 #include "Platform/XBase/XBaseError.h"
 
@@ -101,22 +102,6 @@ constexpr size_t kAheadRead = 512 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
 // How many entries on a walk asks early for an entry's bytes read ahead.
 constexpr size_t kPrefetch = 8;
-
-// Copies n bytes; the few bytes of most fields' values without a call, by
-// overlapping words.
-inline void copyShort(char* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
