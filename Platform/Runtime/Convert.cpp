@@ -1,9 +1,7 @@
 #include "Platform/Runtime/Convert.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -349,84 +347,32 @@ bool isNumeric(const Variant& in) {
 // Its digits as an integer are exact in a double, and so is the power of ten that
 // divides them, so the one division rounds as reading the text does. None for
 // any other text.
-namespace {
-
-// The value of eight ASCII digits in a word, the first in the lowest byte; none
-// when any byte is not a digit.
-std::optional<uint64_t> eightDigits(uint64_t word) {
-  if ((((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) != 0) return std::nullopt;
-  word -= 0x3030303030303030;
-  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;
-  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFF;
-  return (word * 10000 + (word >> 32)) & 0xFFFFFFFF;
-}
-
-}  // namespace
-
-namespace {
-
-using Places = unsigned __int128;
-constexpr uint64_t kZeros = 0x3030303030303030;
-
-// The first k (0..16) bytes of sixteen places: place 0 is the lowest byte.
-Places firstPlaces(size_t k) { return k == 0 ? 0 : ~Places{0} >> (128 - 8 * k); }
-
-// The n (1..16) bytes at `p` as the last n of sixteen places after '0's, read in
-// words without a byte past the text.
-Places rightAligned(const char* p, size_t n) {
-  uint64_t first, last;
-  if (n >= 8) {
-    std::memcpy(&first, p, 8);
-    std::memcpy(&last, p + n - 8, 8);
-    const uint64_t head = n == 16 ? first : n == 8 ? kZeros : first << (8 * (16 - n)) | kZeros >> (8 * (n - 8));
-    return Places{last} << 64 | head;
-  }
-  if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, p, 4);
-    std::memcpy(&b, p + n - 4, 4);
-    first = a | uint64_t{b} << (8 * (n - 4));  // the overlap holds the same bytes
-  } else {
-    const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
-    first = byte(0) | byte(n / 2) | byte(n - 1);
-  }
-  return Places{first << (8 * (8 - n)) | kZeros >> (8 * n)} << 64 | kZeros;
-}
-
-// The place of the first byte `c` in `word` (eight places), 8 when there is none.
-size_t placeOf(uint64_t word, char c) {
-  const uint64_t x = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
-  const uint64_t zero = (x - 0x0101010101010101) & ~x & 0x8080808080808080;
-  return zero == 0 ? 8 : static_cast<size_t>(std::countr_zero(zero)) / 8;
-}
-
-}  // namespace
-
 std::optional<double> plainDecimal(std::string_view s) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = !s.empty() && s[0] == '-';
   if (negative || (!s.empty() && s[0] == '+')) s.remove_prefix(1);
-  if (s.empty() || s.size() > 16) return std::nullopt;
-  // The text right-aligned in sixteen places after zeros, its first point taken
-  // out; anything else left in them (a second point, a sign, a blank) is no digit.
-  Places places = rightAligned(s.data(), s.size());
-  size_t point = placeOf(static_cast<uint64_t>(places), '.');
-  if (point == 8) point = 8 + placeOf(static_cast<uint64_t>(places >> 64), '.');
-  size_t digits = s.size(), decimals = 0;
-  if (point < 16) {
-    --digits;
-    decimals = 15 - point;
-    places = (places & ~firstPlaces(point + 1)) | (places & firstPlaces(point)) << 8 | '0';
+  if (s.size() > 16) return std::nullopt;  // more than 15 digits, or more than digits and a point
+  // Digits, a point, digits: sixteen characters cannot overflow the mantissa.
+  uint64_t mantissa = 0;
+  size_t i = 0;
+  const auto digitsOn = [&s, &i, &mantissa] {
+    for (unsigned d; i < s.size() && (d = static_cast<unsigned char>(s[i]) - unsigned{'0'}) <= 9; ++i)
+      mantissa = mantissa * 10 + d;
+  };
+  digitsOn();
+  const size_t whole = i;
+  const bool point = i < s.size() && s[i] == '.';
+  if (point) {
+    ++i;
+    digitsOn();
   }
+  if (i != s.size()) return std::nullopt;  // anything else: a second point, a sign, a blank
+  const size_t digits = s.size() - (point ? 1 : 0);
   if (digits == 0 || digits > 15) return std::nullopt;
-  const std::optional<uint64_t> high = eightDigits(static_cast<uint64_t>(places));
-  const std::optional<uint64_t> low = eightDigits(static_cast<uint64_t>(places >> 64));
-  if (!high || !low) return std::nullopt;
-  const uint64_t mantissa = *high * 100000000 + *low;
   if (mantissa == 0) return 0.0;  // no negative zero
   double v = static_cast<double>(mantissa);
-  if (decimals > 0) v /= kPow10[decimals];
+  if (const size_t decimals = point ? s.size() - whole - 1 : 0; decimals > 0) v /= kPow10[decimals];
   return negative ? -v : v;
 }
 
