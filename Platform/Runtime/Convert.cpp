@@ -350,29 +350,27 @@ bool isNumeric(const Variant& in) {
 std::optional<double> plainDecimal(std::string_view s) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !s.empty() && s[0] == '-';
-  if (negative || (!s.empty() && s[0] == '+')) s.remove_prefix(1);
-  if (s.size() > 16) return std::nullopt;  // more than 15 digits, or more than digits and a point
-  // Digits, a point, digits: sixteen characters cannot overflow the mantissa.
+  size_t i = 0, end = s.size();
+  while (i < end && s[i] == ' ') ++i;
+  while (end > i && s[end - 1] == ' ') --end;
+  const bool negative = i < end && s[i] == '-';
+  if (negative || (i < end && s[i] == '+')) ++i;
+  // Digits, a point, digits; a mantissa that wraps has too many digits anyway.
   uint64_t mantissa = 0;
-  size_t i = 0;
-  const auto digitsOn = [&s, &i, &mantissa] {
-    for (unsigned d; i < s.size() && (d = static_cast<unsigned char>(s[i]) - unsigned{'0'}) <= 9; ++i)
+  const auto digitsOn = [&s, &i, end, &mantissa] {
+    const size_t from = i;
+    for (unsigned d; i < end && (d = static_cast<unsigned char>(s[i]) - unsigned{'0'}) <= 9; ++i)
       mantissa = mantissa * 10 + d;
+    return i - from;
   };
-  digitsOn();
-  const size_t whole = i;
-  const bool point = i < s.size() && s[i] == '.';
-  if (point) {
-    ++i;
-    digitsOn();
-  }
-  if (i != s.size()) return std::nullopt;  // anything else: a second point, a sign, a blank
-  const size_t digits = s.size() - (point ? 1 : 0);
-  if (digits == 0 || digits > 15) return std::nullopt;
+  const size_t whole = digitsOn();
+  const bool point = i < end && s[i] == '.';
+  const size_t decimals = point ? (++i, digitsOn()) : 0;
+  if (i != end) return std::nullopt;  // anything else: a second point, a sign, a blank inside
+  if (whole + decimals == 0 || whole + decimals > 15) return std::nullopt;
   if (mantissa == 0) return 0.0;  // no negative zero
   double v = static_cast<double>(mantissa);
-  if (const size_t decimals = point ? s.size() - whole - 1 : 0; decimals > 0) v /= kPow10[decimals];
+  if (decimals > 0) v /= kPow10[decimals];
   return negative ? -v : v;
 }
 

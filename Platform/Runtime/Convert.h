@@ -54,8 +54,8 @@ bool isNumeric(const Variant& v);
 // ("1e3" gives 1000) and the prefixes "&H" and "&O" are read (up to four hex digits
 // are a 16-bit number, so "&HFFFF" gives -1). A result too large raises 6.
 double Val(std::string_view text);
-// A text that is only a plain decimal ("-12.5": a sign, at most 15 digits and a
-// point) as Val reads it; none for any other text.
+// A text that is only a plain decimal between blanks ("  -12.5": a sign, at most
+// 15 digits and a point) as Val reads it; none for any other text.
 std::optional<double> plainDecimal(std::string_view text);
 
 // A number as text with a leading blank when not negative (" 12", "-3", " 0.5").

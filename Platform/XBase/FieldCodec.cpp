@@ -23,12 +23,10 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
 }
 
 double parseNumber(std::string_view text) {
+  // A field's number is mostly plain digits between blanks: read at once.
+  if (const std::optional<double> plain = rt::plainDecimal(text)) return *plain;
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  // A field's number is mostly plain digits between blanks: read at once.
-  size_t end = text.size();
-  while (end > i && text[end - 1] == ' ') --end;
-  if (const std::optional<double> plain = rt::plainDecimal(text.substr(i, end - i))) return *plain;
   // The leading number is one run of the text: read it in place.
   const size_t start = i;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;

@@ -88,7 +88,7 @@ TEST(ConvertTest, ValReadsPlainDecimalsAsCorrectlyRounded) {
   }
 }
 
-TEST(ConvertTest, PlainDecimalTakesOnlyASignDigitsAndOnePoint) {
+TEST(ConvertTest, PlainDecimalTakesOnlyASignDigitsAndOnePointBetweenBlanks) {
   struct Case { const char* text; std::optional<double> expected; };
   const Case cases[] = {
       {"12", 12},          {"255", 255},        {"-1.5", -1.5},      {"1234", 1234},     {"-12.5", -12.5},    {"+7", 7},           {".5", 0.5},        {"5.", 5},
@@ -96,7 +96,8 @@ TEST(ConvertTest, PlainDecimalTakesOnlyASignDigitsAndOnePoint) {
       {"99999999.9999999", 99999999.9999999},  {"0.000000000000001", std::nullopt},
       {"1234567890123456", std::nullopt},       {"12345678.12345678", std::nullopt},
       {"", std::nullopt},  {"-", std::nullopt}, {".", std::nullopt}, {"+.", std::nullopt},
-      {"1.2.3", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1e3", std::nullopt},
+      {"1.2.3", std::nullopt}, {" 1", 1}, {"1 ", 1}, {"   -45.125 ", -45.125}, {"   ", std::nullopt},
+      {"- 4", std::nullopt}, {"1 2", std::nullopt}, {"1e3", std::nullopt},
       {"--1", std::nullopt},   {"1-", std::nullopt}, {"12345678x", std::nullopt}, {"/", std::nullopt},
       {":", std::nullopt}, {"\xb9", std::nullopt},
   };
