@@ -23,12 +23,12 @@ build-test:
 test: build-test test-tsan
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
-# The tests of threads that watch and fire events, once more under ThreadSanitizer
-# (which cannot share a build with AddressSanitizer).
+# The tests of threads (those that watch and fire events, the reads of tag walks),
+# once more under ThreadSanitizer (which cannot share a build with AddressSanitizer).
 test-tsan:
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_WERROR=ON -DQOR_TSAN=ON
-	cmake --build $(BUILD_TSAN) -j $(JOBS) --target notifier_watch_tests
-	cd $(BUILD_TSAN) && ctest --output-on-failure -L watch
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target notifier_watch_tests xbase_walk_tests
+	cd $(BUILD_TSAN) && ctest --output-on-failure -L threads
 
 # Every window of the pack drawn offscreen into build/screenshots/<window>.png.
 screenshots:

@@ -2,11 +2,15 @@
 // fields, memos and locks. The index side of writes is in TableIndex.cpp.
 #include "Platform/XBase/Table.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -102,6 +106,23 @@ constexpr size_t kAheadRead = 512 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
 // How many entries on a walk asks early for an entry's bytes read ahead.
 constexpr size_t kPrefetch = 8;
+// A round reads on as many threads as there are processors, up to kKeepThreads,
+// when it has at least kKeepThreadsFrom bytes to read: copying a file's bytes out
+// of the system's cache goes about twice as fast on two processors as on one.
+constexpr size_t kKeepThreads = 4;
+constexpr size_t kKeepThreadsFrom = 8 * 1024 * 1024;
+
+size_t keepThreads(size_t bytes) {
+  if (bytes < kKeepThreadsFrom) return 1;
+  // The processors this process may run on (fewer than the machine has in a
+  // container or under an affinity mask).
+  static const size_t processors = [] {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+    return static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+  }();
+  return std::min(processors, kKeepThreads);
+}
 
 // Julian day number of 30 December 1899, day 0 of the runtime's dates.
 constexpr double kJulianOf18991230 = 2415019;
@@ -477,33 +498,31 @@ bool Table::readAhead() {
   // next round.
   size_t count = a.records.size();
   header_.recordCount = recCount();
-  aheadBuffer_.resize(std::max(kAheadRead, length));
   std::vector<uint64_t> keptSum(a.runs.size());
   for (;;) {
     const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
-    const size_t most = std::min(limit, count * slot);
-    if (a.capacity < most) {
-      a.bytes.reset();  // before the new one, so that the two are never held at once
-      a.bytes.reset(new char[most]);  // not cleared: only what is written is read
-      a.capacity = most;
-    }
-    size_t used = 0;
     a.at.assign(count, kNotRead);
-    std::fill(keptSum.begin(), keptSum.end(), 0);
     // The entries by record number: each as its record number over its place.
     a.byRecord.resize(count);
     for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
     sortByHighHalf(a.byRecord, a.scratch);
     const auto recordAt = [&a](size_t k) { return static_cast<uint32_t>(a.byRecord[k] >> 32); };
     const auto placeAt = [&a](size_t k) { return static_cast<uint32_t>(a.byRecord[k]); };
-    size_t cut = count;  // entries from here on in walk order wait for the next round
-    for (size_t i = 0; i < count && cut == count;) {
+
+    // Records near each other in one read, planned in file order.
+    struct Read {
+      uint64_t start;
+      size_t length;
+      size_t first, end;  // the entries it holds, by record number
+    };
+    std::vector<Read> reads;
+    size_t planned = 0, inReads = 0;  // bytes to read, entries in reads
+    for (size_t i = 0; i < count;) {
       const uint32_t firstNo = recordAt(i);
       if (firstNo < 1 || firstNo > header_.recordCount) {
         ++i;
         continue;
       }
-      // Records near each other in one read.
       const uint64_t start = recordOffset(header_, firstNo);
       uint64_t end = start + length;
       size_t j = i + 1;
@@ -511,32 +530,88 @@ bool Table::readAhead() {
         const uint32_t no = recordAt(j);
         if (no > header_.recordCount) break;
         const uint64_t at = recordOffset(header_, no);
-        if (at + length - start > aheadBuffer_.size() || at > end + kAheadGap) break;
+        if (at + length - start > std::max(kAheadRead, length) || at > end + kAheadGap) break;
         end = std::max(end, at + length);
       }
-      const size_t got = dbf_.readInto(start, aheadBuffer_.data(), static_cast<size_t>(end - start));
-      for (size_t k = i; k < j; ++k) {
-        const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - start);
-        if (at + length > got) continue;  // cut short by another process meanwhile
-        if (used + slot > limit) {
-          // Full: the round ends before the first entry not read.
-          for (size_t r = k; r < count; ++r) cut = std::min<size_t>(cut, placeAt(r));
-          break;
-        }
-        a.at[placeAt(k)] = static_cast<uint32_t>(used);
-        const char* record = aheadBuffer_.data() + at;
-        for (size_t r = 0; r < a.runs.size(); ++r) {
-          const size_t offset = a.runs[r].offset;
-          const size_t n = keptLength(record + offset, blankRecord_.data() + offset, a.runs[r].length);
-          char* to = a.bytes.get() + used;
-          to[0] = static_cast<char>(n & 0xff);
-          to[1] = static_cast<char>(n >> 8);
-          copyShort(to + 2, record + offset, n);
-          used += 2 + n;
-          keptSum[r] += n;
-        }
-      }
+      reads.push_back({start, static_cast<size_t>(end - start), i, j});
+      planned += static_cast<size_t>(end - start);
+      inReads += j - i;
       i = j;
+    }
+
+    // The reads are shared out in file order among parts with an equal share of the
+    // entries and of the memory; each part reads and keeps its own entries, the
+    // parts after the first on threads of their own when there is much to read.
+    std::vector<KeepPart> parts(std::max<size_t>(1, std::min({keepThreads(planned), reads.size(), limit / slot})));
+    for (size_t r = 0, p = 0, entries = 0; r < reads.size(); ++r) {
+      if (p + 1 < parts.size() && entries >= inReads * (p + 1) / parts.size() && parts[p].endRead > parts[p].firstRead)
+        parts[++p].firstRead = r;
+      parts[p].endRead = r + 1;
+      entries += reads[r].end - reads[r].first;
+    }
+    size_t most = 0;
+    for (KeepPart& part : parts) {
+      const size_t entries = part.endRead > part.firstRead ? reads[part.endRead - 1].end - reads[part.firstRead].first : 0;
+      part.base = most;
+      part.room = std::min(entries * slot, std::max(slot, inReads > 0 ? limit / inReads * entries : slot));
+      most += part.room;
+      part.keptSum.assign(a.runs.size(), 0);
+    }
+    if (a.capacity < most) {
+      a.bytes.reset();  // before the new one, so that the two are never held at once
+      a.bytes.reset(new char[most]);  // not cleared: only what is written is read
+      a.capacity = most;
+    }
+    if (aheadBuffers_.size() < parts.size()) aheadBuffers_.resize(parts.size());
+    const auto keep = [&](KeepPart& part, std::string& buffer) {
+      try {
+        buffer.resize(std::max(kAheadRead, length));
+        for (size_t s = part.firstRead; s < part.endRead; ++s) {
+          const Read& read = reads[s];
+          const size_t got = dbf_.readInto(read.start, buffer.data(), read.length);
+          for (size_t k = read.first; k < read.end; ++k) {
+            const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - read.start);
+            if (at + length > got) continue;  // cut short by another process meanwhile
+            if (part.used + slot > part.room) {
+              // Full: the round ends before the first entry of this part not read.
+              for (size_t r = k; r < reads[part.endRead - 1].end; ++r) part.cut = std::min<size_t>(part.cut, placeAt(r));
+              return;
+            }
+            a.at[placeAt(k)] = static_cast<uint32_t>(part.base + part.used);
+            const char* record = buffer.data() + at;
+            for (size_t r = 0; r < a.runs.size(); ++r) {
+              const size_t offset = a.runs[r].offset;
+              const size_t n = keptLength(record + offset, blankRecord_.data() + offset, a.runs[r].length);
+              char* to = a.bytes.get() + part.base + part.used;
+              to[0] = static_cast<char>(n & 0xff);
+              to[1] = static_cast<char>(n >> 8);
+              copyShort(to + 2, record + offset, n);
+              part.used += 2 + n;
+              part.keptSum[r] += n;
+            }
+          }
+        }
+      } catch (...) {
+        part.error = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    for (size_t p = 1; p < parts.size(); ++p) {
+      try {
+        threads.emplace_back(keep, std::ref(parts[p]), std::ref(aheadBuffers_[p]));
+      } catch (const std::system_error&) {
+        keep(parts[p], aheadBuffers_[p]);  // no thread to be had: read here
+      }
+    }
+    keep(parts[0], aheadBuffers_[0]);
+    for (std::thread& t : threads) t.join();
+
+    size_t cut = count;  // entries from here on in walk order wait for the next round
+    std::fill(keptSum.begin(), keptSum.end(), 0);
+    for (const KeepPart& part : parts) {
+      if (part.error) std::rethrow_exception(part.error);
+      cut = std::min(cut, part.cut);
+      for (size_t r = 0; r < keptSum.size(); ++r) keptSum[r] += part.keptSum[r];
     }
     if (cut > 0) {
       a.shown = cut;

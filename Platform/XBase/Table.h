@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -394,7 +395,16 @@ class Table {
   };
   static constexpr uint32_t kNotRead = ~uint32_t{0};
   Ahead ahead_;
-  std::string aheadBuffer_;  // reused for each read of a round
+  // A share of a round's reads, kept on a thread of its own: its place in the
+  // round's memory, and the first entry in walk order it had no room for.
+  struct KeepPart {
+    size_t firstRead = 0, endRead = 0;
+    size_t base = 0, room = 0, used = 0;
+    size_t cut = SIZE_MAX;
+    std::vector<uint64_t> keptSum;  // bytes kept of each run
+    std::exception_ptr error;
+  };
+  std::vector<std::string> aheadBuffers_;  // each part's reads, reused by each round
   void resetAhead();
   bool readAhead();
   // How many of the first `length` bytes of `field` in the record shown can differ
