@@ -328,6 +328,7 @@ bool Table::settle() {
     if (ahead_.pos >= ahead_.shown && !readAhead()) {
       recNo_ = 0;
       view_ = {};
+      ahead_.pending = nullptr;
       held_ = kWhole;
       return false;
     }
@@ -346,13 +347,13 @@ bool Table::settle() {
       __builtin_prefetch(later);
       __builtin_prefetch(later + 64);
     }
+    // The record is built when something reads it whole; the fields a walk reads
+    // most are read from the runs as they were kept.
     const char* kept = a.bytes.get() + a.at[i];
+    a.pending = kept;
     for (size_t r = 0; r < a.runs.size(); ++r) {
-      const size_t offset = a.runs[r].offset, n = le16(kept);
-      char* to = a.record.data() + offset;
-      copyShort(to, kept + 2, n);
-      if (a.filled[r] > n) copyShort(to + n, blankRecord_.data() + offset + n, a.filled[r] - n);
-      a.filled[r] = n;
+      const size_t n = le16(kept);
+      a.runBytes[r] = {kept + 2, n};
       kept += 2 + n;
     }
     view_ = a.record;
@@ -362,7 +363,34 @@ bool Table::settle() {
   }
 }
 
+void Table::buildShown() const {
+  Ahead& a = ahead_;
+  const char* kept = a.pending;
+  a.pending = nullptr;
+  if (view_.data() != a.record.data()) return;  // another record is shown now
+  for (size_t r = 0; r < a.runs.size(); ++r) {
+    const size_t offset = a.runs[r].offset, n = le16(kept);
+    char* to = a.record.data() + offset;
+    copyShort(to, kept + 2, n);
+    if (a.filled[r] > n) copyShort(to + n, blankRecord_.data() + offset + n, a.filled[r] - n);
+    a.filled[r] = n;
+    kept += 2 + n;
+  }
+}
+
+std::optional<std::string_view> Table::keptField(int field) const {
+  const Ahead& a = ahead_;
+  if (!a.pending || view_.data() != a.record.data() || field < 0 || static_cast<size_t>(field) >= a.fieldRun.size())
+    return std::nullopt;
+  const int r = a.fieldRun[static_cast<size_t>(field)];
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (r < 0 || f.nullBit >= 0 || f.varBit >= 0) return std::nullopt;
+  readParts_ |= fieldBit(static_cast<size_t>(field));
+  return a.runBytes[static_cast<size_t>(r)];
+}
+
 void Table::resetAhead() {
+  shown();  // the record shown outlives the entries read ahead
   ahead_.records.clear();
   ahead_.keys.clear();
   ahead_.at.clear();
@@ -422,6 +450,7 @@ void sortByHighHalf(std::vector<uint64_t>& values, std::vector<uint64_t>& scratc
 }  // namespace
 
 bool Table::readAhead() {
+  shown();  // the record shown outlives the entries read ahead
   Ahead& a = ahead_;
   const size_t keyLength = cursor_->keyLength();
   const size_t length = header_.recordLength;
@@ -460,6 +489,7 @@ bool Table::readAhead() {
     }
     if (covered < length) addRun(covered, length - covered, std::nullopt);
   }
+  a.runBytes.assign(a.runs.size(), {});
   a.fieldRun.assign(header_.fields.size(), -1);
   for (size_t r = 0; r < a.runs.size(); ++r)
     if (a.runs[r].field) a.fieldRun[*a.runs[r].field] = static_cast<int>(r);
@@ -675,7 +705,7 @@ bool Table::deleted() const {
 void Table::ownRecord() {
   readWhole();
   if (view_.empty()) return;
-  record_.assign(view_);
+  record_.assign(shown());
   view_ = {};
 }
 
@@ -717,6 +747,8 @@ bool Table::isNull(int field) const {
 }
 
 std::string Table::getText(int field) const {
+  if (const std::optional<std::string_view> kept = keptField(field); kept && header_.fields[static_cast<size_t>(field)].type == 'C')
+    return textOf(header_.fields[static_cast<size_t>(field)], rtrimmed(*kept));  // past what was kept: blanks
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
@@ -773,6 +805,10 @@ std::string Table::getBytes(int field) const {
 }
 
 double Table::getNumber(int field) const {
+  if (const std::optional<std::string_view> kept = keptField(field)) {
+    const char type = header_.fields[static_cast<size_t>(field)].type;
+    if (type == 'N' || type == 'F') return parseNumber(*kept);  // past what was kept: blanks
+  }
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return 0;

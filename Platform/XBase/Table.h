@@ -338,7 +338,10 @@ class Table {
     return shown();
   }
   // The same without reading the rest: for the parts held.
-  std::string_view shown() const { return view_.empty() ? std::string_view(record_) : view_; }
+  std::string_view shown() const {
+    if (ahead_.pending) buildShown();
+    return view_.empty() ? std::string_view(record_) : view_;
+  }
   static constexpr uint64_t kWhole = ~uint64_t{0};
   void readWhole() const;
   // Copies a record shown in place into record_: before it changes, and before
@@ -381,6 +384,7 @@ class Table {
     };
     std::vector<Run> runs;
     std::vector<int> fieldRun;      // the run that holds each field; -1: none
+    std::vector<std::string_view> runBytes;  // each run's kept bytes in the entry shown
     std::vector<double> fieldKept;  // bytes each field kept on average; -1: not known
     std::vector<uint64_t> byRecord, scratch;  // a round's entries in file order
     uint64_t mask = 0;
@@ -390,11 +394,13 @@ class Table {
     bool ended = false;
     // The record shown from the entries read ahead (view_ shows it) and how much of
     // each run in it is not blank; only settle() writes to it.
+    // `pending`: the kept runs of the entry shown, not yet in `record`.
     std::string record;
     std::vector<size_t> filled;
+    const char* pending = nullptr;
   };
   static constexpr uint32_t kNotRead = ~uint32_t{0};
-  Ahead ahead_;
+  mutable Ahead ahead_;  // mutable: the record shown is built when first read whole
   // A share of a round's reads, kept on a thread of its own: its place in the
   // round's memory, and the first entry in walk order it had no room for.
   struct KeepPart {
@@ -410,6 +416,12 @@ class Table {
   // How many of the first `length` bytes of `field` in the record shown can differ
   // from the blank record: all unless shown from the read-ahead.
   size_t keptOf(int field, size_t length) const;
+  // Builds the record shown from the runs of its entry (ahead_.pending).
+  void buildShown() const;
+  // The bytes the read-ahead kept of `field` in the record shown, while that is not
+  // built: for a field held in one run, without null or length flags; the rest of
+  // the field is the blank record's. None otherwise.
+  std::optional<std::string_view> keptField(int field) const;
   // Drops the entries read ahead: the walk goes on after the current entry in the
   // tree as it is now (after a write of this open, or a lock).
   void staleAhead();

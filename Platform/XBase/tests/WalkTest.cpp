@@ -69,15 +69,25 @@ TEST_F(WalkTest, ChangesMadeWhileWalkingAreWrittenAndShown) {
   for (bool tagOrder : {false, true}) {
     table_->selectTag(tagOrder ? table_->tag("NTAG") : TagRef{});
     const std::string mark = tagOrder ? "tag" : "rec";
-    for (bool on = table_->top(); on; on = table_->skip())
-      if (table_->recNo() % 3 == (tagOrder ? 1u : 0u)) table_->setText("NAME", mark + std::to_string(table_->recNo()));
+    for (bool on = table_->top(); on; on = table_->skip()) {
+      // A field read first, so that the record is written whole from what was read.
+      ASSERT_EQ(table_->getInteger("N"), keyOf(static_cast<int>(table_->recNo()) - 1));
+      if (table_->recNo() % 3 == (tagOrder ? 1u : 0u)) {
+        ASSERT_TRUE(table_->lockRecord(table_->recNo()));
+        table_->setText("NAME", mark + std::to_string(table_->recNo()));
+      }
+    }
   }
   auto expected = [](uint32_t n) { return std::string(n % 3 == 0 ? "rec" : n % 3 == 1 ? "tag" : "row") + std::to_string(n); };
-  // This open's next walk shows its own writes; so does another open.
+  // This open's next walk shows its own writes; so does another open. The fields
+  // not changed keep their values.
   auto other = Table::open(path());
   for (Table* t : {table_.get(), other.get()}) {
     t->selectTag(TagRef{});
-    for (bool on = t->top(); on; on = t->skip()) ASSERT_EQ(t->getText("NAME"), expected(t->recNo())) << t->recNo();
+    for (bool on = t->top(); on; on = t->skip()) {
+      ASSERT_EQ(t->getText("NAME"), expected(t->recNo())) << t->recNo();
+      ASSERT_EQ(t->getText("N"), std::to_string(keyOf(static_cast<int>(t->recNo()) - 1))) << t->recNo();
+    }
   }
 }
 
