@@ -334,8 +334,6 @@ bool Table::settle() {
     }
     const size_t i = ahead_.pos++;
     if (ahead_.at[i] == kNotRead) continue;
-    // The runs of the record this buffer showed last differ from the blank record
-    // only up to what that record kept, so only that much is blanked again.
     Ahead& a = ahead_;
     if (a.record.size() != header_.recordLength) {
       a.record = blankRecord_;
@@ -368,6 +366,8 @@ void Table::buildShown() const {
   const char* kept = a.pending;
   a.pending = nullptr;
   if (view_.data() != a.record.data()) return;  // another record is shown now
+  // The runs of the record this buffer held last differ from the blank record only
+  // up to what that record kept, so only that much is blanked again.
   for (size_t r = 0; r < a.runs.size(); ++r) {
     const size_t offset = a.runs[r].offset, n = le16(kept);
     char* to = a.record.data() + offset;
@@ -380,13 +380,14 @@ void Table::buildShown() const {
 
 std::optional<std::string_view> Table::keptField(int field) const {
   const Ahead& a = ahead_;
-  if (!a.pending || view_.data() != a.record.data() || field < 0 || static_cast<size_t>(field) >= a.fieldRun.size())
+  if (view_.empty() || view_.data() != a.record.data() || field < 0 || static_cast<size_t>(field) >= a.fieldRun.size())
     return std::nullopt;
   const int r = a.fieldRun[static_cast<size_t>(field)];
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (r < 0 || f.nullBit >= 0 || f.varBit >= 0) return std::nullopt;
   readParts_ |= fieldBit(static_cast<size_t>(field));
-  return a.runBytes[static_cast<size_t>(r)];
+  if (a.pending) return a.runBytes[static_cast<size_t>(r)];
+  return std::string_view(a.record).substr(a.runs[static_cast<size_t>(r)].offset, a.filled[static_cast<size_t>(r)]);
 }
 
 void Table::resetAhead() {
@@ -658,13 +659,6 @@ bool Table::readAhead() {
   return true;
 }
 
-size_t Table::keptOf(int field, size_t length) const {
-  const Ahead& a = ahead_;
-  if (view_.empty() || view_.data() != a.record.data() || static_cast<size_t>(field) >= a.fieldRun.size()) return length;
-  const int r = a.fieldRun[static_cast<size_t>(field)];
-  return r < 0 ? length : std::min(length, a.filled[static_cast<size_t>(r)]);
-}
-
 void Table::readWhole() const {
   if (held_ == kWhole) return;
   // The rest of a record shown in part: read afresh, whole.
@@ -747,8 +741,9 @@ bool Table::isNull(int field) const {
 }
 
 std::string Table::getText(int field) const {
+  // Past what the read-ahead kept, a text field holds the blank record's blanks.
   if (const std::optional<std::string_view> kept = keptField(field); kept && header_.fields[static_cast<size_t>(field)].type == 'C')
-    return textOf(header_.fields[static_cast<size_t>(field)], rtrimmed(*kept));  // past what was kept: blanks
+    return textOf(header_.fields[static_cast<size_t>(field)], rtrimmed(*kept));
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];
   if (flagBit(shown(), header_.fields[static_cast<size_t>(field)].nullBit)) return {};
@@ -768,9 +763,7 @@ std::string Table::getText(int field) const {
       return textOf(f, readMemo(raw));
     case 'G': case 'P': case 'W': case 'Q': fail(err::BadValue, "Field " + f.name + " holds bytes, not text");
     case 'V': return textOf(f, raw);  // a varchar value keeps its trailing blanks
-    default:
-      // Past what the read-ahead kept, the field holds the blank record's blanks.
-      return textOf(f, rtrimmed(raw.substr(0, keptOf(field, raw.size()))));
+    default: return textOf(f, rtrimmed(raw));
   }
 }
 
@@ -805,9 +798,10 @@ std::string Table::getBytes(int field) const {
 }
 
 double Table::getNumber(int field) const {
+  // Past what the read-ahead kept, a number field holds the blank record's blanks.
   if (const std::optional<std::string_view> kept = keptField(field)) {
-    const char type = header_.fields[static_cast<size_t>(field)].type;
-    if (type == 'N' || type == 'F') return parseNumber(*kept);  // past what was kept: blanks
+    const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+    if (f.type == 'N' || f.type == 'F') return decodeNumber(f, *kept);
   }
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];

@@ -393,8 +393,8 @@ class Table {
     std::optional<KeyEntry> head;  // the entry the cursor gave when placed, to show first
     bool ended = false;
     // The record shown from the entries read ahead (view_ shows it) and how much of
-    // each run in it is not blank; only settle() writes to it.
-    // `pending`: the kept runs of the entry shown, not yet in `record`.
+    // each run in it is not blank, as buildShown() last wrote them; `pending`: the
+    // kept runs of the entry shown, not yet in `record`.
     std::string record;
     std::vector<size_t> filled;
     const char* pending = nullptr;
@@ -413,14 +413,11 @@ class Table {
   std::vector<std::string> aheadBuffers_;  // each part's reads, reused by each round
   void resetAhead();
   bool readAhead();
-  // How many of the first `length` bytes of `field` in the record shown can differ
-  // from the blank record: all unless shown from the read-ahead.
-  size_t keptOf(int field, size_t length) const;
   // Builds the record shown from the runs of its entry (ahead_.pending).
   void buildShown() const;
-  // The bytes the read-ahead kept of `field` in the record shown, while that is not
-  // built: for a field held in one run, without null or length flags; the rest of
-  // the field is the blank record's. None otherwise.
+  // The bytes the read-ahead kept of `field` in the record shown from it: for a
+  // field held in one run, without null or length flags; the rest of the field is
+  // the blank record's. None otherwise.
   std::optional<std::string_view> keptField(int field) const;
   // Drops the entries read ahead: the walk goes on after the current entry in the
   // tree as it is now (after a write of this open, or a lock).
