@@ -105,6 +105,39 @@ TEST(ConvertTest, PlainDecimalTakesOnlyASignDigitsAndOnePointBetweenBlanks) {
   EXPECT_FALSE(std::signbit(*plainDecimal("-0.0")));
 }
 
+// Numbers of every length at every place in texts up to 40 bytes long, some with
+// a byte spoiled, against a plain reading of the rule: blanks, an optional sign,
+// digits with at most one point, blanks; 1 to 15 digits.
+TEST(ConvertTest, PlainDecimalAgreesWithTheRuleAtEveryLengthAndPlace) {
+  const auto rule = [](const std::string& text) -> std::optional<double> {
+    size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return std::nullopt;
+    const std::string inner = text.substr(b, text.find_last_not_of(' ') + 1 - b);
+    size_t i = inner[0] == '-' || inner[0] == '+' ? 1 : 0, digits = 0, points = 0;
+    for (; i < inner.size(); ++i) {
+      if (inner[i] >= '0' && inner[i] <= '9') ++digits;
+      else if (inner[i] == '.') ++points;
+      else return std::nullopt;
+    }
+    if (digits == 0 || digits > 15 || points > 1) return std::nullopt;
+    const double v = std::strtod(inner.c_str(), nullptr);
+    return v == 0 ? 0.0 : v;
+  };
+  std::mt19937 random(20261217);
+  const auto pick = [&random](int most) { return static_cast<int>(random() % static_cast<unsigned>(most + 1)); };
+  const std::string strays(" .-+x\0\xb9/:09", 11);
+  for (int n = 0; n < 100000; ++n) {
+    std::string text(static_cast<size_t>(pick(12)), ' ');
+    if (pick(3) == 0) text += "-+"[pick(1)];
+    for (int d = pick(10); d > 0; --d) text += static_cast<char>('0' + pick(9));
+    if (pick(2) != 0) text += '.';
+    for (int d = pick(10); d > 0; --d) text += static_cast<char>('0' + pick(9));
+    text.append(static_cast<size_t>(pick(12)), ' ');
+    if (pick(4) == 0 && !text.empty()) text[static_cast<size_t>(pick(static_cast<int>(text.size()) - 1))] = strays[static_cast<size_t>(pick(static_cast<int>(strays.size()) - 1))];
+    ASSERT_EQ(plainDecimal(text), rule(text)) << "plainDecimal(\"" << text << "\")";
+  }
+}
+
 TEST(ConvertTest, BooleanOfTextAndNumbers) {
   struct Case { Variant in; bool expected; int32_t error; };
   const Case cases[] = {
