@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -450,6 +451,156 @@ void sortByHighHalf(std::vector<uint64_t>& values, std::vector<uint64_t>& scratc
 
 }  // namespace
 
+// Reading a whole table for a round that may take all its records: each record's
+// runs are kept in file order, on threads of their own, while the walk reads the
+// tag; the walk then helps with what is left. A round that takes all of a large
+// table reads every record anyway, and this way reading the tag costs no time of
+// its own. The records are read in chunks taken in turn; each chunk's kept bytes
+// are placed at once after those before them.
+struct Table::WholeRead {
+  size_t records = 0;     // the table's, when the round began
+  size_t perChunk = 0;    // records a chunk reads
+  size_t chunks = 0;
+  size_t room = 0;        // bytes the kept runs may take
+  std::vector<uint32_t> slotOf;  // each record's kept runs in the round's memory; kNotRead: not kept
+  std::atomic<size_t> nextChunk{0};
+  std::atomic<size_t> used{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors;     // a worker each
+  std::vector<std::vector<uint64_t>> sums;    // bytes kept of each run, a worker each
+
+  void join() {
+    stop = true;
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
+  ~WholeRead() { join(); }
+};
+
+std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot, size_t perEntry, size_t expected) {
+  const size_t length = header_.recordLength;
+  header_.recordCount = recCount();
+  const size_t records = header_.recordCount;
+  const size_t workers = keepThreads(records * length);
+  // Only for a round that may take every record of a large table, with another
+  // processor to read on, and with room for every record at the size a record is
+  // expected to keep.
+  if (workers < 2 || take < records || records == 0 || length == 0) return nullptr;
+  const size_t entries = records * (perEntry + sizeof(uint32_t));
+  if (entries >= kAheadBytes) return nullptr;
+  const size_t room = kAheadBytes - entries;
+  if (room < records * (expected + expected / 4) || room < slot) return nullptr;
+
+  auto w = std::make_unique<WholeRead>();
+  w->records = records;
+  w->perChunk = std::max<size_t>(1, kAheadRead / length);
+  w->chunks = (records + w->perChunk - 1) / w->perChunk;
+  w->room = room;
+  w->slotOf.assign(records, kNotRead);
+  w->errors.resize(workers);
+  w->sums.assign(workers, std::vector<uint64_t>(ahead_.runs.size(), 0));
+  if (ahead_.capacity < room) {
+    ahead_.bytes.reset();  // before the new one, so that the two are never held at once
+    ahead_.bytes.reset(new char[room]);  // not cleared: only what is written is read
+    ahead_.capacity = room;
+  }
+  if (aheadBuffers_.size() < workers) aheadBuffers_.resize(workers);
+  // Worker 0 is the walk's own thread, once it has read the tag.
+  for (size_t k = 1; k < workers; ++k) {
+    try {
+      w->threads.emplace_back([this, &w = *w, k] { keepWhole(w, k); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the walk reads the rest itself
+    }
+  }
+  return w;
+}
+
+void Table::keepWhole(WholeRead& w, size_t worker) {
+  try {
+    const Ahead& a = ahead_;
+    const size_t length = header_.recordLength, runs = a.runs.size();
+    std::string& buffer = aheadBuffers_[worker];
+    buffer.resize(w.perChunk * length);
+    std::vector<uint16_t> kept(w.perChunk * runs);
+    uint64_t* const sums = w.sums[worker].data();
+    const char* const blank = blankRecord_.data();
+    while (!w.stop.load(std::memory_order_relaxed)) {
+      const size_t chunk = w.nextChunk.fetch_add(1, std::memory_order_relaxed);
+      if (chunk >= w.chunks) return;
+      const size_t first = chunk * w.perChunk;  // records from 0
+      const size_t count = std::min(w.perChunk, w.records - first);
+      const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer.data(), count * length);
+      const size_t whole = got / length;  // records a process that cut the file short left
+      // What each run keeps, then room for all of them at once.
+      size_t total = 0;
+      for (size_t i = 0; i < whole; ++i) {
+        const char* record = buffer.data() + i * length;
+        for (size_t r = 0; r < runs; ++r) {
+          const size_t offset = a.runs[r].offset;
+          const size_t n = keptLength(record + offset, blank + offset, a.runs[r].length);
+          kept[i * runs + r] = static_cast<uint16_t>(n);
+          total += 2 + n;
+        }
+      }
+      const size_t base = w.used.fetch_add(total, std::memory_order_relaxed);
+      if (base + total > w.room) {
+        w.stop = true;  // full: the records not kept end the round where the walk meets them
+        return;
+      }
+      char* to = a.bytes.get() + base;
+      for (size_t i = 0; i < whole; ++i) {
+        w.slotOf[first + i] = static_cast<uint32_t>(to - a.bytes.get());
+        const char* record = buffer.data() + i * length;
+        for (size_t r = 0; r < runs; ++r) {
+          const size_t n = kept[i * runs + r];
+          to[0] = static_cast<char>(n & 0xff);
+          to[1] = static_cast<char>(n >> 8);
+          copyShort(to + 2, record + a.runs[r].offset, n);
+          to += 2 + n;
+          sums[r] += n;
+        }
+      }
+    }
+  } catch (...) {
+    w.errors[worker] = std::current_exception();
+    w.stop = true;
+  }
+}
+
+bool Table::finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t& kept) {
+  Ahead& a = ahead_;
+  const size_t count = a.records.size();
+  // A tag that holds much fewer records than the table is read as any other.
+  if (count < w.records / 2) return false;
+  keepWhole(w, 0);
+  w.join();
+  for (const std::exception_ptr& e : w.errors)
+    if (e) std::rethrow_exception(e);
+  // Each entry's record, up to the first one not kept: past the records there were
+  // when the round began, or not read for want of room or because the file was cut
+  // short. That one and those after it lead the next round.
+  a.at.assign(count, kNotRead);
+  size_t cut = count;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t no = a.records[i];
+    if (no < 1) continue;  // names no record
+    if (no > w.records || w.slotOf[no - 1] == kNotRead) {
+      cut = i;
+      break;
+    }
+    a.at[i] = w.slotOf[no - 1];
+  }
+  if (cut == 0) return false;
+  a.shown = cut;
+  std::fill(keptSum.begin(), keptSum.end(), 0);
+  for (const std::vector<uint64_t>& sums : w.sums)
+    for (size_t r = 0; r < keptSum.size(); ++r) keptSum[r] += sums[r];
+  kept = w.records - static_cast<size_t>(std::count(w.slotOf.begin(), w.slotOf.end(), kNotRead));
+  return true;
+}
+
 bool Table::readAhead() {
   shown();  // the record shown outlives the entries read ahead
   Ahead& a = ahead_;
@@ -507,6 +658,7 @@ bool Table::readAhead() {
   const size_t most = std::max<size_t>(1, kAheadBytes / (perEntry + expected + expected / 4));
   const size_t take = std::min(a.next, most);
   a.next = a.next >= kFirstRound ? SIZE_MAX : a.next * 8;
+  std::unique_ptr<WholeRead> whole = startWholeRead(take, slot, perEntry, expected);
   cursor_->forget();  // each round reads the leaves as they are now
   const auto add = [&a, keyLength](const KeyEntry& e) {
     a.records.push_back(e.recNo);
@@ -528,8 +680,14 @@ bool Table::readAhead() {
   // ends before the first entry (in walk order) not yet read, and the rest lead the
   // next round.
   size_t count = a.records.size();
-  header_.recordCount = recCount();
   std::vector<uint64_t> keptSum(a.runs.size());
+  size_t read = 0;  // records kept, for the averages below
+  if (whole && finishWholeRead(*whole, keptSum, read)) {
+    keepAverages(keptSum, read);
+    return true;
+  }
+  whole.reset();
+  header_.recordCount = recCount();
   for (;;) {
     const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
     a.at.assign(count, kNotRead);
@@ -651,12 +809,18 @@ bool Table::readAhead() {
     count = std::max<size_t>(1, count / 4);  // not even the first entry fitted: fewer at once
   }
 
+  read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
+  keepAverages(keptSum, read);
+  return true;
+}
+
+void Table::keepAverages(const std::vector<uint64_t>& keptSum, size_t records) {
   // What the fields kept on average, for the size of the rounds to come.
-  const size_t read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
+  Ahead& a = ahead_;
   a.fieldKept.resize(header_.fields.size(), -1);
   for (size_t r = 0; r < a.runs.size(); ++r)
-    if (a.runs[r].field && read > 0) a.fieldKept[*a.runs[r].field] = static_cast<double>(keptSum[r]) / static_cast<double>(read);
-  return true;
+    if (a.runs[r].field && records > 0)
+      a.fieldKept[*a.runs[r].field] = static_cast<double>(keptSum[r]) / static_cast<double>(records);
 }
 
 void Table::readWhole() const {

@@ -411,6 +411,13 @@ class Table {
     std::exception_ptr error;
   };
   std::vector<std::string> aheadBuffers_;  // each part's reads, reused by each round
+  // A round that may take all of a table's records reads every record, in file
+  // order, on threads of their own while the walk reads the tag; see Table.cpp.
+  struct WholeRead;
+  std::unique_ptr<WholeRead> startWholeRead(size_t take, size_t slot, size_t perEntry, size_t expected);
+  void keepWhole(WholeRead& w, size_t worker);
+  bool finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t& kept);
+  void keepAverages(const std::vector<uint64_t>& keptSum, size_t records);
   void resetAhead();
   bool readAhead();
   // Builds the record shown from the runs of its entry (ahead_.pending).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -415,6 +416,65 @@ TEST(ReadAheadTest, FieldsBeyondTheSixtySecondShowTheirOwnValues) {
     }
   }
   EXPECT_EQ(step, kCount);
+}
+
+// A table large enough to be read whole while the walk reads the tag (about
+// 10 MB of records with short values in long fields): every record comes once,
+// in key order, with its own values; and so it does when the tag holds only a
+// fourteenth of the records, and when the header counts fewer records than the
+// tag holds.
+TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
+  test::TempDir dir;
+  constexpr int kCount = 14000;
+  const auto ord = [](int record) { return (record - 1) * 7919 % kCount; };
+  const auto name = [](int record) { return "name" + std::to_string(record); };
+  const auto note = [](int record) { return record % 50 == 0 ? std::string(200, static_cast<char>('a' + record % 26)) : ""; };
+  TableFixture f({{"NAME", 'C', 240}, {"ORD", 'N', 8}, {"NOTE", 'C', 250}, {"PAD", 'C', 250}});
+  for (int r = 1; r <= kCount; ++r) f.row({name(r), std::to_string(ord(r)), note(r)});
+  const std::string path = dir.file("large.dbf");
+  auto t = f.tag("ORDTAG", "ORD").tag("FEWTAG", "ORD", "ORD < 1000").write(path);
+
+  // The records a walk shows, each checked against its own values.
+  const auto walk = [&](const char* tag) {
+    t->selectTag(t->tag(tag));
+    std::vector<int> keys;
+    for (bool on = t->top(); on; on = t->skip()) {
+      const int r = static_cast<int>(t->recNo());
+      EXPECT_EQ(t->getText("NAME"), name(r));
+      EXPECT_EQ(t->getInteger("ORD"), ord(r));
+      EXPECT_EQ(t->getText("NOTE"), note(r)) << "record " << r;
+      keys.push_back(ord(r));
+      if (::testing::Test::HasFailure()) break;
+    }
+    return keys;
+  };
+  const auto upTo = [](int most, int step = 1) {
+    std::vector<int> keys;
+    for (int k = 0; k < most; k += step) keys.push_back(k);
+    return keys;
+  };
+  EXPECT_EQ(walk("ORDTAG"), upTo(kCount));
+  EXPECT_EQ(walk("FEWTAG"), upTo(1000));
+
+  // Records the header does not count name nothing.
+  std::vector<int> recordOf(kCount);
+  for (int r = 1; r <= kCount; ++r) recordOf[static_cast<size_t>(ord(r))] = r;
+  const auto walkOf = [&](int records) {
+    std::vector<int> expected;
+    for (int k = 0; k < kCount; ++k)
+      if (recordOf[static_cast<size_t>(k)] <= records) expected.push_back(k);
+    return expected;
+  };
+  t.reset();
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const uint32_t counted = 12000;
+    const char bytes[4] = {static_cast<char>(counted & 0xff), static_cast<char>(counted >> 8 & 0xff), 0, 0};
+    file.seekp(4);
+    file.write(bytes, 4);
+  }
+  t = Table::open(path);
+  EXPECT_EQ(walk("ORDTAG"), walkOf(12000));
 }
 
 }  // namespace
