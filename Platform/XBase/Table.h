@@ -412,7 +412,7 @@ class Table {
   };
   std::vector<std::string> aheadBuffers_;  // each part's reads, reused by each round
   // A round that may take all of a table's records reads every record, in file
-  // order, on threads of their own while the walk reads the tag; see Table.cpp.
+  // order, on threads of their own while the walk reads the tag; see TableAhead.cpp.
   struct WholeRead;
   std::unique_ptr<WholeRead> startWholeRead(size_t take, size_t slot, size_t perEntry, size_t expected);
   void keepWhole(WholeRead& w, size_t worker);

@@ -1,0 +1,554 @@
+// Walks in tag order: the records after the current one are read ahead in
+// rounds, in file order and on several threads for a large round, keeping only
+// the fields the caller reads, and shown one by one in the tag's order.
+#include "Platform/XBase/Table.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "Platform/XBase/BlankTail.h"
+#include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/ShortCopy.h"
+
+namespace xb {
+
+namespace {
+
+// Memory of the records a walk in tag order reads ahead, and of one read of them:
+// records near each other in the file are read together, up to kAheadRead bytes,
+// when the bytes between them cost less to read than another system call.
+constexpr size_t kAheadBytes = 10 * 1024 * 1024;
+// The first round after a start is short: it learns which fields the caller reads.
+// After a write or a lock the walk starts again shorter still, and grows, so that
+// a caller who locks or writes every record does not read many records ahead each time.
+constexpr size_t kFirstRound = 64;
+constexpr size_t kRestartRound = 4;
+constexpr size_t kAheadRead = 512 * 1024;
+constexpr size_t kAheadGap = 32 * 1024;
+// How many entries on a walk asks early for an entry's bytes read ahead.
+constexpr size_t kPrefetch = 8;
+// A round reads on as many threads as there are processors, up to kKeepThreads,
+// when it has at least kKeepThreadsFrom bytes to read: copying a file's bytes out
+// of the system's cache goes about twice as fast on two processors as on one.
+constexpr size_t kKeepThreads = 4;
+constexpr size_t kKeepThreadsFrom = 8 * 1024 * 1024;
+
+size_t keepThreads(size_t bytes) {
+  if (bytes < kKeepThreadsFrom) return 1;
+  // The processors this process may run on (fewer than the machine has in a
+  // container or under an affinity mask).
+  static const size_t processors = [] {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+    return static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+  }();
+  return std::min(processors, kKeepThreads);
+}
+
+}  // namespace
+
+bool Table::settle() {
+  // Shows the next entry read ahead, passing over entries that name no record.
+  for (;;) {
+    if (ahead_.pos >= ahead_.shown && !readAhead()) {
+      recNo_ = 0;
+      view_ = {};
+      ahead_.pending = nullptr;
+      held_ = kWhole;
+      return false;
+    }
+    const size_t i = ahead_.pos++;
+    if (ahead_.at[i] == kNotRead) continue;
+    Ahead& a = ahead_;
+    if (a.record.size() != header_.recordLength) {
+      a.record = blankRecord_;
+      a.filled.assign(a.runs.size(), 0);
+    }
+    // The entries lie in file order: ask early for those a few steps on.
+    if (i + kPrefetch < a.shown && a.at[i + kPrefetch] != kNotRead) {
+      const char* later = a.bytes.get() + a.at[i + kPrefetch];
+      __builtin_prefetch(later);
+      __builtin_prefetch(later + 64);
+    }
+    // The record is built when something reads it whole; the fields a walk reads
+    // most are read from the runs as they were kept.
+    const char* kept = a.bytes.get() + a.at[i];
+    a.pending = kept;
+    for (size_t r = 0; r < a.runs.size(); ++r) {
+      const size_t n = le16(kept);
+      a.runBytes[r] = {kept + 2, n};
+      kept += 2 + n;
+    }
+    view_ = a.record;
+    held_ = ahead_.mask;
+    recNo_ = ahead_.records[i];
+    return true;
+  }
+}
+
+void Table::buildShown() const {
+  Ahead& a = ahead_;
+  const char* kept = a.pending;
+  a.pending = nullptr;
+  if (view_.data() != a.record.data()) return;  // another record is shown now
+  // The runs of the record this buffer held last differ from the blank record only
+  // up to what that record kept, so only that much is blanked again.
+  for (size_t r = 0; r < a.runs.size(); ++r) {
+    const size_t offset = a.runs[r].offset, n = le16(kept);
+    char* to = a.record.data() + offset;
+    copyShort(to, kept + 2, n);
+    if (a.filled[r] > n) copyShort(to + n, blankRecord_.data() + offset + n, a.filled[r] - n);
+    a.filled[r] = n;
+    kept += 2 + n;
+  }
+}
+
+std::optional<std::string_view> Table::keptField(int field) const {
+  const Ahead& a = ahead_;
+  if (view_.empty() || view_.data() != a.record.data() || field < 0 || static_cast<size_t>(field) >= a.fieldRun.size())
+    return std::nullopt;
+  const int r = a.fieldRun[static_cast<size_t>(field)];
+  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+  if (r < 0 || f.nullBit >= 0 || f.varBit >= 0) return std::nullopt;
+  readParts_ |= fieldBit(static_cast<size_t>(field));
+  if (a.pending) return a.runBytes[static_cast<size_t>(r)];
+  return std::string_view(a.record).substr(a.runs[static_cast<size_t>(r)].offset, a.filled[static_cast<size_t>(r)]);
+}
+
+void Table::resetAhead() {
+  shown();  // the record shown outlives the entries read ahead
+  ahead_.records.clear();
+  ahead_.keys.clear();
+  ahead_.at.clear();
+  ahead_.shown = 0;
+  ahead_.pos = 0;
+  ahead_.next = kFirstRound;
+  ahead_.head.reset();
+  ahead_.ended = false;
+}
+
+void Table::staleAhead() {
+  if (!cursor_) return;
+  Ahead& a = ahead_;
+  if (a.pos > 0 && a.pos <= a.shown) {
+    // On an entry read ahead: the walk goes on after it.
+    const size_t length = cursor_->keyLength(), i = a.pos - 1;
+    cursor_->resumeAfter(KeyEntry{a.keys.substr(i * length, length), a.records[i]});
+    resetAhead();
+    a.next = kRestartRound;
+  } else if (!a.head && a.records.empty()) {
+    cursor_->resumeAfter(std::nullopt);  // after go(): from the entry it found
+  }
+}
+
+namespace {
+
+// How many bytes of `run` to keep: up to its last byte that differs from the blank
+// record's (`blank`).
+size_t keptLength(const char* run, const char* blank, size_t length) {
+  const auto same = [run, blank](size_t i) { return run[i] == blank[i]; };
+#if defined(__SSE2__)
+  const auto sameBits = [run, blank](size_t at) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(run + at), load16(blank + at))));
+  };
+#else
+  const auto sameBits = [](size_t) { return 0u; };
+#endif
+  return lengthBeforeBlanks(length, same, sameBits);
+}
+
+// Sorts `values` by their high 32 bits, keeping the order of equal ones: a radix
+// sort in as many 11-bit passes as the largest value needs, in linear time.
+void sortByHighHalf(std::vector<uint64_t>& values, std::vector<uint64_t>& scratch) {
+  uint64_t highest = 0;
+  for (const uint64_t v : values) highest = std::max(highest, v >> 32);
+  scratch.resize(values.size());
+  constexpr int kBits = 11;
+  for (int shift = 32; shift < 64 && (highest >> (shift - 32)) != 0; shift += kBits) {
+    size_t counts[(1 << kBits) + 1] = {};
+    for (const uint64_t v : values) ++counts[((v >> shift) & ((1 << kBits) - 1)) + 1];
+    for (size_t d = 1; d <= (1 << kBits); ++d) counts[d] += counts[d - 1];
+    for (const uint64_t v : values) scratch[counts[(v >> shift) & ((1 << kBits) - 1)]++] = v;
+    values.swap(scratch);
+  }
+}
+
+}  // namespace
+
+// Reading a whole table for a round that may take all its records: each record's
+// runs are kept in file order, on threads of their own, while the walk reads the
+// tag; the walk then helps with what is left. A round that takes all of a large
+// table reads every record anyway, and this way reading the tag costs no time of
+// its own. The records are read in chunks taken in turn; each chunk's kept bytes
+// are placed at once after those before them.
+struct Table::WholeRead {
+  size_t records = 0;     // the table's, when the round began
+  size_t perChunk = 0;    // records a chunk reads
+  size_t chunks = 0;
+  size_t room = 0;        // bytes the kept runs may take
+  std::vector<uint32_t> slotOf;  // each record's kept runs in the round's memory; kNotRead: not kept
+  std::atomic<size_t> nextChunk{0};
+  std::atomic<size_t> used{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors;     // a worker each
+  std::vector<std::vector<uint64_t>> sums;    // bytes kept of each run, a worker each
+
+  void join() {
+    stop = true;
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
+  ~WholeRead() { join(); }
+};
+
+std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot, size_t perEntry, size_t expected) {
+  const size_t length = header_.recordLength;
+  header_.recordCount = recCount();
+  const size_t records = header_.recordCount;
+  const size_t workers = keepThreads(records * length);
+  // Only for a round that may take every record of a large table, with another
+  // processor to read on, and with room for every record at the size a record is
+  // expected to keep.
+  if (workers < 2 || take < records || records == 0 || length == 0) return nullptr;
+  const size_t entries = records * (perEntry + sizeof(uint32_t));
+  if (entries >= kAheadBytes) return nullptr;
+  const size_t room = kAheadBytes - entries;
+  if (room < records * (expected + expected / 4) || room < slot) return nullptr;
+
+  auto w = std::make_unique<WholeRead>();
+  w->records = records;
+  w->perChunk = std::max<size_t>(1, kAheadRead / length);
+  w->chunks = (records + w->perChunk - 1) / w->perChunk;
+  w->room = room;
+  w->slotOf.assign(records, kNotRead);
+  w->errors.resize(workers);
+  w->sums.assign(workers, std::vector<uint64_t>(ahead_.runs.size(), 0));
+  if (ahead_.capacity < room) {
+    ahead_.bytes.reset();  // before the new one, so that the two are never held at once
+    ahead_.bytes.reset(new char[room]);  // not cleared: only what is written is read
+    ahead_.capacity = room;
+  }
+  if (aheadBuffers_.size() < workers) aheadBuffers_.resize(workers);
+  // Worker 0 is the walk's own thread, once it has read the tag.
+  for (size_t k = 1; k < workers; ++k) {
+    try {
+      w->threads.emplace_back([this, &w = *w, k] { keepWhole(w, k); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the walk reads the rest itself
+    }
+  }
+  return w;
+}
+
+void Table::keepWhole(WholeRead& w, size_t worker) {
+  try {
+    const Ahead& a = ahead_;
+    const size_t length = header_.recordLength, runs = a.runs.size();
+    size_t slot = 0;  // the most a record keeps
+    for (const Ahead::Run& r : a.runs) slot += 2 + r.length;
+    std::string& buffer = aheadBuffers_[worker];
+    buffer.resize(w.perChunk * length);
+    // A chunk's kept runs are gathered here first, then placed after those of the
+    // chunks before them in one copy. Not cleared: only what is written is read.
+    const std::unique_ptr<char[]> gathered(new char[w.perChunk * slot]);
+    uint64_t* const sums = w.sums[worker].data();
+    const char* const blank = blankRecord_.data();
+    while (!w.stop.load(std::memory_order_relaxed)) {
+      const size_t chunk = w.nextChunk.fetch_add(1, std::memory_order_relaxed);
+      if (chunk >= w.chunks) return;
+      const size_t first = chunk * w.perChunk;  // records from 0
+      const size_t count = std::min(w.perChunk, w.records - first);
+      const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer.data(), count * length);
+      const size_t whole = got / length;  // records a process that cut the file short left
+      char* to = gathered.get();
+      for (size_t i = 0; i < whole; ++i) {
+        w.slotOf[first + i] = static_cast<uint32_t>(to - gathered.get());
+        const char* record = buffer.data() + i * length;
+        for (size_t r = 0; r < runs; ++r) {
+          const size_t offset = a.runs[r].offset;
+          const size_t n = keptLength(record + offset, blank + offset, a.runs[r].length);
+          to[0] = static_cast<char>(n & 0xff);
+          to[1] = static_cast<char>(n >> 8);
+          copyShort(to + 2, record + offset, n);
+          to += 2 + n;
+          sums[r] += n;
+        }
+      }
+      const size_t total = static_cast<size_t>(to - gathered.get());
+      const size_t base = w.used.fetch_add(total, std::memory_order_relaxed);
+      if (base + total > w.room) {
+        // Full: the records not kept end the round where the walk meets them.
+        std::fill_n(w.slotOf.begin() + static_cast<std::ptrdiff_t>(first), whole, kNotRead);
+        w.stop = true;
+        return;
+      }
+      std::memcpy(a.bytes.get() + base, gathered.get(), total);
+      for (size_t i = 0; i < whole; ++i) w.slotOf[first + i] += static_cast<uint32_t>(base);
+    }
+  } catch (...) {
+    w.errors[worker] = std::current_exception();
+    w.stop = true;
+  }
+}
+
+bool Table::finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t& kept) {
+  Ahead& a = ahead_;
+  const size_t count = a.records.size();
+  // A tag that holds much fewer records than the table is read as any other.
+  if (count < w.records / 2) return false;
+  keepWhole(w, 0);
+  w.join();
+  for (const std::exception_ptr& e : w.errors)
+    if (e) std::rethrow_exception(e);
+  // Each entry's record, up to the first one not kept: past the records there were
+  // when the round began, or not read for want of room or because the file was cut
+  // short. That one and those after it lead the next round.
+  a.at.assign(count, kNotRead);
+  size_t cut = count;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t no = a.records[i];
+    if (no < 1) continue;  // names no record
+    if (no > w.records || w.slotOf[no - 1] == kNotRead) {
+      cut = i;
+      break;
+    }
+    a.at[i] = w.slotOf[no - 1];
+  }
+  if (cut == 0) return false;
+  a.shown = cut;
+  std::fill(keptSum.begin(), keptSum.end(), 0);
+  for (const std::vector<uint64_t>& sums : w.sums)
+    for (size_t r = 0; r < keptSum.size(); ++r) keptSum[r] += sums[r];
+  kept = w.records - static_cast<size_t>(std::count(w.slotOf.begin(), w.slotOf.end(), kNotRead));
+  return true;
+}
+
+bool Table::readAhead() {
+  shown();  // the record shown outlives the entries read ahead
+  Ahead& a = ahead_;
+  const size_t keyLength = cursor_->keyLength();
+  const size_t length = header_.recordLength;
+
+  // The parts the caller has read so far (whole records while it has read none),
+  // as runs of the record: its fields, with the null flags for those that have
+  // them, and the deletion mark.
+  a.mask = readParts_ == 0 ? kWhole : readParts_;
+  a.runs.clear();
+  a.record.clear();  // blanked afresh for the new runs
+  size_t slot = 0;      // the most an entry keeps
+  size_t expected = 0;  // what an entry is expected to keep, from the rounds before
+  const auto addRun = [&](size_t offset, size_t bytes, std::optional<size_t> field) {
+    for (const Ahead::Run& r : a.runs)
+      if (r.offset == offset) return;
+    a.runs.push_back({offset, bytes, field});
+    slot += 2 + bytes;
+    const bool known = field && *field < a.fieldKept.size() && a.fieldKept[*field] >= 0;
+    expected += 2 + (known ? std::min(bytes, static_cast<size_t>(a.fieldKept[*field]) + 1) : bytes);
+  };
+  if ((a.mask & kDeletionMark) != 0) addRun(0, std::min<size_t>(1, length), std::nullopt);
+  for (size_t f = 0; f < header_.fields.size(); ++f) {
+    const FieldDef& d = header_.fields[f];
+    if ((a.mask & fieldBit(f)) == 0) continue;
+    addRun(static_cast<size_t>(d.offset), static_cast<size_t>(d.length), f);
+    if ((d.nullBit >= 0 || d.varBit >= 0 || a.mask == kWhole) && header_.nullFlags.length > 0)
+      addRun(static_cast<size_t>(header_.nullFlags.offset), static_cast<size_t>(header_.nullFlags.length), std::nullopt);
+  }
+  if (a.mask == kWhole) {
+    // A whole record is shown as it is, bytes that no field holds included.
+    std::sort(a.runs.begin(), a.runs.end(), [](const Ahead::Run& x, const Ahead::Run& y) { return x.offset < y.offset; });
+    size_t covered = 0;
+    for (size_t r = 0, n = a.runs.size(); r < n; ++r) {
+      if (a.runs[r].offset > covered) addRun(covered, a.runs[r].offset - covered, std::nullopt);
+      covered = std::max(covered, a.runs[r].offset + a.runs[r].length);
+    }
+    if (covered < length) addRun(covered, length - covered, std::nullopt);
+  }
+  a.runBytes.assign(a.runs.size(), {});
+  a.fieldRun.assign(header_.fields.size(), -1);
+  for (size_t r = 0; r < a.runs.size(); ++r)
+    if (a.runs[r].field) a.fieldRun[*a.runs[r].field] = static_cast<int>(r);
+
+  // The entries shown are done with; those read from the tag but not shown (a
+  // round cut short) lead the next round. A round takes as many entries as the
+  // memory holds at the size an entry is expected to keep (a quarter more, for
+  // records that keep more), or fewer while it grows from a short start.
+  a.records.erase(a.records.begin(), a.records.begin() + static_cast<std::ptrdiff_t>(a.shown));
+  a.keys.erase(0, a.shown * keyLength);
+  a.shown = 0;
+  a.pos = 0;
+  const size_t perEntry = sizeof(uint32_t) * 2 + sizeof(uint64_t) * 2 + keyLength;
+  const size_t most = std::max<size_t>(1, kAheadBytes / (perEntry + expected + expected / 4));
+  const size_t take = std::min(a.next, most);
+  a.next = a.next >= kFirstRound ? SIZE_MAX : a.next * 8;
+  std::unique_ptr<WholeRead> whole = startWholeRead(take, slot, perEntry, expected);
+  cursor_->forget();  // each round reads the leaves as they are now
+  const auto add = [&a, keyLength](const KeyEntry& e) {
+    a.records.push_back(e.recNo);
+    a.keys.append(e.key, 0, keyLength);
+    a.keys.resize(a.records.size() * keyLength, '\0');
+  };
+  if (a.head) add(*a.head);
+  a.head.reset();
+  while (!a.ended && a.records.size() < take) {
+    const KeyEntry* e = cursor_->next();
+    if (!e) a.ended = true;
+    else add(*e);
+  }
+  if (a.records.empty()) return false;
+
+  // Each entry keeps its runs up to their last byte that is not blank, so blank-
+  // padded records take a fraction of their length. The entries are read in file
+  // order; when their bytes outgrow the memory left beside the entries, the round
+  // ends before the first entry (in walk order) not yet read, and the rest lead the
+  // next round.
+  size_t count = a.records.size();
+  std::vector<uint64_t> keptSum(a.runs.size());
+  size_t read = 0;  // records kept, for the averages below
+  if (whole && finishWholeRead(*whole, keptSum, read)) {
+    keepAverages(keptSum, read);
+    return true;
+  }
+  whole.reset();
+  header_.recordCount = recCount();
+  for (;;) {
+    const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
+    a.at.assign(count, kNotRead);
+    // The entries by record number: each as its record number over its place.
+    a.byRecord.resize(count);
+    for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
+    sortByHighHalf(a.byRecord, a.scratch);
+    const auto recordAt = [&a](size_t k) { return static_cast<uint32_t>(a.byRecord[k] >> 32); };
+    const auto placeAt = [&a](size_t k) { return static_cast<uint32_t>(a.byRecord[k]); };
+
+    // Records near each other in one read, planned in file order.
+    struct Read {
+      uint64_t start;
+      size_t length;
+      size_t first, end;  // the entries it holds, by record number
+    };
+    std::vector<Read> reads;
+    size_t planned = 0, inReads = 0;  // bytes to read, entries in reads
+    for (size_t i = 0; i < count;) {
+      const uint32_t firstNo = recordAt(i);
+      if (firstNo < 1 || firstNo > header_.recordCount) {
+        ++i;
+        continue;
+      }
+      const uint64_t start = recordOffset(header_, firstNo);
+      uint64_t end = start + length;
+      size_t j = i + 1;
+      for (; j < count; ++j) {
+        const uint32_t no = recordAt(j);
+        if (no > header_.recordCount) break;
+        const uint64_t at = recordOffset(header_, no);
+        if (at + length - start > std::max(kAheadRead, length) || at > end + kAheadGap) break;
+        end = std::max(end, at + length);
+      }
+      reads.push_back({start, static_cast<size_t>(end - start), i, j});
+      planned += static_cast<size_t>(end - start);
+      inReads += j - i;
+      i = j;
+    }
+
+    // The reads are shared out in file order among parts with an equal share of the
+    // entries and of the memory; each part reads and keeps its own entries, the
+    // parts after the first on threads of their own when there is much to read.
+    std::vector<KeepPart> parts(std::max<size_t>(1, std::min({keepThreads(planned), reads.size(), limit / slot})));
+    for (size_t r = 0, p = 0, entries = 0; r < reads.size(); ++r) {
+      if (p + 1 < parts.size() && entries >= inReads * (p + 1) / parts.size() && parts[p].endRead > parts[p].firstRead)
+        parts[++p].firstRead = r;
+      parts[p].endRead = r + 1;
+      entries += reads[r].end - reads[r].first;
+    }
+    size_t most = 0;
+    for (KeepPart& part : parts) {
+      const size_t entries = part.endRead > part.firstRead ? reads[part.endRead - 1].end - reads[part.firstRead].first : 0;
+      part.base = most;
+      part.room = std::min(entries * slot, std::max(slot, inReads > 0 ? limit / inReads * entries : slot));
+      most += part.room;
+      part.keptSum.assign(a.runs.size(), 0);
+    }
+    if (a.capacity < most) {
+      a.bytes.reset();  // before the new one, so that the two are never held at once
+      a.bytes.reset(new char[most]);  // not cleared: only what is written is read
+      a.capacity = most;
+    }
+    if (aheadBuffers_.size() < parts.size()) aheadBuffers_.resize(parts.size());
+    const auto keep = [&](KeepPart& part, std::string& buffer) {
+      try {
+        buffer.resize(std::max(kAheadRead, length));
+        for (size_t s = part.firstRead; s < part.endRead; ++s) {
+          const Read& read = reads[s];
+          const size_t got = dbf_.readInto(read.start, buffer.data(), read.length);
+          for (size_t k = read.first; k < read.end; ++k) {
+            const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - read.start);
+            if (at + length > got) continue;  // cut short by another process meanwhile
+            if (part.used + slot > part.room) {
+              // Full: the round ends before the first entry of this part not read.
+              for (size_t r = k; r < reads[part.endRead - 1].end; ++r) part.cut = std::min<size_t>(part.cut, placeAt(r));
+              return;
+            }
+            a.at[placeAt(k)] = static_cast<uint32_t>(part.base + part.used);
+            const char* record = buffer.data() + at;
+            for (size_t r = 0; r < a.runs.size(); ++r) {
+              const size_t offset = a.runs[r].offset;
+              const size_t n = keptLength(record + offset, blankRecord_.data() + offset, a.runs[r].length);
+              char* to = a.bytes.get() + part.base + part.used;
+              to[0] = static_cast<char>(n & 0xff);
+              to[1] = static_cast<char>(n >> 8);
+              copyShort(to + 2, record + offset, n);
+              part.used += 2 + n;
+              part.keptSum[r] += n;
+            }
+          }
+        }
+      } catch (...) {
+        part.error = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    for (size_t p = 1; p < parts.size(); ++p) {
+      try {
+        threads.emplace_back(keep, std::ref(parts[p]), std::ref(aheadBuffers_[p]));
+      } catch (const std::system_error&) {
+        keep(parts[p], aheadBuffers_[p]);  // no thread to be had: read here
+      }
+    }
+    keep(parts[0], aheadBuffers_[0]);
+    for (std::thread& t : threads) t.join();
+
+    size_t cut = count;  // entries from here on in walk order wait for the next round
+    std::fill(keptSum.begin(), keptSum.end(), 0);
+    for (const KeepPart& part : parts) {
+      if (part.error) std::rethrow_exception(part.error);
+      cut = std::min(cut, part.cut);
+      for (size_t r = 0; r < keptSum.size(); ++r) keptSum[r] += part.keptSum[r];
+    }
+    if (cut > 0) {
+      a.shown = cut;
+      break;
+    }
+    count = std::max<size_t>(1, count / 4);  // not even the first entry fitted: fewer at once
+  }
+
+  read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
+  keepAverages(keptSum, read);
+  return true;
+}
+
+void Table::keepAverages(const std::vector<uint64_t>& keptSum, size_t records) {
+  // What the fields kept on average, for the size of the rounds to come.
+  Ahead& a = ahead_;
+  a.fieldKept.resize(header_.fields.size(), -1);
+  for (size_t r = 0; r < a.runs.size(); ++r)
+    if (a.runs[r].field && records > 0)
+      a.fieldKept[*a.runs[r].field] = static_cast<double>(keptSum[r]) / static_cast<double>(records);
+}
+
+}  // namespace xb
