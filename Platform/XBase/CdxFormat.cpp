@@ -121,7 +121,7 @@ std::string buildTagHeader(const TagHeader& h) {
   return b;
 }
 
-Node parseNode(std::string_view p, size_t keyLength, char trail) {
+Node parseNode(std::string_view p, size_t keyLength, char trail, bool flatLeaf) {
   if (p.size() < cdx::kPageSize) bad("node beyond the end of the file");
   Node n;
   n.attributes = le16(p.data());
@@ -152,25 +152,37 @@ Node parseNode(std::string_view p, size_t keyLength, char trail) {
   const uint64_t dupMask = (uint64_t{1} << dupBits) - 1, trailMask = (uint64_t{1} << trailBits) - 1;
   size_t dataEnd = cdx::kPageSize;
   const size_t entriesEnd = cdx::kLeafHead + count * static_cast<size_t>(entryBytes);
-  bool first = true;
-  // Each key is built over the one before it: its first `dup` bytes are already there.
-  std::string key(keyLength, trail);
-  n.keys.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
+  // Each key is built over the one before it: its first `dup` bytes are the same.
+  n.flatKeys.resize(count * keyLength);
+  n.recNos.resize(count);
+  char* key = n.flatKeys.data();
+  for (size_t i = 0; i < count; ++i, key += keyLength) {
+    // The entry's bits, low byte first; the bytes past it that a word load takes
+    // in are above every field's bits.
+    const size_t at = cdx::kLeafHead + i * static_cast<size_t>(entryBytes);
     uint64_t v = 0;
-    const auto* e = reinterpret_cast<const unsigned char*>(p.data() + cdx::kLeafHead + i * entryBytes);
-    for (int k = entryBytes - 1; k >= 0; --k) v = (v << 8) | e[k];
-    const uint32_t recNo = static_cast<uint32_t>(v) & recMask;
+    if (at + 8 <= p.size()) {
+      v = le64(p.data() + at);
+    } else {
+      const auto* e = reinterpret_cast<const unsigned char*>(p.data() + at);
+      for (int k = entryBytes - 1; k >= 0; --k) v = (v << 8) | e[k];
+    }
     const size_t dup = static_cast<size_t>((v >> recBits) & dupMask);
     const size_t trails = static_cast<size_t>((v >> (recBits + dupBits)) & trailMask);
-    if (dup + trails > keyLength || (first && dup > 0)) bad("leaf key compression");
+    if (dup + trails > keyLength || (i == 0 && dup > 0)) bad("leaf key compression");
     const size_t dataLen = keyLength - dup - trails;
     if (dataLen > dataEnd - entriesEnd) bad("leaf key data");
     dataEnd -= dataLen;
-    copyShort(key.data() + dup, p.data() + dataEnd, dataLen);
-    fillShort(key.data() + dup + dataLen, trail, trails);
-    n.keys.push_back({key, recNo});
-    first = false;
+    if (dup > 0) copyShort(key, key - keyLength, dup);
+    copyShort(key + dup, p.data() + dataEnd, dataLen);
+    fillShort(key + dup + dataLen, trail, trails);
+    n.recNos[i] = static_cast<uint32_t>(v) & recMask;
+  }
+  if (!flatLeaf) {
+    n.keys.reserve(count);
+    for (size_t i = 0; i < count; ++i) n.keys.push_back({n.flatKeys.substr(i * keyLength, keyLength), n.recNos[i]});
+    n.flatKeys.clear();
+    n.recNos.clear();
   }
   return n;
 }

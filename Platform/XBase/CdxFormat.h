@@ -92,12 +92,18 @@ struct Node {
   uint32_t right = cdx::kNone;
   std::vector<KeyEntry> keys;
   std::vector<uint32_t> children;  // interior nodes only, one per key
+  // A leaf decoded flat (parseNode's `flatLeaf`), for walks that copy its keys on
+  // in bulk: the keys one after another, keyLength bytes each, and their record
+  // numbers; `keys` then stays empty.
+  std::string flatKeys;
+  std::vector<uint32_t> recNos;
 
   bool isLeaf() const { return (attributes & cdx::kAttrLeaf) != 0; }
 };
 
 // Decodes one page; raises BadIndex when it cannot be a node of this key length.
-Node parseNode(std::string_view page, size_t keyLength, char trail);
+// A leaf's keys come flat when `flatLeaf` is set.
+Node parseNode(std::string_view page, size_t keyLength, char trail, bool flatLeaf = false);
 
 // Packs leaf keys: how many of keys[from..] fit one leaf.
 size_t leafCapacity(const std::vector<KeyEntry>& keys, size_t from, size_t keyLength, char trail, int entryBytes);

@@ -388,17 +388,15 @@ bool Table::readAhead() {
   a.next = a.next >= kFirstRound ? SIZE_MAX : a.next * 8;
   std::unique_ptr<WholeRead> whole = startWholeRead(take, slot, perEntry, expected);
   cursor_->forget();  // each round reads the leaves as they are now
-  const auto add = [&a, keyLength](const KeyEntry& e) {
-    a.records.push_back(e.recNo);
-    a.keys.append(e.key, 0, keyLength);
+  if (a.head) {
+    a.records.push_back(a.head->recNo);
+    a.keys.append(a.head->key, 0, keyLength);
     a.keys.resize(a.records.size() * keyLength, '\0');
-  };
-  if (a.head) add(*a.head);
+  }
   a.head.reset();
-  while (!a.ended && a.records.size() < take) {
-    const KeyEntry* e = cursor_->next();
-    if (!e) a.ended = true;
-    else add(*e);
+  if (!a.ended && a.records.size() < take) {
+    const size_t wanted = take - a.records.size();
+    if (cursor_->nextInto(wanted, a.records, a.keys) < wanted) a.ended = true;
   }
   if (a.records.empty()) return false;
 

@@ -17,6 +17,25 @@ constexpr size_t kLeafBlock = 32 * cdx::kPageSize;
 // Times a step may find the tree changed under it and start again from the root.
 constexpr int kMaxReplace = 64;
 
+// Entry i of a leaf decoded flat, against `e` in index order (key bytes, then
+// record number): below 0, 0 or above 0.
+int compareEntry(const Node& leaf, size_t i, size_t keyLength, const KeyEntry& e) {
+  if (const int c = std::string_view(leaf.flatKeys).substr(i * keyLength, keyLength).compare(e.key); c != 0) return c;
+  return leaf.recNos[i] < e.recNo ? -1 : leaf.recNos[i] > e.recNo ? 1 : 0;
+}
+
+// The first entry of a flat leaf that is above `e` (`after`), or not below it.
+size_t boundOf(const Node& leaf, size_t keyLength, const KeyEntry& e, bool after) {
+  size_t low = 0, high = leaf.recNos.size();
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    const int c = compareEntry(leaf, mid, keyLength, e);
+    if (c < 0 || (after && c == 0)) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
 }  // namespace
 
 TagCursor::TagCursor(const File& file, uint32_t headerOffset, size_t keyLength, char trail, bool descending,
@@ -43,10 +62,10 @@ Node TagCursor::readNode(uint32_t page, bool leafBlock) {
     const size_t at = static_cast<size_t>(page - blockStart_);
     // A page the file does not reach parses as cut short: damage.
     return parseNode(at < block_.size() ? std::string_view(block_).substr(at, cdx::kPageSize) : std::string_view(),
-                     keyLength_, trail_);
+                     keyLength_, trail_, true);
   }
   ++reads_;
-  return parseNode(file_.readAt(page, cdx::kPageSize), keyLength_, trail_);
+  return parseNode(file_.readAt(page, cdx::kPageSize), keyLength_, trail_, true);
 }
 
 void TagCursor::forget() { block_.clear(); }
@@ -82,8 +101,12 @@ void TagCursor::descend(const std::function<uint32_t(const Node&)>& child) {
   }
 }
 
+KeyEntry TagCursor::entryAt(size_t i) const {
+  return KeyEntry{leaf_.flatKeys.substr(i * keyLength_, keyLength_), leaf_.recNos[i]};
+}
+
 const std::optional<KeyEntry>& TagCursor::lastGiven() {
-  if (lastInLeaf_) last_ = leaf_.keys[lastAt_];
+  if (lastInLeaf_) last_ = entryAt(lastAt_);
   lastInLeaf_ = false;
   return last_;
 }
@@ -119,16 +142,11 @@ void TagCursor::place(const KeyEntry& e, bool after) {
     const auto at = std::lower_bound(node.keys.begin(), node.keys.end(), e, keyLess);
     return node.children[std::min(static_cast<size_t>(at - node.keys.begin()), node.keys.size() - 1)];
   });
-  const auto& keys = leaf_.keys;
   if (!descending_) {
-    const auto at = after ? std::upper_bound(keys.begin(), keys.end(), e, keyLess)
-                          : std::lower_bound(keys.begin(), keys.end(), e, keyLess);
-    at_ = static_cast<size_t>(at - keys.begin());
+    at_ = boundOf(leaf_, keyLength_, e, after);
   } else {
     // Walking down: the last entry not above e (below it when `after`).
-    const auto at = after ? std::lower_bound(keys.begin(), keys.end(), e, keyLess)
-                          : std::upper_bound(keys.begin(), keys.end(), e, keyLess);
-    at_ = keys.size() - static_cast<size_t>(at - keys.begin());
+    at_ = leaf_.recNos.size() - boundOf(leaf_, keyLength_, e, !after);
   }
 }
 
@@ -140,14 +158,48 @@ const KeyEntry* TagCursor::next() {
 const KeyEntry* TagCursor::give() {
   for (;;) {
     if (page_ == 0) return nullptr;
-    if (at_ < leaf_.keys.size()) {
-      lastAt_ = descending_ ? leaf_.keys.size() - 1 - at_ : at_;
+    const size_t count = leaf_.recNos.size();
+    if (at_ < count) {
+      lastAt_ = descending_ ? count - 1 - at_ : at_;
       lastInLeaf_ = true;
       ++at_;
-      return &leaf_.keys[lastAt_];
+      given_.key.assign(leaf_.flatKeys, lastAt_ * keyLength_, keyLength_);
+      given_.recNo = leaf_.recNos[lastAt_];
+      return &given_;
     }
     if (!nextLeaf()) return nullptr;
   }
+}
+
+size_t TagCursor::nextInto(size_t most, std::vector<uint32_t>& records, std::string& keys) {
+  size_t given = 0;
+  while (given < most) {
+    replaced_ = 0;
+    if (page_ == 0) break;
+    const size_t count = leaf_.recNos.size();
+    if (at_ >= count) {
+      if (!nextLeaf()) break;
+      continue;
+    }
+    const size_t n = std::min(count - at_, most - given);
+    if (!descending_) {
+      keys.append(leaf_.flatKeys, at_ * keyLength_, n * keyLength_);
+      records.insert(records.end(), leaf_.recNos.begin() + static_cast<std::ptrdiff_t>(at_),
+                     leaf_.recNos.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+      lastAt_ = at_ + n - 1;
+    } else {
+      for (size_t k = 0; k < n; ++k) {
+        const size_t i = count - 1 - (at_ + k);
+        keys.append(leaf_.flatKeys, i * keyLength_, keyLength_);
+        records.push_back(leaf_.recNos[i]);
+      }
+      lastAt_ = count - at_ - n;
+    }
+    lastInLeaf_ = true;
+    at_ += n;
+    given += n;
+  }
+  return given;
 }
 
 bool TagCursor::nextLeaf() {
@@ -174,8 +226,9 @@ bool TagCursor::nextLeaf() {
   }
   // The neighbour must still be the leaf after this one, holding keys after the last given.
   follows = follows && node.isLeaf() && (descending_ ? node.right : node.left) == page_;
-  if (follows && last_ && !node.keys.empty())
-    follows = descending_ ? keyLess(node.keys.back(), *last_) : keyLess(*last_, node.keys.front());
+  if (follows && last_ && !node.recNos.empty())
+    follows = descending_ ? compareEntry(node, node.recNos.size() - 1, keyLength_, *last_) < 0
+                          : compareEntry(node, 0, keyLength_, *last_) > 0;
   if (follows) {
     page_ = neighbour;
     leaf_ = std::move(node);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/XBase/CdxFormat.h"
 #include "Platform/XBase/FileIo.h"
@@ -39,6 +40,10 @@ class TagCursor {
   // The entry after the last one given (held by the cursor until its next move);
   // null at the end.
   const KeyEntry* next();
+  // The entries after the last one given, up to `most`, appended to `records` and
+  // `keys` (keyLength bytes each) as next() would give them one by one; how many
+  // (fewer than `most` only at the end).
+  size_t nextInto(size_t most, std::vector<uint32_t>& records, std::string& keys);
 
   // Drops the leaves held in memory and finds the place after `e` (none: after the
   // last entry given) again from the root, so that the next step reads the tree
@@ -63,6 +68,7 @@ class TagCursor {
   // changed, to the place after the last entry given); false at the end.
   bool nextLeaf();
   const KeyEntry* give();
+  KeyEntry entryAt(size_t i) const;  // of the leaf held
   static std::optional<KeyEntry> copied(const KeyEntry* e) { return e ? std::optional<KeyEntry>(*e) : std::nullopt; }
   // The entry given last, kept apart from the leaf it lies in.
   const std::optional<KeyEntry>& lastGiven();
@@ -76,7 +82,8 @@ class TagCursor {
   RetryPolicy lockRetry_;
 
   uint32_t page_ = 0;  // of the leaf held; 0: none (before the start or after the end)
-  Node leaf_;
+  Node leaf_;  // decoded flat
+  KeyEntry given_;  // the entry next() gave last
   size_t at_ = 0;  // next entry of leaf_ to give, counted in walk order
   std::optional<KeyEntry> last_;    // the entry given last, unless it is leaf_'s entry lastAt_
   bool lastInLeaf_ = false;
