@@ -383,7 +383,7 @@ class Table {
       std::optional<size_t> field;
     };
     std::vector<Run> runs;
-    std::vector<int> fieldRun;      // the run that holds each field; -1: none
+    std::vector<int> fieldRun;      // the run each field is read from as kept; -1: none, or null or length flags
     std::vector<std::string_view> runBytes;  // each run's kept bytes in the entry shown
     std::vector<double> fieldKept;  // bytes each field kept on average; -1: not known
     std::vector<uint64_t> byRecord, scratch;  // a round's entries in file order
@@ -424,8 +424,17 @@ class Table {
   void buildShown() const;
   // The bytes the read-ahead kept of `field` in the record shown from it: for a
   // field held in one run, without null or length flags; the rest of the field is
-  // the blank record's. None otherwise.
-  std::optional<std::string_view> keptField(int field) const;
+  // the blank record's. None otherwise. Inline: the walk's field reads go here first.
+  std::optional<std::string_view> keptField(int field) const {
+    const Ahead& a = ahead_;
+    if (view_.empty() || view_.data() != a.record.data() || static_cast<size_t>(field) >= a.fieldRun.size())
+      return std::nullopt;
+    const int r = a.fieldRun[static_cast<size_t>(field)];
+    if (r < 0) return std::nullopt;
+    readParts_ |= fieldBit(static_cast<size_t>(field));
+    if (a.pending) return a.runBytes[static_cast<size_t>(r)];
+    return std::string_view(a.record).substr(a.runs[static_cast<size_t>(r)].offset, a.filled[static_cast<size_t>(r)]);
+  }
   // Drops the entries read ahead: the walk goes on after the current entry in the
   // tree as it is now (after a write of this open, or a lock).
   void staleAhead();

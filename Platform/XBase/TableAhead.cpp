@@ -108,18 +108,6 @@ void Table::buildShown() const {
   }
 }
 
-std::optional<std::string_view> Table::keptField(int field) const {
-  const Ahead& a = ahead_;
-  if (view_.empty() || view_.data() != a.record.data() || field < 0 || static_cast<size_t>(field) >= a.fieldRun.size())
-    return std::nullopt;
-  const int r = a.fieldRun[static_cast<size_t>(field)];
-  const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-  if (r < 0 || f.nullBit >= 0 || f.varBit >= 0) return std::nullopt;
-  readParts_ |= fieldBit(static_cast<size_t>(field));
-  if (a.pending) return a.runBytes[static_cast<size_t>(r)];
-  return std::string_view(a.record).substr(a.runs[static_cast<size_t>(r)].offset, a.filled[static_cast<size_t>(r)]);
-}
-
 void Table::resetAhead() {
   shown();  // the record shown outlives the entries read ahead
   ahead_.records.clear();
@@ -372,7 +360,8 @@ bool Table::readAhead() {
   a.runBytes.assign(a.runs.size(), {});
   a.fieldRun.assign(header_.fields.size(), -1);
   for (size_t r = 0; r < a.runs.size(); ++r)
-    if (a.runs[r].field) a.fieldRun[*a.runs[r].field] = static_cast<int>(r);
+    if (const std::optional<size_t> f = a.runs[r].field)
+      if (header_.fields[*f].nullBit < 0 && header_.fields[*f].varBit < 0) a.fieldRun[*f] = static_cast<int>(r);
 
   // The entries shown are done with; those read from the tag but not shown (a
   // round cut short) lead the next round. A round takes as many entries as the
