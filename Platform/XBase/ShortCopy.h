@@ -30,11 +30,19 @@ inline void copyShort(char* to, const char* from, size_t n) {
     for (size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
-// Sets n bytes to c.
+// Sets n bytes to c; up to 16 without a call, by overlapping words (a plain loop
+// would be turned into a call).
 inline void fillShort(char* to, char c, size_t n) {
+  const auto overlapping = [to, c, n](auto word) {
+    std::memset(&word, c, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    std::memcpy(to + n - sizeof word, &word, sizeof word);
+  };
   if (n > 16) std::memset(to, c, n);
-  else
-    for (size_t i = 0; i < n; ++i) to[i] = c;
+  else if (n >= 8) overlapping(uint64_t{});
+  else if (n >= 4) overlapping(uint32_t{});
+  else if (n >= 2) overlapping(uint16_t{});
+  else if (n == 1) *to = c;
 }
 
 }  // namespace xb
