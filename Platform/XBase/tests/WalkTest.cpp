@@ -429,8 +429,9 @@ TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
   const auto ord = [](int record) { return (record - 1) * 7919 % kCount; };
   const auto name = [](int record) { return "name" + std::to_string(record); };
   const auto note = [](int record) { return record % 50 == 0 ? std::string(200, static_cast<char>('a' + record % 26)) : ""; };
-  TableFixture f({{"NAME", 'C', 240}, {"ORD", 'N', 8}, {"NOTE", 'C', 250}, {"PAD", 'C', 250}});
-  for (int r = 1; r <= kCount; ++r) f.row({name(r), std::to_string(ord(r)), note(r)});
+  const auto flag = [](int record) { return record % 3 == 0; };
+  TableFixture f({{"NAME", 'C', 240}, {"ORD", 'N', 8}, {"NOTE", 'C', 250}, {"FLAG", 'L', 1}, {"PAD", 'C', 250}});
+  for (int r = 1; r <= kCount; ++r) f.row({name(r), std::to_string(ord(r)), note(r), flag(r) ? "T" : "F"});
   const std::string path = dir.file("large.dbf");
   auto t = f.tag("ORDTAG", "ORD").tag("FEWTAG", "ORD", "ORD < 1000").write(path);
 
@@ -443,6 +444,7 @@ TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
       EXPECT_EQ(t->getText("NAME"), name(r));
       EXPECT_EQ(t->getInteger("ORD"), ord(r));
       EXPECT_EQ(t->getText("NOTE"), note(r)) << "record " << r;
+      EXPECT_EQ(t->getLogical("FLAG"), flag(r)) << "record " << r;  // read from the record put together
       keys.push_back(ord(r));
       if (::testing::Test::HasFailure()) break;
     }
