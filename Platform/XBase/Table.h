@@ -418,6 +418,11 @@ class Table {
   void keepWhole(WholeRead& w, size_t worker);
   bool finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t& kept);
   void keepAverages(const std::vector<uint64_t>& keptSum, size_t records);
+  // Writes the runs of `record` as a round keeps them at `to` (each as its kept
+  // length and bytes), adds each run's kept length to `keptSum`; the bytes written.
+  size_t keepRecord(char* to, const char* record, uint64_t* keptSum) const;
+  // The round's memory made at least `bytes` long.
+  void reserveAhead(size_t bytes);
   void resetAhead();
   bool readAhead();
   // Builds the record shown from the runs of its entry (ahead_.pending).

@@ -168,6 +168,29 @@ void sortByHighHalf(std::vector<uint64_t>& values, std::vector<uint64_t>& scratc
 
 }  // namespace
 
+size_t Table::keepRecord(char* to, const char* record, uint64_t* keptSum) const {
+  const Ahead& a = ahead_;
+  char* const from = to;
+  for (size_t r = 0; r < a.runs.size(); ++r) {
+    const size_t offset = a.runs[r].offset;
+    const size_t n = keptLength(record + offset, blankRecord_.data() + offset, a.runs[r].length);
+    to[0] = static_cast<char>(n & 0xff);
+    to[1] = static_cast<char>(n >> 8);
+    copyShort(to + 2, record + offset, n);
+    to += 2 + n;
+    keptSum[r] += n;
+  }
+  return static_cast<size_t>(to - from);
+}
+
+void Table::reserveAhead(size_t bytes) {
+  Ahead& a = ahead_;
+  if (a.capacity >= bytes) return;
+  a.bytes.reset();  // before the new one, so that the two are never held at once
+  a.bytes.reset(new char[bytes]);  // not cleared: only what is written is read
+  a.capacity = bytes;
+}
+
 // Reading a whole table for a round that may take all its records: each record's
 // runs are kept in file order, on threads of their own, while the walk reads the
 // tag; the walk then helps with what is left. A round that takes all of a large
@@ -179,6 +202,7 @@ struct Table::WholeRead {
   size_t perChunk = 0;    // records a chunk reads
   size_t chunks = 0;
   size_t room = 0;        // bytes the kept runs may take
+  size_t slot = 0;        // the most a record keeps
   std::vector<uint32_t> slotOf;  // each record's kept runs in the round's memory; kNotRead: not kept
   std::atomic<size_t> nextChunk{0};
   std::atomic<size_t> used{0};
@@ -214,14 +238,11 @@ std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot
   w->perChunk = std::max<size_t>(1, kAheadRead / length);
   w->chunks = (records + w->perChunk - 1) / w->perChunk;
   w->room = room;
+  w->slot = slot;
   w->slotOf.assign(records, kNotRead);
   w->errors.resize(workers);
   w->sums.assign(workers, std::vector<uint64_t>(ahead_.runs.size(), 0));
-  if (ahead_.capacity < room) {
-    ahead_.bytes.reset();  // before the new one, so that the two are never held at once
-    ahead_.bytes.reset(new char[room]);  // not cleared: only what is written is read
-    ahead_.capacity = room;
-  }
+  reserveAhead(room);
   if (aheadBuffers_.size() < workers) aheadBuffers_.resize(workers);
   // Worker 0 is the walk's own thread, once it has read the tag.
   for (size_t k = 1; k < workers; ++k) {
@@ -236,17 +257,12 @@ std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot
 
 void Table::keepWhole(WholeRead& w, size_t worker) {
   try {
-    const Ahead& a = ahead_;
-    const size_t length = header_.recordLength, runs = a.runs.size();
-    size_t slot = 0;  // the most a record keeps
-    for (const Ahead::Run& r : a.runs) slot += 2 + r.length;
+    const size_t length = header_.recordLength;
     std::string& buffer = aheadBuffers_[worker];
     buffer.resize(w.perChunk * length);
     // A chunk's kept runs are gathered here first, then placed after those of the
     // chunks before them in one copy. Not cleared: only what is written is read.
-    const std::unique_ptr<char[]> gathered(new char[w.perChunk * slot]);
-    uint64_t* const sums = w.sums[worker].data();
-    const char* const blank = blankRecord_.data();
+    const std::unique_ptr<char[]> gathered(new char[w.perChunk * w.slot]);
     while (!w.stop.load(std::memory_order_relaxed)) {
       const size_t chunk = w.nextChunk.fetch_add(1, std::memory_order_relaxed);
       if (chunk >= w.chunks) return;
@@ -257,16 +273,7 @@ void Table::keepWhole(WholeRead& w, size_t worker) {
       char* to = gathered.get();
       for (size_t i = 0; i < whole; ++i) {
         w.slotOf[first + i] = static_cast<uint32_t>(to - gathered.get());
-        const char* record = buffer.data() + i * length;
-        for (size_t r = 0; r < runs; ++r) {
-          const size_t offset = a.runs[r].offset;
-          const size_t n = keptLength(record + offset, blank + offset, a.runs[r].length);
-          to[0] = static_cast<char>(n & 0xff);
-          to[1] = static_cast<char>(n >> 8);
-          copyShort(to + 2, record + offset, n);
-          to += 2 + n;
-          sums[r] += n;
-        }
+        to += keepRecord(to, buffer.data() + i * length, w.sums[worker].data());
       }
       const size_t total = static_cast<size_t>(to - gathered.get());
       const size_t base = w.used.fetch_add(total, std::memory_order_relaxed);
@@ -276,7 +283,7 @@ void Table::keepWhole(WholeRead& w, size_t worker) {
         w.stop = true;
         return;
       }
-      std::memcpy(a.bytes.get() + base, gathered.get(), total);
+      std::memcpy(ahead_.bytes.get() + base, gathered.get(), total);
       for (size_t i = 0; i < whole; ++i) w.slotOf[first + i] += static_cast<uint32_t>(base);
     }
   } catch (...) {
@@ -461,11 +468,7 @@ bool Table::readAhead() {
       most += part.room;
       part.keptSum.assign(a.runs.size(), 0);
     }
-    if (a.capacity < most) {
-      a.bytes.reset();  // before the new one, so that the two are never held at once
-      a.bytes.reset(new char[most]);  // not cleared: only what is written is read
-      a.capacity = most;
-    }
+    reserveAhead(most);
     if (aheadBuffers_.size() < parts.size()) aheadBuffers_.resize(parts.size());
     const auto keep = [&](KeepPart& part, std::string& buffer) {
       try {
@@ -482,17 +485,7 @@ bool Table::readAhead() {
               return;
             }
             a.at[placeAt(k)] = static_cast<uint32_t>(part.base + part.used);
-            const char* record = buffer.data() + at;
-            for (size_t r = 0; r < a.runs.size(); ++r) {
-              const size_t offset = a.runs[r].offset;
-              const size_t n = keptLength(record + offset, blankRecord_.data() + offset, a.runs[r].length);
-              char* to = a.bytes.get() + part.base + part.used;
-              to[0] = static_cast<char>(n & 0xff);
-              to[1] = static_cast<char>(n >> 8);
-              copyShort(to + 2, record + offset, n);
-              part.used += 2 + n;
-              part.keptSum[r] += n;
-            }
+            part.used += keepRecord(a.bytes.get() + part.base + part.used, buffer.data() + at, part.keptSum.data());
           }
         }
       } catch (...) {
