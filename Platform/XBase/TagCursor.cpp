@@ -173,8 +173,8 @@ const KeyEntry* TagCursor::give() {
 
 size_t TagCursor::nextInto(size_t most, std::vector<uint32_t>& records, std::string& keys) {
   size_t given = 0;
+  replaced_ = 0;
   while (given < most) {
-    replaced_ = 0;
     if (page_ == 0) break;
     const size_t count = leaf_.recNos.size();
     if (at_ >= count) {
@@ -198,6 +198,7 @@ size_t TagCursor::nextInto(size_t most, std::vector<uint32_t>& records, std::str
     lastInLeaf_ = true;
     at_ += n;
     given += n;
+    replaced_ = 0;  // only finding the place again without giving anything is bounded
   }
   return given;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -279,6 +280,48 @@ TEST_F(DeepTagTest, AWalkFindsItsPlaceAgainWhenTheLeavesAfterItAreFreed) {
     std::vector<uint32_t> want;
     for (auto it = here + 1; it != now.end(); ++it) want.push_back(it->second);
     EXPECT_EQ(rest, want);
+  }
+}
+
+// Leaves whose links name themselves (damage): each step finds its place again
+// from the root and meets the same link, so the walk ends in a clear error
+// instead of going round for ever.
+TEST_F(DeepTagTest, AWalkOverLeavesThatDoNotLinkUpEndsInAnError) {
+  table_->close();
+  std::string index = dir_.file("deep.cdx");
+  if (!std::filesystem::exists(index)) index = dir_.file("deep.CDX");
+  std::string bytes;
+  {
+    std::ifstream in(index, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto le32At = [&bytes](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+  };
+  int damaged = 0;
+  for (size_t page = 1024; page + 512 <= bytes.size(); page += 512) {
+    const bool leaf = (static_cast<uint8_t>(bytes[page]) & 2) != 0 && static_cast<uint8_t>(bytes[page + 1]) == 0;
+    // Leaves in the middle of a tag: both neighbours named.
+    if (!leaf || le32At(page + 4) == 0xFFFFFFFF || le32At(page + 8) == 0xFFFFFFFF) continue;
+    for (const size_t link : {page + 4, page + 8})
+      for (int b = 0; b < 4; ++b) bytes[link + static_cast<size_t>(b)] = static_cast<char>(page >> (8 * b));
+    ++damaged;
+  }
+  ASSERT_GT(damaged, 10);
+  {
+    std::ofstream out(index, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  auto damagedTable = Table::open(dir_.file("deep.dbf"));
+  for (const char* tag : {"KEYTAG", "DOWNTAG"}) {
+    SCOPED_TRACE(tag);
+    damagedTable->selectTag(damagedTable->tag(tag));
+    EXPECT_EQ(static_cast<uint32_t>(rt::test::raisedError([&] {
+                for (bool on = damagedTable->top(); on; on = damagedTable->skip()) {
+                }
+              })),
+              0x80040E02u);
   }
 }
 
