@@ -12,8 +12,10 @@ namespace xb {
 
 std::optional<std::string> formatNumber(double value, int width, int decimals) {
   if (!std::isfinite(value) || width < 1 || width > 40 || decimals < 0 || decimals > 18) return std::nullopt;
+  // Rounded to the decimals first where the scaled value is exact in a double;
+  // a larger one has no digits past them to round, and scaling it would lose some.
   const double scale = std::pow(10.0, decimals);
-  double rounded = std::round(value * scale) / scale;
+  double rounded = std::fabs(value) * scale < 0x1p52 ? std::round(value * scale) / scale : value;
   if (rounded == 0) rounded = 0;  // no "-0"
   char buf[128];
   std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, rounded);
