@@ -11,6 +11,8 @@
 // A Table is used by one thread at a time; each thread opens its own.
 #pragma once
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Platform/Runtime/CodePage.h"
@@ -368,6 +371,22 @@ class Table {
   // one, read ahead in file order, as many as kAheadBytes hold of the spans read.
   std::unique_ptr<TagCursor> cursor_;
   uint64_t tagReads_ = 0;  // of cursors dropped
+  // The numbers of a round's entries, read from the bytes kept on a thread of its
+  // own while the walk shows the entries before them: a walk that shows a large
+  // round takes one processor, and reading numbers is much of what it does.
+  struct NumbersAhead {
+    size_t columns = 0, entries = 0;
+    std::unique_ptr<double[]> values;  // entry by column; NaN: read as the walk reads it
+    // Entries from here on have their values written; on a line of its own, as the
+    // thread writes it often.
+    alignas(64) std::atomic<size_t> readyFrom{SIZE_MAX};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~NumbersAhead() {
+      stop = true;
+      if (thread.joinable()) thread.join();
+    }
+  };
   struct Ahead {
     std::vector<uint32_t> records;  // in walk order
     std::string keys;               // their keys, keyLength bytes each
@@ -398,6 +417,10 @@ class Table {
     std::string record;
     std::vector<size_t> filled;
     const char* pending = nullptr;
+    // The numbers of a large round's entries, read on a thread of their own ahead
+    // of the walk; last, so that it stops before the rest goes.
+    std::vector<int> numberColumn;  // each field's column in it; -1: none
+    std::unique_ptr<NumbersAhead> numbers;
   };
   static constexpr uint32_t kNotRead = ~uint32_t{0};
   mutable Ahead ahead_;  // mutable: the record shown is built when first read whole
@@ -440,6 +463,21 @@ class Table {
     if (a.pending) return a.runBytes[static_cast<size_t>(r)];
     return std::string_view(a.record).substr(a.runs[static_cast<size_t>(r)].offset, a.filled[static_cast<size_t>(r)]);
   }
+  // The number of `field` in the entry shown, as the thread reading numbers ahead
+  // read it from the kept bytes; none when it has not, or could not.
+  std::optional<double> numberAhead(int field) const {
+    const Ahead& a = ahead_;
+    if (!a.numbers || a.pos == 0) return std::nullopt;
+    const int column = a.numberColumn[static_cast<size_t>(field)];
+    const size_t entry = a.pos - 1;
+    if (column < 0 || entry < a.numbers->readyFrom.load(std::memory_order_acquire) || entry >= a.numbers->entries)
+      return std::nullopt;
+    const double v = a.numbers->values[entry * a.numbers->columns + static_cast<size_t>(column)];
+    if (std::isnan(v)) return std::nullopt;
+    return v;
+  }
+  // Starts reading the numbers of a large round ahead, with another processor to read on.
+  void startNumbersAhead();
   // Drops the entries read ahead: the walk goes on after the current entry in the
   // tree as it is now (after a write of this open, or a lock).
   void staleAhead();

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <system_error>
 #include <thread>
 
+#include "Platform/Runtime/Convert.h"
 #include "Platform/XBase/BlankTail.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/ShortCopy.h"
@@ -37,6 +40,12 @@ constexpr size_t kPrefetch = 8;
 // of the system's cache goes about twice as fast on two processors as on one.
 constexpr size_t kKeepThreads = 4;
 constexpr size_t kKeepThreadsFrom = 8 * 1024 * 1024;
+// A round of this many entries or more has its numbers read ahead on a thread of
+// its own, as many as kNumbersAheadBytes hold, asking for the bytes of an entry
+// kNumbersPrefetch entries early.
+constexpr size_t kNumbersAheadFrom = 4096;
+constexpr size_t kNumbersAheadBytes = 2 * 1024 * 1024;
+constexpr size_t kNumbersPrefetch = 32;
 
 size_t keepThreads(size_t bytes) {
   if (bytes < kKeepThreadsFrom) return 1;
@@ -110,6 +119,7 @@ void Table::buildShown() const {
 
 void Table::resetAhead() {
   shown();  // the record shown outlives the entries read ahead
+  ahead_.numbers.reset();
   ahead_.records.clear();
   ahead_.keys.clear();
   ahead_.at.clear();
@@ -327,6 +337,7 @@ bool Table::finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t
 bool Table::readAhead() {
   shown();  // the record shown outlives the entries read ahead
   Ahead& a = ahead_;
+  a.numbers.reset();  // it reads the round's bytes: stopped before they change
   const size_t keyLength = cursor_->keyLength();
   const size_t length = header_.recordLength;
 
@@ -406,6 +417,7 @@ bool Table::readAhead() {
   size_t read = 0;  // records kept, for the averages below
   if (whole && finishWholeRead(*whole, keptSum, read)) {
     keepAverages(keptSum, read);
+    startNumbersAhead();
     return true;
   }
   whole.reset();
@@ -519,7 +531,63 @@ bool Table::readAhead() {
 
   read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
   keepAverages(keptSum, read);
+  startNumbersAhead();
   return true;
+}
+
+void Table::startNumbersAhead() {
+  Ahead& a = ahead_;
+  a.numbers.reset();
+  if (a.shown < kNumbersAheadFrom || keepThreads(kKeepThreadsFrom) < 2) return;
+  // A column for each number field kept as it is, in the order of the runs.
+  std::vector<int> columnOfRun(a.runs.size(), -1);
+  a.numberColumn.assign(header_.fields.size(), -1);
+  size_t columns = 0;
+  for (size_t f = 0; f < header_.fields.size(); ++f) {
+    const char type = header_.fields[f].type;
+    if (a.fieldRun[f] >= 0 && (type == 'N' || type == 'F')) {
+      columnOfRun[static_cast<size_t>(a.fieldRun[f])] = static_cast<int>(columns);
+      a.numberColumn[f] = static_cast<int>(columns++);
+    }
+  }
+  if (columns == 0) return;
+  auto n = std::make_unique<NumbersAhead>();
+  n->columns = columns;
+  n->entries = std::min(a.shown, kNumbersAheadBytes / sizeof(double) / columns);
+  n->values.reset(new (std::nothrow) double[n->entries * columns]);
+  if (!n->values) return;  // the walk reads each number itself
+  // The thread reads the round's bytes and places, which stay as they are until
+  // the next round or a reset, and both stop it first.
+  const char* bytes = a.bytes.get();
+  const uint32_t* at = a.at.data();
+  try {
+    n->thread = std::thread([&n = *n, bytes, at, columnOfRun = std::move(columnOfRun)] {
+      // From the last entry back: the walk, coming from the first, meets entries
+      // read long before, and the two never wait for each other.
+      for (size_t i = n.entries; i-- > 0;) {
+        if (i >= kNumbersPrefetch && at[i - kNumbersPrefetch] != kNotRead) __builtin_prefetch(bytes + at[i - kNumbersPrefetch]);
+        if (at[i] != kNotRead) {
+          const char* kept = bytes + at[i];
+          for (const int column : columnOfRun) {
+            const size_t length = le16(kept);
+            if (column >= 0) {
+              // What the walk would read; NaN where it reads more than plain digits.
+              const std::optional<double> v = rt::plainDecimal(std::string_view(kept + 2, length));
+              n.values[i * n.columns + static_cast<size_t>(column)] = v ? *v : std::numeric_limits<double>::quiet_NaN();
+            }
+            kept += 2 + length;
+          }
+        }
+        if (i % 64 == 0) {
+          n.readyFrom.store(i, std::memory_order_release);
+          if (n.stop.load(std::memory_order_relaxed)) return;
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the walk reads each number itself
+  }
+  a.numbers = std::move(n);
 }
 
 void Table::keepAverages(const std::vector<uint64_t>& keptSum, size_t records) {

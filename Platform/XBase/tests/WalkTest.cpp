@@ -464,8 +464,8 @@ TEST(ReadAheadTest, FieldsBeyondTheSixtySecondShowTheirOwnValues) {
 // A table large enough to be read whole while the walk reads the tag (about
 // 10 MB of records with short values in long fields): every record comes once,
 // in key order, with its own values; and so it does when the tag holds only a
-// fourteenth of the records, and when the header counts fewer records than the
-// tag holds.
+// fourteenth of the records, when the header counts fewer records than the tag
+// holds, and when a record is written partway.
 TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
   test::TempDir dir;
   constexpr int kCount = 14000;
@@ -473,8 +473,10 @@ TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
   const auto name = [](int record) { return "name" + std::to_string(record); };
   const auto note = [](int record) { return record % 50 == 0 ? std::string(200, static_cast<char>('a' + record % 26)) : ""; };
   const auto flag = [](int record) { return record % 3 == 0; };
-  TableFixture f({{"NAME", 'C', 240}, {"ORD", 'N', 8}, {"NOTE", 'C', 250}, {"FLAG", 'L', 1}, {"PAD", 'C', 250}});
-  for (int r = 1; r <= kCount; ++r) f.row({name(r), std::to_string(ord(r)), note(r), flag(r) ? "T" : "F"});
+  // Sizes of more digits than a double holds exactly are read another way.
+  const auto size = [](int record) { return std::to_string(record) + (record % 7 == 0 ? "123456789012.25" : ".75"); };
+  TableFixture f({{"NAME", 'C', 240}, {"ORD", 'N', 8}, {"NOTE", 'C', 250}, {"FLAG", 'L', 1}, {"PAD", 'C', 250}, {"SIZE", 'N', 20, 2}});
+  for (int r = 1; r <= kCount; ++r) f.row({name(r), std::to_string(ord(r)), note(r), flag(r) ? "T" : "F", "", size(r)});
   const std::string path = dir.file("large.dbf");
   auto t = f.tag("ORDTAG", "ORD").tag("FEWTAG", "ORD", "ORD < 1000").write(path);
 
@@ -486,6 +488,7 @@ TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
       const int r = static_cast<int>(t->recNo());
       EXPECT_EQ(t->getText("NAME"), name(r));
       EXPECT_EQ(t->getInteger("ORD"), ord(r));
+      EXPECT_EQ(t->getNumber("SIZE"), std::strtod(size(r).c_str(), nullptr)) << "record " << r;
       EXPECT_EQ(t->getText("NOTE"), note(r)) << "record " << r;
       EXPECT_EQ(t->getLogical("FLAG"), flag(r)) << "record " << r;  // read from the record put together
       keys.push_back(ord(r));
@@ -520,6 +523,23 @@ TEST(ReadAheadTest, ALargeTableReadWholeShowsEachRecordOfTheTagOnceInOrder) {
   }
   t = Table::open(path);
   EXPECT_EQ(walk("ORDTAG"), walkOf(12000));
+
+  // A number written partway through the round shows, and the walk goes on after
+  // that record with the others' own.
+  t->selectTag(t->tag("ORDTAG"));
+  std::vector<int> keys;
+  for (bool on = t->top(); on; on = t->skip()) {
+    const int r = static_cast<int>(t->recNo());
+    if (keys.size() == 5000) {
+      t->setNumber("SIZE", 1.5);
+      EXPECT_EQ(t->getNumber("SIZE"), 1.5);
+    } else {
+      EXPECT_EQ(t->getNumber("SIZE"), std::strtod(size(r).c_str(), nullptr)) << "record " << r;
+    }
+    keys.push_back(ord(r));
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(keys, walkOf(12000));
 }
 
 }  // namespace
