@@ -376,7 +376,7 @@ class Table {
   // round takes one processor, and reading numbers is much of what it does.
   struct NumbersAhead {
     size_t columns = 0, entries = 0;
-    std::unique_ptr<double[]> values;  // entry by column; NaN: read as the walk reads it
+    std::unique_ptr<double[]> values;  // entry by column; NaN: the walk reads it itself
     // Entries from here on have their values written; on a line of its own, as the
     // thread writes it often.
     alignas(64) std::atomic<size_t> readyFrom{SIZE_MAX};

@@ -13,9 +13,9 @@
 #include <system_error>
 #include <thread>
 
-#include "Platform/Runtime/Convert.h"
 #include "Platform/XBase/BlankTail.h"
 #include "Platform/XBase/ByteOrder.h"
+#include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/ShortCopy.h"
 
 namespace xb {
@@ -571,9 +571,14 @@ void Table::startNumbersAhead() {
           for (const int column : columnOfRun) {
             const size_t length = le16(kept);
             if (column >= 0) {
-              // What the walk would read; NaN where it reads more than plain digits.
-              const std::optional<double> v = rt::plainDecimal(std::string_view(kept + 2, length));
-              n.values[i * n.columns + static_cast<size_t>(column)] = v ? *v : std::numeric_limits<double>::quiet_NaN();
+              // What the walk would read. Nothing may leave the thread: NaN if
+              // reading raises, and the walk reads that one itself.
+              double v = std::numeric_limits<double>::quiet_NaN();
+              try {
+                v = parseNumber(std::string_view(kept + 2, length));
+              } catch (...) {
+              }
+              n.values[i * n.columns + static_cast<size_t>(column)] = v;
             }
             kept += 2 + length;
           }
