@@ -17,6 +17,7 @@
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
+#include "Platform/System/CaseIndex.h"
 #include "Platform/System/FileError.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/Path.h"
@@ -55,6 +56,7 @@ WallTime wallTimeOf(const struct timespec& ts) {
 // Names in `folder`, as stored, in readdir order.
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
+  detail::countFolderListing();
   DirHandle dir(opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) return names;
   while (dirent* e = readdir(dir.get())) {
@@ -222,10 +224,8 @@ std::string resolvePath(const std::string& path) {
     std::string part = path.substr(pos, next - pos);
     std::string candidate = joinPath(current, part);
     if (!part.empty() && part != "." && part != ".." && !lstatOf(candidate, st)) {
-      std::vector<std::string> names = namesIn(current);
-      std::sort(names.begin(), names.end());
-      auto match = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return rt::equalsNoCase(n, part); });
-      if (match == names.end()) return joinPath(current, path.substr(pos));  // nothing further to resolve
+      const std::optional<std::string> match = findNameNoCase(current, part);
+      if (!match) return joinPath(current, path.substr(pos));  // nothing further to resolve
       candidate = joinPath(current, *match);
     }
     current = candidate;
