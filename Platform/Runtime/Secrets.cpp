@@ -1,6 +1,7 @@
 // What counts as a secret: names and values compared without regard to letter case.
 #include "Platform/Runtime/Secrets.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -45,16 +46,35 @@ bool hasUrlPassword(std::string_view value) {
   return false;
 }
 
+// "Pass" anywhere in a name ("DBPASS", "SmtpPass", "Passcode", "Passwort") but
+// within the ordinary words that hold it ("Bypass", "Compass", "Passenger").
+bool hasCredentialPass(std::string_view name) {
+  static constexpr std::array<std::string_view, 14> kOrdinary{
+      "bypass",  "compass", "overpass", "underpass", "trespass", "surpass", "passenger",
+      "passage", "passive", "passion",  "passport",  "impasse",  "passing", "passthrough"};
+  std::string text = lcase(name);
+  for (std::string_view word : kOrdinary) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+      text.replace(at, word.size(), std::string(word.size(), ' '));
+    }
+  }
+  return text.find("pass") != std::string::npos;
+}
+
 }  // namespace
 
 bool isSecretName(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kParts{"password", "passwd", "passphrase", "pwd",
-                                                          "secret",   "token",  "apikey"};
+  static constexpr std::array<std::string_view, 8> kParts{"password", "passwd", "passphrase", "pwd",
+                                                          "secret",   "token",  "apikey",     "kennwort"};
   for (std::string_view part : kParts) {
     if (contains(name, part)) return true;
   }
-  // "Pass" and "Key" only as words: "DB Pass", "API_KEY", but not "Passenger" or "Monkey".
-  return hasWord(name, "key") || hasWord(name, "pass");
+  // Short forms only as words of their own: "DB_PW", "PIN", "API_KEY", but not
+  // "Pinned", "Monkey" or "Keyboard".
+  for (std::string_view word : {"key", "pw", "pin"}) {
+    if (hasWord(name, word)) return true;
+  }
+  return hasCredentialPass(name);
 }
 
 bool isSecretValue(std::string_view value) {
@@ -63,7 +83,18 @@ bool isSecretValue(std::string_view value) {
   for (char c : value) {
     if (c != ' ' && c != '\t') compact += c;
   }
-  return contains(compact, "pwd=") || contains(compact, "password=") || hasUrlPassword(value);
+  // Items of a connection string ("UID=sa;PWD=x") or of a URL's query
+  // ("?user=a&token=x"): an item whose name is a secret's carries one.
+  for (const std::string& item : split(compact, ";")) {
+    for (size_t start = 0; start <= item.size();) {
+      const size_t end = std::min(item.find_first_of("?&,\r\n", start), item.size());
+      const std::string_view part = std::string_view(item).substr(start, end - start);
+      const size_t eq = part.find('=');
+      if (eq != std::string_view::npos && eq > 0 && isSecretName(part.substr(0, eq))) return true;
+      start = end + 1;
+    }
+  }
+  return hasUrlPassword(value);
 }
 
 std::string shownValue(std::string_view name, std::string_view value) {

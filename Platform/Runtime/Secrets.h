@@ -12,14 +12,17 @@ namespace rt {
 inline constexpr const char* kSecretMask = "********";
 
 // True for a name that holds a credential: it contains "password", "passwd",
-// "passphrase", "pwd", "secret", "token" or "apikey" (any letter case), or has
-// "key" or "pass" as a word of its own ("Key", "API_KEY", "ApiKey", "DB Pass";
-// not "Keyboard", "Monkey" or "Passenger").
+// "passphrase", "pwd", "secret", "token", "apikey" or "kennwort" (any letter case);
+// or "pass" outside the ordinary words that hold it ("DBPASS", "SmtpPass",
+// "Passcode", "Passwort"; not "Bypass", "Compass" or "Passenger"); or has "key",
+// "pw" or "pin" as a word of its own ("API_KEY", "ApiKey", "DB_PW", "PIN"; not
+// "Keyboard", "Monkey" or "Pinned").
 bool isSecretName(std::string_view name);
 
 // True for a value that carries a credential whatever its name: a connection
-// string with "pwd=" or "password=" in it (any letter case, blanks before "=" too),
-// or a URL with a password in its user part ("https://user:pw@host").
+// string or URL query with an item named as a secret ("PWD=", "Pass=", "token=",
+// "?token=" in a URL; any letter case, blanks before "=" too), or a URL with a
+// password in its user part ("https://user:pw@host").
 bool isSecretValue(std::string_view value);
 
 // The value as a log or window may show it: the mask when the name or the value

@@ -17,16 +17,34 @@ TEST(SecretsTest, NamesThatHoldCredentials) {
       {"KEYFIELD", false},      {"Destination", false}, {"", false},          {"Title", false},
       {"APIKEY", true},         {"DB Pass", true},      {"Passphrase", true}, {"db_pass", true},
       {"SmtpPass", true},       {"Passenger", false},   {"Bypass", false},    {"Compass", false},
+      {"DBPASS", true},         {"PW", true},           {"DB_PW", true},      {"Passcode", true},
+      {"PIN", true},            {"Passwort", true},     {"UserPin", true},    {"Kennwort", true},
+      {"Pinned", false},        {"Spinner", false},     {"Power", false},     {"Compassion", false},
+      {"Passive Mode", false},  {"PassportNo", false},  {"Printer", false},   {"Shipping", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isSecretName(c.name), c.secret) << c.name;
 }
 
-TEST(SecretsTest, ConnectionStringsAreSecretWhateverTheirName) {
-  EXPECT_TRUE(isSecretValue("Driver=x;UID=admin;PWD=hunter2"));
-  EXPECT_TRUE(isSecretValue("server=db; Password = s3cret"));
-  EXPECT_TRUE(isSecretValue("password="));
-  EXPECT_FALSE(isSecretValue("Driver=x;UID=admin"));
-  EXPECT_FALSE(isSecretValue("my password is long"));
+TEST(SecretsTest, ConnectionStringsAndQueriesWithASecretItemAreSecretWhateverTheirName) {
+  struct Case {
+    const char* value;
+    bool secret;
+  };
+  const Case cases[] = {
+      {"Driver=x;UID=admin;PWD=hunter2", true},
+      {"server=db; Password = s3cret", true},
+      {"password=", true},
+      {"host=db;passwd=x", true},
+      {"Server=db;User=sa;Pass=x", true},
+      {"token=abc", true},
+      {"https://hub.example/api?token=abc", true},
+      {"https://hub.example/api?user=a&token=abc", true},
+      {"https://hub.example/api?page=2&sort=name", false},
+      {"Driver=x;UID=admin", false},
+      {"my password is long", false},
+      {"Bypass=1;Compass=north", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isSecretValue(c.value), c.secret) << c.value;
 }
 
 TEST(SecretsTest, AUrlWithAPasswordInItsUserPartIsSecret) {
