@@ -26,6 +26,20 @@ TEST(HubCheckTest, HubFolderMustExistAndTakeTheWriteTest) {
   EXPECT_FALSE(sys::pathExists(hub.at(sys::computerName() + ".TST")));
 }
 
+// The test file holds the test's own text while it exists: a file the hub
+// refuses to delete keeps it, and the next check removes it.
+TEST(HubCheckTest, TheWriteTestWritesItsText) {
+  HubFixture hub;
+  const std::string testFile = hub.at(sys::computerName() + ".TST");
+  {
+    sys::ScopedFault kept(sys::Fault::RefuseDelete, testFile);
+    EXPECT_EQ(ValidateHub(hub.path(), true), result::Success);
+  }
+  EXPECT_EQ(sys::readFile(testFile), "This is only a test");
+  EXPECT_EQ(ValidateHub(hub.path(), true), result::Success);
+  EXPECT_FALSE(sys::pathExists(testFile));
+}
+
 TEST(HubCheckTest, ReadOnlyHubFailsOnlyTheWriteTest) {
   HubFixture hub;
   sys::ScopedFault readOnly(sys::Fault::ReadOnlyFolder, hub.path());

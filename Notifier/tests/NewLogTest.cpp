@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "Notifier/ResultCodes.h"
+#include "Notifier/SearchKey.h"
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/XBase/Fixture.h"
 
 namespace notifier {
 namespace {
@@ -270,6 +274,36 @@ TEST_F(NewLogTest, FindActiveDocMatchesWholeNamesInTheWorkflow) {
   EXPECT_EQ(FindActiveDoc("WF", "OC42", block, hub_.path()), result::NoActiveDocRow);
   EXPECT_EQ(FindActiveDoc("WF1", "OC", block, hub_.path()), result::NoActiveDocRow);
   EXPECT_EQ(FindActiveDoc("WF1", std::string(256, 'x'), block, hub_.path()), result::SearchKeyFailed);
+}
+
+// A key is its value padded to the field's width, never beyond 236 characters,
+// with widths counted in characters of the table's code page; a longer value is
+// kept whole up to 255 characters.
+TEST(SearchKeyTest, AKeyIsPaddedToItsFieldButNoFurtherThan236) {
+  const std::string dir = sys::createWorkingFolder("searchkey");
+  {
+    auto table = xb::TableFixture({{"SHORT", 'C', 10}, {"WIDE", 'C', 250}}).write(dir + "/KEYS.DBF");
+    struct Case {
+      const char* field;
+      std::string value;
+      std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {"SHORT", "OC42", "OC42      "},
+        {"SHORT", "Ärger", "Ärger     "},
+        {"SHORT", std::string(12, 'x'), std::string(12, 'x')},
+        {"WIDE", "OC42", "OC42" + std::string(232, ' ')},
+        {"WIDE", std::string(240, 'x'), std::string(240, 'x')},
+        {"WIDE", std::string(255, 'x'), std::string(255, 'x')},
+        {"WIDE", std::string(256, 'x'), std::nullopt},
+        {"NOSUCH", "OC42", std::nullopt},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value.size()));
+      EXPECT_EQ(MakeFieldKey(*table, c.field, c.value), c.key);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(NewLogTest, QuotesInNamesCannotWidenTheSearch) {

@@ -241,6 +241,11 @@ TEST_F(ProtocolTest, PropertyBagEntriesAndTheirDefaults) {
   EXPECT_EQ(frame->get_HelpFileName(), "");
   EXPECT_FALSE(frame->get_ReleaseScriptName());
 
+  // An empty name leaves one blank as the form's caption.
+  frame->put_ScriptName("");
+  EXPECT_EQ(frame->get_ScriptName(), "");
+  EXPECT_EQ(form->Caption(), " ");
+
   frame->put_HelpFileName("guide.chm");
   frame->put_ScriptName("PDF Setup");
   frame->put_ReleaseScriptName(true);

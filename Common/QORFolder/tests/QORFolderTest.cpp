@@ -198,6 +198,19 @@ TEST_F(FolderTest, ADisabledControlChangesNothingAndLooksGrey) {
   EXPECT_EQ(tree().Nodes().Item(rt::Variant(int32_t{1})).Image().asLong(), 2);
   EXPECT_TRUE(addButton().Enabled());
   EXPECT_TRUE(deleteButton().Enabled());
+
+  // Enabled again, the buttons follow the limits, not only the switch.
+  folder->put_MinCount(2);
+  folder->put_Enabled(false);
+  folder->put_Enabled(true);
+  EXPECT_TRUE(addButton().Enabled());
+  EXPECT_FALSE(deleteButton().Enabled());
+  folder->put_MinCount(0);
+  folder->put_MaxCount(2);
+  folder->put_Enabled(false);
+  folder->put_Enabled(true);
+  EXPECT_FALSE(addButton().Enabled());
+  EXPECT_TRUE(deleteButton().Enabled());
 }
 
 TEST_F(FolderTest, TheButtonsAskTheHostThenChange) {

@@ -84,6 +84,10 @@ TEST_F(DisplayTest, EachKindOfSourceHasItsText) {
     EXPECT_EQ(data(i).font().Bold, cases[i].bold);
     EXPECT_EQ(caption(i).Text(), "C" + std::to_string(i));
   }
+  // Written captions stand left, numbers centred.
+  for (int16_t i = 0; i < 9; ++i) EXPECT_EQ(caption(i).Alignment(), 0) << i;
+  grid->put_AutoCaptionSeq(true);
+  for (int16_t i = 0; i < 9; ++i) EXPECT_EQ(caption(i).Alignment(), 2) << i;
 }
 
 TEST_F(DisplayTest, EmptySlotsReadNoneWhenFilledToTheMaximum) {

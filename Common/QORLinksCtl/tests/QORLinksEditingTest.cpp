@@ -85,6 +85,13 @@ TEST_F(EditingTest, PageKeysMoveAWindowAtATime) {
   grid->EnsureVisible(3);
   user.pressKey(*form, key::PageUp);
   EXPECT_EQ(grid->get_LinkSelected(), 0);
+  // A list shorter than the window: Page Down reaches its last row.
+  grid->RemoveAll();
+  rows(3);
+  user.click(data(0));
+  user.pressKey(*form, key::PageDown);
+  EXPECT_EQ(grid->get_LinkSelected(), 2);
+  EXPECT_TRUE(data(2).hasFocus());
 }
 
 TEST_F(EditingTest, EscAndCtrlZUndoTypingWithoutAnEvent) {

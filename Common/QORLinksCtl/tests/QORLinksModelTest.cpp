@@ -103,6 +103,23 @@ TEST_F(ModelTest, NumberedRowsTakeTheirPositionAsCaptionAndDestination) {
   EXPECT_EQ(grid->get_Link(1)->get_Caption(), "2");
 }
 
+// Switching numbering on renumbers the rows already there, shows it and tells
+// the host; switching it off leaves the numbers.
+TEST_F(ModelTest, NumberingSwitchedOnRenumbersTheRowsAlreadyThere) {
+  grid->Add("a", 0, "Title", "Title");
+  grid->Add("b", 0, "Subject", "Subj");
+  std::vector<std::string> changed;
+  uc->PropertyChangedNotify.connect([&](const std::string& name) { changed.push_back(name); });
+  grid->put_AutoCaptionSeq(true);
+  EXPECT_EQ(destinations(), (Strings{"1", "2"}));
+  EXPECT_EQ(grid->get_Link(1)->get_Caption(), "2");
+  EXPECT_EQ(caption(1).Text(), "2");
+  EXPECT_EQ(changed, (Strings{"AutoCaptionSeq"}));
+  grid->put_AutoCaptionSeq(false);
+  EXPECT_EQ(destinations(), (Strings{"1", "2"}));
+  EXPECT_EQ(grid->get_Link(0)->get_Caption(), "1");
+}
+
 TEST_F(ModelTest, TheFirstRowIsSelectedAndEventsComeInOrderAroundAHandlerThatCallsBack) {
   // A Change handler of the first add adds a row of its own; its BeforeChange sees
   // the grid with the first row, its Change with both.

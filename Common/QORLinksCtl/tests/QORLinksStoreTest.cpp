@@ -65,6 +65,7 @@ TYPED_TEST(PersistenceTest, RowsRoundTripWithAndWithoutAPrefix) {
                                                        {"Vendor", 0, "Hdr::Title"},
                                                        {"Fixed text", 1, "Hdr::Subject"},
                                                        {"", -1, "Hdr::Keywords"}}));
+  setup->Links()->Add("Bare", 0, "Hdr::");  // the prefix and nothing after it
   auto again = this->setups.reopen(setup);
 
   // The shared library's helpers read what the grid saved.
@@ -85,7 +86,8 @@ TYPED_TEST(PersistenceTest, RowsRoundTripWithAndWithoutAPrefix) {
   this->grid->AutoLoad(again->Links().get(), "HDR");  // nor does the prefix in other letter case
   EXPECT_EQ(this->grid->get_LinkCount(), 0);
   this->grid->AutoLoad(again->Links().get(), "");  // no prefix takes every link whole
-  EXPECT_EQ(this->destinations(), (Strings{"QORBATCHID", "Hdr::Title", "Hdr::Subject", "Hdr::Keywords"}));
+  EXPECT_EQ(this->destinations(),
+            (Strings{"QORBATCHID", "Hdr::Title", "Hdr::Subject", "Hdr::Keywords", "Hdr::"}));
 }
 
 TYPED_TEST(PersistenceTest, NumberedRowsDeletedFromTheGridLeaveNoPhantomLinks) {
@@ -225,7 +227,9 @@ TEST_F(PropertyBagTest, SettersCheckTheirRangesAndTellTheHost) {
   EXPECT_TRUE(changed.empty());  // the text limit is not announced
   grid->put_VisibleTitle(false);
   grid->put_MaxLinks(-1);
-  EXPECT_EQ(changed, (Strings{"VisibleTitle", "MaxLinks"}));
+  grid->put_FillToMaxRows(false);
+  grid->put_LinkCaptionWidth(1200);
+  EXPECT_EQ(changed, (Strings{"VisibleTitle", "MaxLinks", "FillToMaxRows", "LinkCaptionWidth"}));
 
   // The text width widens the whole control; the caption width does not.
   show();
@@ -235,6 +239,7 @@ TEST_F(PropertyBagTest, SettersCheckTheirRangesAndTellTheHost) {
   EXPECT_EQ(uc->Width(), width + 500);
   grid->put_LinkCaptionWidth(1000);
   EXPECT_EQ(uc->Width(), width + 500);
+  EXPECT_EQ(caption(0).Width(), 1000);  // repainted at once
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ class Panel3Test : public PanelTest<_QORPdf3> {
 };
 
 TEST_F(Panel3Test, ANewDocumentClassShowsTheDefaultsWithoutAChange) {
+  // A panel just created already shows the first page content and English (US).
+  EXPECT_EQ(combo("cmbPageContent").ListIndex(), 0);
+  EXPECT_EQ(combo("cmbLanguage").ListIndex(), 3);
+  EXPECT_EQ(combo("cmbLanguage").Text(), "English (US)");
   initNew(*setup);
   ASSERT_EQ(user.requests(forms::ScriptedUser::Request::MessageBox).size(), 1u);
   EXPECT_EQ(combo("cmbPageContent").Text(), "Formatted Text & Graphics");
@@ -155,6 +159,11 @@ TEST_F(Panel3Test, ImageOnlyDisablesTheTwentyTaggedControlsAndPicksItsWorkflow) 
   EXPECT_EQ(disabledTagged(), 20);
   EXPECT_EQ(combo("cmbWorkflow").Text(), "PDF Image Only");
   EXPECT_TRUE(combo("cmbWorkflow").Enabled());
+  // Picked again while it is the stored page content (the list's click without a
+  // change of index), it still picks its workflow.
+  user.select(combo("cmbWorkflow"), indexOf(combo("cmbWorkflow"), "Searchable"));
+  combo("cmbPageContent").Click();
+  EXPECT_EQ(combo("cmbWorkflow").Text(), "PDF Image Only");
   user.select(combo("cmbPageContent"), 1);
   EXPECT_EQ(disabledTagged(), 0);
 
@@ -356,6 +365,22 @@ TEST_F(Panel3Test, RegisteredElementsAreDisabledDuringALookupAndGetTheirStatesBa
   EXPECT_TRUE(okButton->enabled);
   EXPECT_EQ(wasOff->writes, (std::vector<bool>{false}));
   EXPECT_FALSE(wasOff->enabled);
+  // The lookup of a stored hub during Init leaves them alone too.
+  okButton->writes.clear();
+  wasOff->writes.clear();
+  panel->put_WatchedFolder("/watched");
+  panel->put_PDFOutputFolder("/out");
+  panel->put_PDFInputImageType(995);
+  panel->Apply(setup.get());
+  reset();
+  for (auto& b : {okButton, wasOff}) {
+    rt::Variant v{rt::Ref<rt::Object>(b)};
+    panel->DisableElementDuringHubSearch(v);
+  }
+  panel->Init(setup.get());
+  ASSERT_EQ(combo("cmbWorkflow").ListCount(), 2);
+  EXPECT_TRUE(okButton->writes.empty());
+  EXPECT_TRUE(wasOff->writes.empty());
 }
 
 TEST_F(Panel3Test, ANestedLookupLeavesTheHostsButtonEnabled) {
@@ -379,6 +404,27 @@ TEST_F(Panel3Test, ANestedLookupLeavesTheHostsButtonEnabled) {
   // The hub typed last is the one stored and listed, whatever the lookup under way found.
   EXPECT_EQ(panel->get_WorkgroupHub(), hubB);
   EXPECT_EQ(items(combo("cmbWorkflow")), (Strings{"Other"}));
+}
+
+// After a browse, chosen or cancelled, the caret stands after the folder's last
+// character and the box has the focus.
+TEST_F(Panel3Test, BrowsingLeavesTheCaretAtTheEndOfTheBox) {
+  makeValid();
+  auto& watched = box("txtWatchedFolder");
+  auto& button = host->control<forms::CommandButton>("cmdBrowseWatch");
+  watched.setSelStart(0);
+  user.chooseFolder("/watched/incoming");
+  user.click(button);
+  EXPECT_EQ(watched.Text(), "/watched/incoming");
+  EXPECT_EQ(watched.SelStart(), 17);
+  EXPECT_TRUE(watched.hasFocus());
+  watched.setSelStart(3);
+  host->ok->SetFocus();
+  user.cancelFolderDialog();
+  user.click(button);
+  EXPECT_EQ(watched.Text(), "/watched/incoming");
+  EXPECT_EQ(watched.SelStart(), 17);
+  EXPECT_TRUE(watched.hasFocus());
 }
 
 TEST_F(Panel3Test, ShiftTabIntoThePanelLandsOnItsLastControl) {

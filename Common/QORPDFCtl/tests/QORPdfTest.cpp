@@ -25,6 +25,9 @@ class Panel2Test : public PanelTest<_QORPdf> {
 };
 
 TEST_F(Panel2Test, ANewDocumentClassShowsTheDefaultsSwitchedOffWithoutAChange) {
+  // Init hides the grid's buttons and scroll bar whatever was set on it before.
+  grid()->put_VisibleButtons(true);
+  grid()->put_VisibleScrollBar(true);
   panel->Init(setup.get());
   host->form->Show();
   EXPECT_EQ(combo("cmbOutputFormatType").Text(), "Image Only PDF");
@@ -37,6 +40,8 @@ TEST_F(Panel2Test, ANewDocumentClassShowsTheDefaultsSwitchedOffWithoutAChange) {
   }
   EXPECT_EQ(grid()->get_LinkCount(), 4);
   EXPECT_EQ(grid()->get_Link(2)->get_Destination(), "PDF Author Header Link");
+  EXPECT_FALSE(grid()->get_VisibleButtons());
+  EXPECT_FALSE(grid()->get_VisibleScrollBar());
   EXPECT_FALSE(panel->get_Enabled());
   EXPECT_FALSE(combo("cmbAccuracy").Enabled());
   EXPECT_TRUE(host->events.empty());

@@ -283,6 +283,38 @@ TEST_F(ClsQORPdfBackTest, TheServerIsGivenTheSettingsAndAtMostFifteenImagesAGrou
   }
 }
 
+// Each orientation and suspect switch is its own bit of the server's options;
+// 180 and 270 are not in the order of the switches.
+TEST_F(ClsQORPdfBackTest, EachOrientationAndSuspectSwitchSetsItsOwnBit) {
+  struct Case {
+    const char* what;
+    std::function<void(clsQORPdfBack&)> set;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"90", [](clsQORPdfBack& b) { b.Orientation0 = false; b.Orientation90 = true; }, "orientOpts=2"},
+      {"180", [](clsQORPdfBack& b) { b.Orientation0 = false; b.Orientation180 = true; }, "orientOpts=8"},
+      {"270", [](clsQORPdfBack& b) { b.Orientation0 = false; b.Orientation270 = true; }, "orientOpts=4"},
+      {"all four", [](clsQORPdfBack& b) { b.Orientation90 = b.Orientation180 = b.Orientation270 = true; },
+       "orientOpts=15"},
+      {"low OCR confidence", [](clsQORPdfBack& b) { b.LowOCRConfidence = true; }, "suspectPrefs=1"},
+      {"word not in dictionary", [](clsQORPdfBack& b) { b.WordNotInDictionary = true; }, "suspectPrefs=2"},
+      {"low font confidence", [](clsQORPdfBack& b) { b.LowFontConfidence = true; }, "suspectPrefs=4"},
+      {"mixed case", [](clsQORPdfBack& b) { b.MixedCase = true; }, "suspectPrefs=8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto back = prepared(1);
+    c.set(*back);
+    folvex::startServerJournal();
+    back->CreatePDFFile();
+    const std::vector<std::string> calls = folvex::serverJournal();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string(c.call)), 1);
+    folvex::stopServerJournal();
+    back->DeletePDFWorkingDirectory();
+  }
+}
+
 TEST_F(ClsQORPdfBackTest, AServerFailurePassesThroughWithTheServersTextAndTheWorkingDirectoryGoes) {
   auto back = prepared(3);
   folvex::ScopedServerFault fault("ProcessFile", folvex::code::FileIO, 1);
@@ -323,7 +355,15 @@ TEST_F(ClsQORPdfBackTest, MergeFailuresGiveTheirCodesAndTheCurrentFolderIsRestor
   };
   const Case cases[] = {
       {"exit 0", code::AnswerMissing, "1010"},
+      {"printf '\"n\",1\\r\\n' > topryns.dat", static_cast<int32_t>(0x80040201u),
+       "PDF Toolkit Load Error in Stitch.exe"},
       {"printf '\"n\",3\\r\\n' > topryns.dat", code::StitchFile1, "File1 Could Not Be Read in Stitch.exe"},
+      {"printf '\"n\",4\\r\\n' > topryns.dat", static_cast<int32_t>(0x80040204u),
+       "File2 Could Not Be Read in Stitch.exe"},
+      {"printf '\"n\",8\\r\\n' > topryns.dat", static_cast<int32_t>(0x80040208u),
+       "PDF Toolkit General Failure in Stitch.exe"},
+      {"printf '\"n\",9\\r\\n' > topryns.dat", static_cast<int32_t>(0x80040209u),
+       "PDF Toolkit Couldn't Be Initialized in Stitch.exe"},
       {"printf '\"n\",7\\r\\n' > topryns.dat", code::StitchUnknown, "Unknown Error in Stitch.exe"},
       {"", code::SemaphorePresent, "File2 Could Not Be Read in Stitch.exe"},
   };

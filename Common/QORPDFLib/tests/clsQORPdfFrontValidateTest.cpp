@@ -59,6 +59,30 @@ TEST(clsQORPdfFrontValidateTest, Version3RulesInTheirOrder) {
        },
        QOR_ERR_WORKGROUP_HUB},
       {"no output folder", [](auto& f) { f.put_OutputFolder(""); }, QOR_ERR_OUTPUT_FOLDER},
+      {"watched folder before output folder",
+       [](auto& f) {
+         f.put_OutputFolder("");
+         f.put_WatchedFolder("");
+       },
+       static_cast<int32_t>(0x80040219u)},
+      {"output folder before workflow",
+       [](auto& f) {
+         f.put_Workflow("");
+         f.put_OutputFolder("");
+       },
+       static_cast<int32_t>(0x8004021Au)},
+      {"workflow before image only",
+       [](auto& f) {
+         f.put_PageContent("Image Only");
+         f.put_Workflow("");
+       },
+       static_cast<int32_t>(0x8004021Cu)},
+      {"image only before image type",
+       [](auto& f) {
+         f.put_InputImageType(994);
+         f.put_PageContent("Image Only");
+       },
+       static_cast<int32_t>(0x8004021Du)},
       {"no workflow", [](auto& f) { f.put_Workflow(""); }, QOR_ERR_WORKFLOW},
       {"image only needs its workflow", [](auto& f) { f.put_PageContent("Image Only"); }, QOR_ERR_PDF_IMAGE_ONLY},
       {"workflow name letter case counts",

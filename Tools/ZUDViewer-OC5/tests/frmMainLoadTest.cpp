@@ -159,7 +159,8 @@ TEST_F(EditorTest, ASetupThatCannotBeOpenedIsReportedAndLeavesNoFieldsOfAnother)
   auto boxes = messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "ZUDViewer");
-  EXPECT_NE(boxes[0].text.find("Source: "), std::string::npos);
+  // The box ends in the failure's own source, the capture database here.
+  EXPECT_TRUE(boxes[0].text.ends_with("\r\n\r\nSource: OrvDB")) << boxes[0].text;
   EXPECT_EQ(f.txtDocClassName.Text(), "");
   EXPECT_EQ(f.txtPassword.Text(), "");
   EXPECT_EQ(f.links()->get_LinkCount(), 0);

@@ -151,6 +151,11 @@ class WrapperTest : public ::testing::Test {
     return !database().query("SELECT 1 FROM batches WHERE name=? AND locked_by IS NOT NULL", {batch}).empty();
   }
   std::vector<std::string> takeLog() { return std::exchange(log_, {}); }
+  // The last line written since the log was last taken; "<no line>" when none was.
+  std::string takeLastLine() {
+    std::vector<std::string> lines = takeLog();
+    return lines.empty() ? "<no line>" : lines.back();
+  }
 
   // Small page images, each told apart by its width.
   static std::string samplePage(int width, bool jpeg) {

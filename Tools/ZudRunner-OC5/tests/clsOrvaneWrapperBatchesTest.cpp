@@ -191,7 +191,7 @@ TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Changing Batch State.", "Change batch " + name + " to READY "}));
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchReady}));
   w->ChangeBatchState(kBatchSuspended);
-  EXPECT_EQ(takeLog().back(), "Change batch " + name + " to  SUSPENDED");
+  EXPECT_EQ(takeLastLine(), "Change batch " + name + " to  SUSPENDED");
   // The state is handed on as a 16-bit number: one beyond overflows (6) before the
   // batch is locked, and the batch stays as it was.
   EXPECT_EQ(raisedError([&] { w->ChangeBatchState(70000); }).number, 6);
@@ -207,6 +207,22 @@ TEST_F(WrapperTest, StateChangesAndMovesKeepTheBatchWhereTheySay) {
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Moving batch " + transfer + " to  SUSPENDED in next queue."}));
   EXPECT_EQ(placeOf(transfer).first, kProcessRelease);
   EXPECT_EQ(w->ActiveBatchInfo->get_Name(), transfer);
+
+  // Accounts: queues 1, 7, 8; a batch already beyond the release queue is still
+  // handed on from its own queue.
+  w->SetActiveBatchDef("Accounts");
+  const std::string beyond = w->CreateNewScanBatch(1, 1);
+  {
+    auto batches = w->batchDatabase();
+    batches->UnlockBatch(batches->LockBatch(batches->FindBatch(beyond), kProcessRelease), kBatchSuspended,
+                         kDispositionNextQueue);
+  }
+  ASSERT_EQ(placeOf(beyond).first, 8);
+  takeLog();
+  // Handed on from the last queue it is no batch of the release queue, so it
+  // cannot be made the active batch.
+  EXPECT_EQ(raisedError([&] { w->MoveToRelease(beyond); }).description, "Unknown batch name");
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Moving batch " + beyond + " to  SUSPENDED in next queue."}));
 
   // Held by another process in its queue: the move stops with the error.
   w->SetActiveBatchDef("Transfers");
@@ -295,6 +311,25 @@ TEST_F(WrapperTest, ReleaseRunsEachDocumentThroughItsOwnClassesScript) {
   }
 }
 
+// A released batch that is not kept gives way to the first batch its class has
+// left; with none left the released one stays the active batch.
+TEST_F(WrapperTest, ABatchReleasedWithoutKeepingGivesWayToTheFirstBatchOfItsClass) {
+  auto w = wrapper();
+  const std::string first = w->CreateNewScanBatch(1, 1);
+  const std::string second = w->CreateNewScanBatch(1, 1);
+  const std::string third = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(second);
+  w->ReleaseBatch(false);
+  EXPECT_EQ(placeOf(second).first, 0);
+  EXPECT_EQ(w->ActiveBatchInfo->get_Name(), first);
+  w->ReleaseBatch(false);
+  EXPECT_EQ(w->ActiveBatchInfo->get_Name(), third);
+  const auto last = w->ActiveBatchInfo;
+  w->ReleaseBatch(false);
+  EXPECT_EQ(placeOf(third).first, 0);
+  EXPECT_EQ(w->ActiveBatchInfo.get(), last.get());
+}
+
 TEST_F(WrapperTest, TheReleaseScriptSeesEachDocumentsValuesAndFiles) {
   auto w = wrapper();
   const std::string name = w->CreateNewScanBatch(2, 3);
@@ -341,7 +376,7 @@ TEST_F(WrapperTest, AScriptFailingOnTheSecondDocumentLeavesTheFirstReleasedAndNo
   EXPECT_EQ(journal.substr(0, 13), "open\nrelease ");
   EXPECT_NE(journal.find("fail "), std::string::npos);
   EXPECT_EQ(journal.substr(journal.size() - 6), "close\n");
-  EXPECT_EQ(takeLog().back(), "Closing Script");
+  EXPECT_EQ(takeLastLine(), "Closing Script");
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
   EXPECT_FALSE(lockedByAnyone(name));
 }
@@ -358,7 +393,7 @@ TEST_F(WrapperTest, ABatchLockedByAnotherProcessIsReportedByEveryOperation) {
   const std::string refused = "Could not lock batch '" + name + "': it is held by " + other.described();
   takeLog();
   EXPECT_EQ(raisedError([&] { w->ChangeBatchState(kBatchReady); }), (Raised{-1, "ChangeBatchState", refused}));
-  EXPECT_EQ(takeLog().back(), "ERROR: Could not lock batch");
+  EXPECT_EQ(takeLastLine(), "ERROR: Could not lock batch");
   EXPECT_EQ(raisedError([&] { w->ReleaseBatch(false); }), (Raised{-1, "ReleaseBatch", refused}));
   EXPECT_EQ(raisedError([&] { w->GetCachedFormKeys(info, w->ActiveBatchDef); }),
             (Raised{-1, "Could not lock batch to add node", refused}));

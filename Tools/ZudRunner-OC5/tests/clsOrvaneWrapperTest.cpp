@@ -168,10 +168,10 @@ TEST_F(WrapperTest, SetupReleaseRunsTheScriptsSetupAndRaisesItsFailures) {
   database().run("INSERT INTO setup_properties(setup_id, name, value) SELECT id, 'RunUIStatus', '5' FROM release_setups "
                  "WHERE name='set up'");
   EXPECT_EQ(raisedError([&] { w->SetupRelease(); }), (Raised{5, "SetupRelease", "ReleaseController.RunUI failed"}));
-  EXPECT_EQ(takeLog().back(), "Closing Script");
+  EXPECT_EQ(takeLastLine(), "Closing Script");
   database().run("UPDATE setup_properties SET value='2' WHERE name='RunUIStatus'");
   w->SetupRelease();
-  EXPECT_EQ(takeLog().back(), "Running UI");
+  EXPECT_EQ(takeLastLine(), "Running UI");
 
   // A controller that cannot open the script: the line stays, and the caller hears of it.
   database().run("UPDATE release_scripts SET prog_id='OrvaneTest.NoSuchScript' WHERE name='Recording'");
@@ -179,7 +179,7 @@ TEST_F(WrapperTest, SetupReleaseRunsTheScriptsSetupAndRaisesItsFailures) {
   EXPECT_EQ(r.number, -1);
   EXPECT_EQ(r.source, "SetupRelease");
   EXPECT_EQ(r.description.rfind("Controller setup failed:11", 0), 0u) << r.description;
-  EXPECT_EQ(takeLog().back(), "Controller setup failed:11");
+  EXPECT_EQ(takeLastLine(), "Controller setup failed:11");
 
   w->SetActiveBatchDef("Empty");
   EXPECT_EQ(raisedError([&] { w->SetupRelease(); }), (Raised{-1, "SetupRelease", "No release script for this document."}));
@@ -189,7 +189,7 @@ TEST_F(WrapperTest, UpgradeReleaseRunsTheUpgradeActionAndRaisesItsFailure) {
   auto w = wrapper();
   w->UpgradeRelease("Accounts", "Invoices");
   EXPECT_EQ(scriptJournal(), "action 10\n");
-  EXPECT_EQ(takeLog().back(), "Closing Script");
+  EXPECT_EQ(takeLastLine(), "Closing Script");
   EXPECT_EQ(raisedError([&] { w->UpgradeRelease("accounts", "Invoices"); }), (Raised{-1, "", "Could not find batch def."}));
 
   database().run("INSERT INTO setup_properties(setup_id, name, value) SELECT setup_id, 'ActionStatus', '7' "
@@ -214,7 +214,7 @@ TEST_F(WrapperTest, SetupDataAndScriptChanges) {
   const int32_t mode = w->ActiveBatchDef->get_ReleaseMode();
   w->ChangeReleaseScriptKeepOldData(text);
   EXPECT_EQ(w->ActiveBatchDef->get_ReleaseMode(), mode);
-  EXPECT_EQ(takeLog().back(), "Could not find releasesetup matching document and batch to delete!");
+  EXPECT_EQ(takeLastLine(), "Could not find releasesetup matching document and batch to delete!");
 
   w->SetActiveDocDef("Invoices");
   w->ChangeReleaseScriptKeepOldData(text);  // mode flag 1: release mode 2
@@ -226,7 +226,7 @@ TEST_F(WrapperTest, SetupDataAndScriptChanges) {
   w->ChangeReleaseScript(itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Recording")));
   EXPECT_EQ(w->ReleaseScript()->get_Name(), "Recording");
   EXPECT_EQ(w->ReleaseSetup()->get_SetupText(), "");  // a new setup: the old data is gone
-  EXPECT_EQ(takeLog().back(), "BatchDef published.");
+  EXPECT_EQ(takeLastLine(), "BatchDef published.");
 
   w->ActiveDocDef = nullptr;
   EXPECT_EQ(raisedError([&] { w->CreateSetupDataObject(); }),
