@@ -229,6 +229,69 @@ TEST_F(SampleSetupTest, ASetupOfEngine2IsSwitchedToTheHubAndOpensOnItAgain) {
   EXPECT_EQ(said, std::vector<std::string>{});
 }
 
+// The hub panel's Restore Defaults puts the settings' image type (none in a setup
+// of engine 2) into the panel, where no control shows it: the form keeps its own
+// image type and has the release follow each hub job (wait for status), through
+// Restore Defaults and the switch of engine, so OK stores a setup the hub can
+// release with. A stored hub image type stays.
+TEST_F(SampleSetupTest, TheHubImageTypeAndWaitForStatusStayThroughRestoreDefaultsAndTheSwitch) {
+  const std::string hubDir = makeHub();
+  const std::string watched = sys::joinPath(hubDir, "WORKFLOWS/Letters/drop");
+  struct Case {
+    const char* what;
+    bool storedForTheHub;  // else a setup of engine 2
+    bool restoreDefaults;
+    int32_t imageType;  // stored in the end
+  };
+  const Case cases[] = {
+      {"engine 2 switched to the hub", false, false, 995},
+      {"engine 2 switched to the hub, defaults restored", false, true, 995},
+      {"a hub setup with multi-page images, defaults restored", true, true, 996},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.storedForTheHub) {
+      storeHubSetup(hubDir);
+      auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+      ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+      setup->CustomProperties()->Add("PDF Input Image Type", "996");
+      setup->CustomProperties()->Add("PDF Wait For Status", "False");
+      setup->Commit();
+    }
+    said.clear();
+    // OK, then Restore Defaults and OK again on the setup as stored.
+    for (int save = 0; save < 2; ++save) {
+      EXPECT_EQ(runForm([&](forms::Form& form) {
+        if (save == 0 && !c.storedForTheHub) user.click(form.control<forms::OptionButton>("optHub"));
+        form.control<forms::TabbedDialog>("SSTab1").userClickTab(2);  // "Workgroup Hub"
+        if (save == 1 || c.restoreDefaults) user.click(restoreButton(form, "QORPdf31"));
+        auto& panel = form.control<forms::UserControl>("QORPdf31");
+        for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
+          auto& box = panel.control<forms::TextBox>(name);
+          if (box.Text() == text) continue;
+          user.click(box);
+          user.type(box, text);
+        }
+        clickOk(form);
+      }), 0) << ::testing::PrintToString(said);
+      // (A panel readied before a hub is named says it has none to read.)
+      for (const std::string& s : said) EXPECT_EQ(s.find("PDFInputImageType"), std::string::npos) << s;
+      auto stored = storedSettings();
+      EXPECT_EQ(stored->get_DrumethVersion(), "3");
+      EXPECT_EQ(stored->get_InputImageType(), c.imageType);
+      EXPECT_TRUE(stored->get_WaitForPDFStatus());
+      EXPECT_EQ(stored->get_OutputFolder(), "/srv/pdfs/letters");
+    }
+    // Back to a setup of engine 2 for the next case.
+    auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+    ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+    setup->CustomProperties()->RemoveAll();
+    setup->CustomProperties()->Add("Drumeth Version", "2");
+    setup->CustomProperties()->Add("PDF Enabled", "True");
+    setup->Commit();
+  }
+}
+
 // And back: a setup of the hub switched to the conversion server.
 TEST_F(SampleSetupTest, ASetupOfTheHubIsSwitchedToEngine2AndOpensOnItAgain) {
   storeHubSetup(makeHub());
