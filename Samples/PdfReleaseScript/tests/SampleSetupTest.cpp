@@ -121,6 +121,27 @@ class SampleSetupTest : public ::testing::Test {
     setup->Commit();
   }
 
+  // A setup of the conversion server with PDF release on, as the fixture starts.
+  void storeEngine2Setup() {
+    auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+    ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+    setup->CustomProperties()->RemoveAll();
+    setup->CustomProperties()->Add("Drumeth Version", "2");
+    setup->CustomProperties()->Add("PDF Enabled", "True");
+    setup->Commit();
+  }
+  // The person names the hub and the watched folder in the hub panel, where it
+  // does not show them yet.
+  void nameHubFolders(forms::Form& form, const std::string& hubDir, const std::string& watched) {
+    auto& panel = form.control<forms::UserControl>("QORPdf31");
+    for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
+      auto& box = panel.control<forms::TextBox>(name);
+      if (box.Text() == text) continue;
+      user.click(box);
+      user.type(box, text);
+    }
+  }
+
   std::vector<std::string> said;  // what the form's message boxes said
   CaptureDbFiles files;
   rt::Ref<AdminDatabase> admin;
@@ -202,12 +223,9 @@ TEST_F(SampleSetupTest, ASetupOfEngine2IsSwitchedToTheHubAndOpensOnItAgain) {
     user.click(form.control<forms::OptionButton>("optHub"));
     form.control<forms::TabbedDialog>("SSTab1").userClickTab(2);
     auto& panel = form.control<forms::UserControl>("QORPdf31");
-    for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
-      auto& box = panel.control<forms::TextBox>(name);
-      EXPECT_EQ(box.Text(), "") << name;  // a setup of engine 2 names no hub
-      user.click(box);
-      user.type(box, text);
-    }
+    for (const char* name : {"txtWorkgroupHub", "txtWatchedFolder"})
+      EXPECT_EQ(panel.control<forms::TextBox>(name).Text(), "") << name;  // a setup of engine 2 names no hub
+    nameHubFolders(form, hubDir, watched);
     clickOk(form);
   }), 0) << ::testing::PrintToString(said);
   for (const std::string& s : said) EXPECT_EQ(s.find("PDFInputImageType"), std::string::npos) << s;
@@ -265,13 +283,7 @@ TEST_F(SampleSetupTest, TheHubImageTypeAndWaitForStatusStayThroughRestoreDefault
         if (save == 0 && !c.storedForTheHub) user.click(form.control<forms::OptionButton>("optHub"));
         form.control<forms::TabbedDialog>("SSTab1").userClickTab(2);  // "Workgroup Hub"
         if (save == 1 || c.restoreDefaults) user.click(restoreButton(form, "QORPdf31"));
-        auto& panel = form.control<forms::UserControl>("QORPdf31");
-        for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
-          auto& box = panel.control<forms::TextBox>(name);
-          if (box.Text() == text) continue;
-          user.click(box);
-          user.type(box, text);
-        }
+        nameHubFolders(form, hubDir, watched);
         clickOk(form);
       }), 0) << ::testing::PrintToString(said);
       // (A panel readied before a hub is named says it has none to read.)
@@ -282,13 +294,7 @@ TEST_F(SampleSetupTest, TheHubImageTypeAndWaitForStatusStayThroughRestoreDefault
       EXPECT_TRUE(stored->get_WaitForPDFStatus());
       EXPECT_EQ(stored->get_OutputFolder(), "/srv/pdfs/letters");
     }
-    // Back to a setup of engine 2 for the next case.
-    auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
-    ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
-    setup->CustomProperties()->RemoveAll();
-    setup->CustomProperties()->Add("Drumeth Version", "2");
-    setup->CustomProperties()->Add("PDF Enabled", "True");
-    setup->Commit();
+    storeEngine2Setup();  // for the next case
   }
 }
 
@@ -341,14 +347,7 @@ TEST_F(SampleSetupTest, SwitchingPdfReleaseOffIsStoredForEitherEngine) {
     EXPECT_TRUE(storedSettings()->get_Enabled());
     EXPECT_EQ(storedSettings()->get_DrumethVersion(), hub ? "3" : "2");
     // Reset for the next round: a setup of the conversion server, switched on.
-    if (hub) {
-      auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
-      ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
-      setup->CustomProperties()->RemoveAll();
-      setup->CustomProperties()->Add("Drumeth Version", "2");
-      setup->CustomProperties()->Add("PDF Enabled", "True");
-      setup->Commit();
-    }
+    if (hub) storeEngine2Setup();
   }
 }
 
