@@ -346,11 +346,12 @@ std::optional<std::pair<int64_t, int64_t>> CaptureDb::readMark() {
   // SQLite's own verdict, under its locks, calls a file damaged: a file that is
   // busy or cannot be read is reported as such.
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW) {
-    const int code = sqlite3_extended_errcode(db_);
+    const int code = sqlite3_extended_errcode(db_), kind = code & 0xFF;
     const bool ours = headerCarriesMark(path_);
     if (code == SQLITE_READONLY_ROLLBACK && ours) return std::nullopt;
     const std::string reason = std::string(" (") + sqlite3_errmsg(db_) + ")";
-    if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB || code == SQLITE_READONLY_ROLLBACK)
+    // (Another program's file that needs a write before it can be read is not ours to write.)
+    if (kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB || (kind == SQLITE_READONLY && !ours))
       refuse((ours ? "is a damaged capture database" : "is not a capture database") + reason);
     fail("cannot read the file");
   }
