@@ -212,8 +212,9 @@ TEST_F(CaptureDbFileTest, LoginsWhileAnotherProcessWritesAreNeverRefused) {
     int failed = 0;
     try {
       CaptureDb db(files_.path, CaptureDb::Missing::Refuse);
+      db.run("PRAGMA synchronous=OFF");  // its time goes into writing pages, not into waiting for the disk
       const std::string text(512 * 1024, 'x');
-      for (int64_t round = 0; round < 300; ++round) {
+      for (int64_t round = 0; round < 20000; ++round) {  // until the logins are done
         db.run("INSERT INTO document_values(document_id, name, value) VALUES(?, 'Notes', ?)", {round, text});
         if (round % 8 == 7) {
           db.run("DELETE FROM document_values");
@@ -236,8 +237,9 @@ TEST_F(CaptureDbFileTest, LoginsWhileAnotherProcessWritesAreNeverRefused) {
     const std::string error = errorText([&] { newDbLogin(files_.path)->Login(kUser, kPassword); });
     if (error != "no error") refused.push_back(error);
   }
-  ::kill(writer, SIGTERM);
   int status = 0;
+  EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the writer stopped before the logins did";
+  ::kill(writer, SIGTERM);
   ASSERT_EQ(waitpid(writer, &status, 0), writer);
   EXPECT_EQ(refused, std::vector<std::string>{});
   // The file is whole: SQLite's own check finds nothing.
