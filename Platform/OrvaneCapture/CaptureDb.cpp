@@ -1,6 +1,7 @@
 // The capture database's connection, schema and bound statements.
 #include "Platform/OrvaneCapture/CaptureDb.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -15,9 +16,11 @@
 #include <random>
 #include <set>
 
+#include "Platform/OrvaneCapture/FaultVfs.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Machine.h"
+#include "Platform/System/Path.h"
 
 namespace orvane {
 namespace {
@@ -96,10 +99,50 @@ bool createPrivateFile(const std::string& path) {
   return true;
 }
 
-// A name beside `path` for the new database while it is made.
+// A name beside `path` for the new database while it is made: "<name>.new-<pid>-<n>".
+constexpr const char* kNewMark = ".new-";
 std::string temporaryNameBeside(const std::string& path) {
   std::random_device rd;
-  return path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(rd());
+  return path + kNewMark + std::to_string(getpid()) + "-" + std::to_string(rd());
+}
+
+// The process a leftover of a new database names, when `entry` is exactly such a
+// file of the database `base` ("<base>.new-<pid>-<n>", or that and "-journal").
+std::optional<pid_t> makerOfLeftover(const std::string& entry, const std::string& base) {
+  const std::string head = base + kNewMark;
+  if (entry.compare(0, head.size(), head) != 0) return std::nullopt;
+  std::string rest = entry.substr(head.size());
+  const std::string journal = "-journal";
+  if (rest.size() > journal.size() && rest.compare(rest.size() - journal.size(), journal.size(), journal) == 0)
+    rest.resize(rest.size() - journal.size());
+  const size_t dash = rest.find('-');
+  if (dash == std::string::npos) return std::nullopt;
+  const std::string pid = rest.substr(0, dash), n = rest.substr(dash + 1);
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(pid) || !digits(n) || pid.size() > 9) return std::nullopt;
+  return static_cast<pid_t>(std::stol(pid));
+}
+
+// A first start ended halfway leaves its new database and journal beside `path`:
+// they are removed once their process no longer runs (a running one may be making
+// the database now). Only regular files of exactly that name go, never a link;
+// what cannot be removed stays, as it only takes room.
+void removeLeftoversOfEndedStarts(const std::string& path) {
+  const std::string folder = sys::parentFolder(path);
+  const std::string base = sys::fileNameOf(path);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const int fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<pid_t> maker = makerOfLeftover(entry->d_name, base);
+    if (!maker || *maker <= 0 || !(::kill(*maker, 0) != 0 && errno == ESRCH)) continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(fd, entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 // Whether the file's header is a SQLite header holding the capture database's
@@ -113,23 +156,6 @@ bool headerCarriesMark(const std::string& path) {
   if (!read || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
   const int64_t id = (int64_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
   return id == kCaptureDbApplicationId;
-}
-
-// The file as a URI that SQLite opens without locking, recovering or writing
-// anything beside it.
-std::string immutableUri(const std::string& path) {
-  std::string uri = "file:";
-  for (unsigned char c : path) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
-      static const char digits[] = "0123456789ABCDEF";
-      uri += '%';
-      uri += digits[c >> 4];
-      uri += digits[c & 15];
-    } else {
-      uri += static_cast<char>(c);
-    }
-  }
-  return uri + "?immutable=1";
 }
 
 void removeDatabaseFiles(const std::string& path) {
@@ -150,9 +176,9 @@ std::string captureDbPath() {
   return sys::configFolder() + "/capture.db";
 }
 
-CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), owner_(newOwnerToken()) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
+CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), shown_(path), owner_(newOwnerToken()) {
+  removeLeftoversOfEndedStarts(path);
+  if (!exists(path)) {
     if (missing == Missing::Refuse) {
       rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: there is no database file " + path);
     }
@@ -161,14 +187,26 @@ CaptureDb::CaptureDb(const std::string& path, Missing missing) : path_(path), ow
   open(Fresh::No);
 }
 
-CaptureDb::CaptureDb(const std::string& path, Fresh) : path_(path), owner_(newOwnerToken()) { open(Fresh::Yes); }
+CaptureDb::CaptureDb(const std::string& path, Fresh, const std::string& shownAs)
+    : path_(path), shown_(shownAs), owner_(newOwnerToken()) {
+  open(Fresh::Yes);
+}
+
+bool CaptureDb::exists(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: " + path + " is a folder, not a database file");
+  }
+  return true;
+}
 
 void CaptureDb::connect(const std::string& name, int flags) {
-  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, faultAwareVfs()) != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: cannot open " + path_ + " (" + what + ")");
+    rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: cannot open " + shown_ + " (" + what + ")");
   }
   // Another process holding the file waits us briefly instead of failing at once.
   sqlite3_busy_timeout(db_, 5000);
@@ -191,18 +229,24 @@ void CaptureDb::open(Fresh fresh) {
     closingOnFailure([&] { createSchema(); });
     return;
   }
-  // The file is judged through a connection that can change nothing (no journal
-  // rolled back, no log written into it), so a file that is not ours is left
-  // exactly as it was.
-  connect(immutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-  const bool current = closingOnFailure([&] { return judgeMark(); });
+  // The file is judged through a read-only connection that takes SQLite's locks as
+  // every reader does: a writer of another process is waited for, never read half
+  // way. It rolls back no journal and writes nothing (no log moved into the file),
+  // so a file that is not ours is left exactly as it was.
+  connect(path_, SQLITE_OPEN_READONLY);
+  const Judged judged = closingOnFailure([&] { return judgeMark(); });
   sqlite3_close(db_);
   db_ = nullptr;
   connect(path_, SQLITE_OPEN_READWRITE);
-  if (!current) closingOnFailure([&] { upgrade(); });
+  closingOnFailure([&] {
+    // Our own file with a change left unfinished by a writer that ended: the
+    // read-write connection rolls it back as it reads, then judges it again.
+    if (judged == Judged::ToUpgrade || (judged == Judged::Unfinished && judgeMark() == Judged::ToUpgrade)) upgrade();
+  });
 }
 
 void CaptureDb::createNew(const std::string& path, const std::function<void(CaptureDb&)>& fill) {
+  removeLeftoversOfEndedStarts(path);
   const std::string temporary = temporaryNameBeside(path);
   if (!createPrivateFile(temporary)) {
     const int error = errno;
@@ -211,7 +255,7 @@ void CaptureDb::createNew(const std::string& path, const std::function<void(Capt
   }
   try {
     {
-      CaptureDb db(temporary, Fresh::Yes);
+      CaptureDb db(temporary, Fresh::Yes, path);
       if (fill) fill(db);
     }
     // Into place only when whole, and never over a file that appeared meanwhile
@@ -270,11 +314,12 @@ std::string CaptureDb::describeHolder(const std::string& token) {
 
 void CaptureDb::fail(const std::string& what) {
   // The file is named: a damaged database must be found by the person told of it.
-  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database " + path_ + ": " + what + " (" + sqlite3_errmsg(db_) + ")");
+  const std::string why = sqlite3_errcode(db_) == SQLITE_FULL ? "the disk is full" : sqlite3_errmsg(db_);
+  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database " + shown_ + ": " + what + " (" + why + ")");
 }
 
 void CaptureDb::refuse(const std::string& why) {
-  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: the file " + path_ + " " + why);
+  rt::raise(ORV_E_DATABASE, "OrvDB", "Capture database: the file " + shown_ + " " + why);
 }
 
 void CaptureDb::createSchema() {
@@ -290,38 +335,51 @@ void CaptureDb::writeMark() {
   run("PRAGMA user_version=" + std::to_string(kCaptureDbVersion));
 }
 
-std::pair<int64_t, int64_t> CaptureDb::readMark() {
+// The file's application id and schema version; none when a read-only connection
+// finds a change that a writer left unfinished (a hot journal) in a file whose
+// header carries the capture database's mark.
+std::optional<std::pair<int64_t, int64_t>> CaptureDb::readMark() {
   Statement st;
   const std::string sql = "PRAGMA application_id";
   // A file that is no SQLite database, or a damaged one, fails here, before
-  // anything is written; the mark in the file's header tells which it is.
+  // anything is written; the mark in the file's header tells which it is. Only
+  // SQLite's own verdict, under its locks, calls a file damaged: a file that is
+  // busy or cannot be read is reported as such.
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW) {
+    const int code = sqlite3_extended_errcode(db_), kind = code & 0xFF;
+    const bool ours = headerCarriesMark(path_);
+    if (code == SQLITE_READONLY_ROLLBACK && ours) return std::nullopt;
     const std::string reason = std::string(" (") + sqlite3_errmsg(db_) + ")";
-    refuse((headerCarriesMark(path_) ? "is a damaged capture database" : "is not a capture database") + reason);
+    // (Another program's file that needs a write before it can be read is not ours to write.)
+    if (kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB || (kind == SQLITE_READONLY && !ours))
+      refuse((ours ? "is a damaged capture database" : "is not a capture database") + reason);
+    fail("cannot read the file");
   }
   const int64_t application = sqlite3_column_int64(st.s, 0);
-  return {application, dbInt(query("PRAGMA user_version").at(0).at(0))};
+  return std::pair{application, dbInt(query("PRAGMA user_version").at(0).at(0))};
 }
 
-// Only a marked database is used as it is (true). One this project wrote before
-// the mark existed is recognised by holding exactly the capture tables, and is to
-// be brought up to date (false); any other file is refused.
-bool CaptureDb::judgeMark() {
-  auto [application, version] = readMark();
-  if (application == kCaptureDbApplicationId && version == kCaptureDbVersion) return true;
+// Only a marked database is used as it is. One this project wrote before the mark
+// existed is recognised by holding exactly the capture tables, and is to be
+// brought up to date; any other file is refused.
+CaptureDb::Judged CaptureDb::judgeMark() {
+  const auto mark = readMark();
+  if (!mark) return Judged::Unfinished;
+  auto [application, version] = *mark;
+  if (application == kCaptureDbApplicationId && version == kCaptureDbVersion) return Judged::Current;
   if (application == kCaptureDbApplicationId && version > kCaptureDbVersion) {
     refuse("was made by a newer version of the capture database (version " + std::to_string(version) + ")");
   }
   if (application != kCaptureDbApplicationId && (application != 0 || !holdsOnlyCaptureTables())) {
     refuse("is not a capture database");
   }
-  return false;
+  return Judged::ToUpgrade;
 }
 
 void CaptureDb::upgrade() {
   transaction([&] {
     // Another process may have brought it up to date meanwhile.
-    if (readMark().first != kCaptureDbApplicationId) upgradeUnmarked();
+    if (readMark().value().first != kCaptureDbApplicationId) upgradeUnmarked();
     writeMark();
   });
 }
@@ -411,6 +469,11 @@ int64_t CaptureDb::lastId() { return sqlite3_last_insert_rowid(db_); }
 void CaptureDb::begin() { run("BEGIN IMMEDIATE"); }
 void CaptureDb::commit() { run("COMMIT"); }
 void CaptureDb::rollback() { run("ROLLBACK"); }
+// SQLite ends a transaction itself on some failures (a full disk): then there is
+// nothing to roll back, and the failure stays the one reported.
+void CaptureDb::abandon() noexcept {
+  if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 bool CaptureDb::inTransaction() { return sqlite3_get_autocommit(db_) == 0; }
 
 int64_t dbInt(const DbValue& v) {

@@ -5,7 +5,9 @@
 // The file's path comes from QOR_CAPTURE_DB, else "capture.db" in the user's
 // configuration folder. A missing file is created, private to the user (its
 // journal takes the same mode), only where the caller asks for a new database;
-// a login never creates one.
+// a login never creates one. What a first start left beside the file when it was
+// ended halfway (the private file of a new database and its journal) is removed
+// once the process that made it no longer runs.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,14 @@ class CaptureDb {
   // existing file must carry the capture database's mark; one this project wrote
   // before the mark existed (exactly the capture tables) is brought up to date and
   // marked; any other file raises ORV_E_DATABASE naming it, and is not changed.
+  // The file is judged under SQLite's locks: a writer of another process is waited
+  // for (as every statement waits), and only a file SQLite itself finds damaged is
+  // called damaged.
   explicit CaptureDb(const std::string& path, Missing missing = Missing::Create);
+
+  // True when a file is at `path`, false when nothing is; a folder there raises
+  // ORV_E_DATABASE naming it (a capture database is a file).
+  static bool exists(const std::string& path);
 
   // Makes a new database at `path` whole or not at all: the schema and what
   // `fill` writes go into a private file beside it, which is renamed into place
@@ -96,14 +105,18 @@ class CaptureDb {
         return result;
       }
     } catch (...) {
-      rollback();
+      abandon();
       throw;
     }
   }
 
  private:
   enum class Fresh { No, Yes };
-  CaptureDb(const std::string& path, Fresh);  // a file just created, empty: gets the schema
+  // A file just created, empty: gets the schema. Messages name `shownAs`, the
+  // database it becomes.
+  CaptureDb(const std::string& path, Fresh, const std::string& shownAs);
+  // How the judged file is to be opened for use.
+  enum class Judged { Current, ToUpgrade, Unfinished };
   void open(Fresh fresh);
   void connect(const std::string& name, int flags);
   template <class F>
@@ -112,13 +125,16 @@ class CaptureDb {
   [[noreturn]] void refuse(const std::string& why);
   void createSchema();
   void writeMark();
-  std::pair<int64_t, int64_t> readMark();
-  bool judgeMark();
+  std::optional<std::pair<int64_t, int64_t>> readMark();
+  Judged judgeMark();
+  // Rolls back what is open after a failure, keeping the failure the one reported.
+  void abandon() noexcept;
   void upgrade();
   bool holdsOnlyCaptureTables();
   void upgradeUnmarked();
 
   std::string path_;
+  std::string shown_;  // the file messages name
   std::string owner_;
   sqlite3* db_ = nullptr;
 };

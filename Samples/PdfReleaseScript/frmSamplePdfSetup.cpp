@@ -160,9 +160,20 @@ void frmSamplePdfSetup::readyHubPanel() {
   // The image type is the host's to give and this form has no input for it: a setup
   // of another engine holds none, so the hub gets its pages as single-page images,
   // as the release exports them by default; a stored choice stays.
-  if (pdf3_->get_PDFInputImageType() < qorlib::QOR_FORMAT_PDF_SINGLE)
-    pdf3_->put_PDFInputImageType(qorlib::QOR_FORMAT_PDF_SINGLE);
+  hubImageType_ = pdf3_->get_PDFInputImageType();
+  if (hubImageType_ < qorlib::QOR_FORMAT_PDF_SINGLE) hubImageType_ = qorlib::QOR_FORMAT_PDF_SINGLE;
+  giveHubHostValues();
   hubReady_ = true;
+}
+
+// The panel's Restore Defaults copies its settings' image type and wait-for-status
+// into the host values (a setup of another engine holds neither), so the form gives
+// its own again before the panel checks or stores them. The release through the hub
+// names no output file and must find the PDF made: it follows each job until the
+// hub has ended it, so a hub setup always waits for the status.
+void frmSamplePdfSetup::giveHubHostValues() {
+  pdf3_->put_PDFInputImageType(hubImageType_);
+  pdf3_->put_PDFWaitForStatus(true);
 }
 
 void frmSamplePdfSetup::applyEngine() {
@@ -190,6 +201,7 @@ void frmSamplePdfSetup::SettingsVerify(bool& bCancel) {
   // Where the hub puts the PDFs is the host's to say: the output folder of the
   // workflow that watches the chosen watched folder (a stored one stays otherwise).
   if (hub) {
+    giveHubHostValues();
     const std::string output = hubOutputFolder(pdf3_->get_WorkgroupHub(), pdf3_->get_WatchedFolder());
     if (!output.empty()) pdf3_->put_PDFOutputFolder(output);
   }
@@ -206,6 +218,7 @@ void frmSamplePdfSetup::SettingsSave() {
   // readied when its engine was chosen, and is switched off with PDF release).
   const bool on = chkEnabled.Value() == 1;
   if (on) {
+    if (optHub.Value()) giveHubHostValues();
     optHub.Value() ? pdf3_->Apply(setup_.get()) : pdf2_->Apply(setup_.get());
   } else {
     storeSwitchedOff();
@@ -218,6 +231,7 @@ void frmSamplePdfSetup::SettingsSave() {
 // they pass its check (no check asked the person, since nothing will be released);
 // otherwise only the switch changes and the stored settings stay as they were.
 void frmSamplePdfSetup::storeSwitchedOff() {
+  if (optHub.Value()) giveHubHostValues();
   if (optHub.Value() ? pdf3_->Validate() == 0 : pdf2_->Validate() == 0) {
     optHub.Value() ? pdf3_->Apply(setup_.get()) : pdf2_->Apply(setup_.get());
     return;

@@ -53,6 +53,8 @@ class frmSamplePdfSetup : public forms::Form {
   // own settings (the version-3 panel its hub) only for the engine in use.
   void readyLocalPanel();
   void readyHubPanel();
+  // The hub panel's image type and wait-for-status, which the form keeps itself.
+  void giveHubHostValues();
   void storeSwitchedOff();
 
   rt::Ref<qorcntnr::_QORContainer> frame_;
@@ -63,6 +65,7 @@ class frmSamplePdfSetup : public forms::Form {
   bool filling_ = false;
   bool localReady_ = false;
   bool hubReady_ = false;
+  int32_t hubImageType_ = 0;
   bool saved_ = false;
 };
 

@@ -61,7 +61,8 @@ std::string sampleReleaseFolder(const std::string& databasePath) {
 }
 
 bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCredentials>& administrator) {
-  if (sys::fileExists(databasePath)) return true;
+  // A folder at the path is said at once: no question, nothing made beside it.
+  if (orvane::CaptureDb::exists(databasePath)) return true;
   const std::string question = "The capture database " + databasePath +
                                " does not exist yet.\r\n\r\nCreate it with sample batch classes and release "
                                "scripts? You then choose the administrator's user name and password.";

@@ -28,6 +28,7 @@ std::string sampleReleaseFolder(const std::string& databasePath);
 // salted hash) and the sample content, and hands that entry back in `administrator`
 // (the start logs in with it rather than asking again). Returns false when the
 // person declined or cancelled (nothing is created); true when the database is there.
+// A folder at `databasePath` raises ORV_E_DATABASE naming it, before any question.
 bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCredentials>& administrator);
 
 }  // namespace zud

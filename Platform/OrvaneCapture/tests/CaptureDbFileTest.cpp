@@ -4,6 +4,7 @@
 // brought up to date, and ids that are never handed out twice.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "Platform/OrvaneCapture/tests/CaptureDbFixture.h"
 #include "Platform/OrvaneCapture/tests/Raised.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
 
@@ -194,6 +196,105 @@ TEST_F(CaptureDbFileTest, AForeignDatabaseWithItsLogPendingIsJudgedWithoutTouchi
   EXPECT_EQ(sys::readFile(log), logBefore);
 }
 
+// Another process writing the database while this one logs in: a login waits
+// for the writer as every reader does and is never told the file is damaged. The
+// writer makes the file grow by many pages per transaction: its header names the
+// new size before the pages are there, which a reader that ignored the writer's
+// locks would take for a damaged file.
+TEST_F(CaptureDbFileTest, LoginsWhileAnotherProcessWritesAreNeverRefused) {
+  seedDefault(files_.path);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::close(ready[0]);
+    int failed = 0;
+    try {
+      CaptureDb db(files_.path, CaptureDb::Missing::Refuse);
+      db.run("PRAGMA synchronous=OFF");  // its time goes into writing pages, not into waiting for the disk
+      const std::string text(512 * 1024, 'x');
+      for (int64_t round = 0; round < 20000; ++round) {  // until the logins are done
+        db.run("INSERT INTO document_values(document_id, name, value) VALUES(?, 'Notes', ?)", {round, text});
+        if (round % 8 == 7) {
+          db.run("DELETE FROM document_values");
+          db.run("VACUUM");  // gives the pages back, so that the next rounds grow the file again
+        }
+        if (round == 0) (void)!::write(ready[1], "w", 1);
+        if (::getppid() == 1) break;
+      }
+    } catch (const rt::Error&) {
+      failed = 1;
+    }
+    _exit(failed);
+  }
+  ::close(ready[1]);
+  char started = 0;
+  ASSERT_EQ(::read(ready[0], &started, 1), 1);
+  ::close(ready[0]);
+  std::vector<std::string> refused;
+  for (int i = 0; i < 150; ++i) {
+    const std::string error = errorText([&] { newDbLogin(files_.path)->Login(kUser, kPassword); });
+    if (error != "no error") refused.push_back(error);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the writer stopped before the logins did";
+  ::kill(writer, SIGTERM);
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_EQ(refused, std::vector<std::string>{});
+  // The file is whole: SQLite's own check finds nothing.
+  CaptureDb db(files_.path, CaptureDb::Missing::Refuse);
+  EXPECT_EQ(dbText(db.query("PRAGMA integrity_check").at(0).at(0)), "ok");
+}
+
+// Leaves a change unfinished in `path`, as a writer that was killed: a child
+// process writes more than its cache holds (so pages reach the file and the
+// journal is needed to undo them) and ends without committing.
+void leaveUnfinishedChange(const std::string& path) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    const bool wrote =
+        sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=2; BEGIN; CREATE TABLE IF NOT EXISTS scratch(x);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                     "INSERT INTO scratch SELECT randomblob(400) FROM n;",
+                     nullptr, nullptr, nullptr) == SQLITE_OK;
+    _exit(wrote ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(sys::fileExists(path + "-journal"));
+}
+
+// A writer that ended halfway leaves a journal: in a capture database the change is
+// rolled back and the login goes on with the file as it was before; another
+// program's file is refused, and neither it nor its journal is touched.
+TEST_F(CaptureDbFileTest, AChangeLeftUnfinishedIsRolledBackInOursAndLeftInAForeignFile) {
+  seedDefault(files_.path);
+  leaveUnfinishedChange(files_.path);
+  EXPECT_EQ(errorText([&] { loggedIn(files_.path); }), "no error");
+  EXPECT_FALSE(sys::fileExists(files_.path + "-journal"));
+  {
+    CaptureDb db(files_.path, CaptureDb::Missing::Refuse);
+    EXPECT_EQ(db.query("SELECT name FROM sqlite_master WHERE name='scratch'").size(), 0u);
+    EXPECT_EQ(dbText(db.query("PRAGMA integrity_check").at(0).at(0)), "ok");
+  }
+
+  const std::string foreign = sys::joinPath(files_.folder, "notes.db");
+  sqliteRun(foreign, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes(text) VALUES('kept');");
+  leaveUnfinishedChange(foreign);
+  const std::string fileBefore = sys::readFile(foreign), journalBefore = sys::readFile(foreign + "-journal");
+  EXPECT_EQ(errorText([&] { newDbLogin(foreign)->Login(kUser, kPassword); }).find(
+                "-2147209200 Capture database: the file " + foreign + " is not a capture database"),
+            0u);
+  EXPECT_EQ(sys::readFile(foreign), fileBefore);
+  EXPECT_EQ(sys::readFile(foreign + "-journal"), journalBefore);
+}
+
 // A database this project wrote before the mark existed holds exactly the capture
 // tables: it is marked, keeps its rows, and from then on never hands out an id
 // again, counting on from the highest it holds.
@@ -241,6 +342,74 @@ TEST_F(CaptureDbFileTest, ANewDatabaseIsMadeWholeOrNotAtAll) {
   EXPECT_EQ(raised([&] { CaptureDb::createNew(files_.path, {}); }), ORV_E_DATABASE);
   EXPECT_EQ(sys::readFile(files_.path), made);
   EXPECT_EQ(sys::listFolder(files_.folder).size(), 1u);
+}
+
+// A full disk is named as such, with the database it was writing: while a new one
+// is made (nothing is left behind) and while an existing one is written (it keeps
+// what it held).
+TEST_F(CaptureDbFileTest, AFullDiskIsSaidNamingTheDatabase) {
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, files_.folder);
+    EXPECT_EQ(errorText([&] { CaptureDb::createNew(files_.path, {}); }),
+              "-2147209200 Capture database " + files_.path + ": a statement failed (the disk is full)");
+    EXPECT_TRUE(sys::listFolder(files_.folder).empty());
+  }
+  seedDefault(files_.path);
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, files_.folder);
+    EXPECT_EQ(errorText([&] {
+                CaptureDbSeed(files_.path).addBatchClass({"Large", std::string(20000, 'x'), {{"Notes", {"Note"}, {}}}, {}, {1, 7}});
+              }),
+              "-2147209200 Capture database " + files_.path + ": a statement failed (the disk is full)");
+  }
+  EXPECT_NO_THROW(loggedIn(files_.path));
+  CaptureDb db(files_.path, CaptureDb::Missing::Refuse);
+  EXPECT_EQ(db.query("SELECT id FROM batch_classes WHERE name='Large'").size(), 0u);
+}
+
+// What a first start ended halfway left beside the database (its new file and that
+// file's journal) goes at the next start once its process no longer runs; a running
+// process's files, look-alike names and links stay.
+TEST_F(CaptureDbFileTest, LeftoversOfAnEndedFirstStartAreRemovedAtTheNextStart) {
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string endedStart = files_.path + ".new-" + std::to_string(ended) + "-1234567";
+  const std::string running = files_.path + ".new-" + std::to_string(getpid()) + "-42";
+  const std::vector<std::string> gone = {endedStart, endedStart + "-journal"};
+  const std::vector<std::string> kept = {running, running + "-journal", files_.path + ".new-" + std::to_string(ended),
+                                         files_.path + ".new-" + std::to_string(ended) + "-12x",
+                                         files_.path + ".old-" + std::to_string(ended) + "-1"};
+  const std::string outside = sys::joinPath(files_.folder, "outside.txt");
+  sys::writeFile(outside, "a file a link points to");
+  const std::string link = files_.path + ".new-" + std::to_string(ended) + "-7";
+  ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+  for (const std::string& f : gone) sys::writeFile(f, "half made");
+  for (const std::string& f : kept) sys::writeFile(f, "kept");
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "a database is there" : "a first start again");
+    if (exists) {
+      for (const std::string& f : gone) sys::writeFile(f, "half made");
+      EXPECT_NO_THROW(loggedIn(files_.path));
+    } else {
+      seedDefault(files_.path);
+    }
+    for (const std::string& f : gone) EXPECT_FALSE(sys::fileExists(f)) << f;
+    for (const std::string& f : kept) EXPECT_EQ(sys::readFile(f), "kept") << f;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(sys::readFile(outside), "a file a link points to");
+  }
+}
+
+TEST_F(CaptureDbFileTest, AFolderAtTheDatabasePathIsRefusedAndNothingIsMade) {
+  sys::createFolders(files_.path);
+  const std::string expected = "-2147209200 Capture database: " + files_.path + " is a folder, not a database file";
+  EXPECT_EQ(errorText([&] { CaptureDb::exists(files_.path); }), expected);
+  EXPECT_EQ(errorText([&] { CaptureDb db(files_.path, CaptureDb::Missing::Create); }), expected);
+  EXPECT_EQ(errorText([&] { newDbLogin(files_.path)->Login(kUser, kPassword); }), expected);
+  EXPECT_EQ(sys::listFolder(files_.folder).size(), 1u);
+  EXPECT_TRUE(sys::listFolder(files_.path).empty());
 }
 
 }  // namespace

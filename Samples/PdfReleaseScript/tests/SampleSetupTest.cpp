@@ -121,6 +121,27 @@ class SampleSetupTest : public ::testing::Test {
     setup->Commit();
   }
 
+  // A setup of the conversion server with PDF release on, as the fixture starts.
+  void storeEngine2Setup() {
+    auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+    ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+    setup->CustomProperties()->RemoveAll();
+    setup->CustomProperties()->Add("Drumeth Version", "2");
+    setup->CustomProperties()->Add("PDF Enabled", "True");
+    setup->Commit();
+  }
+  // The person names the hub and the watched folder in the hub panel, where it
+  // does not show them yet.
+  void nameHubFolders(forms::Form& form, const std::string& hubDir, const std::string& watched) {
+    auto& panel = form.control<forms::UserControl>("QORPdf31");
+    for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
+      auto& box = panel.control<forms::TextBox>(name);
+      if (box.Text() == text) continue;
+      user.click(box);
+      user.type(box, text);
+    }
+  }
+
   std::vector<std::string> said;  // what the form's message boxes said
   CaptureDbFiles files;
   rt::Ref<AdminDatabase> admin;
@@ -202,12 +223,9 @@ TEST_F(SampleSetupTest, ASetupOfEngine2IsSwitchedToTheHubAndOpensOnItAgain) {
     user.click(form.control<forms::OptionButton>("optHub"));
     form.control<forms::TabbedDialog>("SSTab1").userClickTab(2);
     auto& panel = form.control<forms::UserControl>("QORPdf31");
-    for (auto [name, text] : {std::pair{"txtWorkgroupHub", hubDir}, std::pair{"txtWatchedFolder", watched}}) {
-      auto& box = panel.control<forms::TextBox>(name);
-      EXPECT_EQ(box.Text(), "") << name;  // a setup of engine 2 names no hub
-      user.click(box);
-      user.type(box, text);
-    }
+    for (const char* name : {"txtWorkgroupHub", "txtWatchedFolder"})
+      EXPECT_EQ(panel.control<forms::TextBox>(name).Text(), "") << name;  // a setup of engine 2 names no hub
+    nameHubFolders(form, hubDir, watched);
     clickOk(form);
   }), 0) << ::testing::PrintToString(said);
   for (const std::string& s : said) EXPECT_EQ(s.find("PDFInputImageType"), std::string::npos) << s;
@@ -227,6 +245,57 @@ TEST_F(SampleSetupTest, ASetupOfEngine2IsSwitchedToTheHubAndOpensOnItAgain) {
     clickOk(form);
   });
   EXPECT_EQ(said, std::vector<std::string>{});
+}
+
+// The hub panel's Restore Defaults puts the settings' image type (none in a setup
+// of engine 2) into the panel, where no control shows it: the form keeps its own
+// image type and has the release follow each hub job (wait for status), through
+// Restore Defaults and the switch of engine, so OK stores a setup the hub can
+// release with. A stored hub image type stays.
+TEST_F(SampleSetupTest, TheHubImageTypeAndWaitForStatusStayThroughRestoreDefaultsAndTheSwitch) {
+  const std::string hubDir = makeHub();
+  const std::string watched = sys::joinPath(hubDir, "WORKFLOWS/Letters/drop");
+  struct Case {
+    const char* what;
+    bool storedForTheHub;  // else a setup of engine 2
+    bool restoreDefaults;
+    int32_t imageType;  // stored in the end
+  };
+  const Case cases[] = {
+      {"engine 2 switched to the hub", false, false, 995},
+      {"engine 2 switched to the hub, defaults restored", false, true, 995},
+      {"a hub setup with multi-page images, defaults restored", true, true, 996},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.storedForTheHub) {
+      storeHubSetup(hubDir);
+      auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
+      ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
+      setup->CustomProperties()->Add("PDF Input Image Type", "996");
+      setup->CustomProperties()->Add("PDF Wait For Status", "False");
+      setup->Commit();
+    }
+    said.clear();
+    // OK, then Restore Defaults and OK again on the setup as stored.
+    for (int save = 0; save < 2; ++save) {
+      EXPECT_EQ(runForm([&](forms::Form& form) {
+        if (save == 0 && !c.storedForTheHub) user.click(form.control<forms::OptionButton>("optHub"));
+        form.control<forms::TabbedDialog>("SSTab1").userClickTab(2);  // "Workgroup Hub"
+        if (save == 1 || c.restoreDefaults) user.click(restoreButton(form, "QORPdf31"));
+        nameHubFolders(form, hubDir, watched);
+        clickOk(form);
+      }), 0) << ::testing::PrintToString(said);
+      // (A panel readied before a hub is named says it has none to read.)
+      for (const std::string& s : said) EXPECT_EQ(s.find("PDFInputImageType"), std::string::npos) << s;
+      auto stored = storedSettings();
+      EXPECT_EQ(stored->get_DrumethVersion(), "3");
+      EXPECT_EQ(stored->get_InputImageType(), c.imageType);
+      EXPECT_TRUE(stored->get_WaitForPDFStatus());
+      EXPECT_EQ(stored->get_OutputFolder(), "/srv/pdfs/letters");
+    }
+    storeEngine2Setup();  // for the next case
+  }
 }
 
 // And back: a setup of the hub switched to the conversion server.
@@ -278,14 +347,7 @@ TEST_F(SampleSetupTest, SwitchingPdfReleaseOffIsStoredForEitherEngine) {
     EXPECT_TRUE(storedSettings()->get_Enabled());
     EXPECT_EQ(storedSettings()->get_DrumethVersion(), hub ? "3" : "2");
     // Reset for the next round: a setup of the conversion server, switched on.
-    if (hub) {
-      auto setup = rt::CreateObjectAs<ReleaseSetupData>(kProgIdReleaseSetupData);
-      ASSERT_EQ(setup->Open(rt::Variant(admin), rt::Variant(batchDef), rt::Variant(docDef), rt::Variant()), 0);
-      setup->CustomProperties()->RemoveAll();
-      setup->CustomProperties()->Add("Drumeth Version", "2");
-      setup->CustomProperties()->Add("PDF Enabled", "True");
-      setup->Commit();
-    }
+    if (hub) storeEngine2Setup();
   }
 }
 

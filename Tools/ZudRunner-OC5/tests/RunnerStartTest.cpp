@@ -87,5 +87,17 @@ TEST_F(RunnerStartTest, AFirstStartThatCannotMakeTheSampleContentLeavesNoDatabas
   user_.expectDone();
 }
 
+// QOR_CAPTURE_DB naming a folder: said at once, before any question, and nothing
+// is made (no database, no release folder beside it).
+TEST_F(RunnerStartTest, AFolderAtTheDatabasePathIsReportedAtOnceAndNothingIsMade) {
+  sys::createFolders(files_.path);
+  EXPECT_EQ(start(), (Raised{static_cast<int32_t>(0x80043010u), "OrvDB",
+                             "Capture database: " + files_.path + " is a folder, not a database file"}));
+  EXPECT_TRUE(user_.requests().empty());
+  EXPECT_FALSE(main_->splash().Visible());
+  EXPECT_EQ(sys::listFolder(files_.folder).size(), 1u);
+  EXPECT_TRUE(sys::listFolder(files_.path).empty());
+}
+
 }  // namespace
 }  // namespace zud::testing
