@@ -1,20 +1,16 @@
 // TIFF through libtiff on bytes in memory. Bilevel pages are read row by row
 // whatever their coding and strips; every other page through libtiff's RGBA
 // reader, as grey when it has one grey sample, else as colour.
+#include <algorithm>
 #include <cstring>
 
+#include "Platform/Imaging/ImageBounds.h"
 #include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Imaging/TiffMemory.h"
 #include "Platform/Runtime/Error.h"
 
 namespace img {
 namespace {
-
-void readResolution(TIFF* tif, Raster* page) {
-  const TiffResolution r = tiffResolution(tif);
-  if (r.x > 0) page->xDpi = r.x;
-  if (r.y > 0) page->yDpi = r.y;
-}
 
 Raster readPage(TIFF* tif, uint64_t fileSize) {
   Raster page;
@@ -24,7 +20,11 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
   checkSize(width, height);
   page.width = static_cast<int32_t>(width);
   page.height = static_cast<int32_t>(height);
-  readResolution(tif, &page);
+  applyResolution(tiffResolution(tif), &page);
+  // Before any buffer of the declared size is taken, and for fax pages too: a strip
+  // cut short with its byte count made to match is refused here as the conversion
+  // server refuses it, not decoded as far as it goes.
+  if (!tiffDataCanHold(tif, width, height, fileSize)) raiseBadImage("TIFF declared size beyond its data");
 
   const uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
   const uint16_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -52,8 +52,6 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
 
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif, message)) raiseBadImage(std::string("TIFF colours: ") + message);
-  // libtiff's reader takes buffers of the declared strips: a forged size is refused first.
-  if (!tiffDataCanHold(tif, width, height, fileSize)) raiseBadImage("TIFF declared size beyond its data");
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
   if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
     raiseBadImage("TIFF samples");
@@ -76,14 +74,34 @@ void check(int ok) {
 
 }  // namespace
 
-std::vector<Raster> readTiff(std::string_view bytes) {
+PageTally tallyTiff(std::string_view bytes) {
   TiffBuffer file{std::string(bytes)};
   TiffHandle tif = openTiff(&file, "rm");
   if (!tif) raiseBadImage("TIFF header");
-  std::vector<Raster> pages;
+  // Directories only, as forEachTiffPage walks them: libtiff reads no strip for them.
+  PageTally tally;
   do {
-    pages.push_back(readPage(tif.get(), bytes.size()));
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    ++tally.pages;
+    tally.pixels += static_cast<int64_t>(std::min<uint64_t>(uint64_t{width} * height, kMaxDocumentPixels + 1));
+  } while (tally.pages <= kMaxDocumentPages && tally.pixels <= kMaxDocumentPixels && TIFFReadDirectory(tif.get()) == 1);
+  return tally;
+}
+
+void forEachTiffPage(std::string_view bytes, const std::function<void(Raster&&)>& take) {
+  TiffBuffer file{std::string(bytes)};
+  TiffHandle tif = openTiff(&file, "rm");
+  if (!tif) raiseBadImage("TIFF header");
+  do {
+    take(readPage(tif.get(), bytes.size()));
   } while (TIFFReadDirectory(tif.get()) == 1);
+}
+
+std::vector<Raster> readTiff(std::string_view bytes) {
+  std::vector<Raster> pages;
+  forEachTiffPage(bytes, [&](Raster&& page) { pages.push_back(std::move(page)); });
   return pages;
 }
 
