@@ -12,6 +12,37 @@
 namespace img {
 namespace {
 
+// An 8-bit grey or RGB page in strips, top row first: decoded strip by strip
+// straight into the page, where libtiff's RGBA reader would take four bytes a
+// pixel beside it and convert every pixel. False for any other layout.
+bool readByteStrips(TIFF* tif, bool grey, uint16_t photometric, Raster* page) {
+  const uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  const uint16_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB &&
+                   tiffField<uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_CONTIG;
+  if (bits != 8 || !(grey || rgb) || TIFFIsTiled(tif) ||
+      tiffField<uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT) {
+    return false;
+  }
+  page->pixels = grey ? Pixels::Gray : Pixels::Rgb;
+  const size_t rowBytes = page->rowBytes();
+  const auto height = static_cast<uint32_t>(page->height);
+  const uint32_t rowsPerStrip = std::min(tiffField<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, height), height);
+  if (rowsPerStrip == 0 || static_cast<uint64_t>(TIFFScanlineSize64(tif)) != rowBytes) return false;
+  page->data.resize(rowBytes * height);
+  uint32_t strip = 0;
+  for (uint32_t y = 0; y < height; y += rowsPerStrip, ++strip) {
+    const size_t size = rowBytes * std::min(rowsPerStrip, height - y);
+    if (TIFFReadEncodedStrip(tif, strip, page->data.data() + rowBytes * y, static_cast<tmsize_t>(size)) < 0) {
+      raiseBadImage("TIFF strip " + std::to_string(strip));
+    }
+  }
+  if (photometric == PHOTOMETRIC_MINISWHITE) {
+    for (char& c : page->data) c = static_cast<char>(~static_cast<unsigned char>(c));
+  }
+  return true;
+}
+
 Raster readPage(TIFF* tif, uint64_t fileSize) {
   Raster page;
   uint32_t width = 0, height = 0;
@@ -50,6 +81,7 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
     return page;
   }
 
+  if (readByteStrips(tif, grey, photometric, &page)) return page;
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif, message)) raiseBadImage(std::string("TIFF colours: ") + message);
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
