@@ -122,6 +122,49 @@ TEST(ImageCodecsTest, WrittenResolutionsAreHeldToTheirField) {
   }
 }
 
+// Grey pages whose white is zero read as grey whose black is zero, and a grey strip
+// whose data ends early is refused, as the conversion server refuses it.
+TEST(ImageCodecsTest, GreyTiffStripsReadInTheFilesMeaningOfZero) {
+  auto greyTiff = [](uint16_t photometric, uint16_t compression, const std::string& rows) {
+    TiffBuffer buffer;
+    {
+      TiffHandle tif = openTiff(&buffer, "w");
+      TIFF* t = tif.get();
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4u);
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rows.size() / 4));
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1u);  // a strip a row
+      for (uint32_t y = 0; y < rows.size() / 4; ++y) {
+        std::string row = rows.substr(y * 4, 4);
+        TIFFWriteEncodedStrip(t, y, row.data(), 4);
+      }
+      TIFFWriteDirectory(t);
+    }
+    return buffer.bytes;
+  };
+  const std::string rows("\x00\x40\xC0\xFF\x10\x20\x30\x40", 8);
+  const Raster black = readImage(greyTiff(PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, rows))[0];
+  EXPECT_EQ(black.pixels, Pixels::Gray);
+  EXPECT_EQ(black.data, rows);
+  const Raster white = readImage(greyTiff(PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, rows))[0];
+  EXPECT_EQ(white.data, std::string("\xFF\xBF\x3F\x00\xEF\xDF\xCF\xBF", 8));
+
+  const std::string lzw = greyTiff(PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, std::string(4 * 64, '\x55'));
+  EXPECT_EQ(readImage(lzw)[0].data, std::string(4 * 64, '\x55'));
+  // The last row's strip begins with a code LZW cannot have there.
+  std::string damaged = lzw;
+  TiffBuffer file{lzw};
+  TiffHandle tif = openTiff(&file, "r");
+  uint64_t* offsets = nullptr;
+  TIFFGetField(tif.get(), TIFFTAG_STRIPOFFSETS, &offsets);
+  damaged[offsets[63]] = '\xFF';
+  damaged[offsets[63] + 1] = '\xFF';
+  EXPECT_EQ(raisedNumber([&] { readImage(damaged); }), rt::err::InvalidCall);
+  EXPECT_NE(raisedNumber([&] { folvex::readPageImages(damaged); }), 0) << "refused at release too";
+}
+
 // A Group 4 TIFF as this writes it: one strip a page, white is zero.
 // Every byte value, alone and in runs longer than one code holds.
 TEST(ImageCodecsTest, PcxKeepsEveryByteValue) {
