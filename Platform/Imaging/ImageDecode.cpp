@@ -34,11 +34,11 @@ PageTally tallyPages(std::string_view bytes) {
 void checkDocumentBounds(const PageTally& tally) {
   if (tally.pages > kMaxDocumentPages) {
     rt::raise(rt::err::InvalidCall, "",
-              "more than " + std::to_string(kMaxDocumentPages) + " pages, the most one document may hold");
+              "the file holds more than " + std::to_string(kMaxDocumentPages) + " pages, the most one document may hold");
   }
   if (tally.pixels > kMaxDocumentPixels) {
     rt::raise(rt::err::InvalidCall, "",
-              "pages of more than " + std::to_string(kMaxDocumentPixels) +
+              "the file's pages hold more than " + std::to_string(kMaxDocumentPixels) +
                   " pixels together, the most one document may hold");
   }
 }

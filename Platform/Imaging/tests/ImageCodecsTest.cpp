@@ -261,13 +261,13 @@ TEST(ImageCodecsTest, PagesAndPixelsAreCountedFromTheHeadersBeforeAnyPageIsDecod
     std::string refused;  // checkDocumentBounds's text; empty: within the bounds
   } cases[] = {
       {"65 of the largest pages", test::sharedStripTiff(65, 8192, 8192, 4, blank), {65, int64_t{65} << 26},
-       "pages of more than 4294967296 pixels together, the most one document may hold"},
+       "the file's pages hold more than 4294967296 pixels together, the most one document may hold"},
       {"64 of them: the bound itself", test::sharedStripTiff(64, 8192, 8192, 4, blank), {64, int64_t{1} << 32}, ""},
       {"2001 pages", test::sharedStripTiff(2001, 8, 8, 1, std::string(8, '\0')), {2001, 2001 * 64},
-       "more than 2000 pages, the most one document may hold"},
+       "the file holds more than 2000 pages, the most one document may hold"},
       // Counting stops past the bound: a chain of 5000 directories is not walked to its end.
       {"5000 pages", test::sharedStripTiff(5000, 8, 8, 1, std::string(8, '\0')), {2001, 2001 * 64},
-       "more than 2000 pages, the most one document may hold"},
+       "the file holds more than 2000 pages, the most one document may hold"},
       {"a JPEG", samples::jpeg({300, 200}), {1, 60000}, ""},
       {"a PNG", samples::png({300, 200}), {1, 60000}, ""},
       {"a PCX", writePcx(readPng(samples::png({300, 200}))), {1, 60000}, ""},

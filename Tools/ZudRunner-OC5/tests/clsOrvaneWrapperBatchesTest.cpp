@@ -183,9 +183,9 @@ TEST_F(WrapperTest, ASampleDeclaringMoreThanOneDocumentMayHoldIsRefusedByNameBef
   } cases[] = {
       // 65 pages of 8192 x 8192 pixels that share one blank strip: 6.6 KB.
       {"65 of the largest pages", img::test::sharedStripTiff(65, 8192, 8192, 4, img::test::blankGroup4(8192)),
-       "pages of more than 4294967296 pixels together, the most one document may hold"},
+       "the file's pages hold more than 4294967296 pixels together, the most one document may hold"},
       {"2001 small pages", img::test::sharedStripTiff(2001, 8, 8, 1, std::string(8, '\0')),
-       "more than 2000 pages, the most one document may hold"},
+       "the file holds more than 2000 pages, the most one document may hold"},
       {"2000 small pages", img::test::sharedStripTiff(2000, 8, 8, 1, std::string(8, '\0')), ""},
   };
   for (const Case& c : cases) {
