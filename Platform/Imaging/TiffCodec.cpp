@@ -1,6 +1,8 @@
 // TIFF through libtiff on bytes in memory. Bilevel pages are read row by row
-// whatever their coding and strips; every other page through libtiff's RGBA
-// reader, as grey when it has one grey sample, else as colour.
+// whatever their coding and strips; 8-bit grey and RGB pages in strips strip by
+// strip; every other page through libtiff's RGBA reader, as grey when it has one
+// grey sample, else as colour. Every page's strips must be able to hold the size
+// its directory declares before any of it is decoded.
 #include <algorithm>
 #include <cstring>
 
@@ -21,6 +23,7 @@ bool readByteStrips(TIFF* tif, bool grey, uint16_t photometric, Raster* page) {
   const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB &&
                    tiffField<uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_CONTIG;
   if (bits != 8 || !(grey || rgb) || TIFFIsTiled(tif) ||
+      tiffField<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) != SAMPLEFORMAT_UINT ||
       tiffField<uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT) {
     return false;
   }
