@@ -2,6 +2,8 @@
 // exports and the conversion server reads.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,27 @@ enum class ImageFormat { Unknown, Tiff, Jpeg, Png, Pcx };
 // The format of a file's bytes, told by its first bytes, not its name.
 ImageFormat sniffFormat(std::string_view bytes);
 
-// Every page of a file (several for a multi-page TIFF). TIFF, JPEG, PNG and PCX.
+// The pages a file holds and their pixels together, read from its headers (every
+// directory of a TIFF) without decoding a page; raises 5 where no header can be read.
+// Counting stops once either passes the bounds of one document (ImageBounds.h).
+struct PageTally {
+  int32_t pages = 0;
+  int64_t pixels = 0;
+};
+PageTally tallyPages(std::string_view bytes);
+PageTally tallyTiff(std::string_view bytes);
+PageTally tallyJpeg(std::string_view bytes);
+PageTally tallyPng(std::string_view bytes);
+PageTally tallyPcx(std::string_view bytes);
+// Raises 5, naming the bound, when a tally is beyond the bounds of one document.
+void checkDocumentBounds(const PageTally& tally);
+
+// Every page of a file decoded in turn and handed to `take`: one page at a time,
+// each let go before the next is decoded. TIFF, JPEG, PNG and PCX.
+void forEachPage(std::string_view bytes, const std::function<void(Raster&&)>& take);
+void forEachTiffPage(std::string_view bytes, const std::function<void(Raster&&)>& take);
+
+// Every page of a file at once (several for a multi-page TIFF).
 std::vector<Raster> readImage(std::string_view bytes);
 std::vector<Raster> readTiff(std::string_view bytes);
 Raster readJpeg(std::string_view bytes);

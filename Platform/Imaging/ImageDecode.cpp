@@ -1,4 +1,6 @@
+#include "Platform/Imaging/ImageBounds.h"
 #include "Platform/Imaging/ImageCodecs.h"
+#include "Platform/Runtime/Error.h"
 
 namespace img {
 
@@ -12,15 +14,50 @@ ImageFormat sniffFormat(std::string_view b) {
   return ImageFormat::Unknown;
 }
 
-std::vector<Raster> readImage(std::string_view bytes) {
+namespace {
+
+[[noreturn]] void raiseUnknownFormat() { raiseBadImage("not a TIFF, JPEG, PNG or PCX file"); }
+
+}  // namespace
+
+PageTally tallyPages(std::string_view bytes) {
   switch (sniffFormat(bytes)) {
-    case ImageFormat::Tiff: return readTiff(bytes);
-    case ImageFormat::Jpeg: return {readJpeg(bytes)};
-    case ImageFormat::Png: return {readPng(bytes)};
-    case ImageFormat::Pcx: return {readPcx(bytes)};
+    case ImageFormat::Tiff: return tallyTiff(bytes);
+    case ImageFormat::Jpeg: return tallyJpeg(bytes);
+    case ImageFormat::Png: return tallyPng(bytes);
+    case ImageFormat::Pcx: return tallyPcx(bytes);
     case ImageFormat::Unknown: break;
   }
-  raiseBadImage("not a TIFF, JPEG, PNG or PCX file");
+  raiseUnknownFormat();
+}
+
+void checkDocumentBounds(const PageTally& tally) {
+  if (tally.pages > kMaxDocumentPages) {
+    rt::raise(rt::err::InvalidCall, "",
+              "the file holds more than " + std::to_string(kMaxDocumentPages) + " pages, the most one document may hold");
+  }
+  if (tally.pixels > kMaxDocumentPixels) {
+    rt::raise(rt::err::InvalidCall, "",
+              "the file's pages hold more than " + std::to_string(kMaxDocumentPixels) +
+                  " pixels together, the most one document may hold");
+  }
+}
+
+void forEachPage(std::string_view bytes, const std::function<void(Raster&&)>& take) {
+  switch (sniffFormat(bytes)) {
+    case ImageFormat::Tiff: return forEachTiffPage(bytes, take);
+    case ImageFormat::Jpeg: return take(readJpeg(bytes));
+    case ImageFormat::Png: return take(readPng(bytes));
+    case ImageFormat::Pcx: return take(readPcx(bytes));
+    case ImageFormat::Unknown: break;
+  }
+  raiseUnknownFormat();
+}
+
+std::vector<Raster> readImage(std::string_view bytes) {
+  std::vector<Raster> pages;
+  forEachPage(bytes, [&](Raster&& page) { pages.push_back(std::move(page)); });
+  return pages;
 }
 
 }  // namespace img

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Platform/Imaging/ImageCodecs.h"
+#include "Platform/Imaging/Resolution.h"
 #include "Platform/Runtime/Error.h"
 
 namespace img {
@@ -22,13 +23,27 @@ struct ErrorManager {
 void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void onMessage(j_common_ptr, int) {}
 
-double densityDpi(int unit, int density) {
-  if (density <= 0) return 0;
-  return unit == 1 ? density : unit == 2 ? density * 2.54 : 0;
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr std::string_view kExifHeader("Exif\0\0", 6);
+
+// The JFIF density where it has a unit, else the EXIF block's resolution, else none.
+Resolution fileResolution(const jpeg_decompress_struct& info) {
+  if (info.saw_JFIF_marker) {
+    const Resolution r = densityResolution(info.density_unit, info.X_density, info.Y_density);
+    if (r.x > 0) return r;
+  }
+  for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+    const std::string_view data(reinterpret_cast<const char*>(m->data), m->data_length);
+    if (m->marker == kExifMarker && data.substr(0, kExifHeader.size()) == kExifHeader) {
+      return exifResolution(data.substr(kExifHeader.size()));
+    }
+  }
+  return {};
 }
 
 // Decodes into `page`; false on damaged data or a kind it does not take (CMYK).
-bool decode(std::string_view bytes, Raster* page) {
+// With `declaredPixels`, reads only the header and gives the size it declares.
+bool decode(std::string_view bytes, Raster* page, int64_t* declaredPixels = nullptr) {
   jpeg_decompress_struct info;
   ErrorManager err;
   info.err = jpeg_std_error(&err.base);
@@ -40,7 +55,13 @@ bool decode(std::string_view bytes, Raster* page) {
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_save_markers(&info, kExifMarker, 0xFFFF);
   jpeg_read_header(&info, TRUE);
+  if (declaredPixels) {
+    *declaredPixels = int64_t{info.image_width} * info.image_height;
+    jpeg_destroy_decompress(&info);
+    return true;
+  }
   const bool grey = info.num_components == 1;
   if (!grey && info.num_components != 3) {
     jpeg_destroy_decompress(&info);
@@ -56,10 +77,7 @@ bool decode(std::string_view bytes, Raster* page) {
   page->width = static_cast<int32_t>(info.output_width);
   page->height = static_cast<int32_t>(info.output_height);
   page->pixels = grey ? Pixels::Gray : Pixels::Rgb;
-  const double x = densityDpi(info.density_unit, info.X_density);
-  const double y = densityDpi(info.density_unit, info.Y_density);
-  if (x > 0) page->xDpi = x;
-  page->yDpi = y > 0 ? y : page->xDpi;
+  applyResolution(fileResolution(info), page);
   const size_t rowBytes = page->rowBytes();
   page->data.resize(rowBytes * page->height);
   while (info.output_scanline < info.output_height) {
@@ -104,6 +122,13 @@ bool encode(const Raster& page, int quality, unsigned char** out, unsigned long*
 }
 
 }  // namespace
+
+PageTally tallyJpeg(std::string_view bytes) {
+  int64_t pixels = 0;
+  Raster unused;
+  if (!decode(bytes, &unused, &pixels)) raiseBadImage("JPEG header");
+  return {1, pixels};
+}
 
 Raster readJpeg(std::string_view bytes) {
   Raster page;

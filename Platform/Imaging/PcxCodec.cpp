@@ -5,6 +5,7 @@
 // palette after the data; all grey entries read as grey) and colour (three byte
 // planes). Written: bilevel, grey with a grey palette, and colour.
 #include <array>
+#include <utility>
 
 #include "Platform/Imaging/ImageCodecs.h"
 
@@ -60,20 +61,31 @@ void encodeRuns(const unsigned char* line, size_t size, std::string& out) {
   }
 }
 
-}  // namespace
-
-Raster readPcx(std::string_view b) {
+// The width and height the header declares; raises 5 on a header that is none.
+std::pair<int64_t, int64_t> readSize(std::string_view b) {
   if (b.size() < kHeaderSize || static_cast<unsigned char>(b[0]) != kManufacturer || b[2] != kRunLength) {
     raiseBadImage("PCX header");
   }
-  const unsigned bits = static_cast<unsigned char>(b[3]);
-  const unsigned planes = static_cast<unsigned char>(b[65]);
   const unsigned xmin = u16(b, 4), ymin = u16(b, 6), xmax = u16(b, 8), ymax = u16(b, 10);
   if (xmax < xmin || ymax < ymin) raiseBadImage("PCX size");
+  return {int64_t{xmax} - xmin + 1, int64_t{ymax} - ymin + 1};
+}
+
+}  // namespace
+
+PageTally tallyPcx(std::string_view b) {
+  const auto [width, height] = readSize(b);
+  return {1, width * height};
+}
+
+Raster readPcx(std::string_view b) {
+  const auto [width, height] = readSize(b);
+  const unsigned bits = static_cast<unsigned char>(b[3]);
+  const unsigned planes = static_cast<unsigned char>(b[65]);
   Raster page;
-  checkSize(int64_t{xmax} - xmin + 1, int64_t{ymax} - ymin + 1);
-  page.width = static_cast<int32_t>(xmax - xmin + 1);
-  page.height = static_cast<int32_t>(ymax - ymin + 1);
+  checkSize(width, height);
+  page.width = static_cast<int32_t>(width);
+  page.height = static_cast<int32_t>(height);
   if (u16(b, 12) > 0) page.xDpi = u16(b, 12);
   page.yDpi = u16(b, 14) > 0 ? u16(b, 14) : page.xDpi;
   const size_t bytesPerLine = u16(b, 66);

@@ -1,8 +1,12 @@
 // TIFF through libtiff on bytes in memory. Bilevel pages are read row by row
-// whatever their coding and strips; every other page through libtiff's RGBA
-// reader, as grey when it has one grey sample, else as colour.
+// whatever their coding and strips; 8-bit grey and RGB pages in strips strip by
+// strip; every other page through libtiff's RGBA reader, as grey when it has one
+// grey sample, else as colour. Every page's strips must be able to hold the size
+// its directory declares before any of it is decoded.
+#include <algorithm>
 #include <cstring>
 
+#include "Platform/Imaging/ImageBounds.h"
 #include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Imaging/TiffMemory.h"
 #include "Platform/Runtime/Error.h"
@@ -10,10 +14,36 @@
 namespace img {
 namespace {
 
-void readResolution(TIFF* tif, Raster* page) {
-  const TiffResolution r = tiffResolution(tif);
-  if (r.x > 0) page->xDpi = r.x;
-  if (r.y > 0) page->yDpi = r.y;
+// An 8-bit grey or RGB page in strips, top row first: decoded strip by strip
+// straight into the page, where libtiff's RGBA reader would take four bytes a
+// pixel beside it and convert every pixel. False for any other layout.
+bool readByteStrips(TIFF* tif, bool grey, uint16_t photometric, Raster* page) {
+  const uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  const uint16_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB &&
+                   tiffField<uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_CONTIG;
+  if (bits != 8 || !(grey || rgb) || TIFFIsTiled(tif) ||
+      tiffField<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) != SAMPLEFORMAT_UINT ||
+      tiffField<uint16_t>(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT) {
+    return false;
+  }
+  page->pixels = grey ? Pixels::Gray : Pixels::Rgb;
+  const size_t rowBytes = page->rowBytes();
+  const auto height = static_cast<uint32_t>(page->height);
+  const uint32_t rowsPerStrip = std::min(tiffField<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, height), height);
+  if (rowsPerStrip == 0 || static_cast<uint64_t>(TIFFScanlineSize64(tif)) != rowBytes) return false;
+  page->data.resize(rowBytes * height);
+  uint32_t strip = 0;
+  for (uint32_t y = 0; y < height; y += rowsPerStrip, ++strip) {
+    const size_t size = rowBytes * std::min(rowsPerStrip, height - y);
+    if (TIFFReadEncodedStrip(tif, strip, page->data.data() + rowBytes * y, static_cast<tmsize_t>(size)) < 0) {
+      raiseBadImage("TIFF strip " + std::to_string(strip));
+    }
+  }
+  if (photometric == PHOTOMETRIC_MINISWHITE) {
+    for (char& c : page->data) c = static_cast<char>(~static_cast<unsigned char>(c));
+  }
+  return true;
 }
 
 Raster readPage(TIFF* tif, uint64_t fileSize) {
@@ -24,7 +54,11 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
   checkSize(width, height);
   page.width = static_cast<int32_t>(width);
   page.height = static_cast<int32_t>(height);
-  readResolution(tif, &page);
+  applyResolution(tiffResolution(tif), &page);
+  // Before any buffer of the declared size is taken, and for fax pages too: a strip
+  // cut short with its byte count made to match is refused here as the conversion
+  // server refuses it, not decoded as far as it goes.
+  if (!tiffDataCanHold(tif, width, height, fileSize)) raiseBadImage("TIFF declared size beyond its data");
 
   const uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
   const uint16_t samples = tiffField<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -50,10 +84,9 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
     return page;
   }
 
+  if (readByteStrips(tif, grey, photometric, &page)) return page;
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif, message)) raiseBadImage(std::string("TIFF colours: ") + message);
-  // libtiff's reader takes buffers of the declared strips: a forged size is refused first.
-  if (!tiffDataCanHold(tif, width, height, fileSize)) raiseBadImage("TIFF declared size beyond its data");
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
   if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
     raiseBadImage("TIFF samples");
@@ -76,14 +109,34 @@ void check(int ok) {
 
 }  // namespace
 
-std::vector<Raster> readTiff(std::string_view bytes) {
+PageTally tallyTiff(std::string_view bytes) {
   TiffBuffer file{std::string(bytes)};
   TiffHandle tif = openTiff(&file, "rm");
   if (!tif) raiseBadImage("TIFF header");
-  std::vector<Raster> pages;
+  // Directories only, as forEachTiffPage walks them: libtiff reads no strip for them.
+  PageTally tally;
   do {
-    pages.push_back(readPage(tif.get(), bytes.size()));
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    ++tally.pages;
+    tally.pixels += static_cast<int64_t>(std::min<uint64_t>(uint64_t{width} * height, kMaxDocumentPixels + 1));
+  } while (tally.pages <= kMaxDocumentPages && tally.pixels <= kMaxDocumentPixels && TIFFReadDirectory(tif.get()) == 1);
+  return tally;
+}
+
+void forEachTiffPage(std::string_view bytes, const std::function<void(Raster&&)>& take) {
+  TiffBuffer file{std::string(bytes)};
+  TiffHandle tif = openTiff(&file, "rm");
+  if (!tif) raiseBadImage("TIFF header");
+  do {
+    take(readPage(tif.get(), bytes.size()));
   } while (TIFFReadDirectory(tif.get()) == 1);
+}
+
+std::vector<Raster> readTiff(std::string_view bytes) {
+  std::vector<Raster> pages;
+  forEachTiffPage(bytes, [&](Raster&& page) { pages.push_back(std::move(page)); });
   return pages;
 }
 

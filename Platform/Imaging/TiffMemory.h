@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Imaging/Resolution.h"
+
 namespace img {
 
 // The bytes of a TIFF file and the position libtiff works at; writes grow them.
@@ -30,10 +32,7 @@ T tiffField(TIFF* tif, ttag_t tag, T fallback) {
 
 // The resolution of the current directory in dots per inch; 0 where the file
 // gives none (or only an aspect ratio). A missing vertical one is the horizontal.
-struct TiffResolution {
-  double x = 0;
-  double y = 0;
-};
+using TiffResolution = Resolution;
 TiffResolution tiffResolution(TIFF* tif);
 
 // Whether the current directory's data can hold what its header declares, so that

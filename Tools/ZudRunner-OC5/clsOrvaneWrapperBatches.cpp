@@ -50,12 +50,16 @@ constexpr int64_t kMaxSampleBytes = 256 * 1024 * 1024;
 // Raises, naming the file, unless the sample is a page image that the capture
 // product can read whole: a regular file (never through a link) of at most
 // kMaxSampleBytes that the imaging layer reads as one or more pages. A damaged
-// sample is refused here rather than found only when its batch is released.
+// sample is refused here rather than found only when its batch is released. Its
+// pages and pixels are counted from its headers and held to the bounds of one
+// document before any page is decoded (a few kilobytes can declare gigabytes of
+// pages); then the pages are decoded one at a time, each let go before the next.
 void checkSample(const std::string& folder, const std::string& name) {
   std::string why;
   try {
     const std::string bytes = sys::readFile(sys::joinPath(folder, name), kMaxSampleBytes);
-    if (img::readImage(bytes).empty()) why = "it holds no page";
+    img::checkDocumentBounds(img::tallyPages(bytes));
+    img::forEachPage(bytes, [](img::Raster&&) {});
   } catch (const rt::Error& e) {
     why = e.description().empty() ? "error " + std::to_string(e.number()) : e.description();
   } catch (const std::bad_alloc&) {

@@ -4,7 +4,8 @@
 // as the export writes it (Group 4 TIFF, PCX, JPEG) and the TIFF read back. Every
 // failure must be an rt::Error; a crash, a sanitizer report, a hang or a runaway
 // allocation is a find. With QOR_FUZZ_SEED_DIR set, the target first writes small
-// sample files of every kind into that folder.
+// sample files of every kind into that folder. The page tally (headers only) runs
+// on every input first.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
+  try {
+    img::tallyPages(in);
+  } catch (const rt::Error&) {
+  }
   try {
     img::isSinglePageTiffG4(in);
     for (const img::Raster& page : img::readImage(in)) {

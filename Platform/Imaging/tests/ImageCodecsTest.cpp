@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/Imaging/TiffMemory.h"
+#include "Platform/Imaging/tests/HandMadeTiff.h"
 #include "Platform/Runtime/Error.h"
 
 // The largest single allocation made while `watching` is set: a reader must not
@@ -120,6 +122,49 @@ TEST(ImageCodecsTest, WrittenResolutionsAreHeldToTheirField) {
   }
 }
 
+// Grey pages whose white is zero read as grey whose black is zero, and a grey strip
+// whose data ends early is refused, as the conversion server refuses it.
+TEST(ImageCodecsTest, GreyTiffStripsReadInTheFilesMeaningOfZero) {
+  auto greyTiff = [](uint16_t photometric, uint16_t compression, const std::string& rows) {
+    TiffBuffer buffer;
+    {
+      TiffHandle tif = openTiff(&buffer, "w");
+      TIFF* t = tif.get();
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4u);
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rows.size() / 4));
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1u);  // a strip a row
+      for (uint32_t y = 0; y < rows.size() / 4; ++y) {
+        std::string row = rows.substr(y * 4, 4);
+        TIFFWriteEncodedStrip(t, y, row.data(), 4);
+      }
+      TIFFWriteDirectory(t);
+    }
+    return buffer.bytes;
+  };
+  const std::string rows("\x00\x40\xC0\xFF\x10\x20\x30\x40", 8);
+  const Raster black = readImage(greyTiff(PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, rows))[0];
+  EXPECT_EQ(black.pixels, Pixels::Gray);
+  EXPECT_EQ(black.data, rows);
+  const Raster white = readImage(greyTiff(PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, rows))[0];
+  EXPECT_EQ(white.data, std::string("\xFF\xBF\x3F\x00\xEF\xDF\xCF\xBF", 8));
+
+  const std::string lzw = greyTiff(PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, std::string(4 * 64, '\x55'));
+  EXPECT_EQ(readImage(lzw)[0].data, std::string(4 * 64, '\x55'));
+  // The last row's strip begins with a code LZW cannot have there.
+  std::string damaged = lzw;
+  TiffBuffer file{lzw};
+  TiffHandle tif = openTiff(&file, "r");
+  uint64_t* offsets = nullptr;
+  TIFFGetField(tif.get(), TIFFTAG_STRIPOFFSETS, &offsets);
+  damaged[offsets[63]] = '\xFF';
+  damaged[offsets[63] + 1] = '\xFF';
+  EXPECT_EQ(raisedNumber([&] { readImage(damaged); }), rt::err::InvalidCall);
+  EXPECT_NE(raisedNumber([&] { folvex::readPageImages(damaged); }), 0) << "refused at release too";
+}
+
 // A Group 4 TIFF as this writes it: one strip a page, white is zero.
 // Every byte value, alone and in runs longer than one code holds.
 TEST(ImageCodecsTest, PcxKeepsEveryByteValue) {
@@ -202,6 +247,88 @@ TEST(ImageCodecsTest, TiffDeclaringMoreThanItsDataIsRefusedUpFront) {
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.number(), rt::err::InvalidCall);
     EXPECT_NE(e.description().find("beyond its data"), std::string::npos) << e.description();
+  }
+}
+
+// A few kilobytes declaring pages of gigabytes: the tally reads the directories
+// only, and the pages are decoded one at a time.
+TEST(ImageCodecsTest, PagesAndPixelsAreCountedFromTheHeadersBeforeAnyPageIsDecoded) {
+  const std::string blank = test::blankGroup4(8192);
+  struct Case {
+    const char* what;
+    std::string file;
+    PageTally tally;
+    std::string refused;  // checkDocumentBounds's text; empty: within the bounds
+  } cases[] = {
+      {"65 of the largest pages", test::sharedStripTiff(65, 8192, 8192, 4, blank), {65, int64_t{65} << 26},
+       "the file's pages hold more than 4294967296 pixels together, the most one document may hold"},
+      {"64 of them: the bound itself", test::sharedStripTiff(64, 8192, 8192, 4, blank), {64, int64_t{1} << 32}, ""},
+      {"2001 pages", test::sharedStripTiff(2001, 8, 8, 1, std::string(8, '\0')), {2001, 2001 * 64},
+       "the file holds more than 2000 pages, the most one document may hold"},
+      // Counting stops past the bound: a chain of 5000 directories is not walked to its end.
+      {"5000 pages", test::sharedStripTiff(5000, 8, 8, 1, std::string(8, '\0')), {2001, 2001 * 64},
+       "the file holds more than 2000 pages, the most one document may hold"},
+      {"a JPEG", samples::jpeg({300, 200}), {1, 60000}, ""},
+      {"a PNG", samples::png({300, 200}), {1, 60000}, ""},
+      {"a PCX", writePcx(readPng(samples::png({300, 200}))), {1, 60000}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    watching = true;
+    largest = 0;
+    const PageTally tally = tallyPages(c.file);
+    watching = false;
+    EXPECT_LT(largest, c.file.size() + (size_t{1} << 16)) << "a page was decoded";
+    EXPECT_EQ(tally.pages, c.tally.pages);
+    EXPECT_EQ(tally.pixels, c.tally.pixels);
+    try {
+      checkDocumentBounds(tally);
+      EXPECT_EQ(c.refused, "");
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), rt::err::InvalidCall);
+      EXPECT_EQ(e.description(), c.refused);
+    }
+  }
+
+  // Decoded one page at a time.
+  const std::string threePages = test::sharedStripTiff(3, 2048, 2048, 4, test::blankGroup4(2048));
+  int pages = 0;
+  forEachPage(threePages, [&](Raster&& page) {
+    ++pages;
+    EXPECT_EQ(page.data.size(), size_t{256} * 2048);
+    EXPECT_EQ(page.data.find_first_not_of('\0'), std::string::npos) << "a blank page";
+  });
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(readImage(threePages).size(), 3u);
+}
+
+// A Group 4 strip cut short with its byte count made to match: libtiff decodes it
+// as far as it goes, so the declared size against the data is what refuses it, by
+// the rule the conversion server reads it with at release.
+TEST(ImageCodecsTest, AGroupFourStripCutShortIsRefusedAsTheConversionServerRefusesIt) {
+  const std::string strip = test::blankGroup4(2200);
+  struct Case {
+    const char* what;
+    size_t keep;  // bytes of the strip kept
+    bool refused;
+  } cases[] = {
+      {"whole", strip.size(), false},
+      {"cut to the least a page of 2200 rows can code in", 275, false},
+      {"cut below it", 274, true},
+      {"cut to 10 bytes", 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tiff = test::sharedStripTiff(1, 1728, 2200, 4, strip.substr(0, c.keep));
+    int released = 0;
+    try {
+      folvex::readPageImages(tiff);
+    } catch (const rt::Error& e) {
+      released = e.number();
+    }
+    EXPECT_EQ(released != 0, c.refused);
+    EXPECT_EQ(raisedNumber([&] { readImage(tiff); }), c.refused ? rt::err::InvalidCall : 0);
+    EXPECT_EQ(raisedNumber([&] { tallyPages(tiff); }), 0) << "the tally reads no strip";
   }
 }
 

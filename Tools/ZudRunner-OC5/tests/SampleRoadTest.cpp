@@ -18,6 +18,7 @@
 
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
 #include "Platform/OrvaneCapture/CaptureDbSeed.h"
 #include "Platform/Stitch/StitchLocation.h"
@@ -227,6 +228,29 @@ TEST(SampleRoadTest, AnOrdinaryUserStartsTheRunnerAndReleasesWithoutWritingTheMa
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
   std::filesystem::remove_all(machine, ignored);
+}
+
+// A letter page scanned at 100 dpi and brought as PNG keeps its size through the
+// import, the export to Group 4 and the conversion: a letter page in the PDF.
+TEST_F(SampleRoad, APngPageAtOneHundredDpiIsReleasedAtItsOwnSize) {
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  const std::string pages = sys::joinPath(folder, "pages");
+  sys::createFolders(pages);
+  sys::writeFile(sys::joinPath(pages, "letter.png"), folvex::samples::png({850, 1100, 100}));
+  w->SetActiveBatchDef("Sample Documents");
+  w->SetActiveDocDef("Invoices");
+  w->SetActiveFormDef("Invoice Form");
+  w->ImagesPath = pages;
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->MoveToRelease(name);
+  w->SetActiveBatchInfo(name);
+  w->ReleaseBatch(false);
+
+  const std::vector<std::string> pdfs = pdfsReleased();
+  ASSERT_EQ(pdfs.size(), 1u);
+  const auto info = folvex::test::pdfInfo(sys::joinPath(sampleReleaseFolder(db), pdfs[0]));
+  EXPECT_EQ(info.at("Pages"), "1");
+  EXPECT_EQ(info.at("Page size"), "612 x 792 pts (letter)");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Imaging/tests/HandMadeTiff.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
@@ -148,6 +149,10 @@ TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
   const Case cases[] = {
       {"a huge sparse file", [&] { sys::writeFile(bad, sampleA_); std::filesystem::resize_file(bad, 3ll << 30); }},
       {"a TIFF cut short", [&] { sys::writeFile(bad, sampleA_.substr(0, sampleA_.size() / 2)); }},
+      // A Group 4 strip of a 2200-row page cut to 100 bytes, its byte count made to
+      // match: the conversion server refuses it at release.
+      {"a Group 4 strip cut short",
+       [&] { sys::writeFile(bad, img::test::sharedStripTiff(1, 1728, 2200, 4, img::test::blankGroup4(2200).substr(0, 100))); }},
       {"no image at all", [&] { sys::writeFile(bad, "sample e"); }},
       {"a link to a sample", [&] { std::filesystem::create_symlink(samples_ + "/c.tif", bad); }},
   };
@@ -163,6 +168,37 @@ TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
     sys::deleteFile(bad);
   }
   EXPECT_FALSE(w->CreateNewScanBatch(1, 4).empty());  // the good samples alone import
+}
+
+// A few kilobytes can declare pages of gigabytes: the pages and pixels of a sample
+// are counted from its directories and held to the bounds of one document (2000
+// pages, 2^32 pixels) before any page is decoded, and the sample is named.
+TEST_F(WrapperTest, ASampleDeclaringMoreThanOneDocumentMayHoldIsRefusedByNameBeforeItIsDecoded) {
+  auto w = wrapper();
+  const std::string bad = samples_ + "/bomb.tif";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string why;  // empty: imported
+  } cases[] = {
+      // 65 pages of 8192 x 8192 pixels that share one blank strip: 6.6 KB.
+      {"65 of the largest pages", img::test::sharedStripTiff(65, 8192, 8192, 4, img::test::blankGroup4(8192)),
+       "the file's pages hold more than 4294967296 pixels together, the most one document may hold"},
+      {"2001 small pages", img::test::sharedStripTiff(2001, 8, 8, 1, std::string(8, '\0')),
+       "the file holds more than 2000 pages, the most one document may hold"},
+      {"2000 small pages", img::test::sharedStripTiff(2000, 8, 8, 1, std::string(8, '\0')), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sys::writeFile(bad, c.file);
+    const Raised r = raisedError([&] { w->CreateNewScanBatch(1, 1); });
+    if (c.why.empty()) {
+      EXPECT_EQ(r, Raised{});
+    } else {
+      EXPECT_EQ(r, (Raised{-1, "CreateNewScanBatch", "The sample file bomb.tif is not a page image that can be imported: " + c.why}));
+    }
+    sys::deleteFile(bad);
+  }
 }
 
 // A sample batch that fails part-way (here the third sample cannot be opened: a
