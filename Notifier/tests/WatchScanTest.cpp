@@ -41,12 +41,13 @@ class WatchScanTest : public ::testing::Test {
     sys::setLastWriteTime(path, sys::lastWriteTime(path) + std::chrono::seconds(seconds));
   }
 
-  void scanWorkflows() { notifier::scanWorkflows(hub_.at("WORKFLOWS"), hub_.path(), stamps_, events_); }
+  void scanWorkflows() { workflows_.scan(hub_.at("WORKFLOWS"), stamps_, events_); }
   void scanLogs() { notifier::scanLogs(hub_.at("SYSTEMLOG"), stamps_, events_); }
 
   std::shared_ptr<sys::VirtualClock> clock_;
   sys::ScopedClock scoped_;
   HubFixture hub_;
+  WorkflowScan workflows_{hub_.path()};
   StampList stamps_;
   Recorder events_;
 };
