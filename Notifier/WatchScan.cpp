@@ -1,7 +1,8 @@
 #include "Notifier/WatchScan.h"
 
+#include <dirent.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
 #include <unordered_set>
 
@@ -67,23 +68,23 @@ struct WorkflowScan::Names {
 
 namespace {
 
-// The names alone (sys::listFolder also reads each entry's times and attributes,
-// which a turn needs only for the tables that changed).
+// The names alone, as the directory gives them (sys::listFolder also reads each
+// entry's times and attributes and sorts by folded names, which a turn needs
+// only when the set of state tables changed).
 void readNames(const std::string& folder, std::vector<std::string>& stateFiles,
                std::unordered_set<std::string>& locks) {
   constexpr std::string_view lockExtension = folvex::hub::kLockExtension;
-  std::error_code failed;
-  std::filesystem::directory_iterator it(sys::resolvePath(folder), failed);
-  for (const std::filesystem::directory_iterator end; !failed && it != end; it.increment(failed)) {
-    std::string name = it->path().filename().string();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(sys::resolvePath(folder).c_str()), ::closedir);
+  if (!dir) rt::raise(rt::err::PathNotFound);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
     if (workflowOfStateTable(name)) {
-      stateFiles.push_back(std::move(name));
+      stateFiles.emplace_back(name);
     } else if (name.size() > lockExtension.size() &&
-               rt::equalsNoCase(std::string_view(name).substr(name.size() - lockExtension.size()), lockExtension)) {
+               rt::equalsNoCase(name.substr(name.size() - lockExtension.size()), lockExtension)) {
       locks.insert(rt::lcase(name));
     }
   }
-  if (failed) rt::raise(rt::err::PathNotFound);
   std::sort(stateFiles.begin(), stateFiles.end());
 }
 

@@ -221,13 +221,15 @@ LoadResult runLoad(int changesPerSecond, int seconds) {
     for (int w = 0; w < kWriters; ++w)
       if (::write(go[1], "gggg", 1) != 1) std::exit(1);
     ::close(go[1]);
+    // A writer's end wakes no pumping wait: look again every few milliseconds.
     size_t ended = 0;
-    pumpUntil(
-        [&] {
-          while (ended < children.size() && ::waitpid(children[ended], nullptr, WNOHANG) == children[ended]) ++ended;
-          return ended == children.size();
-        },
-        std::chrono::seconds(seconds + 30));
+    const auto writersBound = Steady::now() + std::chrono::seconds(seconds + 30);
+    while (ended < children.size() && Steady::now() < writersBound) {
+      if (::waitpid(children[ended], nullptr, WNOHANG) == children[ended])
+        ++ended;
+      else
+        pumpUntil(nullptr, std::chrono::milliseconds(5));
+    }
     for (; ended < children.size(); ++ended) ::waitpid(children[ended], nullptr, 0);
 
     auto allLast = [&] {
