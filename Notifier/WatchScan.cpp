@@ -80,8 +80,7 @@ void readNames(const std::string& folder, std::vector<std::string>& stateFiles,
     const std::string_view name = entry->d_name;
     if (workflowOfStateTable(name)) {
       stateFiles.emplace_back(name);
-    } else if (name.size() > lockExtension.size() &&
-               rt::equalsNoCase(name.substr(name.size() - lockExtension.size()), lockExtension)) {
+    } else if (name.size() > lockExtension.size() && endsWithNoCase(name, lockExtension)) {
       locks.insert(rt::lcase(name));
     }
   }
