@@ -58,15 +58,16 @@ class StampList {
 // while it writes it) keeps its old time, so the next scan reads it again and its
 // change is not lost.
 //
-// A watch turns several hundred times a second while writers are busy, so what
-// a turn costs must not grow with the folder: the scan keeps the list of state
-// tables and keeps them open between turns. A turn reads the folder's names
-// alone (a full listing only when the set of state tables changed), takes the
-// last-write time of each known table and reads only those that changed, each
-// from its open table (opened again when the file was replaced). Used by the
-// watch's thread alone; its end closes the tables.
+// A watch turns several hundred times a second while writers are busy, so a
+// turn must cost little: the scan keeps the list of state tables and keeps them
+// open between turns. A turn reads the folder's names alone (a full listing only
+// when the set of state tables changed), takes the last-write time of each known
+// table and reads only those that changed, each from its open table (opened
+// again when another file was put in its place). Used by the watch's thread
+// alone; its end closes the tables.
 class WorkflowScan {
  public:
+  // `hub`: the hub path the watch was started on (its lock files' names).
   explicit WorkflowScan(std::string hub);
   ~WorkflowScan();
   WorkflowScan(const WorkflowScan&) = delete;
