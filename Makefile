@@ -40,7 +40,7 @@ screenshots:
 # processor time of all processes) and the load average of the machine; a
 # benchmark whose tool is missing says so on its line, and a bench that is not
 # built or fails says so here, and the others still run.
-BENCHES = stitch_bench release_bench hub_backlog_bench activedoc_bench xbase_bench xbase_write_bench
+BENCHES = stitch_bench release_bench hub_backlog_bench activedoc_bench xbase_bench xbase_write_bench notifier_load_bench
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON
 	cmake --build build/bench -j $(JOBS) -k 0 || echo "bench: some benchmarks did not build; they are reported below"

@@ -260,13 +260,31 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
 
   // The log watch first, then the workflow watch, each given the hub path as it
   // stands now.
+  // The workflow watch keeps its tables open from one turn to the next; a new
+  // start begins with none.
   void startWatches(const std::string& hub) {
     std::lock_guard control(watchControl_);
-    logWatch_.start(hub::systemLogFolder(hub),
-                    [this](const std::string& folder, StampList& stamps) { scanLogs(folder, stamps, sinks_); });
-    workflowWatch_.start(hub::workflowsFolder(hub), [this, hub](const std::string& folder, StampList& stamps) {
-      scanWorkflows(folder, hub, stamps, sinks_);
+    logWatch_.start(hub::systemLogFolder(hub), [this](const std::string& folder, StampList& stamps) {
+      turn([&](EventBatch& events) { scanLogs(folder, stamps, events); });
     });
+    auto tables = std::make_shared<WorkflowScan>(hub);
+    workflowWatch_.start(hub::workflowsFolder(hub), [this, tables](const std::string& folder, StampList& stamps) {
+      turn([&](EventBatch& events) { tables->scan(folder, stamps, events); });
+    });
+  }
+
+  // One turn of a watch: the events its scan reported go to the sinks when the
+  // scan ends, also when it ends early (their tables' times are recorded).
+  template <class Scan>
+  void turn(const Scan& scan) {
+    EventBatch events;
+    try {
+      scan(events);
+    } catch (...) {
+      sinks_.fire(events);
+      throw;
+    }
+    sinks_.fire(events);
   }
 
   void stopWatches() {

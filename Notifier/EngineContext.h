@@ -2,7 +2,8 @@
 // opened with, and the tables it opened, which closeAll (or the context's end)
 // closes. Each table operation of the Notifier makes its own context, so that
 // operations on different threads never share an open table and nothing stays
-// open between two calls.
+// open between two calls; only the workflow watch keeps its own context, with
+// the state tables it reads, from one turn to the next on its thread.
 //
 // The options: tables are opened shared (other processes read and write them at
 // the same time); a record can be changed only while it or the table is locked;

@@ -1,5 +1,7 @@
 #include "Notifier/EventSinks.h"
 
+#include <algorithm>
+
 #include "Platform/Runtime/Error.h"
 
 namespace notifier {
@@ -32,33 +34,55 @@ size_t EventSinks::registeredCount() const {
   return registered_ ? registered_->size() : 0;
 }
 
-void EventSinks::fire(int32_t dispid, const std::vector<rt::Variant>& args) {
+void EventSinks::fire(const EventBatch& batch) {
+  if (batch.events().empty()) return;
   std::shared_ptr<const Registered> sinks;
   {
     std::lock_guard hold(lock_);
     sinks = registered_;
   }
   if (!sinks) return;
-  for (const auto& sink : *sinks) {
-    std::vector<rt::Variant> callArgs = args;
+  // The apartments in the order of their first sink; each receives, in one call,
+  // every event for each of its sinks in registration order.
+  std::vector<std::shared_ptr<rt::Apartment>> apartments;
+  for (const auto& sink : *sinks)
+    if (std::find(apartments.begin(), apartments.end(), sink.owner()) == apartments.end())
+      apartments.push_back(sink.owner());
+  for (const auto& apartment : apartments) {
+    auto deliver = [&] {
+      for (const EventBatch::Event& event : batch.events()) {
+        for (const auto& sink : *sinks) {
+          if (sink.owner() != apartment) continue;
+          std::vector<rt::Variant> callArgs = event.args;
+          try {
+            sink.call([&](rt::Object& o) { return o.invoke(event.dispid, rt::InvokeKind::Method, callArgs); });
+          } catch (...) {
+            // A handler's failure stays with that sink and that event.
+          }
+        }
+      }
+    };
     try {
-      sink.call([&](rt::Object& o) { return o.invoke(dispid, rt::InvokeKind::Method, callArgs); });
+      if (apartment && !apartment->isCurrent())
+        apartment->callSync(deliver);
+      else
+        deliver();
     } catch (...) {
-      // A handler's failure, or a client whose thread has ended, stays with that sink.
+      // A client whose thread has ended gets nothing more.
     }
   }
 }
 
-void EventSinks::workflowStatusChanged(const std::string& workflow, int32_t status) {
-  fire(dispid_events::WorkflowStatusChanged, {rt::Variant(workflow), rt::Variant(status)});
+void EventBatch::workflowStatusChanged(const std::string& workflow, int32_t status) {
+  events_.push_back({dispid_events::WorkflowStatusChanged, {rt::Variant(workflow), rt::Variant(status)}});
 }
 
-void EventSinks::activeDocLogChanged() { fire(dispid_events::ActiveDocLogChanged, {}); }
+void EventBatch::activeDocLogChanged() { events_.push_back({dispid_events::ActiveDocLogChanged, {}}); }
 
-void EventSinks::finishedDocLogChanged() { fire(dispid_events::FinishedDocLogChanged, {}); }
+void EventBatch::finishedDocLogChanged() { events_.push_back({dispid_events::FinishedDocLogChanged, {}}); }
 
-void EventSinks::stationLogChanged(const std::string& fileName) {
-  fire(dispid_events::StationLogChanged, {rt::Variant(fileName)});
+void EventBatch::stationLogChanged(const std::string& fileName) {
+  events_.push_back({dispid_events::StationLogChanged, {rt::Variant(fileName)}});
 }
 
 }  // namespace notifier

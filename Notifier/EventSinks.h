@@ -30,10 +30,29 @@ class SinkConnection : public rt::Object {
   const std::shared_ptr<rt::Apartment> apartment;
 };
 
-class EventSinks : public ScanEvents {
+// The events of one turn of a watch, in the order its scan reported them.
+class EventBatch : public ScanEvents {
+ public:
+  struct Event {
+    int32_t dispid;
+    std::vector<rt::Variant> args;  // in call order
+  };
+
+  void workflowStatusChanged(const std::string& workflow, int32_t status) override;
+  void activeDocLogChanged() override;
+  void finishedDocLogChanged() override;
+  void stationLogChanged(const std::string& fileName) override;
+
+  const std::vector<Event>& events() const { return events_; }
+
+ private:
+  std::vector<Event> events_;
+};
+
+class EventSinks {
  public:
   EventSinks() = default;
-  ~EventSinks() override;  // revokes what is still registered
+  ~EventSinks();  // revokes what is still registered
   EventSinks(const EventSinks&) = delete;
   EventSinks& operator=(const EventSinks&) = delete;
 
@@ -45,18 +64,16 @@ class EventSinks : public ScanEvents {
   void revokeSinks();
   size_t registeredCount() const;
 
-  // The events, for a watch thread: each registered sink is called in turn; a
-  // failed or refused call (a handler's error, an apartment whose thread has
-  // ended) is not retried and does not stop the others.
-  void workflowStatusChanged(const std::string& workflow, int32_t status) override;
-  void activeDocLogChanged() override;
-  void finishedDocLogChanged() override;
-  void stationLogChanged(const std::string& fileName) override;
+  // A turn's events, for a watch thread: each event in order to each registered
+  // sink in order. The calls to the sinks of one apartment go over as one call
+  // into that apartment, which the watch thread waits for (so a turn costs one
+  // round trip per client thread, not one per event). A failed or refused call
+  // (a handler's error, an apartment whose thread has ended) is not retried and
+  // stops neither the other events nor the other sinks.
+  void fire(const EventBatch& batch);
 
  private:
   using Registered = std::vector<rt::Marshaled<rt::Object>>;
-
-  void fire(int32_t dispid, const std::vector<rt::Variant>& args);
 
   mutable std::mutex lock_;  // guards registered_; never held during a call to a sink
   // Shared with the firing watch thread, so that a revocation meanwhile does not

@@ -1,5 +1,7 @@
 #include "Notifier/HubLists.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 #include "Notifier/HubTree.h"
@@ -36,10 +38,23 @@ std::optional<std::string> withoutExtension(const std::string& name) {
 
 }  // namespace
 
+bool endsWithNoCase(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ending.size());
+  // Plain ASCII, as nearly every name is, compared without converting it: the
+  // workflow watch asks this of every entry of WORKFLOWS at each turn. No other
+  // letter lcase knows becomes an ASCII letter, so the answer is the same.
+  if (std::all_of(tail.begin(), tail.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+      std::all_of(ending.begin(), ending.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::equal(tail.begin(), tail.end(), ending.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); });
+  }
+  return rt::lcase(tail) == rt::lcase(ending);
+}
+
 std::optional<std::string> workflowOfStateTable(std::string_view fileName) {
-  if (fileName.size() <= kStateTableEnding.size()) return std::nullopt;
-  const std::string_view ending = fileName.substr(fileName.size() - kStateTableEnding.size());
-  if (rt::lcase(ending) != rt::lcase(kStateTableEnding)) return std::nullopt;
+  if (fileName.size() <= kStateTableEnding.size() || !endsWithNoCase(fileName, kStateTableEnding)) return std::nullopt;
   return std::string(fileName.substr(0, fileName.size() - kStateTableEnding.size()));
 }
 

@@ -12,6 +12,9 @@ namespace notifier {
 // The ending of a workflow's state table in WORKFLOWS.
 inline constexpr std::string_view kStateTableEnding = "_STATE.DBF";
 
+// True when `name` ends with `ending`, letters compared as rt::lcase folds them.
+bool endsWithNoCase(std::string_view name, std::string_view ending);
+
 // The workflow of a state table's file name: the name without "_STATE.DBF" when
 // it is longer than that ending and ends with it (letters compared without
 // regard to case); none for any other name.

@@ -3,13 +3,18 @@
 // stamps start empty, so the first scan reports every table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/System/Clock.h"
 
 namespace notifier {
+
+class EngineContext;
+struct WorkflowInfo;
 
 // The last-write time of one table at the previous scan, by name: the workflow's
 // name for a state table, the file name for a log table. Names compare exactly,
@@ -47,11 +52,43 @@ class StampList {
   std::vector<FileStamp> stamps_;
 };
 
-// WORKFLOWS: every changed state table ("<wf>_STATE.DBF") whose state can be read
-// from `hub` is reported with the workflow state of its PipeStatus. A table that
-// cannot be read (the server holds its lock file while it writes it) keeps its
-// old time, so the next scan reads it again and its change is not lost.
-void scanWorkflows(const std::string& folder, const std::string& hub, StampList& stamps, ScanEvents& events);
+// WORKFLOWS, for the workflow watch: every changed state table ("<wf>_STATE.DBF")
+// whose state can be read is reported with the workflow state of its PipeStatus,
+// in listing order. A table that cannot be read (the server holds its lock file
+// while it writes it) keeps its old time, so the next scan reads it again and its
+// change is not lost.
+//
+// A watch turns several hundred times a second while writers are busy, so a
+// turn must cost little: the scan keeps the list of state tables and keeps them
+// open between turns. A turn reads the folder's names alone (a full listing only
+// when the set of state tables changed), takes the last-write time of each known
+// table and reads only those that changed, each from its open table (opened
+// again when another file was put in its place). Used by the watch's thread
+// alone; its end closes the tables.
+class WorkflowScan {
+ public:
+  // `hub`: the hub path the watch was started on (its lock files' names).
+  explicit WorkflowScan(std::string hub);
+  ~WorkflowScan();
+  WorkflowScan(const WorkflowScan&) = delete;
+  WorkflowScan& operator=(const WorkflowScan&) = delete;
+
+  void scan(const std::string& folder, StampList& stamps, ScanEvents& events);
+
+ private:
+  struct StateTable;
+  struct Names;
+
+  void relist(const std::string& folder, std::vector<sys::WallTime>& times);
+  int32_t read(StateTable& table, const std::string& folder, const Names& names, WorkflowInfo& info);
+  void close(StateTable& table);
+
+  std::string hub_;
+  std::vector<std::unique_ptr<StateTable>> tables_;  // in listing order
+  std::vector<std::string> listed_;                   // their file names, sorted as std::sort does
+  std::unique_ptr<EngineContext> context_;            // holds the open tables
+  size_t open_ = 0;                                   // how many
+};
 
 // SYSTEMLOG: a changed ActiveDoc.DBF or FinishedDoc.DBF is reported as such, a
 // changed DocEvent.DBF not at all, any other changed table as a station's log.

@@ -37,16 +37,20 @@ int32_t WorkflowDatabase::readWorkflowRecord(WorkflowInfo& info) {
   if (hub::IsLockFilePresent(*stateLockBase_)) return result::WorkflowTableFailed;
   xb::Table* table = context.openWithRetry(*statePath_, kWorkflowOpenAttempts, kWorkflowOpenPauseMs);
   if (!table) return result::WorkflowTableFailed;
-  const std::vector<int> f = bindFields(*table, stateFields());
-  if (!table->go(1)) return result::WorkflowTableFailed;
+  return readStateRow(*table, info);
+}
 
-  info.Creator = table->getText(f[S_Creator]);
-  info.PipeStatus = wholeNumber(*table, f[S_PipeStatus]);
-  info.Created = table->getNumber(f[S_Created]);
-  info.ChangedBy = table->getNumber(f[S_ChangedBy]);
-  info.TState = wholeNumber(*table, f[S_TState]);
-  info.Spawned = wholeNumber(*table, f[S_Spawned]);
-  info.Version = wholeNumber(*table, f[S_Version]);
+int32_t readStateRow(xb::Table& table, WorkflowInfo& info) {
+  const std::vector<int> f = bindFields(table, stateFields());
+  if (!table.go(1)) return result::WorkflowTableFailed;
+
+  info.Creator = table.getText(f[S_Creator]);
+  info.PipeStatus = wholeNumber(table, f[S_PipeStatus]);
+  info.Created = table.getNumber(f[S_Created]);
+  info.ChangedBy = table.getNumber(f[S_ChangedBy]);
+  info.TState = wholeNumber(table, f[S_TState]);
+  info.Spawned = wholeNumber(table, f[S_Spawned]);
+  info.Version = wholeNumber(table, f[S_Version]);
   return result::Success;
 }
 

@@ -30,6 +30,11 @@ struct WorkflowInfo {
   int32_t Version = tables::kLayoutVersion;
 };
 
+// Reads the first row of an open state table into `info`, as ReadWorkflowRecord
+// does once the table is open: WorkflowTableFailed when the table is empty; the
+// engine's errors pass through.
+int32_t readStateRow(xb::Table& table, WorkflowInfo& info);
+
 // How long Open waits for the workflow's submissions to be unlocked.
 inline constexpr int64_t kSubmissionWaitMs = 30000;
 // The pause between two looks at the submissions' lock file.

@@ -23,8 +23,15 @@ TEST(HubListsTest, WorkflowOfStateTableName) {
     const char* name;
     std::optional<std::string> workflow;
   } cases[] = {{"WF1_STATE.DBF", "WF1"}, {"wf_state.dbf", "wf"}, {"_STATE.DBF", std::nullopt},
-               {"X_STATE.DBX", std::nullopt}, {"A__STATE.DBF", "A_"}, {"STATE.DBF", std::nullopt}};
+               {"X_STATE.DBX", std::nullopt}, {"A__STATE.DBF", "A_"}, {"STATE.DBF", std::nullopt},
+               {"Wf_StAtE.DbF", "Wf"}, {"Été_state.DBF", "Été"}, {"X_STATÉ.DBF", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(workflowOfStateTable(c.name), c.workflow) << c.name;
+
+  // Letters beyond ASCII compare without regard to case as well.
+  EXPECT_TRUE(endsWithNoCase("CAFÉ.LCK", "é.lck"));
+  EXPECT_TRUE(endsWithNoCase("wf1.lck", ".LCK"));
+  EXPECT_FALSE(endsWithNoCase("wf1.lcx", ".LCK"));
+  EXPECT_FALSE(endsWithNoCase("CK", ".LCK"));
 }
 
 TEST(HubListsTest, ConfigsAndDictionaries) {

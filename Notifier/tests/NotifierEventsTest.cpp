@@ -20,6 +20,7 @@
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
+#include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -243,6 +244,41 @@ TEST_F(NotifierEventsTest, EventsArriveAsDispatchIdentifiersOneToFourWithTheirAr
   sink->invoke(3, rt::InvokeKind::Method, none);
   sink->invoke(4, rt::InvokeKind::Method, station);
   EXPECT_EQ(sink->seen, (Seen{"WF9=4", "active", "finished", "station S.DBF"}));
+}
+
+// A turn's events reach a thread's sinks together: a handler that fails keeps
+// neither its own later events nor the other sinks' from coming, and a handler
+// may call back into the notifier meanwhile.
+TEST_F(NotifierEventsTest, FailingHandlerAndCallsBackIntoTheNotifierLeaveTheOtherEventsComing) {
+  fullHub();
+  class FailingSink : public RecordingSink {
+   public:
+    void WorkflowStatusChanged(const std::string& wf, int32_t status) override {
+      RecordingSink::WorkflowStatusChanged(wf, status);
+      rt::raise(rt::err::InvalidCall);
+    }
+    void ActiveDocLogChanged() override {
+      RecordingSink::ActiveDocLogChanged();
+      rt::raise(rt::err::InvalidCall);
+    }
+  };
+  auto failing = rt::make<FailingSink>();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(failing);
+  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(sink);
+  Seen asked;
+  sink->onEvent = [&] {
+    int32_t wfStatus = 0, status = 0;
+    n->GetWorkflowStatus("WF1", wfStatus, status);
+    asked.push_back(std::to_string(status) + ":" + std::to_string(wfStatus));
+  };
+  ASSERT_EQ(initialize(*n, hub_.path()), NE_SUCCESS);
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= kFullHubFirstScan.size(); }));
+  EXPECT_EQ(sorted(failing->seen), sorted(kFullHubFirstScan));
+  EXPECT_EQ(sorted(sink->seen), sorted(kFullHubFirstScan));
+  EXPECT_EQ(asked, Seen(kFullHubFirstScan.size(), "1:1"));
+  uninitialize(*n);
 }
 
 TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {

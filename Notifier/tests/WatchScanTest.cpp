@@ -10,6 +10,7 @@
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/XBase/Table.h"
 
 namespace notifier {
 namespace {
@@ -41,12 +42,13 @@ class WatchScanTest : public ::testing::Test {
     sys::setLastWriteTime(path, sys::lastWriteTime(path) + std::chrono::seconds(seconds));
   }
 
-  void scanWorkflows() { notifier::scanWorkflows(hub_.at("WORKFLOWS"), hub_.path(), stamps_, events_); }
+  void scanWorkflows() { workflows_.scan(hub_.at("WORKFLOWS"), stamps_, events_); }
   void scanLogs() { notifier::scanLogs(hub_.at("SYSTEMLOG"), stamps_, events_); }
 
   std::shared_ptr<sys::VirtualClock> clock_;
   sys::ScopedClock scoped_;
   HubFixture hub_;
+  WorkflowScan workflows_{hub_.path()};
   StampList stamps_;
   Recorder events_;
 };
@@ -89,6 +91,44 @@ TEST_F(WatchScanTest, StateTableThatCouldNotBeReadIsReadAgainAtTheNextScan) {
   EXPECT_EQ(events_.take(), Seen{"WF1=3"});
   scanWorkflows();
   EXPECT_EQ(events_.take(), Seen{});
+}
+
+// The scan keeps its state tables open from one turn to the next: what it reports
+// must still be the table as it is now, whether the server rewrote it in place,
+// put another file in its place, or added and removed workflows meanwhile.
+TEST_F(WatchScanTest, KeptTablesFollowRewritesReplacementsAndWorkflowsComingAndGoing) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 2}).workflow({.name = "WF2", .pipeStatus = 3});
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), (Seen{"WF1=1", "WF2=3"}));
+
+  // Rewritten in place, as the server writes a state.
+  {
+    auto table = xb::Table::open(hub_.at("WORKFLOWS/WF1_STATE.DBF"));
+    ASSERT_TRUE(table->go(1));
+    table->setNumber("PipeStatus", 4);
+    table->flush();
+  }
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), Seen{"WF1=4"});
+
+  // Another file put in the table's place (PipeStatus 1 gives the capped state 2);
+  // the workflow whose table it was is gone from the listing.
+  hub_.workflow({.name = "NEW", .pipeStatus = 1});
+  sys::deleteFile(hub_.at("WORKFLOWS/WF1_STATE.DBF"));
+  sys::moveFile(hub_.at("WORKFLOWS/NEW_STATE.DBF"), hub_.at("WORKFLOWS/WF1_STATE.DBF"));
+  touch("WORKFLOWS/WF1_STATE.DBF", 2);
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), Seen{"WF1=2"});
+
+  // A workflow added while the watch runs is reported; one removed is passed over.
+  sys::deleteFile(hub_.at("WORKFLOWS/WF2_STATE.DBF"));
+  hub_.workflow({.name = "WF0", .pipeStatus = 3});
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), Seen{"WF0=3"});
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), Seen{"WF1=2"});
 }
 
 TEST_F(WatchScanTest, LogTablesAreReportedByName) {
