@@ -9,7 +9,9 @@
 // wrote, their peak memory) are compared the same way.
 //
 // A benchmark that cannot run (its tool is missing) says why through
-// skipUnlessInstalled or state.SkipWithError; the pair's line then gives that reason.
+// skipUnlessInstalled (or skipMissing); the pair's line then gives that reason.
+// One that fails (state.SkipWithError) gives its reason the same way, and the
+// bench program then ends with exit code 1.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -100,11 +102,25 @@ inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& 
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(u.ru_maxrss) / 1024.0};
 }
 
+// The reasons given for benchmarks skipped because something is not installed,
+// which the report tells apart from failures.
+inline std::set<std::string>& missingReasons() {
+  static std::set<std::string> reasons;
+  return reasons;
+}
+
+// Skips the benchmark, with the reason in the report: `what` is not installed.
+inline void skipMissing(benchmark::State& state, const std::string& what) {
+  const std::string reason = what + " is not installed";
+  missingReasons().insert(reason);
+  state.SkipWithError(reason.c_str());
+}
+
 // Skips the benchmark, with the reason in the report, when `tool` is missing.
 // Call before the timed loop; false when skipped.
 inline bool skipUnlessInstalled(benchmark::State& state, const std::string& tool) {
   if (toolInstalled(tool)) return true;
-  state.SkipWithError((tool + " is not installed").c_str());
+  skipMissing(state, tool);
   return false;
 }
 
@@ -129,6 +145,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string& name = run.run_name.function_name;
       if (run.error_occurred) {
         skipped_[name] = run.error_message;
+        if (!missingReasons().count(run.error_message)) failed_ = true;
         continue;
       }
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -152,6 +169,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [pack, reference] : pairs_) std::printf("%s\n", line(pack, reference).c_str());
     std::fflush(stdout);
   }
+
+  // Whether a benchmark failed (rather than lacking its tool).
+  bool failed() const { return failed_; }
 
  private:
   struct Measured {
@@ -218,15 +238,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Measured> measured_;
   std::map<std::string, std::string> skipped_;  // why a benchmark did not run
   std::set<std::string> medians_;
+  bool failed_ = false;
 };
 
 // Runs the registered benchmarks with the reporter; the body of a bench's main.
+// Returns the program's exit code: 1 when a benchmark failed.
 inline int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter(std::move(pairs));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed() ? 1 : 0;
 }
 
 }  // namespace qorbench

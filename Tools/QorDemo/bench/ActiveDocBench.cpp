@@ -80,7 +80,7 @@ std::string freshCopy(const std::string& name) {
 bool skipUnlessPython(benchmark::State& state, const std::string& module) {
   if (!qorbench::skipUnlessInstalled(state, kPython)) return false;
   if (qorbench::runTool({kPython, "-c", "import " + module}).exitCode == 0) return true;
-  state.SkipWithError(("python3-" + module + " is not installed").c_str());
+  qorbench::skipMissing(state, "python3-" + module);
   return false;
 }
 
