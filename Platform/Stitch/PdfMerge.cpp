@@ -2,6 +2,7 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/InputSource.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -214,6 +215,19 @@ std::optional<size_t> lastXrefTable(PartSource& part) {
   return offset;
 }
 
+// A pipeline that appends what it is given to a string.
+class AppendTo : public Pipeline {
+ public:
+  explicit AppendTo(std::string& out) : Pipeline("append", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t length) override {
+    out_.append(reinterpret_cast<const char*>(data), length);
+  }
+  void finish() override {}
+
+ private:
+  std::string& out_;
+};
+
 // The second part's objects that its pages use, numbered anew to follow the
 // first part's objects, and written out as PDF objects with their references
 // changed to the new numbers.
@@ -234,12 +248,20 @@ class Renumbered {
       startObject(ids_.at(object.getObjGen()), out.size());
       out += std::to_string(ids_.at(object.getObjGen())) + " 0 obj\n";
       if (object.isStream()) {
-        // The stream's data as stored (still encoded), its length written out.
-        const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+        // The stream's data as stored (still encoded), its length written out:
+        // the dictionary's, which reading the part found right. The data goes
+        // from the part straight onto the update, not through a buffer of its
+        // own (a scanned page's image is most of what a merge moves).
         QPDFObjectHandle dict = object.getDict();
-        out += dictionary(dict, {{"/Length", std::to_string(raw->getSize())}}, false);
+        QPDFObjectHandle length = dict.getKey("/Length");
+        if (!length.isInteger() || length.getIntValue() < 0) throw std::runtime_error("a stream without its length");
+        const auto size = static_cast<size_t>(length.getIntValue());
+        out += dictionary(dict, {{"/Length", std::to_string(size)}}, false);
         out += "\nstream\n";
-        out.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        const size_t at = out.size();
+        AppendTo sink(out);
+        if (!object.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none) || out.size() - at != size)
+          throw std::runtime_error("a stream's data could not be read whole");
         out += "\nendstream";
       } else if (pageSet_.count(object.getObjGen())) {
         out += pageDictionary(object);
