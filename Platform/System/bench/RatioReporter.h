@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace qorbench {
 
@@ -74,26 +78,31 @@ inline std::string toolPath(const std::string& tool) {
 inline bool toolInstalled(const std::string& tool) { return !toolPath(tool).empty(); }
 
 // Runs a reference tool (found as toolPath finds it) to its end in `folder`
-// (empty: this process's folder), waiting for it for real; its exit code (-1 when it could not start or was
+// (empty: this process's folder), its standard output into the file `output`
+// (empty: this process's), waiting for it for real; its exit code (-1 when it could not start or was
 // killed) and the peak resident memory in MiB of the largest of it and the
 // processes it waited for (wait4's maxrss), its libraries included.
 struct ToolRun {
   int exitCode = -1;
   double peakMb = 0;
 };
-inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& folder = {}) {
+inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& folder = {},
+                       const std::string& output = {}) {
   const std::string program = argv.empty() ? std::string() : toolPath(argv[0]);
   if (program.empty()) return {};
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::execv(program.c_str(), args.data());
-    ::_exit(127);
-  }
+  // Started as the pack starts programs (posix_spawn), not by copying this
+  // process (fork), whose size would then count against the tool.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (!output.empty()) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return {};
   int status = 0;
   rusage u{};
   while (::wait4(pid, &status, 0, &u) < 0) {
