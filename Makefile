@@ -39,15 +39,18 @@ screenshots:
 # prints, per pair, what ran beside what, the medians, their ratio (wall and
 # processor time of all processes) and the load average of the machine; a
 # benchmark whose tool is missing says so on its line, and a bench that is not
-# built or fails says so here, and the others still run.
+# built or fails says so here, and the others still run; then make fails.
+# (Keep-going goes to the build tool after "--": cmake --build has no -k.)
 BENCHES = stitch_bench release_bench hub_backlog_bench activedoc_bench xbase_bench xbase_write_bench notifier_load_bench
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON
-	cmake --build build/bench -j $(JOBS) -k 0 || echo "bench: some benchmarks did not build; they are reported below"
-	@for b in $(BENCHES); do \
-	  if [ ! -x build/bench/bin/$$b ]; then echo "bench $$b: not run, it was not built (see the build output above)"; \
-	  else build/bench/bin/$$b || echo "bench $$b: failed with exit code $$?"; fi; \
-	done
+	@status=0; \
+	cmake --build build/bench -j $(JOBS) -- -k 0 || { status=1; echo "bench: some benchmarks did not build; they are reported below"; }; \
+	for b in $(BENCHES); do \
+	  if [ ! -x build/bench/bin/$$b ]; then status=1; echo "bench $$b: not run, it was not built (see the build output above)"; \
+	  else build/bench/bin/$$b || { rc=$$?; status=1; echo "bench $$b: failed with exit code $$rc"; }; fi; \
+	done; \
+	exit $$status
 
 clean:
 	rm -rf build

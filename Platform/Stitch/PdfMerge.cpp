@@ -2,6 +2,7 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/InputSource.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -40,9 +41,10 @@ std::string objectText(QPDFObjectHandle& object) {
 }
 
 // A part as the library reads it: in pieces, where it asks, from the open file
-// (a few blocks of the first part: its table, its page tree), followed by bytes
-// held in memory (the update, when the merged document is read back before it
-// is written). A merge then costs what it uses of the first part, not its size.
+// (of the first part its table and the blocks where its objects begin and end,
+// not the image data between), followed by bytes held in memory (the update,
+// when the merged document is read back before it is written). A merge then
+// costs what it uses of the first part, not its size.
 class PartSource : public InputSource {
  public:
   PartSource(std::string name, const sys::FileReader* file, std::string_view tail)
@@ -183,19 +185,16 @@ bool readsEveryObject(QPDF& pdf) {
   return !pdf.anyWarnings();
 }
 
-// Whether every entry of the part's cross-reference tables points at the start
-// of its object ("n g obj"), found without parsing the objects: a part cut or
-// shifted anywhere fails this.
-bool tableMatchesObjects(QPDF& pdf, PartSource& part) {
-  for (const auto& [og, entry] : pdf.getXRefTable()) {
-    if (entry.getType() != 1) continue;
-    int64_t at = entry.getOffset();
-    if (at < 0 || at >= part.size()) return false;
-    const std::string header = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj";
-    while (at < part.size() && std::isspace(static_cast<unsigned char>(part.byteAt(at)))) ++at;
-    if (part.bytes(at, header.size()) != header) return false;
-  }
-  return true;
+// A part as the merge takes it, the first and the second alike: its page tree
+// found, and every object read where its table says (a stream's dictionary and
+// where its data ends, not the data). The library mends what it can with a
+// warning: a table entry that misses its object, a stream whose /Length runs
+// past the file's end or names the stream itself (its length then guessed from
+// "endstream"). A first part kept with such damage would carry it behind the
+// pages added to it, so either part is refused.
+Load readPart(QPDF& pdf, const std::shared_ptr<PartSource>& part, std::vector<QPDFPageObjectHelper>& pages) {
+  const Load load = loadPages(pdf, part, pages);
+  return load == Load::Whole && !readsEveryObject(pdf) ? Load::Damaged : load;
 }
 
 // Where the last cross-reference section of a part starts, when it is a table
@@ -215,6 +214,19 @@ std::optional<size_t> lastXrefTable(PartSource& part) {
   if (part.bytes(static_cast<int64_t>(offset), 4) != "xref") return std::nullopt;
   return offset;
 }
+
+// A pipeline that appends what it is given to a string.
+class AppendTo : public Pipeline {
+ public:
+  explicit AppendTo(std::string& out) : Pipeline("append", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t length) override {
+    out_.append(reinterpret_cast<const char*>(data), length);
+  }
+  void finish() override {}
+
+ private:
+  std::string& out_;
+};
 
 // The second part's objects that its pages use, numbered anew to follow the
 // first part's objects, and written out as PDF objects with their references
@@ -236,12 +248,20 @@ class Renumbered {
       startObject(ids_.at(object.getObjGen()), out.size());
       out += std::to_string(ids_.at(object.getObjGen())) + " 0 obj\n";
       if (object.isStream()) {
-        // The stream's data as stored (still encoded), its length written out.
-        const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+        // The stream's data as stored (still encoded), its length written out:
+        // the dictionary's, which reading the part found right. The data goes
+        // from the part straight onto the update, not through a buffer of its
+        // own (a scanned page's image is most of what a merge moves).
         QPDFObjectHandle dict = object.getDict();
-        out += dictionary(dict, {{"/Length", std::to_string(raw->getSize())}}, false);
+        QPDFObjectHandle length = dict.getKey("/Length");
+        if (!length.isInteger() || length.getIntValue() < 0) throw std::runtime_error("a stream without its length");
+        const auto size = static_cast<size_t>(length.getIntValue());
+        out += dictionary(dict, {{"/Length", std::to_string(size)}}, false);
         out += "\nstream\n";
-        out.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        const size_t at = out.size();
+        AppendTo sink(out);
+        if (!object.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none) || out.size() - at != size)
+          throw std::runtime_error("a stream's data could not be read whole");
         out += "\nendstream";
       } else if (pageSet_.count(object.getObjGen())) {
         out += pageDictionary(object);
@@ -485,7 +505,7 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   QPDF source;
   std::vector<QPDFPageObjectHelper> targetPages;
   std::vector<QPDFPageObjectHelper> sourcePages;
-  switch (loadPages(target, firstPart, targetPages)) {
+  switch (readPart(target, firstPart, targetPages)) {
     case Load::NotPdf:
       return {StitchResult::FirstUnreadable, "First file is not a PDF"};
     case Load::Damaged:
@@ -493,7 +513,7 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
     case Load::Whole:
       break;
   }
-  switch (loadPages(source, secondPart, sourcePages)) {
+  switch (readPart(source, secondPart, sourcePages)) {
     case Load::NotPdf:
       return {StitchResult::SecondUnreadable, "Second file is not a PDF"};
     case Load::Damaged:
@@ -504,16 +524,13 @@ MergeOutcome appendPdf(const std::string& firstPath, const std::string& secondPa
   const size_t pageCount = targetPages.size() + sourcePages.size();
 
   // The second part's pages follow the first part's bytes as an update, so a
-  // merge costs what the second part holds, not the whole document again (the
-  // rounds merge onto the first part seven times for 100 parts). The first part
-  // is then checked through its table; written anew, it is read whole.
+  // merge writes what the second part holds, not the whole document again (the
+  // rounds merge onto the first part seven times for 100 parts).
   std::string merged;  // the update, or the whole document when written anew
   std::optional<std::vector<QPDFObjGen>> written;  // the objects the update wrote; none: all are new
   const std::optional<size_t> xref = lastXrefTable(*firstPart);
   const bool appendable = xref && !target.isEncrypted() && !source.isEncrypted() && !target.isLinearized() &&
                           !target.getTrailer().hasKey("/XRefStm");
-  if (appendable ? !tableMatchesObjects(target, *firstPart) : !readsEveryObject(target))
-    return {StitchResult::FirstUnreadable, "First file is damaged"};
   try {
     // Pages take what their page tree gives them onto themselves before they move.
     source.pushInheritedAttributesToPage();

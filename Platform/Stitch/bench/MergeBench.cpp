@@ -5,6 +5,7 @@
 // in the parts' folder, the request written before and the answer read after.
 // Two kinds of parts: a line of text each, and a scanned letter page each (a
 // bilevel Group 4 image, as the conversion writes the pages of a release).
+// Beside them, the floor: 99 starts of an empty static program.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "Platform/System/Path.h"
 #include "Platform/System/Process.h"
 #include "Platform/System/bench/RatioReporter.h"
+#include "Platform/System/bench/StartFloor.h"
 #include "Samples/SamplePages/SamplePages.h"
 
 namespace {
@@ -136,12 +138,14 @@ void BM_StitchTextParts(benchmark::State& state) { stitchPairwiseRounds(state, P
 void BM_QpdfTextParts(benchmark::State& state) { qpdfEmptyPages(state, Parts::Text); }
 void BM_StitchImageParts(benchmark::State& state) { stitchPairwiseRounds(state, Parts::Image); }
 void BM_QpdfImageParts(benchmark::State& state) { qpdfEmptyPages(state, Parts::Image); }
+void BM_EmptyStarts(benchmark::State& state) { qorbench::emptyProgramStarts(state, kParts - 1); }
 
 #define QOR_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
 QOR_BENCH(BM_StitchTextParts);
 QOR_BENCH(BM_QpdfTextParts);
 QOR_BENCH(BM_StitchImageParts);
 QOR_BENCH(BM_QpdfImageParts);
+QOR_BENCH(BM_EmptyStarts);
 
 }  // namespace
 
@@ -150,6 +154,10 @@ int main(int argc, char** argv) {
   qorbench::describe("BM_QpdfTextParts", "one qpdf --empty --pages call over the same parts");
   qorbench::describe("BM_StitchImageParts", "stitch.exe joining 100 one-page scanned letter parts in 99 pairwise runs");
   qorbench::describe("BM_QpdfImageParts", "one qpdf --empty --pages call over the same parts");
+  qorbench::describe("BM_EmptyStarts", "the floor: 99 starts of an empty static program");
   return qorbench::runWithRatios(argc, argv,
-                                 {{"BM_StitchTextParts", "BM_QpdfTextParts"}, {"BM_StitchImageParts", "BM_QpdfImageParts"}});
+                                 {{"BM_StitchTextParts", "BM_QpdfTextParts"},
+                                  {"BM_StitchTextParts", "BM_EmptyStarts"},
+                                  {"BM_StitchImageParts", "BM_QpdfImageParts"},
+                                  {"BM_StitchImageParts", "BM_EmptyStarts"}});
 }

@@ -37,8 +37,9 @@ class PdfMergeTest : public ::testing::Test {
 // A part whose pages draw a grey box each, at a place given by its entry, so
 // that rendered pages tell the parts and pages apart. With `rotatedTree` the
 // page size, the rotation (90) and the resources are kept by the page tree's
-// root, which the pages inherit them from, as some writers do.
-std::string drawnPdf(const std::vector<int>& boxes, bool rotatedTree = false) {
+// root, which the pages inherit them from, as some writers do. `firstLength`,
+// when given, stands as the first content stream's /Length (object 4).
+std::string drawnPdf(const std::vector<int>& boxes, bool rotatedTree = false, const std::string& firstLength = "") {
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
   std::string kids;
   for (int box : boxes) {
@@ -47,7 +48,9 @@ std::string drawnPdf(const std::vector<int>& boxes, bool rotatedTree = false) {
     const std::string content = "0.5 g " + std::to_string(box) + " 20 40 30 re f";
     objects.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R" +
                       (rotatedTree ? "" : " /MediaBox [0 0 300 200] /Resources << >>") + " >>");
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const bool first = objects.size() == 3;
+    objects.push_back("<< /Length " + (first && !firstLength.empty() ? firstLength : std::to_string(content.size())) +
+                      " >>\nstream\n" + content + "\nendstream");
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(boxes.size()) +
                (rotatedTree ? " /MediaBox [0 0 300 200] /Rotate 90 /Resources << >>" : "") + " >>";
@@ -207,6 +210,11 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
   const std::string badLargeOffset = withWrongOffset(large, largeObjects - 1, "0000030000");
   std::string badLength = three;  // a content stream longer than its /Length says
   badLength.replace(badLength.find("/Length 23"), 10, "/Length 12");
+  // A content stream whose /Length reaches far past the file's end, or names the
+  // stream's own object, in a part whose table is right: the library recovers
+  // the length from "endstream" with a warning.
+  const std::string hugeLength = drawnPdf({10, 60}, false, "999999999");
+  const std::string selfLength = drawnPdf({10, 60}, false, "4 0 R");
 
   struct Case {
     const char* name;
@@ -223,6 +231,10 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
       {"large first with a stray byte after blanks", large + std::string(5000, ' ') + "x", three, 3},
       {"large second with a wrong offset of its last object", two, badLargeOffset, 4},
       {"second with a wrong stream length", two, badLength, 4},
+      {"first with a /Length past the end", hugeLength, three, 3},
+      {"first with a /Length naming its own object", selfLength, three, 3},
+      {"second with a /Length past the end", three, hugeLength, 4},
+      {"second with a /Length naming its own object", three, selfLength, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,11 +9,15 @@
 // wrote, their peak memory) are compared the same way.
 //
 // A benchmark that cannot run (its tool is missing) says why through
-// skipUnlessInstalled or state.SkipWithError; the pair's line then gives that reason.
+// skipUnlessInstalled (or skipMissing); the pair's line then gives that reason.
+// One that fails (state.SkipWithError) gives its reason the same way, and the
+// bench program then ends with exit code 1.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +30,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace qorbench {
 
@@ -72,26 +78,31 @@ inline std::string toolPath(const std::string& tool) {
 inline bool toolInstalled(const std::string& tool) { return !toolPath(tool).empty(); }
 
 // Runs a reference tool (found as toolPath finds it) to its end in `folder`
-// (empty: this process's folder), waiting for it for real; its exit code (-1 when it could not start or was
+// (empty: this process's folder), its standard output into the file `output`
+// (empty: this process's), waiting for it for real; its exit code (-1 when it could not start or was
 // killed) and the peak resident memory in MiB of the largest of it and the
 // processes it waited for (wait4's maxrss), its libraries included.
 struct ToolRun {
   int exitCode = -1;
   double peakMb = 0;
 };
-inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& folder = {}) {
+inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& folder = {},
+                       const std::string& output = {}) {
   const std::string program = argv.empty() ? std::string() : toolPath(argv[0]);
   if (program.empty()) return {};
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::execv(program.c_str(), args.data());
-    ::_exit(127);
-  }
+  // Started as the pack starts programs (posix_spawn), not by copying this
+  // process (fork), whose size would then count against the tool.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (!output.empty()) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return {};
   int status = 0;
   rusage u{};
   while (::wait4(pid, &status, 0, &u) < 0) {
@@ -100,11 +111,25 @@ inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& 
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(u.ru_maxrss) / 1024.0};
 }
 
+// The reasons given for benchmarks skipped because something is not installed,
+// which the report tells apart from failures.
+inline std::set<std::string>& missingReasons() {
+  static std::set<std::string> reasons;
+  return reasons;
+}
+
+// Skips the benchmark, with the reason in the report: `what` is not installed.
+inline void skipMissing(benchmark::State& state, const std::string& what) {
+  const std::string reason = what + " is not installed";
+  missingReasons().insert(reason);
+  state.SkipWithError(reason.c_str());
+}
+
 // Skips the benchmark, with the reason in the report, when `tool` is missing.
 // Call before the timed loop; false when skipped.
 inline bool skipUnlessInstalled(benchmark::State& state, const std::string& tool) {
   if (toolInstalled(tool)) return true;
-  state.SkipWithError((tool + " is not installed").c_str());
+  skipMissing(state, tool);
   return false;
 }
 
@@ -129,6 +154,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string& name = run.run_name.function_name;
       if (run.error_occurred) {
         skipped_[name] = run.error_message;
+        if (!missingReasons().count(run.error_message)) failed_ = true;
         continue;
       }
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -152,6 +178,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [pack, reference] : pairs_) std::printf("%s\n", line(pack, reference).c_str());
     std::fflush(stdout);
   }
+
+  // Whether a benchmark failed (rather than lacking its tool).
+  bool failed() const { return failed_; }
 
  private:
   struct Measured {
@@ -218,15 +247,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Measured> measured_;
   std::map<std::string, std::string> skipped_;  // why a benchmark did not run
   std::set<std::string> medians_;
+  bool failed_ = false;
 };
 
 // Runs the registered benchmarks with the reporter; the body of a bench's main.
+// Returns the program's exit code: 1 when a benchmark failed.
 inline int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter(std::move(pairs));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed() ? 1 : 0;
 }
 
 }  // namespace qorbench

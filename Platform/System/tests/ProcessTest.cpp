@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
@@ -51,6 +53,22 @@ TEST(ProcessTest, ATimedWaitFollowsTheClock) {
   p->kill();
   EXPECT_TRUE(p->wait());
   EXPECT_EQ(p->exitCode(), 128 + 9);
+}
+
+// Programs that run at the same time end in any order, each with its own code,
+// while one started before them is still running.
+TEST(ProcessTest, ProgramsRunningTogetherEachGetTheirOwnEnd) {
+  auto running = Process::start({"sleep", "30"});
+  std::vector<std::shared_ptr<Process>> quick;
+  for (int code = 0; code < 8; ++code) quick.push_back(Process::start({"sh", "-c", "exit " + std::to_string(code)}));
+  for (int code = 7; code >= 0; --code) {
+    EXPECT_TRUE(quick[static_cast<size_t>(code)]->wait());
+    EXPECT_EQ(quick[static_cast<size_t>(code)]->exitCode(), code);
+  }
+  EXPECT_FALSE(running->finished());
+  running->kill();
+  EXPECT_TRUE(running->wait());
+  EXPECT_EQ(running->exitCode(), 128 + 9);
 }
 
 TEST(ProcessTest, MissingProgramsAndFoldersAreReported) {

@@ -2,8 +2,9 @@
 // writes it, with its four tags) at 100,000 rows, read and written through the xBase
 // engine, each beside a reference in the same run:
 // - all rows in SUBMITTAG order (what the Notifier's lookups walk) beside reading the
-//   file's bytes, and beside python3-dbfread reading every row (record order, its
-//   only one; the interpreter's start is part of its time);
+//   file's bytes as cat does (itself beside cat run over the file), and beside
+//   python3-dbfread reading every row (record order, its only one; the
+//   interpreter's start is part of its time);
 // - 20 rows appended, and 20 rows blanked for reuse as the hub server frees them
 //   (the engine keeps the four tags up to date on each), beside python3-dbf doing
 //   the same to the table file alone (it keeps no index).
@@ -48,6 +49,22 @@ void fillRow(xb::Table& t, int i) {
   t.setNumber(hub::D_STATUS, 252);
 }
 
+// Leaves `path` as a file written earlier is held: written out and dropped
+// from the cache, then read back once. A table just built by 100,000 appends is
+// held in the cache in page-sized pieces, and every read of it (the engine's,
+// cat's) runs at a fraction of the speed of the same bytes read back in large
+// pieces, as a table the hub wrote earlier is read.
+void settle(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  std::vector<char> buffer(128 * 1024);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(fd);
+}
+
 // The 100,000-row table, built once: rows first, then the tags (one index build).
 const std::string& masterTable() {
   static const std::string path = [] {
@@ -60,6 +77,9 @@ const std::string& masterTable() {
     t->flush();
     for (const xb::TagDef& tag : hub::activeDocTags()) t->createTag(tag);
     t->close();
+    settle(p);
+    const std::filesystem::path cdx = std::filesystem::path(p).replace_extension(".CDX");
+    if (std::filesystem::exists(cdx)) settle(cdx.string());
     return p;
   }();
   return path;
@@ -80,7 +100,7 @@ std::string freshCopy(const std::string& name) {
 bool skipUnlessPython(benchmark::State& state, const std::string& module) {
   if (!qorbench::skipUnlessInstalled(state, kPython)) return false;
   if (qorbench::runTool({kPython, "-c", "import " + module}).exitCode == 0) return true;
-  state.SkipWithError(("python3-" + module + " is not installed").c_str());
+  qorbench::skipMissing(state, "python3-" + module);
   return false;
 }
 
@@ -129,6 +149,21 @@ void BM_FileBytes(benchmark::State& state) {
     }
     ::close(fd);
     if (total != static_cast<int64_t>(std::filesystem::file_size(path))) throw std::runtime_error("short read");
+    qorbench::addCpu(state, cpu.elapsedMs());
+  }
+}
+
+// cat itself over the same file, its output thrown away: a whole process, its
+// start included.
+void BM_Cat(benchmark::State& state) {
+  if (!qorbench::skipUnlessInstalled(state, "cat")) return;
+  const std::string& path = masterTable();
+  for (auto _ : state) {
+    const qorbench::CpuMeter cpu;
+    if (qorbench::runTool({"cat", path}, {}, "/dev/null").exitCode != 0) {
+      state.SkipWithError("cat failed");
+      break;
+    }
     qorbench::addCpu(state, cpu.elapsedMs());
   }
 }
@@ -219,6 +254,7 @@ void BM_PythonDbfBlank(benchmark::State& state) {
 #define QOR_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
 QOR_BENCH(BM_TagOrder);
 QOR_BENCH(BM_FileBytes);
+QOR_BENCH(BM_Cat);
 QOR_BENCH(BM_Dbfread);
 QOR_BENCH(BM_AppendRows);
 QOR_BENCH(BM_PythonDbfAppend);
@@ -230,6 +266,7 @@ QOR_BENCH(BM_PythonDbfBlank);
 int main(int argc, char** argv) {
   qorbench::describe("BM_TagOrder", "100,000 rows of ActiveDoc in SUBMITTAG order by the xBase engine");
   qorbench::describe("BM_FileBytes", "reading the table file's bytes as cat does");
+  qorbench::describe("BM_Cat", "cat over the same file, output to /dev/null, its start included");
   qorbench::describe("BM_Dbfread", "python3-dbfread reading every row");
   qorbench::describe("BM_AppendRows", "20 rows appended, four tags kept");
   qorbench::describe("BM_PythonDbfAppend", "python3-dbf appending 20 rows to the table alone");
@@ -237,6 +274,7 @@ int main(int argc, char** argv) {
   qorbench::describe("BM_PythonDbfBlank", "python3-dbf blanking 20 rows of the table alone");
   const int rc = qorbench::runWithRatios(argc, argv,
                                          {{"BM_TagOrder", "BM_FileBytes"},
+                                          {"BM_FileBytes", "BM_Cat"},
                                           {"BM_TagOrder", "BM_Dbfread"},
                                           {"BM_AppendRows", "BM_PythonDbfAppend"},
                                           {"BM_BlankRows", "BM_PythonDbfBlank"}});

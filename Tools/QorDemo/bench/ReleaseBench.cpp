@@ -1,34 +1,31 @@
-// The release of a document of 100 bilevel letter-size sample pages through the release entry
-// with the local engine (the conversion server in seven jobs, the parts joined by
-// stitch.exe), beside img2pdf on the same page images. The engine's own pauses
-// (seconds between jobs and before renames) are left out through a clock that
-// skips them; the merge program's runs and everything else are waited for in
-// real time. Both sides count the processor time of all their processes and the
-// size of the PDF. The peak memory is taken the same way on both sides: that of
-// a process started for the work alone, from its start to its end (its libraries
-// included) and of the processes it starts (wait4's maxrss). For the pack that
-// process is release_bench_run (ReleaseRun.cpp), which releases the same pages
-// once and ends at once after the release (its teardown is no part of it); the
-// timed release runs in this process, whose own footprint (the benchmark
-// library, the sample page drawing) is no part of a release.
+// The release of a document of 100 bilevel letter-size sample pages, beside
+// img2pdf on the same page images, both as whole processes: for the pack
+// release_bench_run (ReleaseRun.cpp), a program that releases the pages through
+// the release entry with the local engine (the conversion server in seven jobs,
+// the parts joined by stitch.exe in six runs) and ends; for the reference the
+// img2pdf program, its interpreter's start included. Each side's time runs from
+// the start of its process to its end; the processor time, the peak memory
+// (wait4's maxrss: the process, its libraries included, and the processes it
+// waits for) and the size of the PDF are taken alike on both sides. The engine's
+// own pauses (seconds between jobs and before renames) are left out through a
+// clock that skips them; the merge program's runs are waited for in real time.
+// Beside them, the floor: seven starts of an empty static program (the release
+// process and the six merge runs).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/Imaging/ImageCodecs.h"
 #include "Platform/Stitch/StitchLocation.h"
-#include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
-#include "Platform/System/bench/PauseSkippingClock.h"
 #include "Platform/System/bench/RatioReporter.h"
+#include "Platform/System/bench/StartFloor.h"
 #include "Samples/SamplePages/SamplePages.h"
-#include "Tools/QorDemo/bench/LocalRelease.h"
 
 namespace {
 
@@ -41,7 +38,9 @@ const std::string& benchFolder() {
 }
 
 // The page images, written once: 100 bilevel Group 4 TIFF files of the sample
-// invoice (2550 x 3300 at 300 dpi, text and rules).
+// invoice (2550 x 3300 at 300 dpi, text and rules). The registry roots the
+// release process reads (it finds stitch.exe through them) are set here and
+// reach it through the environment.
 const std::vector<std::string>& pageImages() {
   static const std::vector<std::string> pages = [] {
     const std::string& folder = benchFolder();
@@ -59,44 +58,13 @@ const std::vector<std::string>& pageImages() {
   return pages;
 }
 
-void BM_ReleaseLocalEngine(benchmark::State& state) {
-  const std::vector<std::string>& pages = pageImages();
-  const std::string pdf = sys::joinPath(sys::tempFolder(), "release-bench.pdf");
-  sys::ScopedClock scoped(std::make_shared<qorbench::PauseSkippingClock>());
-  // The release process: the same pages released once in a process of its own.
-  std::vector<std::string> releaseRun = {sys::joinPath(stitch::runningProgramFolder(), "release_bench_run"),
-                                         sys::joinPath(sys::tempFolder(), "release-bench-run.pdf")};
-  releaseRun.insert(releaseRun.end(), pages.begin(), pages.end());
-  for (auto _ : state) {
-    state.PauseTiming();
-    qorbench::LocalRelease release(pages, sys::tempFolder());
-    state.ResumeTiming();
-    const qorbench::CpuMeter cpu;
-    release.run(pdf);
-    qorbench::addCpu(state, cpu.elapsedMs());
-    state.PauseTiming();
-    state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
-    const qorbench::ToolRun run = qorbench::runTool(releaseRun);
-    if (run.exitCode != 0 || sys::fileSize(releaseRun[1]) != sys::fileSize(pdf)) {
-      state.SkipWithError("release_bench_run failed");
-      break;
-    }
-    state.counters["peak_mb"] = run.peakMb;
-    state.ResumeTiming();
-  }
-}
-
-void BM_Img2pdf(benchmark::State& state) {
-  if (!qorbench::skipUnlessInstalled(state, "img2pdf")) return;
-  std::vector<std::string> argv = {"img2pdf"};
-  argv.insert(argv.end(), pageImages().begin(), pageImages().end());
-  const std::string pdf = sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf");
-  argv.insert(argv.end(), {"-o", pdf});
+// Runs `argv` as a whole process per iteration, with its figures; `pdf` is what it writes.
+void wholeProcess(benchmark::State& state, const std::vector<std::string>& argv, const std::string& pdf) {
   for (auto _ : state) {
     const qorbench::CpuMeter cpu;
     const qorbench::ToolRun run = qorbench::runTool(argv);
     if (run.exitCode != 0) {
-      state.SkipWithError("img2pdf failed");
+      state.SkipWithError((sys::fileNameOf(argv[0]) + " failed").c_str());
       break;
     }
     qorbench::addCpu(state, cpu.elapsedMs());
@@ -105,18 +73,40 @@ void BM_Img2pdf(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ReleaseLocalEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Img2pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_ReleaseLocalEngine(benchmark::State& state) {
+  const std::string pdf = sys::joinPath(sys::tempFolder(), "release-bench.pdf");
+  std::vector<std::string> argv = {sys::joinPath(stitch::runningProgramFolder(), "release_bench_run"), pdf};
+  argv.insert(argv.end(), pageImages().begin(), pageImages().end());
+  wholeProcess(state, argv, pdf);
+}
+
+void BM_Img2pdf(benchmark::State& state) {
+  if (!qorbench::skipUnlessInstalled(state, "img2pdf")) return;
+  const std::string pdf = sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf");
+  std::vector<std::string> argv = {"img2pdf"};
+  argv.insert(argv.end(), pageImages().begin(), pageImages().end());
+  argv.insert(argv.end(), {"-o", pdf});
+  wholeProcess(state, argv, pdf);
+}
+
+void BM_SevenEmptyStarts(benchmark::State& state) { qorbench::emptyProgramStarts(state, 7); }
+
+#define QOR_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
+QOR_BENCH(BM_ReleaseLocalEngine);
+QOR_BENCH(BM_Img2pdf);
+QOR_BENCH(BM_SevenEmptyStarts);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qorbench::describe("BM_ReleaseLocalEngine",
-                     "release of 100 bilevel letter pages by the local engine, pauses skipped; peak_mb: a process "
-                     "releasing them alone (release_bench_run, ended with the release) and its merge runs, libraries "
-                     "included");
-  qorbench::describe("BM_Img2pdf", "img2pdf over the same page images; peak_mb: its process, libraries included");
-  const int rc = qorbench::runWithRatios(argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}});
+                     "release_bench_run releasing 100 bilevel letter pages by the local engine, pauses skipped: the "
+                     "whole process, its start, its six merge runs and its end included");
+  qorbench::describe("BM_Img2pdf", "img2pdf over the same page images: the whole process, its interpreter's start "
+                                   "included");
+  qorbench::describe("BM_SevenEmptyStarts", "the floor: 7 starts of an empty static program");
+  const int rc = qorbench::runWithRatios(
+      argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}, {"BM_ReleaseLocalEngine", "BM_SevenEmptyStarts"}});
   std::filesystem::remove_all(benchFolder());
   return rc;
 }
