@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/FolvexCapture/HubQueue.h"
@@ -377,6 +378,92 @@ TEST_F(HubServerHostileTest, ALogLockedWhenAJobEndsIsRetriedAndReportedAsItIs) {
   EXPECT_TRUE(sys::fileExists(output("OC2")));
   EXPECT_EQ(said.find("cannot be written"), std::string::npos) << said;
   EXPECT_NE(said.find("is written, but its event cannot be logged"), std::string::npos) << said;
+}
+
+// What the page hook of the next fixture does: someone changing the hub midway.
+std::function<void(const std::string&)> whileConverting;
+
+class HubServerMidwayTest : public HubServerHostileTest {
+ protected:
+  HubServerMidwayTest()
+      : HubServerHostileTest(ServerOptions{.onPage = [](const std::string& page) {
+          if (whileConverting) std::exchange(whileConverting, nullptr)(page);
+        }}) {}
+  ~HubServerMidwayTest() override { whileConverting = nullptr; }
+  std::vector<std::string> namesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const sys::DirEntry& entry : sys::listFolder(folder)) names.push_back(entry.name);
+    return names;
+  }
+};
+
+// The output folder swapped for a link while a job runs: the job's PDF (and the
+// temporary file it is written as) goes into the folder the job pinned, never
+// where the link points; a later job refuses the link, naming it.
+TEST_F(HubServerMidwayTest, AnOutputFolderSwappedForALinkDuringAJobDoesNotRedirectIt) {
+  const std::string kept = sys::joinPath(outside_, "kept");
+  const std::string other = sys::joinPath(outside_, "other");
+  sys::createFolders(other);
+  whileConverting = [&](const std::string&) {
+    sys::moveFile(wf_.outputFolder, kept);
+    link(other, wf_.outputFolder);
+  };
+  drop("OC1");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_EQ(namesIn(kept), std::vector<std::string>{"OC1.pdf"});
+  EXPECT_TRUE(namesIn(other).empty());
+
+  drop("OC2");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
+  EXPECT_EQ(events("OC2"), std::vector<std::string>{"The PDF " + output("OC2") + " cannot be written: The output folder " +
+                                                    wf_.outputFolder + " is a link."});
+  EXPECT_TRUE(namesIn(other).empty());
+  EXPECT_EQ(namesIn(kept), std::vector<std::string>{"OC1.pdf"});
+}
+
+// An output folder that is a link when the server starts is its operator's
+// choice, and used; pointed elsewhere while the server runs, it is refused.
+TEST_F(HubServerMidwayTest, AnOutputFolderThatIsALinkAtTheStartIsUsedUntilItIsPointedElsewhere) {
+  const std::string chosen = sys::joinPath(outside_, "chosen");
+  const std::string other = sys::joinPath(outside_, "other");
+  sys::createFolders(chosen);
+  sys::createFolders(other);
+  sys::removeFolder(wf_.outputFolder);
+  link(chosen, wf_.outputFolder);
+  server_.reset();
+  server_ = std::make_unique<HubServer>(hub_);
+  drop("OC1");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(namesIn(chosen), std::vector<std::string>{"OC1.pdf"});
+
+  ::unlink(wf_.outputFolder.c_str());
+  link(other, wf_.outputFolder);
+  drop("OC2");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
+  EXPECT_EQ(events("OC2"), std::vector<std::string>{"The PDF " + output("OC2") + " cannot be written: The output folder " +
+                                                    wf_.outputFolder + " is a link to another folder than when the " +
+                                                    "server started."});
+  EXPECT_TRUE(namesIn(other).empty());
+}
+
+// A log table of the hub replaced by a link to a table elsewhere is never written
+// through: the server refuses it, naming the table.
+TEST_F(HubServerHostileTest, ALogTableReplacedByALinkIsRefusedAndNamed) {
+  const std::string docEvent = server_->paths().docEvent();
+  const std::string elsewhere = sys::joinPath(outside_, "DocEvent.DBF");
+  sys::copyFile(docEvent, elsewhere);
+  const std::string before = sys::readFile(elsewhere);
+  sys::deleteFile(docEvent);
+  link(elsewhere, docEvent);
+  drop("OC1");
+  put("OC1_00002.jpg", "not an image");  // an error to log
+  const std::string said = outputOf([&] { server_->runOnce(); });
+  EXPECT_NE(said.find("Path/File access error: " + docEvent + " is a link"), std::string::npos) << said;
+  EXPECT_EQ(sys::readFile(elsewhere), before);
+  EXPECT_THROW(xb::Table::open(docEvent), rt::Error);
 }
 
 // A TIFF of `pages` grey pages of width x height whose directories all share one
