@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -390,6 +391,15 @@ class HubServerMidwayTest : public HubServerHostileTest {
           if (whileConverting) std::exchange(whileConverting, nullptr)(page);
         }}) {}
   ~HubServerMidwayTest() override { whileConverting = nullptr; }
+  // The document's one error, whole on the output; its event row holds as much of
+  // it as the message field takes.
+  void expectError(const std::string& doc, const std::string& said, const std::string& error) const {
+    EXPECT_EQ(said, "Document " + doc + " of WF1: " + error + "\n");
+    const std::vector<std::string> errors = events(doc);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_GE(errors[0].size(), std::min<size_t>(error.size(), 200));
+    EXPECT_EQ(error.rfind(errors[0], 0), 0u) << errors[0];
+  }
   std::vector<std::string> namesIn(const std::string& folder) const {
     std::vector<std::string> names;
     for (const sys::DirEntry& entry : sys::listFolder(folder)) names.push_back(entry.name);
@@ -415,10 +425,10 @@ TEST_F(HubServerMidwayTest, AnOutputFolderSwappedForALinkDuringAJobDoesNotRedire
   EXPECT_TRUE(namesIn(other).empty());
 
   drop("OC2");
-  EXPECT_EQ(server_->runOnce(), 1);
+  const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
   EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
-  EXPECT_EQ(events("OC2"), std::vector<std::string>{"The PDF " + output("OC2") + " cannot be written: The output folder " +
-                                                    wf_.outputFolder + " is a link."});
+  expectError("OC2", said,
+              "The PDF " + output("OC2") + " cannot be written: The output folder " + wf_.outputFolder + " is a link.");
   EXPECT_TRUE(namesIn(other).empty());
   EXPECT_EQ(namesIn(kept), std::vector<std::string>{"OC1.pdf"});
 }
@@ -441,11 +451,11 @@ TEST_F(HubServerMidwayTest, AnOutputFolderThatIsALinkAtTheStartIsUsedUntilItIsPo
   ::unlink(wf_.outputFolder.c_str());
   link(other, wf_.outputFolder);
   drop("OC2");
-  EXPECT_EQ(server_->runOnce(), 1);
+  const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
   EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
-  EXPECT_EQ(events("OC2"), std::vector<std::string>{"The PDF " + output("OC2") + " cannot be written: The output folder " +
-                                                    wf_.outputFolder + " is a link to another folder than when the " +
-                                                    "server started."});
+  expectError("OC2", said,
+              "The PDF " + output("OC2") + " cannot be written: The output folder " + wf_.outputFolder +
+                  " is a link to another folder than when the server started.");
   EXPECT_TRUE(namesIn(other).empty());
 }
 
