@@ -20,7 +20,15 @@ class RecordLock {
   RecordLock(xb::Table& table, uint32_t row) : table_(table) {
     if (!table_.lockRecord(row)) xb::fail(xb::err::LockRefused, "Record " + std::to_string(row) + " of " + table_.path());
   }
-  ~RecordLock() { table_.unlock(); }
+  // The unlock writes what the change left unwritten; when that fails (another
+  // writer holds the index), the change has raised it already, and the lock goes
+  // with the table when it closes. A destructor that threw here would end the server.
+  ~RecordLock() {
+    try {
+      table_.unlock();
+    } catch (...) {
+    }
+  }
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
 
