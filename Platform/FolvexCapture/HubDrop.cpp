@@ -69,7 +69,6 @@ std::optional<Drop> dropOfMarker(const std::string& folder, const sys::DirEntry&
   drop.folder = folder;
   drop.extension = sys::extensionOf(base);
   drop.document = base.substr(0, base.size() - drop.extension.size());
-  if (drop.extension.empty() || !sys::isPlainName(drop.document)) return std::nullopt;
   drop.marker = sys::joinPath(folder, entry.name);
   drop.ticket = sys::joinPath(folder, base + std::string(kTicketExtension));
   if (entry.attributes & sys::attr::Link) {
@@ -85,6 +84,13 @@ std::optional<Drop> dropOfMarker(const std::string& folder, const sys::DirEntry&
     // larger than any marker: it never becomes one.
     if (e.number() != rt::err::PathFileAccess) return std::nullopt;
     drop.refusal = "The end marker " + entry.name + " cannot be read: " + e.description();
+    return drop;
+  }
+  // A complete marker whose name makes no drop is never taken: said, not passed over in silence.
+  if (drop.extension.empty()) {
+    drop.refusal = "The end marker " + entry.name + " names no image extension.";
+  } else if (!sys::isPlainName(drop.document)) {
+    drop.refusal = "The end marker " + entry.name + " names no plain document name.";
   }
   return drop;
 }
@@ -99,18 +105,23 @@ bool isLink(const std::string& path) {
 
 }  // namespace
 
-std::vector<Drop> completeDrops(const std::string& folder) {
-  const std::vector<sys::DirEntry> entries = sys::listFolder(folder);
+std::vector<Drop> completeDrops(const std::string& folder) { return completeDrops(folder, sys::listFolder(folder)); }
+
+std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys::DirEntry>& listing) {
   std::vector<Drop> drops;
   std::map<std::string, size_t> byKey;
-  for (const sys::DirEntry& entry : entries) {
+  for (const sys::DirEntry& entry : listing) {
     if (entry.isFolder() || !endsWithNoCase(entry.name, kMarkerExtension)) continue;
     std::optional<Drop> drop = dropOfMarker(folder, entry);
     if (!drop) continue;
     byKey.emplace(dropKey(drop->document, drop->extension), drops.size());
     drops.push_back(std::move(*drop));
   }
-  for (const sys::DirEntry& entry : entries) {
+  if (drops.empty()) return drops;
+  // The files are looked up again: a listing taken while a client writes a drop
+  // may hold its marker without the files written before it, but every file of a
+  // drop whose marker was seen existed before this listing began.
+  for (const sys::DirEntry& entry : sys::listFolder(folder)) {
     if (entry.isFolder()) continue;
     const auto found = byKey.find(keyOfFile(entry.name));
     if (found == byKey.end()) continue;
@@ -121,6 +132,11 @@ std::vector<Drop> completeDrops(const std::string& folder) {
     }
   }
   return drops;
+}
+
+bool holdsTicket(const Drop& drop) {
+  return std::any_of(drop.files.begin(), drop.files.end(),
+                     [&](const std::string& file) { return rt::equalsNoCase(file, drop.ticket); });
 }
 
 DropPages dropPages(const Drop& drop) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/System/FileSystem.h"
+
 namespace folvex::hub {
 
 // The most the server reads of a marker or a ticket, and of one page image.
@@ -33,9 +35,15 @@ struct Drop {
 };
 
 // The complete drops of a folder, in listing order, with their files: the folder
-// is listed once, however many drops it holds. A marker that is not a regular
-// file gives a drop with a refusal.
+// is listed for the markers, and, when it holds any, once more for the files of
+// their drops, however many drops it holds. A marker that is not a regular file,
+// or whose document is not one plain name, gives a drop with a refusal.
 std::vector<Drop> completeDrops(const std::string& folder);
+// The same with the markers taken from `listing`, a listing of the folder taken
+// earlier (perhaps while a client wrote): the files are never taken from it.
+std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys::DirEntry>& listing);
+// True when the drop's files hold its ticket.
+bool holdsTicket(const Drop& drop);
 
 // The page copies of a drop, in page order, with the problems that keep the
 // document from being converted: a page that is not a regular file, a page

@@ -1,5 +1,7 @@
 #include "Platform/FolvexCapture/HubLog.h"
 
+#include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "Platform/FolvexCapture/HubFormat.h"
@@ -18,7 +20,15 @@ class RecordLock {
   RecordLock(xb::Table& table, uint32_t row) : table_(table) {
     if (!table_.lockRecord(row)) xb::fail(xb::err::LockRefused, "Record " + std::to_string(row) + " of " + table_.path());
   }
-  ~RecordLock() { table_.unlock(); }
+  // The unlock writes what the change left unwritten; when that fails (another
+  // writer holds the index), the change has raised it already, and the lock goes
+  // with the table when it closes. A destructor that threw here would end the server.
+  ~RecordLock() {
+    try {
+      table_.unlock();
+    } catch (...) {
+    }
+  }
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
 
@@ -131,6 +141,7 @@ bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status
 uint32_t SystemLog::event(const std::string& document, const std::string& workflow, int32_t type,
                           const std::string& message) {
   const double now = nowDate();
+  const std::string shown = printable(message);
   auto append = [&](const std::string& path) {
     std::unique_ptr<xb::Table> table = xb::Table::open(path);
     const std::vector<int> f = bindFields(*table, eventLogFields());
@@ -140,7 +151,7 @@ uint32_t SystemLog::event(const std::string& document, const std::string& workfl
     table->setText(f[E_MACHINE], machine_);
     table->setText(f[E_CREATOR], creator_);
     table->setNumber(f[E_TYPE], type);
-    table->setText(f[E_MESSAGE], message);
+    table->setText(f[E_MESSAGE], shown);
     table->setText(f[E_WORKFLOW], workflow);
     table->flush();
     const uint32_t row = table->recNo();
@@ -163,6 +174,35 @@ std::vector<SystemLog::Row> SystemLog::rows() const {
   }
   return rows;
 }
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  char hex[8];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F in UTF-8
+      std::snprintf(hex, sizeof hex, "\\u00%02X", next);
+      shown += hex;
+      ++i;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+void say(std::string_view line) { std::cerr << printable(line) << "\n"; }
 
 std::string joinErrorList(const std::vector<uint32_t>& records) {
   // Only whole numbers: a number cut by the field's width would name another row.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/FolvexCapture/HubPaths.h"
@@ -41,7 +42,8 @@ class SystemLog {
   // when it no longer holds the document.
   bool remove(uint32_t row, const std::string& document);
 
-  // An event of a document: a row in DocEvent.DBF and one in the station's table.
+  // An event of a document: a row in DocEvent.DBF and one in the station's table,
+  // its message printable.
   // Returns the DocEvent.DBF record number, which an error list refers to.
   uint32_t event(const std::string& document, const std::string& workflow, int32_t type, const std::string& message);
 
@@ -62,6 +64,14 @@ class SystemLog {
   std::string station_;
   std::string creator_;
 };
+
+// `text` as the server shows it in a line of its output or a message of its logs:
+// names come from outside, so control characters (C0, DEL, C1) are shown escaped
+// ("\n", "\x1B", "\u009B"): no name can begin a line of its own or send a
+// terminal a command.
+std::string printable(std::string_view text);
+// Writes one line on the server's output, printable.
+void say(std::string_view line);
 
 // An error list: record numbers joined with the separator of the document logs,
 // as many whole numbers as the ERRORS field holds.

@@ -3,7 +3,7 @@
 add_library(folvexhubformat SHARED HubFormat.cpp)
 target_link_libraries(folvexhubformat PUBLIC qorxbase qorsys qorrt)
 
-add_library(folvexhub STATIC HubDrop.cpp HubLog.cpp HubOutcome.cpp HubPaths.cpp HubQueue.cpp HubServer.cpp HubSetup.cpp)
+add_library(folvexhub STATIC HubDrop.cpp HubLog.cpp HubOutcome.cpp HubOutput.cpp HubPaths.cpp HubQueue.cpp HubServer.cpp HubSetup.cpp)
 target_link_libraries(folvexhub PUBLIC folvexhubformat folvexcapture qorxbase qorsys qorrt)
 
 add_executable(qorhubserver HubServerMain.cpp)
@@ -21,6 +21,8 @@ if(QOR_TESTS)
   qor_add_test(NAME folvex_hubserver_outcome_tests SOURCES tests/HubServerOutcomeTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubqueue_longrun_tests SOURCES tests/HubQueueLongRunTest.cpp LIBS folvexhub)
   set_tests_properties(folvex_hubqueue_longrun_tests PROPERTIES TIMEOUT 900)
+  qor_add_test(NAME folvex_hubserver_busy_tests SOURCES tests/HubServerBusyTest.cpp LIBS folvexhub)
+  set_tests_properties(folvex_hubserver_busy_tests PROPERTIES TIMEOUT 900)
   qor_add_test(NAME folvex_hubserver_memory_tests SOURCES tests/HubServerMemoryTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubserver_program_tests SOURCES tests/HubServerProgramTest.cpp LIBS folvexhub)
   target_compile_definitions(folvex_hubserver_program_tests PRIVATE QORHUBSERVER_PATH="$<TARGET_FILE:qorhubserver>")

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/FolvexCapture/HubOutput.h"
 #include "Platform/FolvexCapture/HubQueue.h"
 #include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/PdfWriter.h"
+#include "Platform/Imaging/ImageBounds.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/DirectoryWatch.h"
@@ -93,7 +95,7 @@ void putBack(const Drop& drop, const std::string& docFolder) {
     try {
       sys::moveFile(taken, file);
     } catch (const rt::Error& e) {
-      std::cerr << "The file " << taken << " cannot go back to " << drop.folder << ": " << describe(e) << "\n";
+      say(std::string("The file ") + taken + " cannot go back to " + drop.folder + ": " + describe(e));
     }
   }
   removeFolderOfFiles(docFolder);
@@ -114,12 +116,50 @@ Drop takenDrop(const std::string& docFolder, const std::string& document) {
   return none;
 }
 
+struct StopRequested {};
+
+// Why the pages of a document are more than one document may hold, counted from
+// the files' headers before any page is decoded; empty when they are not. A file
+// that cannot be read here is reported when its page is read.
+std::string beyondBounds(const std::vector<std::string>& files) {
+  ImageExtent all;
+  for (const std::string& file : files) {
+    ImageExtent one;
+    try {
+      one = imageExtent(sys::readFile(file, kMaxPageBytes), img::kMaxDocumentPages - all.pages);
+    } catch (const rt::Error&) {
+      continue;
+    }
+    all.pages += one.pages;
+    all.pixels = std::min(all.pixels + one.pixels, img::kMaxDocumentPixels + 1);
+    if (all.pages > img::kMaxDocumentPages) {
+      return "The job holds more than " + std::to_string(img::kMaxDocumentPages) +
+             " pages, more than one document may hold.";
+    }
+  }
+  if (all.pixels > img::kMaxDocumentPixels) {
+    return "The pages of the job hold more than " + std::to_string(img::kMaxDocumentPixels) +
+           " pixels, more than one document may hold.";
+  }
+  return {};
+}
+
 // Converts the drop's pages into the PDF `output`, written with the station as the
 // owner of its temporary file; each problem goes to `error` and keeps the PDF from
 // being written. The written file, or none.
+// A stop requested between two pages of a document that has met no error yet
+// raises StopRequested: the job is left for a later pass.
+// Where a job's PDF goes: its pinned folder, or why there is none.
+struct Output {
+  const OutputFolder* folder;
+  std::string path;      // for the messages
+  std::string unusable;  // why the folder cannot be used
+};
+
 std::optional<sys::FileIdentity> convert(SystemLog& log, const std::string& workflow, const Drop& job,
-                                         const std::string& output, const std::string& station,
+                                         const Output& output, const std::string& station,
                                          const std::function<void(const std::string&)>& onPage,
+                                         const std::function<bool()>& stopping,
                                          const std::function<void(const std::string&)>& error) {
   bool failed = false;
   auto fail = [&](const std::string& message) {
@@ -135,32 +175,47 @@ std::optional<sys::FileIdentity> convert(SystemLog& log, const std::string& work
   const DropPages pages = sys::folderExists(job.folder) ? dropPages(job) : DropPages{{}, {"The job holds no page image."}};
   for (const std::string& problem : pages.problems) fail(problem);
 
+  if (const std::string over = beyondBounds(pages.files); !over.empty()) {
+    fail(over);
+    return std::nullopt;
+  }
+
   PdfWriter pdf;
   pdf.setInfo({ticket.author, ticket.keywords, ticket.title, ticket.subject});
+  bool stopped = false;
   for (const std::string& file : pages.files) {
     try {
       if (onPage) onPage(file);
-      for (PageImage& page : readPageImages(sys::readFile(file, kMaxPageBytes))) pdf.addPage(std::move(page));
+      stopped = !readPageImages(sys::readFile(file, kMaxPageBytes), [&](PageImage&& page) {
+        pdf.addPage(std::move(page));
+        return !stopping();
+      });
     } catch (...) {
       fail("Image " + sys::fileNameOf(file) + ": " + describeCurrentFailure());
+    }
+    // Asked after each page (never twice for one). A document with errors ends
+    // with those found so far.
+    if (stopped) {
+      if (!failed) throw StopRequested{};
+      break;
     }
   }
   if (failed) return std::nullopt;
   std::optional<sys::FileIdentity> written;
   try {
-    pdf.write(output, station);
-    written = sys::fileIdentity(output);
+    if (!output.folder) rt::raise(rt::err::PathFileAccess, "", output.unusable);
+    written = output.folder->write(sys::fileNameOf(output.path), pdf.build(), station);
   } catch (...) {
-    fail("The PDF " + output + " cannot be written: " + describeCurrentFailure());
+    fail("The PDF " + output.path + " cannot be written: " + describeCurrentFailure());
     return std::nullopt;
   }
   // The PDF is written whatever becomes of its event row: a log that cannot take
   // the row is what failed, and is said so.
   try {
-    log.event(job.document, workflow, eventtype::Result, "Written " + output);
+    log.event(job.document, workflow, eventtype::Result, "Written " + output.path);
   } catch (...) {
-    std::cerr << "Document " << job.document << " of " << workflow << ": the PDF " << output
-              << " is written, but its event cannot be logged: " << describeCurrentFailure() << "\n";
+    say("Document " + job.document + " of " + workflow + ": the PDF " + output.path +
+        " is written, but its event cannot be logged: " + describeCurrentFailure());
   }
   return written;
 }
@@ -174,6 +229,9 @@ struct HubServer::Document {
   int32_t status = docstatus::Pending;
   std::string errors;
   bool deferred = false;  // ended, but a log was locked: a later pass finishes it
+  // The drop as it was taken from its watched folder, for a document taken in this
+  // pass: a stop midway puts it back there.
+  std::optional<Drop> origin{};
 };
 
 HubServer::HubServer(std::string hub, ServerOptions options)
@@ -208,11 +266,15 @@ HubServer::HubServer(std::string hub, ServerOptions options)
   }
   std::set<std::string> outputs;
   for (const Workflow& workflow : workflows) outputs.insert(workflow.outputFolder);
+  // An output folder that is a link now was made one by its operator: it is used
+  // while it leads where it leads now, never once swapped or pointed elsewhere.
+  for (const std::string& folder : outputs) {
+    if (const std::optional<sys::FileIdentity> target = linkedFolder(folder)) acceptedLinks_[folder] = *target;
+  }
   for (const std::string& folder : outputs) {
     try {
       if (const int removed = sys::removeTemporaryFiles(folder, options_.station)) {
-        std::cerr << "Removed " << removed << " temporary file(s) that station " << options_.station << " left in "
-                  << folder << "\n";
+        say(std::string("Removed ") + std::to_string(removed) + " temporary file(s) that station " + options_.station + " left in " + folder);
       }
     } catch (const rt::Error&) {
       // A missing or unreadable output folder: each job says so when it is written.
@@ -241,18 +303,18 @@ HubServer::~HubServer() {
 
 void HubServer::tell(const std::string& key, const std::string& text) {
   toldNow_.insert(key);
-  if (told_.insert(key).second) std::cerr << text << "\n";
+  if (told_.insert(key).second) say(text);
 }
 
 void HubServer::recover(const std::string& workflow, const std::string& document, const std::string& failure,
                         bool lockHeld) {
-  std::cerr << "Workflow " << workflow << ": " << failure << "\n";
+  say(std::string("Workflow ") + workflow + ": " + failure);
   try {
     std::optional<HeldLockFile> submissions;
     if (!lockHeld) submissions.emplace(paths_.submissionLock(workflow), kSubmissionWaitMs);
-    std::cerr << "Workflow " << workflow << ": " << recoverQueue(paths_, workflow, document) << "\n";
+    say(std::string("Workflow ") + workflow + ": " + recoverQueue(paths_, workflow, document));
   } catch (...) {
-    std::cerr << "Workflow " << workflow << ": the queue cannot be repaired: " << describeCurrentFailure() << "\n";
+    say(std::string("Workflow ") + workflow + ": the queue cannot be repaired: " + describeCurrentFailure());
   }
 }
 
@@ -313,7 +375,12 @@ int HubServer::inProgress() const {
 
 int HubServer::runOnce(const std::function<bool()>& stop) {
   int ended = 0;
-  auto stopping = [&] { return stop && stop(); };
+  // Asked between the pages of a document as well.
+  struct Asked {
+    HubServer& server;
+    ~Asked() { server.stop_ = nullptr; }
+  } asked{*this};
+  stop_ = &stop;
   // What was told once stays told while it is in sight: the keys met in this pass.
   struct Forget {
     HubServer& server;
@@ -330,7 +397,7 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
   try {
     rows = ownRows();
   } catch (...) {
-    std::cerr << "The active log cannot be read: " << describeCurrentFailure() << "\n";
+    say(std::string("The active log cannot be read: ") + describeCurrentFailure());
   }
   for (const SystemLog::Row& row : rows) {
     if (stopping()) return ended;
@@ -344,7 +411,7 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
   try {
     workflows = activeWorkflows(paths_, &passedOver);
   } catch (...) {
-    std::cerr << "The workflows cannot be read: " << describeCurrentFailure() << "\n";
+    say(std::string("The workflows cannot be read: ") + describeCurrentFailure());
   }
   for (const std::string& why : passedOver) tell(why, why);
   for (const Workflow& workflow : workflows) {
@@ -352,7 +419,7 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
     try {
       drops = completeDrops(workflow.watchedFolder);  // one listing for the whole backlog
     } catch (...) {
-      std::cerr << "Watched folder of " << workflow.name << ": " << describeCurrentFailure() << "\n";
+      say(std::string("Watched folder of ") + workflow.name + ": " + describeCurrentFailure());
       continue;
     }
     for (const Drop& drop : drops) {
@@ -382,10 +449,10 @@ void HubServer::removeDocFolder(const std::string& workflow, const std::string& 
 }
 
 void HubServer::refuse(const std::string& workflow, const Drop& drop, const std::string& reason) {
-  std::cerr << "Job " << sys::fileNameOf(drop.marker) << " of " << workflow << " refused: " << reason << "\n";
+  say(std::string("Job ") + sys::fileNameOf(drop.marker) + " of " + workflow + " refused: " + reason);
   // A name the tables cannot hold gets its event row only; any other job ends
   // with errors in the logs, as a client following it expects.
-  const bool named = fitsTextField(drop.document, docLogFields()[D_DOCNAME].length);
+  const bool named = sys::isPlainName(drop.document) && fitsTextField(drop.document, docLogFields()[D_DOCNAME].length);
   const uint32_t event = log_.event(named ? drop.document : "", workflow, eventtype::Error, reason);
   if (named) {
     const uint32_t row = log_.submit(drop.document, workflow, options_.creator);
@@ -396,7 +463,7 @@ void HubServer::refuse(const std::string& workflow, const Drop& drop, const std:
   sys::deleteFile(drop.marker);
 }
 
-std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, const Drop& drop) {
+std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Drop drop) {
   const std::string& name = drop.document;
   const Outcome& outcome = outcomeOf(name);
   const std::string filedUnder = outcome.workflow.empty() ? workflow.name : outcome.workflow;
@@ -420,6 +487,18 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, con
     if (!refusal.empty()) {
       refuse(filedUnder, drop, refusal);
       return std::nullopt;
+    }
+    // A complete drop without its ticket is the client's to mend: it is never half
+    // taken, and said once while it lies there. Looked up at the path as well, in
+    // case it came after the files were listed.
+    if (!holdsTicket(drop)) {
+      if (!sys::pathExists(drop.ticket) && !isLink(drop.ticket)) {
+        tell("noticket:" + drop.marker, "Job " + name + " of " + workflow.name + " is not taken: its job ticket " +
+                                            sys::fileNameOf(drop.ticket) + " is missing in " + drop.folder +
+                                            "; the drop is left for its client.");
+        return std::nullopt;
+      }
+      drop.files.push_back(drop.ticket);
     }
     // An earlier job of the same name is still in the workflow (in progress, or
     // hung until a client deletes it): this one waits until it has gone.
@@ -472,16 +551,16 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, con
       tell("held:" + workflow.name + "/" + name, "Information: job " + name + " of " + workflow.name +
                                                      " is not taken now (" + failure + "); it is tried again.");
     } else {
-      std::cerr << "Job " << name << " of " << workflow.name << " cannot be taken: " << failure << "\n";
+      say(std::string("Job ") + name + " of " + workflow.name + " cannot be taken: " + failure);
     }
     return std::nullopt;
   }
   try {
-    return Document{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, ""};
+    return Document{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, "", false,
+                    drop};
   } catch (...) {
     // Not logged, so no pass would find it: the job goes back to be taken again.
-    std::cerr << "Document " << name << " of " << filedUnder << " cannot be logged: " << describeCurrentFailure()
-              << "; it goes back to " << drop.folder << "\n";
+    say(std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() + "; it goes back to " + drop.folder);
     dequeue(filedUnder, name);
     putBack(drop, docFolder);
     return std::nullopt;
@@ -506,7 +585,7 @@ bool HubServer::step(Document& doc) {
     // document stays hung, with its files in its folder, until a client deletes
     // it; the server goes on with the next.
     const std::string failure = describeCurrentFailure();
-    std::cerr << "Document " << doc.name << " of " << doc.workflow << ": " << failure << "\n";
+    say(std::string("Document ") + doc.name + " of " + doc.workflow + ": " + failure);
     try {
       const uint32_t event = log_.event(doc.name, doc.workflow, eventtype::Error, failure);
       log_.markHung(doc.row, doc.name, joinErrorList({event}));
@@ -520,7 +599,7 @@ bool HubServer::step(Document& doc) {
 bool HubServer::end(Document& doc, const Outcome& outcome) {
   std::vector<uint32_t> errors;
   auto error = [&](const std::string& message) {
-    std::cerr << "Document " << doc.name << " of " << doc.workflow << ": " << message << "\n";
+    say(std::string("Document ") + doc.name + " of " + doc.workflow + ": " + message);
     errors.push_back(log_.event(doc.name, doc.workflow, eventtype::Error, message));
   };
   auto givenErrors = [&](const char* standard) {
@@ -545,15 +624,31 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
       break;
   }
 
-  const std::string output = sys::joinPath(workflowFolders(paths_, doc.workflow).outputFolder, doc.name + kPdfExtension);
+  const std::string outputFolder = workflowFolders(paths_, doc.workflow).outputFolder;
+  const std::string pdfName = doc.name + kPdfExtension;
+  // The output folder is pinned for the whole job: swapped for a link meanwhile,
+  // it cannot send the PDF elsewhere.
+  std::optional<OutputFolder> out;
+  std::string unusable;
+  try {
+    out.emplace(outputFolder, acceptedLinks_.count(outputFolder) ? std::optional(acceptedLinks_.at(outputFolder))
+                                                                  : std::nullopt);
+  } catch (...) {
+    unusable = describeCurrentFailure();
+  }
   // The hub is shared: a folder on the document's way may have become a link
   // since the job was taken. Nothing is read through it.
   std::optional<sys::FileIdentity> written;
   if (const std::string link = linkOnTheWay(doc.workflow, doc.name); !link.empty()) {
     error(link);
   } else {
-    written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name), output,
-                      options_.station, options_.onPage, error);
+    try {
+      written = convert(log_, doc.workflow, takenDrop(paths_.docFolder(doc.workflow, doc.name), doc.name),
+                        {out ? &*out : nullptr, sys::joinPath(outputFolder, pdfName), unusable}, options_.station,
+                        options_.onPage, [this] { return stopping(); }, error);
+    } catch (const StopRequested&) {
+      return leaveForLaterPass(doc);
+    }
   }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
@@ -569,13 +664,35 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   // while the output is still the file this server wrote (never another's).
   if (!held && written) {
     try {
-      if (sys::fileIdentity(output) == *written) sys::deleteFile(output);
+      if (out->identity(pdfName) == *written) out->remove(pdfName);
     } catch (const rt::Error&) {
       // Gone or replaced meanwhile: not this server's file any more.
     }
   }
   return !options_.stepwise || !held;
 }
+
+bool HubServer::leaveForLaterPass(Document& doc) {
+  if (options_.stepwise || !doc.origin) {
+    // Its state lives in the tables: the next pass, or a stepwise server started
+    // again, converts it from the start.
+    say("Document " + doc.name + " of " + doc.workflow + " is converted again in a later pass: the server stops.");
+    doc.deferred = true;
+    return true;
+  }
+  // A server that is not stepwise marks what it left active hung at its next
+  // start, so the job goes back whole to its watched folder (marker last), as if
+  // it had never been taken, and its rows go.
+  say("Document " + doc.name + " of " + doc.workflow + " goes back to " + doc.origin->folder +
+      " for a later pass: the server stops.");
+  log_.remove(doc.row, doc.name);
+  dequeue(doc.workflow, doc.name);
+  putBack(*doc.origin, paths_.docFolder(doc.workflow, doc.name));
+  doc.deferred = true;
+  return true;
+}
+
+bool HubServer::stopping() const { return stop_ && *stop_ && (*stop_)(); }
 
 bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
   try {

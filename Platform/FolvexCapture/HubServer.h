@@ -100,7 +100,12 @@ class HubServer {
   // write left and rebuilds the queue's index from the table, and never waits on
   // a row that no index holds. The watched
   // folders are listed once per pass; `stop`, when given, is asked before each
-  // document and job, and ends the pass when it holds.
+  // document and job and between the pages of a document, and ends the pass when
+  // it holds: a document stopped between its pages is left for a later pass (its
+  // drop goes back to its watched folder whole; stepwise, it stays active).
+  // The pages of a job are held against the bounds of one document
+  // (Platform/Imaging/ImageBounds.h), counted from their headers before any is
+  // decoded: a job beyond them ends with errors naming the bound.
   int runOnce(const std::function<bool()>& stop = {});
   // The number of documents this machine holds in progress, which further passes
   // will move on (none once every document has ended; always none unless stepwise).
@@ -113,7 +118,7 @@ class HubServer {
  private:
   struct Document;
   // Takes one drop; none when the job could not be taken (it stays for the next pass).
-  std::optional<Document> take(const Workflow& workflow, const Drop& drop);
+  std::optional<Document> take(const Workflow& workflow, Drop drop);
   // Ends a job that cannot be taken as it stands (see runOnce).
   void refuse(const std::string& workflow, const Drop& drop, const std::string& reason);
   // Why the document's folder cannot be used: the text naming a link on its way, or empty.
@@ -129,6 +134,11 @@ class HubServer {
   // moveToFinishedLog, or, when a log is locked beyond the lock bound, the document
   // stays ended in the active log for a later pass (doc.deferred).
   bool finishOrDefer(Document& doc, const Outcome& outcome);
+  // A stop was requested while the document was converted: it is left for a later
+  // pass, nothing of it lost (doc.deferred: it has not ended). True.
+  bool leaveForLaterPass(Document& doc);
+  // True when the stop request of the pass in hand holds.
+  bool stopping() const;
   // Blanks the document's queue rows, or after a failure of the queue clears them
   // and rebuilds its index; one the Submission lock kept out is tried next pass.
   void dequeue(const std::string& workflow, const std::string& document);
@@ -150,6 +160,8 @@ class HubServer {
   std::set<std::string> told_;      // keys told in the last pass
   std::set<std::string> toldNow_;   // keys still in sight in this pass
   std::set<std::pair<std::string, std::string>> pendingDequeues_;  // (workflow, document)
+  std::map<std::string, sys::FileIdentity> acceptedLinks_;  // output folders that were links at the start
+  const std::function<bool()>* stop_ = nullptr;  // the stop request of runOnce, while it runs
 };
 
 }  // namespace folvex::hub

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/FolvexCapture/HubLog.h"
 #include "Platform/FolvexCapture/HubServer.h"
 #include "Platform/FolvexCapture/HubSetup.h"
 #include "Platform/Runtime/Error.h"
@@ -120,10 +121,10 @@ int main(int argc, char** argv) {
     server.run([&] { return g_stop != 0 || (!stopFile.empty() && sys::fileExists(stopFile)); }, pollMs);
     return 0;
   } catch (const rt::Error& e) {
-    std::cerr << "qorhubserver: " << e.description() << " (" << e.number() << ")\n";
+    folvex::hub::say("qorhubserver: " + e.description() + " (" + std::to_string(e.number()) + ")");
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "qorhubserver: " << e.what() << "\n";
+    folvex::hub::say(std::string("qorhubserver: ") + e.what());
     return 1;
   }
 }

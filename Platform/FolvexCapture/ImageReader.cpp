@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "Platform/FolvexCapture/ServerCodes.h"
 #include "Platform/Imaging/ImageCodecs.h"
@@ -19,6 +21,77 @@ ImageKind sniffImage(std::string_view b) {
     case img::ImageFormat::Unknown: break;
   }
   return b.size() >= 2 && b.substr(0, 2) == "BM" ? ImageKind::Bmp : ImageKind::Unknown;
+}
+
+bool readPageImages(std::string_view bytes, const std::function<bool(PageImage&&)>& take) {
+  if (sniffImage(bytes) == ImageKind::Tiff) return readTiff(bytes, take);
+  std::vector<PageImage> pages = readPageImages(bytes);  // one page
+  for (PageImage& page : pages) {
+    if (!take(std::move(page))) return false;
+  }
+  return true;
+}
+
+namespace {
+
+uint32_t be16(std::string_view b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]));
+}
+uint32_t le16(std::string_view b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1]) << 8 | static_cast<unsigned char>(b[at]));
+}
+uint32_t be32(std::string_view b, size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
+int64_t le32s(std::string_view b, size_t at) { return static_cast<int32_t>(le16(b, at + 2) << 16 | le16(b, at)); }
+
+// The size a JPEG's frame header gives, walking its markers; none found: 0 x 0.
+std::pair<int64_t, int64_t> jpegSize(std::string_view b) {
+  for (size_t at = 2; at + 9 <= b.size();) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF) return {0, 0};
+    const auto marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) return {be16(b, at + 7), be16(b, at + 5)};
+    if (marker == 0xD9 || marker == 0xDA) return {0, 0};  // end, or scan data before any frame
+    at += 2 + be16(b, at + 2);
+  }
+  return {0, 0};
+}
+
+}  // namespace
+
+void addPage(ImageExtent& extent, int64_t width, int64_t height) {
+  constexpr int64_t kCap = int64_t{1} << 62;
+  ++extent.pages;
+  if (width <= 0 || height <= 0) return;
+  const int64_t pixels = width > kCap / height ? kCap : width * height;
+  extent.pixels = std::min(kCap, extent.pixels + pixels);
+}
+
+ImageExtent imageExtent(std::string_view b, int64_t maxPages) {
+  ImageExtent extent;
+  switch (sniffImage(b)) {
+    case ImageKind::Tiff: return tiffExtent(b, maxPages);
+    case ImageKind::Jpeg: {
+      const auto [width, height] = jpegSize(b);
+      addPage(extent, width, height);
+      return extent;
+    }
+    case ImageKind::Png:
+      if (b.size() >= 24) addPage(extent, be32(b, 16), be32(b, 20));
+      break;
+    case ImageKind::Bmp:
+      if (b.size() >= 26) addPage(extent, le32s(b, 18), std::abs(le32s(b, 22)));
+      break;
+    case ImageKind::Pcx:
+      if (b.size() >= 12) addPage(extent, int64_t{le16(b, 8)} - le16(b, 4) + 1, int64_t{le16(b, 10)} - le16(b, 6) + 1);
+      break;
+    case ImageKind::Unknown: break;
+  }
+  if (extent.pages == 0) extent.pages = 1;
+  return extent;
 }
 
 std::vector<PageImage> readPageImages(std::string_view bytes) {

@@ -9,6 +9,8 @@
 // ImageSize and ImageColors for images that cannot be placed on a page.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +25,29 @@ ImageKind sniffImage(std::string_view bytes);
 
 // The pages of one image file's bytes (several for a multi-page TIFF).
 std::vector<PageImage> readPageImages(std::string_view bytes);
+// The same, one page at a time: each page goes to `take` as soon as it is read, and
+// false from `take` stops before the next page is decoded. False when stopped so.
+bool readPageImages(std::string_view bytes, const std::function<bool(PageImage&&)>& take);
+
+// The pages of one image file and the pixels they hold, counted from its header (a
+// TIFF's directories) without decoding any page, to hold a document against its
+// bounds (Platform/Imaging/ImageBounds.h). Counting stops once `maxPages` is passed.
+// A file whose header cannot be read counts one page without pixels: reading it
+// reports the damage.
+struct ImageExtent {
+  int64_t pages = 0;
+  int64_t pixels = 0;  // saturates beyond any bound rather than overflow
+};
+ImageExtent imageExtent(std::string_view bytes, int64_t maxPages);
+ImageExtent tiffExtent(std::string_view bytes, int64_t maxPages);
+// Adds the pixels of a width x height page to `extent`, saturating.
+void addPage(ImageExtent& extent, int64_t width, int64_t height);
 
 // One decoder per kind, each given the file's bytes.
 std::vector<PageImage> readJpeg(std::string_view bytes);
 std::vector<PageImage> readPng(std::string_view bytes);
 std::vector<PageImage> readTiff(std::string_view bytes);
+bool readTiff(std::string_view bytes, const std::function<bool(PageImage&&)>& take);
 std::vector<PageImage> readBmp(std::string_view bytes);
 std::vector<PageImage> readPcx(std::string_view bytes);
 

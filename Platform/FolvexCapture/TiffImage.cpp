@@ -141,15 +141,38 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
 
 }  // namespace
 
-std::vector<PageImage> readTiff(std::string_view bytes) {
+bool readTiff(std::string_view bytes, const std::function<bool(PageImage&&)>& take) {
   img::TiffBuffer file{std::string(bytes)};
   img::TiffHandle tif = img::openTiff(&file, "rm");
   if (!tif) raiseImageError(code::FileCorrupt, "TIFF header");
-  std::vector<PageImage> pages;
   do {
-    pages.push_back(readPage(tif.get(), bytes.size()));
+    if (!take(readPage(tif.get(), bytes.size()))) return false;
   } while (TIFFReadDirectory(tif.get()) == 1);
+  return true;
+}
+
+std::vector<PageImage> readTiff(std::string_view bytes) {
+  std::vector<PageImage> pages;
+  readTiff(bytes, [&](PageImage&& page) {
+    pages.push_back(std::move(page));
+    return true;
+  });
   return pages;
+}
+
+ImageExtent tiffExtent(std::string_view bytes, int64_t maxPages) {
+  ImageExtent extent;
+  img::TiffBuffer file{std::string(bytes)};
+  img::TiffHandle tif = img::openTiff(&file, "rm");
+  if (!tif) return {1, 0};
+  // Only the directories are read: a page's data is never touched here.
+  do {
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    addPage(extent, width, height);
+  } while (extent.pages <= maxPages && TIFFReadDirectory(tif.get()) == 1);
+  return extent;
 }
 
 }  // namespace folvex

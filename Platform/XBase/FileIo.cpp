@@ -67,11 +67,17 @@ void File::close() {
 File File::openShared(const std::string& path) {
   File f;
   f.path_ = resolveCase(path);
-  f.fd_ = ::open(f.path_.c_str(), O_RDWR | O_CLOEXEC);
+  // Never through a link: a table replaced by one would be read and written
+  // wherever it points.
+  f.fd_ = ::open(f.path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   f.writable_ = true;
   if (f.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    f.fd_ = ::open(f.path_.c_str(), O_RDONLY | O_CLOEXEC);
+    f.fd_ = ::open(f.path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     f.writable_ = false;
+  }
+  if (f.fd_ < 0 && errno == ELOOP) {
+    rt::raise(rt::err::PathFileAccess, kSource,
+              rt::runtimeErrorText(rt::err::PathFileAccess) + ": " + path + " is a link");
   }
   if (f.fd_ < 0) raiseFileError(errno, path);
   struct stat st {};

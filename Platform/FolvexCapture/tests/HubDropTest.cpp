@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "Platform/Runtime/Error.h"
 
@@ -30,10 +34,60 @@ TEST_F(HubDropTest, OnlyDropsWhoseMarkerHoldsTheEndLineAreComplete) {
   put("noext.end", "END FILE\r\n");
 
   const std::vector<Drop> drops = completeDrops(dir_);
+  ASSERT_EQ(drops.size(), 2u);  // in listing order: noext, OC1
+  EXPECT_EQ(drops[1].document, "OC1");
+  EXPECT_EQ(drops[1].extension, ".tif");
+  EXPECT_EQ(drops[1].ticket, sys::joinPath(dir_, "OC1.tif.job"));
+  EXPECT_EQ(drops[1].refusal, "");
+  // A complete marker whose name makes no drop is a drop to refuse, not one to pass over.
+  EXPECT_EQ(drops[0].refusal, "The end marker noext.end names no image extension.");
+}
+
+// A listing taken while a client writes may hold a drop's marker without the
+// files written before it: the files are looked up again, never taken from it.
+TEST_F(HubDropTest, TheFilesOfADropAreNotTakenFromTheListingItsMarkerWasFoundIn) {
+  put("OC1.tif.end", "END FILE\r\n");
+  const std::vector<sys::DirEntry> markerOnly = sys::listFolder(dir_);
+  put("OC1.tif.job");
+  put("OC1_00001.tif");
+  const std::vector<Drop> drops = completeDrops(dir_, markerOnly);
   ASSERT_EQ(drops.size(), 1u);
-  EXPECT_EQ(drops[0].document, "OC1");
-  EXPECT_EQ(drops[0].extension, ".tif");
-  EXPECT_EQ(drops[0].ticket, sys::joinPath(dir_, "OC1.tif.job"));
+  std::vector<std::string> names;
+  for (const std::string& f : dropFiles(drops[0])) names.push_back(sys::fileNameOf(f));
+  EXPECT_EQ(names, (std::vector<std::string>{"OC1.tif.end", "OC1.tif.job", "OC1_00001.tif"}));
+  EXPECT_TRUE(holdsTicket(drops[0]));
+  EXPECT_EQ(dropPages(drops[0]).files.size(), 1u);
+}
+
+// The same with a client writing drops into a large folder while it is listed
+// again and again: every drop found complete holds its ticket and its page.
+TEST_F(HubDropTest, DropsFoundWhileAClientWritesThemAreWhole) {
+  constexpr int kOthers = 20000;
+  constexpr int kDrops = 1500;
+  for (int i = 0; i < kOthers; ++i) std::ofstream(sys::joinPath(dir_, "other" + std::to_string(i) + ".dat")) << "x";
+  std::atomic<bool> written{false};
+  std::thread client([&] {
+    for (int i = 0; i < kDrops; ++i) {
+      const std::string doc = sys::joinPath(dir_, "OC" + std::to_string(i));
+      std::ofstream(doc + ".tif.job") << "[Metadata]\r\n";
+      std::ofstream(doc + "_00001.tif") << "page";
+      std::ofstream(doc + ".tif.end") << "END FILE\r\n";
+    }
+    written = true;
+  });
+  int found = 0;
+  std::vector<std::string> broken;
+  for (bool last = false; !last;) {
+    last = written.load();
+    for (const Drop& drop : completeDrops(dir_)) {
+      ++found;
+      if (!holdsTicket(drop) || !dropPages(drop).problems.empty()) broken.push_back(drop.document);
+      for (const std::string& file : dropFiles(drop)) std::remove(file.c_str());  // taken
+    }
+  }
+  client.join();
+  EXPECT_EQ(found, kDrops);
+  EXPECT_TRUE(broken.empty()) << broken.size() << " drops found without their files, the first " << broken.front();
 }
 
 TEST_F(HubDropTest, PagesInNumberOrderAndOtherDocumentsLeftOut) {

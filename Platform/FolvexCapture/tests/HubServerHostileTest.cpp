@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/FolvexCapture/HubQueue.h"
@@ -377,6 +379,253 @@ TEST_F(HubServerHostileTest, ALogLockedWhenAJobEndsIsRetriedAndReportedAsItIs) {
   EXPECT_TRUE(sys::fileExists(output("OC2")));
   EXPECT_EQ(said.find("cannot be written"), std::string::npos) << said;
   EXPECT_NE(said.find("is written, but its event cannot be logged"), std::string::npos) << said;
+}
+
+// What the page hook of the next fixture does: someone changing the hub midway.
+std::function<void(const std::string&)> whileConverting;
+
+class HubServerMidwayTest : public HubServerHostileTest {
+ protected:
+  HubServerMidwayTest()
+      : HubServerHostileTest(ServerOptions{.onPage = [](const std::string& page) {
+          if (whileConverting) std::exchange(whileConverting, nullptr)(page);
+        }}) {}
+  ~HubServerMidwayTest() override { whileConverting = nullptr; }
+  // The document's one error, whole on the output; its event row holds as much of
+  // it as the message field takes.
+  void expectError(const std::string& doc, const std::string& said, const std::string& error) const {
+    EXPECT_EQ(said, "Document " + doc + " of WF1: " + error + "\n");
+    const std::vector<std::string> errors = events(doc);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_GE(errors[0].size(), std::min<size_t>(error.size(), 200));
+    EXPECT_EQ(error.rfind(errors[0], 0), 0u) << errors[0];
+  }
+  std::vector<std::string> namesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const sys::DirEntry& entry : sys::listFolder(folder)) names.push_back(entry.name);
+    return names;
+  }
+};
+
+// The output folder swapped for a link while a job runs: the job's PDF (and the
+// temporary file it is written as) goes into the folder the job pinned, never
+// where the link points; a later job refuses the link, naming it.
+TEST_F(HubServerMidwayTest, AnOutputFolderSwappedForALinkDuringAJobDoesNotRedirectIt) {
+  const std::string kept = sys::joinPath(outside_, "kept");
+  const std::string other = sys::joinPath(outside_, "other");
+  sys::createFolders(other);
+  whileConverting = [&](const std::string&) {
+    sys::moveFile(wf_.outputFolder, kept);
+    link(other, wf_.outputFolder);
+  };
+  drop("OC1");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_EQ(namesIn(kept), std::vector<std::string>{"OC1.pdf"});
+  EXPECT_TRUE(namesIn(other).empty());
+
+  drop("OC2");
+  const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
+  EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
+  expectError("OC2", said,
+              "The PDF " + output("OC2") + " cannot be written: The output folder " + wf_.outputFolder + " is a link.");
+  EXPECT_TRUE(namesIn(other).empty());
+  EXPECT_EQ(namesIn(kept), std::vector<std::string>{"OC1.pdf"});
+}
+
+// An output folder that is a link when the server starts is its operator's
+// choice, and used; pointed elsewhere while the server runs, it is refused.
+TEST_F(HubServerMidwayTest, AnOutputFolderThatIsALinkAtTheStartIsUsedUntilItIsPointedElsewhere) {
+  const std::string chosen = sys::joinPath(outside_, "chosen");
+  const std::string other = sys::joinPath(outside_, "other");
+  sys::createFolders(chosen);
+  sys::createFolders(other);
+  sys::removeFolder(wf_.outputFolder);
+  link(chosen, wf_.outputFolder);
+  server_.reset();
+  server_ = std::make_unique<HubServer>(hub_);
+  drop("OC1");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(namesIn(chosen), std::vector<std::string>{"OC1.pdf"});
+
+  ::unlink(wf_.outputFolder.c_str());
+  link(other, wf_.outputFolder);
+  drop("OC2");
+  const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
+  EXPECT_EQ(finished()["OC2"], docstatus::FinishedWithErrors);
+  expectError("OC2", said,
+              "The PDF " + output("OC2") + " cannot be written: The output folder " + wf_.outputFolder +
+                  " is a link to another folder than when the server started.");
+  EXPECT_TRUE(namesIn(other).empty());
+}
+
+// A log table of the hub replaced by a link to a table elsewhere is never written
+// through: the server refuses it, naming the table.
+TEST_F(HubServerHostileTest, ALogTableReplacedByALinkIsRefusedAndNamed) {
+  const std::string docEvent = server_->paths().docEvent();
+  const std::string elsewhere = sys::joinPath(outside_, "DocEvent.DBF");
+  sys::copyFile(docEvent, elsewhere);
+  const std::string before = sys::readFile(elsewhere);
+  sys::deleteFile(docEvent);
+  link(elsewhere, docEvent);
+  drop("OC1");
+  put("OC1_00002.jpg", "not an image");  // an error to log
+  const std::string said = outputOf([&] { server_->runOnce(); });
+  EXPECT_NE(said.find("Path/File access error: " + docEvent + " is a link"), std::string::npos) << said;
+  EXPECT_EQ(sys::readFile(elsewhere), before);
+  EXPECT_THROW(xb::Table::open(docEvent), rt::Error);
+}
+
+// A TIFF of `pages` grey pages of width x height whose directories all share one
+// small strip: a few kilobytes that describe as many pages and pixels as they like.
+std::string sharedStripTiff(int pages, uint32_t width, uint32_t height) {
+  std::string bytes = "II*";
+  bytes += '\0';
+  auto u16 = [&](uint32_t v) { bytes += static_cast<char>(v & 0xFF), bytes += static_cast<char>(v >> 8 & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  constexpr uint32_t kEntries = 9, kIfdBytes = 2 + kEntries * 12 + 4;
+  const uint32_t strip = 8 + static_cast<uint32_t>(pages) * kIfdBytes;
+  u32(8);
+  for (int page = 0; page < pages; ++page) {
+    u16(kEntries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+      u16(tag), u16(type), u32(1), u32(value);
+    };
+    entry(256, 4, width);
+    entry(257, 4, height);
+    entry(258, 3, 8);
+    entry(259, 3, 1);
+    entry(262, 3, 1);
+    entry(273, 4, strip);
+    entry(277, 3, 1);
+    entry(278, 4, height);
+    entry(279, 4, width * height);
+    u32(page + 1 < pages ? 8 + static_cast<uint32_t>(page + 1) * kIfdBytes : 0);
+  }
+  return bytes + std::string(static_cast<size_t>(width) * height, '\x80');
+}
+
+// The pages and pixels of a drop are counted from the files' headers before any
+// page is decoded: beyond the bounds of one document, the job ends with errors
+// naming the bound, whatever its files' few bytes would cost to decode.
+TEST_F(HubServerHostileTest, ADropBeyondTheBoundsOfOneDocumentIsRefusedBeforeDecoding) {
+  struct Case {
+    std::string doc;
+    std::vector<std::string> files;
+    int32_t status;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"OC1", {sharedStripTiff(2001, 16, 16)}, 508,
+       "The job holds more than 2000 pages, more than one document may hold."},
+      {"OC2", {sharedStripTiff(1000, 16, 16), sharedStripTiff(1001, 16, 16)}, 508,
+       "The job holds more than 2000 pages, more than one document may hold."},
+      // Uncompressed data that cannot hold them: decoding would refuse them for that.
+      {"OC3", {sharedStripTiff(65, 8192, 8192).substr(0, 65 * 114 + 8 + 64)}, 508,
+       "The pages of the job hold more than 4294967296 pixels, more than one document may hold."},
+      {"OC4", {sharedStripTiff(1999, 8, 8), samples::jpeg()}, 252, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    ticket(c.doc);
+    for (size_t n = 0; n < c.files.size(); ++n) put(c.doc + "_0000" + std::to_string(n + 1) + ".jpg", c.files[n]);
+    marker(c.doc);
+    EXPECT_EQ(server_->runOnce(), 1);
+    EXPECT_EQ(finished()[c.doc], c.status);
+    EXPECT_EQ(events(c.doc), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    EXPECT_EQ(sys::fileExists(output(c.doc)), c.error.empty());
+  }
+}
+
+// A stop request (SIGTERM to the program) between two pages of a long document:
+// the pass ends there, and the job goes back whole to the watched folder for a
+// later pass, no row of it left behind; nothing is lost.
+TEST_F(HubServerHostileTest, AStopBetweenThePagesOfADocumentLeavesItForALaterPass) {
+  ticket("OC1");
+  put("OC1_00001.jpg", samples::tiff(4, samples::TiffCoding::Rgb));
+  put("OC1_00002.jpg", samples::jpeg());
+  marker("OC1");
+  std::vector<sys::DirEntry> dropped = sys::listFolder(wf_.watchedFolder);
+  const std::string docFolder = server_->paths().docFolder("WF1", "OC1");
+  int asked = 0;
+  // Once the job is taken (and so is being converted), the server is asked to stop.
+  const auto stop = [&] {
+    ++asked;
+    return sys::pathExists(docFolder);
+  };
+  const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(stop), 0); });
+  EXPECT_EQ(asked, 2);  // before the job, then after its first page, not after every page
+  EXPECT_EQ(said, "Document OC1 of WF1 goes back to " + wf_.watchedFolder + " for a later pass: the server stops.\n");
+  std::vector<sys::DirEntry> back = sys::listFolder(wf_.watchedFolder);
+  ASSERT_EQ(back.size(), dropped.size());
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].name, dropped[i].name);
+  EXPECT_FALSE(sys::pathExists(docFolder));
+  EXPECT_FALSE(sys::fileExists(output("OC1")));
+  EXPECT_TRUE(active().empty());
+  EXPECT_TRUE(finished().empty());
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
+
+  // A later pass (or a server started again) takes it whole.
+  server_.reset();
+  server_ = std::make_unique<HubServer>(hub_);
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_TRUE(events("OC1").empty());
+  EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
+}
+
+// A stepwise server keeps the document's state in the tables: stopped midway, the
+// document stays active and the next pass converts it from its first page.
+TEST_F(HubServerHostileTest, AStepwiseServerStoppedBetweenPagesConvertsTheDocumentLater) {
+  server_->setStepwise(true);
+  ticket("OC1");
+  put("OC1_00001.jpg", samples::tiff(3, samples::TiffCoding::Rgb));
+  marker("OC1");
+  server_->runOnce();  // taken
+  server_->runOnce();  // active
+  outputOf([&] { EXPECT_EQ(server_->runOnce([] { return true; }), 0); });
+  outputOf([&] { EXPECT_EQ(server_->runOnce([n = 0]() mutable { return ++n > 1; }), 0); });
+  EXPECT_EQ(active()["OC1"], docstatus::Active);
+  EXPECT_FALSE(sys::fileExists(output("OC1")));
+  while (server_->inProgress() > 0) server_->runOnce();
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_TRUE(events("OC1").empty());
+}
+
+// Names come from outside: a newline or a terminal's escape sequence in a drop's
+// name shows escaped in every line of the server's output and every message of
+// its logs, so no name forges a line or commands a terminal. A drop the server
+// will not take is said once, with why.
+TEST_F(HubServerHostileTest, NamesWithControlCharactersAreShownEscapedAndEveryRefusalIsSaid) {
+  const std::string forged = "OC1\nWritten PAYROLL.pdf\x1b[2J";
+  ticket(forged);
+  put(forged + "_00001.jpg", "not an image");
+  marker(forged);
+  drop("OC2\xc2\x9b");  // a C1 control: no Windows-1252 character, so the tables cannot hold it
+  ticket("..");
+  put(".._00001.jpg", samples::jpeg());
+  marker("..");
+  const std::string said = outputOf([&] { server_->runOnce(); });
+  for (const std::string line : {
+           "Document OC1\\nWritten PAYROLL.pdf\\x1B[2J of WF1: Image OC1\\nWritten PAYROLL.pdf\\x1B[2J_00001.jpg: "
+           "The file is not a supported image type (JPEG, PNG, TIFF or BMP).\n",
+           "Job OC2\\u009B.jpg.end of WF1 refused: The name does not fit the hub's tables: OC2\\u009B.jpg.end\n",
+           "Job ...jpg.end of WF1 refused: The end marker ...jpg.end names no plain document name.\n"}) {
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
+  }
+  EXPECT_EQ(occurrences(said, "\n"), 3) << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos);
+  EXPECT_EQ(finished()[forged], docstatus::FinishedWithErrors);  // the table holds the name as it is
+  auto table = xb::Table::open(server_->paths().docEvent());
+  for (bool on = table->top(); on; on = table->skip()) {
+    const std::string message = table->getText("MESSAGE");
+    EXPECT_EQ(message.find_first_of("\n\x1b"), std::string::npos) << message;
+  }
+  EXPECT_EQ(eventsHolding("Written PAYROLL.pdf\\x1B[2J_00001.jpg: The file is not"), 1);
+  EXPECT_EQ(eventsHolding("The end marker ...jpg.end names no plain document name."), 1);
+  // Said once: the markers are gone, the clients' other files stay.
+  EXPECT_EQ(outputOf([&] { server_->runOnce(); }), "");
+  EXPECT_TRUE(sys::fileExists(in("...jpg.job")));
 }
 
 // Two servers on one hub with one station would step each other's documents:

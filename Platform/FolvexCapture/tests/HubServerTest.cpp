@@ -108,14 +108,13 @@ TEST_F(HubServerTest, FailedDocumentsEndWithTheirErrors) {
       {"OC6", {{"OC6_00001.tif", samples::jpeg()}, {"OC6_00002.tif", "not an image"}}, true,
        "Image OC6_00002.tif: "},
       {"OC7", {{"OC7_00001.tif", samples::jpeg()}, {"OC7_00003.tif", samples::jpeg()}}, true, "Page 2 is missing."},
-      {"OC8", {{"OC8_00001.tif", samples::jpeg()}}, false, "The job ticket "},
   };
   for (const Case& c : cases) drop(c.doc, c.pages, c.ticket);
-  EXPECT_EQ(server_->runOnce(), 3);
+  EXPECT_EQ(server_->runOnce(), 2);
 
   NotifierView hub(hub_);
-  ASSERT_EQ(hub.count("NumFinishedLogEntries"), 3);
-  for (int n = 1; n <= 3; ++n) {
+  ASSERT_EQ(hub.count("NumFinishedLogEntries"), 2);
+  for (int n = 1; n <= 2; ++n) {
     const Case& c = cases[n - 1];
     const rt::Ref<rt::Object> entry = hub.entry("GetFinishedLogEntry", n);
     EXPECT_EQ(text(entry, "DocName"), c.doc);
@@ -123,6 +122,26 @@ TEST_F(HubServerTest, FailedDocumentsEndWithTheirErrors) {
     EXPECT_EQ(hub.errors(text(entry, "ErrorList")).rfind(c.errors, 0), 0u) << hub.errors(text(entry, "ErrorList"));
     EXPECT_FALSE(sys::fileExists(output(c.doc))) << c.doc;
   }
+  EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
+}
+
+// A complete drop without its ticket is the client's to mend: nothing of it is
+// taken, it is said once (not once a pass), and taken whole once the ticket is there.
+TEST_F(HubServerTest, ADropWithoutItsTicketIsLeftForItsClientAndSaidOnce) {
+  drop("OC8", {{"OC8_00001.tif", samples::jpeg()}}, false);
+  ::testing::internal::CaptureStderr();
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(server_->runOnce(), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string line = "Job OC8 of WF1 is not taken: its job ticket OC8.tif.job is missing in " +
+                           wf_.watchedFolder + "; the drop is left for its client.\n";
+  EXPECT_EQ(said, line);
+  EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 2u);
+  NotifierView hub(hub_);
+  EXPECT_EQ(hub.count("NumActiveLogEntries") + hub.count("NumFinishedLogEntries"), 0);
+
+  put("OC8.tif.job", "[Metadata]\r\n");
+  EXPECT_EQ(server_->runOnce(), 1);
+  EXPECT_TRUE(sys::fileExists(output("OC8")));
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
 }
 
