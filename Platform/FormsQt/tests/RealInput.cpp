@@ -16,8 +16,10 @@
 #include <QWindow>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Platform/Runtime/Apartment.h"
 
@@ -38,6 +40,7 @@ constexpr int kDeliveryMs = 5000;
 struct Server {
   pid_t pid = -1;
   pid_t manager = -1;
+  std::string managerHome;  // an empty home of its own: the person's settings stay out
   std::string display;
   std::string missing = "the X server was not started";
   Display* x = nullptr;      // the connection that sends the input
@@ -135,7 +138,17 @@ bool startManager(const std::string& command) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> env{"DISPLAY=" + s.display, "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp"),
+  // The manager reads only the configuration its command names: its home is an empty
+  // folder of its own, not the person's (whose dotfiles would change how it behaves).
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  std::string home = (error ? std::filesystem::path("/tmp") : base) / "qor-wm-home.XXXXXX";
+  if (!mkdtemp(home.data())) {
+    s.missing = "no home folder for the window manager in " + home + ": " + std::strerror(errno);
+    return false;
+  }
+  s.managerHome = home;
+  std::vector<std::string> env{"DISPLAY=" + s.display, "HOME=" + home,
                                "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -179,6 +192,11 @@ void stopServer() {
     waitpid(s.manager, nullptr, 0);
   }
   s.manager = -1;
+  if (!s.managerHome.empty()) {
+    std::error_code ignored;  // a leftover temporary folder is no failure of the tests
+    std::filesystem::remove_all(s.managerHome, ignored);
+  }
+  s.managerHome.clear();
   if (s.x) XCloseDisplay(s.x);
   s.x = nullptr;
   if (s.pid > 0) {
