@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -48,6 +49,12 @@ struct Server {
   unsigned long markWindow = 0;
   std::atomic<long> markSeen{0};
   long markSent = 0;
+  // Mouse buttons pressed or released through XTEST, and those Qt has read. A window
+  // manager that takes a press first (a click-to-focus grab) hands it on only when it
+  // gets to it, after a mark sent behind it may already have come.
+  int inputOpcode = -1;  // the XInput extension's, whose events Qt reads the mouse by
+  long buttonsSent = 0;
+  std::atomic<long> buttonsSeen{0};
 };
 
 Server& server() {
@@ -109,6 +116,8 @@ bool startServer() {
     return false;
   }
   s.markAtom = XInternAtom(s.x, "QOR_REAL_INPUT_MARK", False);
+  int firstEvent, firstError;
+  if (!XQueryExtension(s.x, "XInputExtension", &s.inputOpcode, &firstEvent, &firstError)) s.inputOpcode = -1;
   return true;
 }
 
@@ -213,9 +222,16 @@ class MarkFilter : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     auto* e = static_cast<xcb_generic_event_t*>(message);
-    if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
     Server& s = server();
+    int kind = e->response_type & 0x7f;
+    if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE) ++s.buttonsSeen;
+    if (kind == XCB_GE_GENERIC) {
+      auto* g = reinterpret_cast<xcb_ge_generic_event_t*>(e);
+      constexpr int kPress = 4, kRelease = 5;  // XI_ButtonPress, XI_ButtonRelease
+      if (g->extension == s.inputOpcode && (g->event_type == kPress || g->event_type == kRelease)) ++s.buttonsSeen;
+    }
+    if (kind != XCB_CLIENT_MESSAGE) return false;
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
     if (m->type != s.markAtom) return false;
     s.markSeen = m->data.data32[0];
     return true;
@@ -281,11 +297,13 @@ void RealInput::moveTo(QWidget& widget, QPoint at) {
 }
 
 void RealInput::press(int button) {
+  ++server().buttonsSent;
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
   flush();
 }
 
 void RealInput::release(int button) {
+  ++server().buttonsSent;
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
   flush();
 }
@@ -300,6 +318,7 @@ void RealInput::click(QWidget& widget, QPoint at, int button) {
 
 void RealInput::quickClick(QWidget& widget, QPoint at, int button) {
   moveTo(widget, at);
+  server().buttonsSent += 2;
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
   flush();
@@ -356,7 +375,8 @@ bool RealInput::settle() {
   e.xclient.data.l[0] = mark;
   XSendEvent(s.x, s.markWindow, False, NoEventMask, &e);
   flush();
-  bool seen = waitUntil([&] { return s.markSeen.load() >= mark; }, kDeliveryMs);
+  bool seen = waitUntil([&] { return s.markSeen.load() >= mark && s.buttonsSeen.load() >= s.buttonsSent; }, kDeliveryMs);
+  s.buttonsSeen = std::max(s.buttonsSeen.load(), s.buttonsSent);  // one lost press holds up no later wait
   // What Qt read before the mark is delivered in the same pass or the next.
   pumpOnce();
   pumpOnce();
