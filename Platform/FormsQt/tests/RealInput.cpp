@@ -228,7 +228,16 @@ class MarkFilter : public QAbstractNativeEventFilter {
     if (kind == XCB_GE_GENERIC) {
       auto* g = reinterpret_cast<xcb_ge_generic_event_t*>(e);
       constexpr int kPress = 4, kRelease = 5;  // XI_ButtonPress, XI_ButtonRelease
-      if (g->extension == s.inputOpcode && (g->event_type == kPress || g->event_type == kRelease)) ++s.buttonsSeen;
+      // A press comes once from the master pointer and once from the device itself:
+      // only the master's copy (its device other than its source) is counted. The
+      // device is at byte 10; the source at byte 52 of the event as sent, 56 as xcb
+      // keeps it (xcb puts the full sequence number in at byte 32).
+      if (g->extension == s.inputOpcode && (g->event_type == kPress || g->event_type == kRelease)) {
+        uint16_t device, source;
+        std::memcpy(&device, reinterpret_cast<const char*>(e) + 10, sizeof device);
+        std::memcpy(&source, reinterpret_cast<const char*>(e) + 56, sizeof source);
+        if (device != source) ++s.buttonsSeen;
+      }
     }
     if (kind != XCB_CLIENT_MESSAGE) return false;
     auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
