@@ -127,7 +127,15 @@ void FormWindow::sync() {
     }
     Qt::WindowModality modality = f.isModal() ? Qt::ApplicationModal : Qt::NonModal;
     if (windowModality() != modality) {
-      if (isVisible()) hide();
+      if (isVisible()) {
+        // Qt makes a shown window modal only as it maps it again. A form shown modal
+        // is first shown, then made modal: the same X window, unmapped and mapped
+        // again at once, may reach a window manager while it still frames the first
+        // map, and some managers then destroy it with its frame or leave it unframed
+        // and withdrawn. A window of its own maps afresh under any manager or none.
+        hide();
+        destroy();
+      }
       setWindowModality(modality);
     }
     if (!isVisible()) {

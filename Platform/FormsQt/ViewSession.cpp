@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <thread>
+#include <xcb/xcb.h>
 
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/Screen.h"
@@ -125,6 +126,25 @@ class InputRouter : public QObject {
   Seen last_;
 };
 
+// An open menu holds the keyboard (Qt grabs it): keys reach the menu wherever the X
+// focus is. A window manager may still move the focus meanwhile (twm gives it to the
+// window under the pointer as the grab begins). Qt reads the focus leaving its window
+// as the application losing the person, unless the focus comes back at once; a
+// manager slow to answer (a busy machine) lets that moment pass, and Qt closes every
+// open menu, with the click the person was making in it. A focus change made while
+// our menu holds the keyboard changes nothing for the person and is not passed on;
+// the true focus reaches Qt as the grab ends.
+class GrabbedFocus : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !QApplication::activePopupWidget()) return false;
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    int kind = e->response_type & 0x7f;
+    if (kind != XCB_FOCUS_OUT && kind != XCB_FOCUS_IN) return false;
+    return reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
+  }
+};
+
 }  // namespace
 
 ViewSession::ViewSession() {
@@ -137,6 +157,8 @@ ViewSession::ViewSession() {
   services_ = std::make_unique<ViewServices>(*this);
   input_ = std::make_unique<InputRouter>();
   qApp->installEventFilter(input_.get());
+  grabbedFocus_ = std::make_unique<GrabbedFocus>();
+  qApp->installNativeEventFilter(grabbedFocus_.get());
   previousObserver_ = forms::setModelObserver(this);
   rt::Apartment::current()->setWindowPump([this] { pump(); });
   // A program that runs Qt's own loop sees the model's changes before the loop sleeps.
@@ -148,6 +170,7 @@ ViewSession::~ViewSession() {
   rt::Apartment::current()->setWindowPump({});
   forms::setModelObserver(previousObserver_);
   if (qApp) qApp->removeEventFilter(input_.get());
+  if (qApp) qApp->removeNativeEventFilter(grabbedFocus_.get());
   windows_.clear();
   input_.reset();
   services_.reset();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QAbstractNativeEventFilter>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,7 @@ class ViewSession : public forms::ModelObserver {
   std::map<const forms::Form*, std::unique_ptr<FormWindow>> windows_;
   std::unique_ptr<ViewServices> services_;
   std::unique_ptr<QObject> input_;
+  std::unique_ptr<QAbstractNativeEventFilter> grabbedFocus_;
   ModelObserver* previousObserver_ = nullptr;
   ModalHook modalHook_;
   PopupHook popupHook_;

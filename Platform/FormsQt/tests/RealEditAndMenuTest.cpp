@@ -95,25 +95,16 @@ TEST_F(RealEditAndMenuTest, ALongSourceMenuOpenedByAClickHasEveryItemOnTheScreen
     poll.stop();
     QAction* fields = top->actions().value(1);
     if (fields) {
-      // The pointer resting on the item may open its submenu before the click lands,
-      // and the click then closes it again: one more click opens it for good.
-      for (int tries = 0; tries < 2 && QApplication::activePopupWidget() == top; ++tries) {
-        RealInput::click(*top, top->actionGeometry(fields).center());
-        RealInput::waitUntil([&] { return QApplication::activePopupWidget() != top; }, 2500);
-      }
+      RealInput::click(*top, top->actionGeometry(fields).center());
+      RealInput::waitUntil([&] { return QApplication::activePopupWidget() != top; }, 2500);
     }
     QWidget* sub = QApplication::activePopupWidget();
     if (sub && sub != top) {
       checked = expectEveryItemOnScreen(*sub);
       for (QWidget* cell : sub->findChildren<QWidget*>()) {
         if (cell->accessibleName() != "Field 102") continue;
-        // A press that comes while the menu still settles under a loaded window
-        // manager may be lost; one more click chooses it, and a choice closes
-        // the menu, so the field is never chosen twice.
-        for (int tries = 0; tries < 2 && chosen == 0 && QApplication::activePopupWidget() == sub; ++tries) {
-          RealInput::click(*cell);
-          RealInput::waitUntil([&] { return chosen > 0 || QApplication::activePopupWidget() != sub; }, 2500);
-        }
+        RealInput::click(*cell);
+        RealInput::waitUntil([&] { return QApplication::activePopupWidget() != sub; }, 2500);
       }
     }
     while (QWidget* left = QApplication::activePopupWidget()) left->close();  // never a hang

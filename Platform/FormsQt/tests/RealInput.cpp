@@ -14,10 +14,13 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Platform/Runtime/Apartment.h"
 
@@ -38,6 +41,7 @@ constexpr int kDeliveryMs = 5000;
 struct Server {
   pid_t pid = -1;
   pid_t manager = -1;
+  std::string managerHome;  // an empty home of its own: the person's settings stay out
   std::string display;
   std::string missing = "the X server was not started";
   Display* x = nullptr;      // the connection that sends the input
@@ -45,6 +49,12 @@ struct Server {
   unsigned long markWindow = 0;
   std::atomic<long> markSeen{0};
   long markSent = 0;
+  // Mouse buttons pressed or released through XTEST, and those Qt has read. A window
+  // manager that takes a press first (a click-to-focus grab) hands it on only when it
+  // gets to it, after a mark sent behind it may already have come.
+  int inputOpcode = -1;  // the XInput extension's, whose events Qt reads the mouse by
+  long buttonsSent = 0;
+  std::atomic<long> buttonsSeen{0};
 };
 
 Server& server() {
@@ -106,6 +116,8 @@ bool startServer() {
     return false;
   }
   s.markAtom = XInternAtom(s.x, "QOR_REAL_INPUT_MARK", False);
+  int firstEvent, firstError;
+  if (!XQueryExtension(s.x, "XInputExtension", &s.inputOpcode, &firstEvent, &firstError)) s.inputOpcode = -1;
   return true;
 }
 
@@ -135,7 +147,17 @@ bool startManager(const std::string& command) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> env{"DISPLAY=" + s.display, "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp"),
+  // The manager reads only the configuration its command names: its home is an empty
+  // folder of its own, not the person's (whose dotfiles would change how it behaves).
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  std::string home = (error ? std::filesystem::path("/tmp") : base) / "qor-wm-home.XXXXXX";
+  if (!mkdtemp(home.data())) {
+    s.missing = "no home folder for the window manager in " + home + ": " + std::strerror(errno);
+    return false;
+  }
+  s.managerHome = home;
+  std::vector<std::string> env{"DISPLAY=" + s.display, "HOME=" + home,
                                "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -179,6 +201,11 @@ void stopServer() {
     waitpid(s.manager, nullptr, 0);
   }
   s.manager = -1;
+  if (!s.managerHome.empty()) {
+    std::error_code ignored;  // a leftover temporary folder is no failure of the tests
+    std::filesystem::remove_all(s.managerHome, ignored);
+  }
+  s.managerHome.clear();
   if (s.x) XCloseDisplay(s.x);
   s.x = nullptr;
   if (s.pid > 0) {
@@ -195,9 +222,25 @@ class MarkFilter : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     auto* e = static_cast<xcb_generic_event_t*>(message);
-    if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
     Server& s = server();
+    int kind = e->response_type & 0x7f;
+    if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE) ++s.buttonsSeen;
+    if (kind == XCB_GE_GENERIC) {
+      auto* g = reinterpret_cast<xcb_ge_generic_event_t*>(e);
+      constexpr int kPress = 4, kRelease = 5;  // XI_ButtonPress, XI_ButtonRelease
+      // A press comes once from the master pointer and once from the device itself:
+      // only the master's copy (its device other than its source) is counted. The
+      // device is at byte 10; the source at byte 52 of the event as sent, 56 as xcb
+      // keeps it (xcb puts the full sequence number in at byte 32).
+      if (g->extension == s.inputOpcode && (g->event_type == kPress || g->event_type == kRelease)) {
+        uint16_t device, source;
+        std::memcpy(&device, reinterpret_cast<const char*>(e) + 10, sizeof device);
+        std::memcpy(&source, reinterpret_cast<const char*>(e) + 56, sizeof source);
+        if (device != source) ++s.buttonsSeen;
+      }
+    }
+    if (kind != XCB_CLIENT_MESSAGE) return false;
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
     if (m->type != s.markAtom) return false;
     s.markSeen = m->data.data32[0];
     return true;
@@ -263,11 +306,13 @@ void RealInput::moveTo(QWidget& widget, QPoint at) {
 }
 
 void RealInput::press(int button) {
+  ++server().buttonsSent;
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
   flush();
 }
 
 void RealInput::release(int button) {
+  ++server().buttonsSent;
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
   flush();
 }
@@ -282,6 +327,7 @@ void RealInput::click(QWidget& widget, QPoint at, int button) {
 
 void RealInput::quickClick(QWidget& widget, QPoint at, int button) {
   moveTo(widget, at);
+  server().buttonsSent += 2;
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
   flush();
@@ -338,7 +384,8 @@ bool RealInput::settle() {
   e.xclient.data.l[0] = mark;
   XSendEvent(s.x, s.markWindow, False, NoEventMask, &e);
   flush();
-  bool seen = waitUntil([&] { return s.markSeen.load() >= mark; }, kDeliveryMs);
+  bool seen = waitUntil([&] { return s.markSeen.load() >= mark && s.buttonsSeen.load() >= s.buttonsSent; }, kDeliveryMs);
+  s.buttonsSeen = std::max(s.buttonsSeen.load(), s.buttonsSent);  // one lost press holds up no later wait
   // What Qt read before the mark is delivered in the same pass or the next.
   pumpOnce();
   pumpOnce();

@@ -29,7 +29,10 @@ class RealInputTest : public testing::Test {
     form->Show();
     ASSERT_TRUE(RealInput::waitShown(*formsqt::windowOf(*form)));
   }
-  void TearDown() override { Unload(*form); }
+  void TearDown() override {
+    Unload(*dialog);
+    Unload(*form);
+  }
   // Runs `act` once the program's loop waits on the clock (not from a pass of its events).
   static void whenWaiting(sys::VirtualClock& clock, std::function<void()> act) {
     auto* poll = new QTimer(qApp);
@@ -41,15 +44,17 @@ class RealInputTest : public testing::Test {
     });
     poll->start(5);
   }
-  // Hides a window that a fault would leave up, so the test fails instead of hanging.
-  void endWithin(forms::Form& shown, int ms) {
-    rt::Ref<forms::Form> keep(&shown);
+  // Ends a modal window that a fault would leave up (or never bring up), so the test
+  // fails instead of hanging.
+  void endWithin(forms::Form& modal, int ms) {
+    rt::Ref<forms::Form> keep(&modal);
     QTimer::singleShot(ms, qApp, [keep] {
       if (keep->isShown()) keep->Hide();
     });
   }
   formsqt::View view;
   rt::Ref<SampleForm> form = rt::make<SampleForm>();
+  rt::Ref<SampleForm> dialog = rt::make<SampleForm>();
 };
 
 TEST_F(RealInputTest, AClickAndAQuickClickOnAButtonEachFireOneClickAndTypingReachesTheFocusedBox) {
@@ -75,17 +80,18 @@ TEST_F(RealInputTest, AClickAndAQuickClickOnAButtonEachFireOneClickAndTypingReac
 }
 
 // A status line that a click shows and a timer clears later: the timer, started by the
-// click's handler while the program's own loop (its windows modeless) already waits,
-// fires when its time has passed on the pack's clock, and not before.
-TEST_F(RealInputTest, ATimerStartedByAClickInTheProgramsLoopFiresWhenItsTimeHasPassed) {
+// click's handler while the modal window's loop already waits, fires when its time has
+// passed on the pack's clock, and not before. The program's first modal window comes
+// up and takes the click under any window manager or none.
+TEST_F(RealInputTest, ATimerStartedByAClickInAModalWindowFiresWhenItsTimeHasPassed) {
   auto clock = std::make_shared<sys::VirtualClock>();
   sys::ScopedClock scoped(clock);
-  auto& status = form->add<Label>("lblStatus");
-  status.Move(2880, 2400, 1800, 255);
-  auto& clear = form->add<Timer>("tmrClear");
+  auto& status = dialog->add<Label>("lblStatus");
+  status.Move(120, 3000, 3000, 255);
+  auto& clear = dialog->add<Timer>("tmrClear");
   clear.setEnabled(false);
   clear.setInterval(3000);
-  form->cmdCancel.Click = [&] {
+  dialog->cmdOK.Click = [&] {
     status.setCaption("Apply complete.");
     clear.setEnabled(true);
   };
@@ -94,20 +100,44 @@ TEST_F(RealInputTest, ATimerStartedByAClickInTheProgramsLoopFiresWhenItsTimeHasP
     clear.setEnabled(false);
     status.setCaption("");
     seen.push_back("cleared at " + std::to_string(clock->tickMs()));
-    form->Hide();
+    dialog->Hide();
   };
-  formsqt::syncWindows();
   whenWaiting(*clock, [&] {
-    RealInput::quickClick(*widget<QPushButton>(form->cmdCancel));
+    ASSERT_TRUE(RealInput::waitShown(*formsqt::windowOf(*dialog))) << "the modal window did not come up";
+    RealInput::quickClick(*widget<QPushButton>(dialog->cmdOK));
     seen.push_back(status.Caption());
     clock->advance(2999);
     RealInput::waitUntil([] { return false; }, 50);  // the loop turns; the line stays
     seen.push_back(status.Caption());
     clock->advance(1);  // the loop's wait fires the timer once this step has returned
   });
-  endWithin(*form, 10000);
-  formsqt::runUntilClosed();
+  endWithin(*dialog, 10000);
+  dialog->Show(vbModal);
   EXPECT_EQ(seen, (std::vector<std::string>{"Apply complete.", "Apply complete.", "cleared at 3000"}));
+}
+
+// A dialog asked for again and again: each time its modal window comes up and takes
+// the click that ends it, under any window manager or none (a window withdrawn while
+// the manager still frames it was lost now and then).
+TEST_F(RealInputTest, AModalWindowShownAgainAndAgainComesUpEachTimeAndTakesTheClick) {
+  constexpr int kTimes = 8;
+  int clicks = 0;
+  dialog->cmdOK.Click = [&] {
+    ++clicks;
+    dialog->Hide();
+  };
+  for (int time = 1; time <= kTimes; ++time) {
+    SCOPED_TRACE("showing " + std::to_string(time));
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+      shown = RealInput::waitShown(*formsqt::windowOf(*dialog));
+      if (shown) RealInput::click(*widget<QPushButton>(dialog->cmdOK));
+    });
+    endWithin(*dialog, 10000);
+    dialog->Show(vbModal);
+    ASSERT_TRUE(shown) << "the modal window did not come up";
+    ASSERT_EQ(clicks, time);
+  }
 }
 
 // A confidence box with its up-down: the up arrow steps from the number typed in the box.
