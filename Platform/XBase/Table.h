@@ -297,8 +297,7 @@ class Table {
   };
   IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   void applyIndex(const IndexChange& change);
-  PageStore cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal,
-                     const std::shared_ptr<WriteReads>& reads) const;
+  PageStore cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal) const;
   // A write to a table with an index marks the table header (byte 14, "transaction
   // unfinished" in other writers' layout of it) from before its first write until
   // its last, so that a write that stops part way is seen by the next one.

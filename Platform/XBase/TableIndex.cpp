@@ -339,15 +339,12 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
 }
 
 // No one else changes the index file while a write holds its lock, so its size is
-// the one read when the write began plus the pages the write claims, and the
-// blocks its plan reads (`reads`) stay as read until it writes. Writes go through
-// the write's journal, so that a failure puts the file back.
-PageStore Table::cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal,
-                          const std::shared_ptr<WriteReads>& reads) const {
+// the one read when the write began plus the pages the write claims. Writes go
+// through the write's journal, so that a failure puts the file back.
+PageStore Table::cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal) const {
   File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
   auto end = std::make_shared<uint64_t>((size + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize);
-  return PageStore{[reads](uint64_t offset, size_t length) { return reads->read(offset, length); },
-                   [f, journal](uint64_t offset, std::string_view bytes) { journal->write(*f, offset, bytes); },
+  return PageStore{cdxSource(), [f, journal](uint64_t offset, std::string_view bytes) { journal->write(*f, offset, bytes); },
                    [end] { return *end; },
                    [end] {
                      if (*end + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
@@ -368,9 +365,8 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
     return change;
   }
   bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
-  const auto reads = std::make_shared<WriteReads>(cdxSource(), size);
-  const PageStore store = cdxStore(size, change.journal, reads);
-  for (const TagInfo& info : readDirectory(store.read, size)) {
+  const PageStore store = cdxStore(size, change.journal);
+  for (const TagInfo& info : readDirectory(cdxSource(), size)) {
     const TagState state = bindTag(info);
     change.counter = std::max(change.counter, info.header.counter);
     const std::optional<std::string> newKey = keyOf(state, newRecord, n);
