@@ -142,31 +142,6 @@ size_t wholeDepth(const std::vector<KeyEntry>& keys, size_t keyLength, char trai
   return tagDepth(source, file.size(), h, trail);
 }
 
-const std::string* WriteReads::block(uint64_t start) {
-  if (const auto it = blocks_.find(start); it != blocks_.end()) return &it->second;
-  if (blocks_.size() >= kMaxBlocks || start >= size_) return nullptr;
-  return &blocks_.emplace(start, source_(start, std::min<uint64_t>(kBlock, size_ - start))).first->second;
-}
-
-std::string WriteReads::read(uint64_t offset, size_t length) {
-  std::string out;
-  for (uint64_t at = offset; at < offset + length;) {
-    const uint64_t start = at / kBlock * kBlock;
-    const size_t from = at - start, want = std::min<uint64_t>(offset + length - at, kBlock - from);
-    const std::string* b = block(start);
-    if (!b) {
-      // Not kept (past the file's end, or past the blocks kept): read as asked.
-      out += source_(at, offset + length - at);
-      return out;
-    }
-    if (from >= b->size()) return out;
-    out.append(*b, from, want);
-    if (b->size() < kBlock) return out;  // the file ends in this block
-    at += want;
-  }
-  return out;
-}
-
 size_t wholeDepthOver(size_t leaves, size_t keyLength) {
   const size_t fanout = cdx::kInteriorSpace / (keyLength + 8);
   size_t depth = 1;

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "Platform/XBase/CdxFormat.h"
@@ -15,25 +13,6 @@ namespace xb {
 
 // Reads `length` bytes at `offset` (fewer at the end of the source).
 using PageSource = std::function<std::string(uint64_t offset, size_t length)>;
-
-// The reads of one write while it plans its changes under the index lock (no
-// one else changes the file meanwhile, and the write itself writes only after):
-// `source` read by 4 KB blocks, each block at most once, so that the directory,
-// the tag headers and the trees of every tag share the blocks they lie in. Up to
-// kMaxBlocks blocks are kept; reads past them (a look over a whole tree) are not.
-class WriteReads {
- public:
-  static constexpr size_t kBlock = 4096;
-  static constexpr size_t kMaxBlocks = 256;
-  WriteReads(PageSource source, uint64_t fileSize) : source_(std::move(source)), size_(fileSize) {}
-  std::string read(uint64_t offset, size_t length);
-
- private:
-  const std::string* block(uint64_t start);
-  PageSource source_;
-  uint64_t size_;
-  std::unordered_map<uint64_t, std::string> blocks_;
-};
 
 struct TagInfo {
   std::string name;     // upper case, without padding
