@@ -142,6 +142,13 @@ size_t wholeDepth(const std::vector<KeyEntry>& keys, size_t keyLength, char trai
   return tagDepth(source, file.size(), h, trail);
 }
 
+size_t wholeDepthOver(size_t leaves, size_t keyLength) {
+  const size_t fanout = cdx::kInteriorSpace / (keyLength + 8);
+  size_t depth = 1;
+  for (size_t n = leaves; n > 1; n = (n + fanout - 1) / fanout) ++depth;
+  return depth;
+}
+
 std::string buildCdx(const std::vector<TagContent>& tags, uint32_t counter) {
   // Tag bodies first (after the directory header and its pages), then the directory.
   std::vector<TagContent> sorted = tags;

@@ -34,6 +34,8 @@ std::vector<KeyEntry> readTagKeys(const PageSource& source, uint64_t fileSize, c
 size_t tagDepth(const PageSource& source, uint64_t fileSize, const TagHeader& header, char trail);
 // The number of levels a tree built whole over `keys` (ascending) has, as buildCdx builds it.
 size_t wholeDepth(const std::vector<KeyEntry>& keys, size_t keyLength, char trail);
+// The number of levels a tree built whole over `leaves` leaves has (interior nodes full).
+size_t wholeDepthOver(size_t leaves, size_t keyLength);
 
 // A tag as written: its header fields (root and counter are set by the writer)
 // and its keys in ascending order.

@@ -40,17 +40,33 @@ const Node& CdxTree::readNode(uint32_t page) const {
   // The file's 4 KB block around the page is read whole and kept for this tree:
   // nodes written together (a level of a freshly built tree, a node's neighbours)
   // lie together, so later steps often find their page already read.
-  const uint64_t start = page / kBlock * kBlock, size = fileSize();
+  const uint64_t start = page / kBlock * kBlock;
   auto block = blocks_.find(start);
-  if (block == blocks_.end())
-    block = blocks_.emplace(start, store_.read(start, start < size ? std::min(kBlock, size - start) : 0)).first;
-  const std::string_view bytes = block->second;
+  if (block == blocks_.end()) block = blocks_.emplace(start, readBlock(start)).first;
+  return nodes_.emplace(page, parsePage(page, block->second, start)).first->second;
+}
+
+std::string CdxTree::readBlock(uint64_t start) const {
+  const uint64_t size = fileSize();
+  return store_.read(start, start < size ? std::min(kBlock, size - start) : 0);
+}
+
+Node CdxTree::parsePage(uint32_t page, std::string_view block, uint64_t start) const {
   const size_t at = page - start;  // a page the block does not reach parses as cut short: damage
-  Node n = parseNode(at < bytes.size() ? bytes.substr(at, cdx::kPageSize) : std::string_view(), header_.keyLength, trail_);
+  Node n = parseNode(at < block.size() ? block.substr(at, cdx::kPageSize) : std::string_view(), header_.keyLength, trail_);
   // Links this tree changed before it read the page.
   if (const auto l = links_.find(uint64_t{page} + kLeftAt); l != links_.end()) n.left = l->second;
   if (const auto l = links_.find(uint64_t{page} + kRightAt); l != links_.end()) n.right = l->second;
-  return nodes_.emplace(page, std::move(n)).first->second;
+  return n;
+}
+
+Node CdxTree::peekNode(uint32_t page, std::pair<uint64_t, std::string>& block) const {
+  if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
+  checkPage(page, "node offset");
+  const uint64_t start = page / kBlock * kBlock;
+  if (const auto kept = blocks_.find(start); kept != blocks_.end()) return parsePage(page, kept->second, start);
+  if (block.second.empty() || block.first != start) block = {start, readBlock(start)};
+  return parsePage(page, block.second, start);
 }
 
 namespace {
@@ -123,13 +139,68 @@ void CdxTree::insert(const KeyEntry& e) {
   }
 }
 
+// Whether the tree is at most one level deeper than a tree built whole over its
+// keys, decided without holding them: the leaves are read from the first along
+// their links, one at a time and not kept, their keys packed into the leaves a
+// whole build would fill, until those are enough for a whole build one level less
+// deep than the tree. After a level grew out of full nodes that is a small share
+// of the leaves. The entries are packed at the width the highest record number
+// read so far needs, never wider than a whole build's, so the count of filled
+// leaves is never more than a whole build's. False also when the leaves end
+// before that (the tree may be too deep: the caller then looks at every key).
+bool CdxTree::shallowEnough() const {
+  size_t depth = 1;
+  uint32_t page = root_;
+  std::pair<uint64_t, std::string> block;
+  for (Node n = peekNode(page, block); !n.isLeaf(); n = peekNode(page, block)) {
+    if (n.children.empty()) bad("empty interior node");
+    if (++depth > cdx::kMaxDepth) bad("tree loops or is too deep");
+    page = n.children.front();
+  }
+  if (depth <= 2) return true;
+  // The leaves a whole build needs to be depth - 1 levels deep.
+  const size_t maxPages = std::max(fileSize(), end_) / cdx::kPageSize;
+  size_t needed = 2;
+  while (wholeDepthOver(needed, header_.keyLength) < depth - 1) {
+    if (needed > maxPages) return false;
+    needed *= 2;
+  }
+  for (size_t step = needed / 2; step > 0; step /= 2)
+    if (needed - step >= 1 && wholeDepthOver(needed - step, header_.keyLength) >= depth - 1) needed -= step;
+  std::vector<KeyEntry> pending;  // keys not yet packed into a filled whole leaf
+  uint32_t maxRec = 0;
+  size_t filled = 0;
+  for (size_t leaves = 0; page != cdx::kNone; ++leaves) {
+    if (leaves > maxPages) bad("leaves loop");
+    Node n = peekNode(page, block);
+    if (!n.isLeaf()) bad("leaf neighbour is no leaf");
+    for (KeyEntry& k : n.keys) {
+      maxRec = std::max(maxRec, k.recNo);
+      pending.push_back(std::move(k));
+    }
+    const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
+    for (;;) {
+      const size_t fit = leafCapacity(pending, 0, header_.keyLength, trail_, entryBytes);
+      if (fit == 0 && !pending.empty()) bad("key does not fit a leaf");
+      if (fit == pending.size()) break;
+      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(fit));
+      // The leaf filled and the one the rest begins.
+      if (++filled + 1 >= needed) return true;
+    }
+    page = n.right;
+  }
+  return false;
+}
+
 // Splits and moves to neighbours keep trees near the depth their keys need, but
 // no in-place rule can promise it for every order of changes when a node holds
-// only two or three entries (the widest keys). So whenever the tree gains a level,
-// its depth is compared with the depth of a tree built whole over the same keys,
-// and a tree more than one level deeper is built again whole, in place: its pages
-// are freed and the new nodes take pages from the free list.
+// only two or three entries (the widest keys). So whenever the tree gains a level
+// (or an erase reaches high up), its depth is compared with the depth of a tree
+// built whole over the same keys, and a tree more than one level deeper is built
+// again whole, in place: its pages are freed and the new nodes take pages from
+// the free list.
 void CdxTree::keepShallow() {
+  if (shallowEnough()) return;
   std::vector<KeyEntry> keys;
   std::vector<uint32_t> pages, level{root_};
   std::set<uint32_t> seen;
@@ -146,9 +217,6 @@ void CdxTree::keepShallow() {
     }
     level = std::move(below);
   }
-  const size_t whole = wholeDepth(keys, header_.keyLength, trail_);
-  if (depth <= whole + 1) return;
-  for (const uint32_t page : pages) release(page);
   uint32_t maxRec = 0;
   for (const KeyEntry& k : keys) maxRec = std::max(maxRec, k.recNo);
   const int entryBytes = leafEntryBytes(maxRec, header_.keyLength);
@@ -163,6 +231,9 @@ void CdxTree::keepShallow() {
     nodes.push_back(std::move(leaf));
     from += count;
   }
+  const size_t whole = wholeDepthOver(nodes.size(), header_.keyLength);
+  if (depth <= whole + 1) return;
+  for (const uint32_t page : pages) release(page);
   // Interior nodes get room to spare where the depth allows one more level than a
   // whole build: the leaves' parents are half full, so that the next leaf splits
   // stop there instead of reaching the root; the levels above are full.

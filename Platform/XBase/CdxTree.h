@@ -8,7 +8,9 @@
 //
 // Interior nodes that lost an entry merge with a neighbour under the same parent
 // when both fit one page, and a root left with one child hands the root to it, so
-// the tree stays as shallow as its keys need.
+// the tree stays as shallow as its keys need. When the tree gains a level its
+// depth is held against a whole build's by reading its leaves one at a time (see
+// keepShallow), so the memory of a write does not grow with the tag.
 //
 // Pages of emptied or merged nodes go on the tag's free list (the header's free
 // pointer; each free page holds the next one's offset in its first 4 bytes and
@@ -32,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/XBase/CdxFile.h"
@@ -72,12 +75,18 @@ class CdxTree {
   // The leaf where `e` belongs, reached without copying the nodes on the way.
   uint32_t leafFor(const KeyEntry& e) const;
   const Node& readNode(uint32_t page) const;
+  std::string readBlock(uint64_t start) const;
+  Node parsePage(uint32_t page, std::string_view block, uint64_t start) const;
+  // The node as readNode gives it, without keeping it: `block` holds the last 4 KB
+  // block read this way.
+  Node peekNode(uint32_t page, std::pair<uint64_t, std::string>& block) const;
   uint64_t fileSize() const;
   void checkPage(uint32_t page, const char* what) const;
   // `grewAt`: where the node gained an entry, when it did.
   void place(std::vector<Step>& path, size_t level, size_t grewAt = kNoPosition);
   void split(std::vector<Step>& path, size_t level, size_t grewAt);
   void keepShallow();
+  bool shallowEnough() const;
   size_t splitPoint(const Node& n, size_t grewAt) const;
   bool shift(std::vector<Step>& path, size_t level);
   void unlink(std::vector<Step>& path, size_t level);

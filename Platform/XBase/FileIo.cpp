@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -156,15 +157,18 @@ void File::cutBack(uint64_t length) {
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) raiseFileError(errno, path_);
 }
 
-void WriteJournal::remember(File& f) {
+uint64_t WriteJournal::remember(File& f) {
   for (const auto& [file, size] : sizes_)
-    if (file == &f) return;
-  sizes_.emplace_back(&f, f.size());
+    if (file == &f) return size;
+  return sizes_.emplace_back(&f, f.size()).second;
 }
 
 void WriteJournal::write(File& f, uint64_t offset, std::string_view bytes) {
-  remember(f);
-  entries_.push_back({&f, offset, f.readAt(offset, bytes.size())});
+  // Bytes past the file's first length need no keeping: the rollback cuts the
+  // file back to that length.
+  const uint64_t before = remember(f);
+  const size_t kept = offset >= before ? 0 : static_cast<size_t>(std::min<uint64_t>(bytes.size(), before - offset));
+  entries_.push_back({&f, offset, kept > 0 ? f.readAt(offset, kept) : std::string()});
   f.writeAt(offset, bytes);
 }
 

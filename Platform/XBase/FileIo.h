@@ -68,7 +68,8 @@ class WriteJournal {
     uint64_t offset;
     std::string old;
   };
-  void remember(File& f);
+  // The file's length before the journal's first write to it.
+  uint64_t remember(File& f);
   std::vector<Entry> entries_;
   std::vector<std::pair<File*, uint64_t>> sizes_;  // each file's length before its first write
 };

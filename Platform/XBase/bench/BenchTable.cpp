@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/XBase/Fixture.h"
 
@@ -26,6 +27,13 @@ std::vector<std::string> rowValues(int i) {
   const std::string n = std::to_string((i * 7919) % kRows);
   return {"DOC" + n, "user", "WF" + std::to_string(i % 7), "PC" + std::to_string(i % 13), "45000.5", "",
           std::to_string(45000 + (i * 7919) % kRows) + ".125", "255", ""};
+}
+
+double ownPeakMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
 }
 
 namespace {
@@ -53,21 +61,6 @@ std::string freshTable(const std::string& name) {
   std::filesystem::copy_file(folder() + "/ActiveDoc.CDX", folder() + "/" + name + ".CDX",
                              std::filesystem::copy_options::overwrite_existing);
   return path;
-}
-
-void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-  for (const Run& r : runs)
-    if (r.iterations > 0) seconds_[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-  ConsoleReporter::ReportRuns(runs);
-}
-
-void RatioReporter::Finalize() {
-  ConsoleReporter::Finalize();
-  for (const auto& [name, reference] : pairs_) {
-    const auto a = seconds_.find(name), b = seconds_.find(reference);
-    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) continue;
-    std::printf("ratio %-28s / %-28s = %.2f\n", name.c_str(), reference.c_str(), a->second / b->second);
-  }
 }
 
 }  // namespace xbbench

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Platform/System/bench/RatioReporter.h"
 #include "Platform/XBase/Table.h"
 #include "Platform/XBase/bench/BenchTable.h"
 
@@ -46,10 +47,8 @@ const bool kOnce = [] {
   if (!what || !path) return false;
   if (std::string(what) == "cat") catFile(path);
   else walkInTagOrder(path);
-  // The peak of this process's own memory (VmHWM, in kB) on standard output.
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) std::fputs(line.c_str() + 6, stdout);
+  // The peak of this process's own memory on standard output.
+  std::printf("%.3f", xbbench::ownPeakMiB());
   std::fflush(stdout);
   std::_Exit(0);
 }();
@@ -76,20 +75,22 @@ double childPeakMiB(const char* what, const std::string& path) {
   ::close(out[0]);
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text.c_str()) / 1024.0;
+  return std::atof(text.c_str());
 }
 
 // The reference: the file's bytes, as cat reads them.
 void BM_FileBytes(benchmark::State& state) {
   const std::string& path = readTable();
   for (auto _ : state) {
+    const qorbench::CpuMeter cpu;
     const int64_t bytes = catFile(path);
+    qorbench::addCpu(state, cpu.elapsedMs());
     benchmark::DoNotOptimize(bytes);
     state.SetBytesProcessed(state.bytes_processed() + bytes);
   }
   state.counters["peak_MiB"] = childPeakMiB("cat", path);
 }
-BENCHMARK(BM_FileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One walk in SUBMITTAG order reading three fields of each record; the rows walked.
 int64_t walkInTagOrder(const std::string& path) {
@@ -107,20 +108,26 @@ int64_t walkInTagOrder(const std::string& path) {
 
 void BM_TagOrder(benchmark::State& state) {
   const std::string& path = readTable();
-  for (auto _ : state) state.counters["rows"] = static_cast<double>(walkInTagOrder(path));
+  for (auto _ : state) {
+    const qorbench::CpuMeter cpu;
+    state.counters["rows"] = static_cast<double>(walkInTagOrder(path));
+    qorbench::addCpu(state, cpu.elapsedMs());
+  }
   // Peak memory of a process that opens the table and walks it once (goal: at most 16 MiB).
   state.counters["peak_MiB"] = childPeakMiB("walk", path);
 }
-BENCHMARK(BM_TagOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_RecordOrder(benchmark::State& state) {
   const std::string& path = readTable();
   for (auto _ : state) {
+    const qorbench::CpuMeter cpu;
     auto t = xb::Table::open(path);
     const int doc = t->fieldIndex("DOCNAME");
     for (bool on = t->top(); on; on = t->skip()) benchmark::DoNotOptimize(t->getText(doc));
+    qorbench::addCpu(state, cpu.elapsedMs());
   }
 }
-BENCHMARK(BM_RecordOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
