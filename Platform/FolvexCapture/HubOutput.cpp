@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/FileError.h"
@@ -17,7 +15,6 @@ namespace folvex::hub {
 
 namespace {
 
-constexpr const char* kTemporaryMark = ".qortmp-";  // as sys::removeTemporaryFiles reads it
 
 sys::FileIdentity identityOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
@@ -68,16 +65,8 @@ sys::FileIdentity OutputFolder::write(const std::string& name, const std::string
   if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
     rt::raise(rt::err::PathFileAccess);
   }
-  std::random_device rd;
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", rd());
-    temp = "." + name + kTemporaryMark + std::string(owner) + "-" + suffix;
-    fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 20)) sys::raiseFileError(errno, sys::FileTarget::Folder);
-  }
+  const int fd = sys::createReplacement(fd_, name, owner, temp);
   int error = 0;
   for (size_t done = 0; done < data.size() && error == 0;) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);

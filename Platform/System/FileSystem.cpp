@@ -176,18 +176,8 @@ void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
   bool exists = false;
   checkReplaceable(p, old, exists);
 
-  std::random_device rd;
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", rd());
-    temp = joinPath(parentFolder(p), "." + fileNameOf(p) + kTemporaryMark +
-                                         (owner.empty() ? std::string() : std::string(owner) + "-") + suffix);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 20)) raiseFileError(errno, FileTarget::Folder);
-  }
-  Fd out(fd);
+  Fd out(createReplacement(AT_FDCWD, p, owner, temp));
   try {
     fill(out.fd);
     if (mode) {
@@ -211,6 +201,19 @@ void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
 }
 
 }  // namespace
+
+int createReplacement(int folderFd, const std::string& target, std::string_view owner, std::string& temp) {
+  std::random_device rd;
+  for (int attempt = 0;; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", rd());
+    temp = joinPath(parentFolder(target), "." + fileNameOf(target) + kTemporaryMark +
+                                              (owner.empty() ? std::string() : std::string(owner) + "-") + suffix);
+    const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt > 20) raiseFileError(errno, FileTarget::Folder);
+  }
+}
 
 std::string resolvePath(const std::string& path) {
   struct stat st {};

@@ -121,6 +121,11 @@ void writeFileAs(const std::string& path, const std::string& data, std::string_v
 // Deletes the new files that writes of `owner` left beside their targets in
 // `folder` (regular files only; one held or read-only stays); returns how many.
 int removeTemporaryFiles(const std::string& folder, std::string_view owner);
+// The new file of such a write, created empty and open for writing: beside `target`
+// in the folder `target` is relative to (`folderFd`, or AT_FDCWD for a path), named
+// so that removeTemporaryFiles finds it, never through a link. Returns the
+// descriptor and puts the new file's name (relative as `target` is) in `temp`.
+int createReplacement(int folderFd, const std::string& target, std::string_view owner, std::string& temp);
 // writeFile that writes through to the disk and checks the flush and the close,
 // so that an error reported only when the data is written back (a full share, a
 // quota) fails the call too.
