@@ -15,6 +15,26 @@ namespace {
 double nowDate() { return sys::toDate(sys::clock().now()).days; }
 
 // Holds the lock of one record for the length of a change.
+// Whether the finished log holds the row of the active row's document finished at
+// `at` (its name, machine, submission and finish time), looked for from the end,
+// where a finish appends it.
+bool holdsFinishedRow(xb::Table& finished, const std::vector<int>& g, const xb::Table& active,
+                      const std::vector<int>& f, double at) {
+  const std::string name = active.getText(f[D_DOCNAME]);
+  const std::string machine = active.getText(f[D_MACHINE]);
+  const double submitted = active.getNumber(f[D_SUBMITTED]);
+  for (uint32_t n = finished.recCount(); n > 0; --n) {
+    if (!finished.go(n) || finished.deleted()) continue;
+    const double rowAt = finished.getNumber(g[D_FINISH]);
+    if (rowAt != 0 && rowAt < at - 1) return false;  // a day before: appended long before this finish
+    if (rowAt == at && finished.getText(g[D_DOCNAME]) == name &&
+        finished.getText(g[D_MACHINE]) == machine && finished.getNumber(g[D_SUBMITTED]) == submitted) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class RecordLock {
  public:
   RecordLock(xb::Table& table, uint32_t row) : table_(table) {
@@ -118,19 +138,30 @@ bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status
   if (!holdsDocument(*active, f, row, document)) return false;
 
   // The finished row is written before the active row is blanked, so that a
-  // reader following the document always finds it in one of the two logs.
+  // reader following the document always finds it in one of the two logs. The
+  // active row first takes the finish time: when the blank is then refused (another
+  // writer holds the index), the next try finds the finished row by that time and
+  // only blanks, so the document is never finished twice.
   std::unique_ptr<xb::Table> finished = xb::Table::open(hub_.finishedDoc());
   const std::vector<int> g = bindFields(*finished, docLogFields());
-  finished->append();
-  for (int field : {D_DOCNAME, D_SUBMITTER, D_WORKFLOW, D_MACHINE}) {
-    finished->setText(g[field], active->getText(f[field]));
+  const double finishedAt = active->getNumber(f[D_FINISH]);
+  if (finishedAt == 0 || !holdsFinishedRow(*finished, g, *active, f, finishedAt)) {
+    const double at = finishedAt != 0 ? finishedAt : nowDate();
+    if (finishedAt == 0) {
+      active->setNumber(f[D_FINISH], at);
+      active->flush();
+    }
+    finished->append();
+    for (int field : {D_DOCNAME, D_SUBMITTER, D_WORKFLOW, D_MACHINE}) {
+      finished->setText(g[field], active->getText(f[field]));
+    }
+    finished->setNumber(g[D_START], active->getNumber(f[D_START]));
+    finished->setNumber(g[D_SUBMITTED], active->getNumber(f[D_SUBMITTED]));
+    finished->setNumber(g[D_FINISH], at);
+    finished->setNumber(g[D_STATUS], status);
+    finished->setText(g[D_ERRORS], errors);
+    finished->flush();
   }
-  finished->setNumber(g[D_START], active->getNumber(f[D_START]));
-  finished->setNumber(g[D_SUBMITTED], active->getNumber(f[D_SUBMITTED]));
-  finished->setNumber(g[D_FINISH], nowDate());
-  finished->setNumber(g[D_STATUS], status);
-  finished->setText(g[D_ERRORS], errors);
-  finished->flush();
   finished->close();
 
   active->blank();

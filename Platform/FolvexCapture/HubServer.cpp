@@ -581,10 +581,19 @@ bool HubServer::step(Document& doc) {
     finishOrDefer(doc, outcome);
     return true;
   } catch (...) {
+    const std::string failure = describeCurrentFailure();
+    if (isLockRefusal()) {
+      // Another writer held a log beyond the lock bound: the document stays as its
+      // rows say, and a later pass moves it on.
+      tell("step:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
+                                                      " is not moved on now: " + failure +
+                                                      "; it is moved on in a later pass.");
+      doc.deferred = true;
+      return true;
+    }
     // The server could not keep the document's tables, or failed itself: the
     // document stays hung, with its files in its folder, until a client deletes
     // it; the server goes on with the next.
-    const std::string failure = describeCurrentFailure();
     say(std::string("Document ") + doc.name + " of " + doc.workflow + ": " + failure);
     try {
       const uint32_t event = log_.event(doc.name, doc.workflow, eventtype::Error, failure);

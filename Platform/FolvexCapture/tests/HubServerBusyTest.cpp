@@ -23,11 +23,7 @@
 namespace folvex::hub {
 namespace {
 
-// Off for now: with folder lookups no longer slowing each pass, the two servers
-// contend for the logs' index so often that a document can end with a lock error
-// ("The index is locked by another user") and then be converted again, giving two
-// FinishedDoc rows. Run it with --gtest_also_run_disabled_tests while mending that.
-TEST(HubServerBusyTest, DISABLED_DropsWrittenWhileTwoServersPollAreEachConvertedOnce) {
+TEST(HubServerBusyTest, DropsWrittenWhileTwoServersPollAreEachConvertedOnce) {
   auto clock = std::make_shared<sys::VirtualClock>();
   clock->setAutoAdvance(true);  // lock retries pause on the clock
   sys::ScopedClock scoped(clock);
