@@ -15,12 +15,18 @@ namespace {
 [[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
 
 constexpr size_t kLeftAt = 4, kRightAt = 8;
-constexpr size_t kBlock = 4096;
+constexpr size_t kBlock = kSnapshotBlock;
 
 }  // namespace
 
 CdxTree::CdxTree(PageStore store, uint32_t headerOffset, const TagHeader& header, char trail)
-    : store_(std::move(store)), headerOffset_(headerOffset), header_(header), trail_(trail), root_(header.root) {}
+    : store_(std::move(store)),
+      headerOffset_(headerOffset),
+      header_(header),
+      trail_(trail),
+      root_(header.root),
+      blocks_(*store_.blocks),
+      read_(header) {}
 
 uint64_t CdxTree::fileSize() const {
   if (size_ == 0) size_ = store_.size();
@@ -40,10 +46,28 @@ const Node& CdxTree::readNode(uint32_t page) const {
   // The file's 4 KB block around the page is read whole and kept for this tree:
   // nodes written together (a level of a freshly built tree, a node's neighbours)
   // lie together, so later steps often find their page already read.
+  return nodes_.emplace(page, parsePage(page, keptBlock(page), page / kBlock * kBlock)).first->second;
+}
+
+const std::string& CdxTree::keptBlock(uint32_t page) const {
   const uint64_t start = page / kBlock * kBlock;
   auto block = blocks_.find(start);
   if (block == blocks_.end()) block = blocks_.emplace(start, readBlock(start)).first;
-  return nodes_.emplace(page, parsePage(page, block->second, start)).first->second;
+  return block->second;
+}
+
+std::optional<std::string> CdxTree::original(uint64_t offset, size_t n) const {
+  std::string out;
+  out.reserve(n);
+  for (uint64_t at = offset; at < offset + n;) {
+    const uint64_t start = at / kBlock * kBlock;
+    const auto block = blocks_.find(start);
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n, start + kBlock) - at);
+    if (block == blocks_.end() || block->second.size() < at - start + take) return std::nullopt;
+    out.append(block->second, static_cast<size_t>(at - start), take);
+    at += take;
+  }
+  return out;
 }
 
 std::string CdxTree::readBlock(uint64_t start) const {
@@ -389,8 +413,10 @@ uint32_t CdxTree::allocate() {
   } else if (const uint32_t head = header_.freeList; head != cdx::kNone && head != 0) {
     if (head % cdx::kPageSize != 0 || head < 2 * cdx::kPageSize || uint64_t{head} + cdx::kPageSize > fileSize())
       bad("free list offset");
-    const std::string b = store_.read(head, cdx::kPageSize);
-    if (b.size() != cdx::kPageSize || b.find_first_not_of('\0', 4) != std::string::npos)
+    const std::string& block = keptBlock(head);
+    const size_t at = head % kBlock;
+    const std::string_view b = at < block.size() ? std::string_view(block).substr(at, cdx::kPageSize) : std::string_view();
+    if (b.size() != cdx::kPageSize || b.find_first_not_of('\0', 4) != std::string_view::npos)
       bad("free list reaches a page in use");
     header_.freeList = le32(b.data());
     nodes_.erase(head);
@@ -586,13 +612,13 @@ void CdxTree::writeRuns(const std::map<uint32_t, std::string>& pages) {
   uint32_t start = 0;
   for (const auto& [page, bytes] : pages) {
     if (!run.empty() && uint64_t{start} + run.size() != page) {
-      store_.write(start, run);
+      store_.write(start, run, original(start, run.size()));
       run.clear();
     }
     if (run.empty()) start = page;
     run += bytes;
   }
-  if (!run.empty()) store_.write(start, run);
+  if (!run.empty()) store_.write(start, run, original(start, run.size()));
 }
 
 void CdxTree::commit(uint32_t counter) {
@@ -604,7 +630,7 @@ void CdxTree::commit(uint32_t counter) {
     if (dirty_.count(static_cast<uint32_t>(at - at % cdx::kPageSize))) continue;  // written whole above
     std::string b(4, '\0');
     putLe32(b.data(), value);
-    store_.write(at, b);
+    store_.write(at, b, original(at, b.size()));
   }
   for (const uint32_t page : freed_) {
     std::string free(cdx::kPageSize, '\0');
@@ -617,12 +643,16 @@ void CdxTree::commit(uint32_t counter) {
   fresh_.clear();
   links_.clear();
   freed_.clear();
-  std::string b(12, '\0');
+  std::string b(12, '\0'), was(12, '\0');
   putLe32(b.data(), root_);
   putLe32(b.data() + 4, header_.freeList);
   putLe32(b.data() + 8, counter);
-  store_.write(headerOffset_, b);
+  putLe32(was.data(), read_.root);
+  putLe32(was.data() + 4, read_.freeList);
+  putLe32(was.data() + 8, read_.counter);
+  store_.write(headerOffset_, b, was);
   header_.root = root_;
+  header_.counter = counter;
   size_ = std::max(size_, end_);
 }
 

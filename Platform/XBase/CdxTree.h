@@ -19,7 +19,8 @@
 // the file or not such a free page (a loop reaches a page in use) is damage.
 // The caller holds the index file's lock while the tree lives, so the nodes it
 // has read stay as read and the file's size is taken once. Pages are read by the
-// file's 4 KB blocks, each block once: nodes written together lie together. Changed nodes are kept
+// file's 4 KB blocks, each block once for all the trees of a write (see
+// BlockSnapshot): nodes written together lie together. Changed nodes are kept
 // in memory and written by commit, each whole page once however often it changed,
 // neighbouring pages in one write: new pages before the pages that point at them,
 // freed pages after the pages that pointed at them, and the tag header's root and
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,13 +43,22 @@
 
 namespace xb {
 
+// The file's 4 KB blocks as the trees of one write read them, by start. Read
+// under the write's lock before any of its bytes is written, they hold the file as
+// the write began: the trees share them (tags' nodes lie in the same blocks), and
+// the bytes a commit overwrites are taken from them rather than read again.
+using BlockSnapshot = std::unordered_map<uint64_t, std::string>;
+constexpr size_t kSnapshotBlock = 4096;
+
 struct PageStore {
   PageSource read;
-  std::function<void(uint64_t offset, std::string_view bytes)> write;
+  // `old`, when given: the bytes at offset as the write began.
+  std::function<void(uint64_t offset, std::string_view bytes, std::optional<std::string_view> old)> write;
   std::function<uint64_t()> size;
   // A new page past the file's end, never given twice: the trees of all the tags
   // a write changes take pages before any of them writes.
   std::function<uint32_t()> claim;
+  std::shared_ptr<BlockSnapshot> blocks = std::make_shared<BlockSnapshot>();
 };
 
 class CdxTree {
@@ -64,6 +75,8 @@ class CdxTree {
   // Writes the changed nodes, the freed pages, then the tag header's root (when it
   // moved), free pointer and `counter`.
   void commit(uint32_t counter);
+  // The tag header's fields as the last commit left them.
+  const TagHeader& header() const { return header_; }
 
  private:
   struct Step {
@@ -76,6 +89,10 @@ class CdxTree {
   uint32_t leafFor(const KeyEntry& e) const;
   const Node& readNode(uint32_t page) const;
   std::string readBlock(uint64_t start) const;
+  // The block around `page` from the snapshot, read into it when it is not there.
+  const std::string& keptBlock(uint32_t page) const;
+  // The n bytes at offset as the write began, when the snapshot holds them all.
+  std::optional<std::string> original(uint64_t offset, size_t n) const;
   Node parsePage(uint32_t page, std::string_view block, uint64_t start) const;
   // The node as readNode gives it, without keeping it: `block` holds the last 4 KB
   // block read this way.
@@ -118,8 +135,9 @@ class CdxTree {
   // Nodes read or written by this tree: the caller holds the index lock for the
   // tree's life, so no one else changes them meanwhile.
   mutable std::unordered_map<uint32_t, Node> nodes_;
-  // The file's bytes as this tree read them, by 4 KB block.
-  mutable std::unordered_map<uint64_t, std::string> blocks_;
+  // The file's bytes as the trees of this write read them, by 4 KB block.
+  BlockSnapshot& blocks_;
+  const TagHeader read_;  // the tag header as the write began
   mutable std::set<uint32_t> dirty_;  // nodes changed since read, written at commit
   std::set<uint32_t> fresh_;  // pages this tree allocated
   // Neighbour links changed on pages not read: offset of the link, new value.

@@ -110,6 +110,14 @@ uint64_t File::size() const {
   return static_cast<uint64_t>(st.st_size);
 }
 
+FileStamp File::stamp() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) raiseFileError(errno, path_);
+  auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+                   ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 std::string File::readAt(uint64_t offset, size_t n) const {
   std::string out(n, '\0');
   out.resize(readInto(offset, out.data(), n));
@@ -163,12 +171,14 @@ uint64_t WriteJournal::remember(File& f) {
   return sizes_.emplace_back(&f, f.size()).second;
 }
 
-void WriteJournal::write(File& f, uint64_t offset, std::string_view bytes) {
+void WriteJournal::write(File& f, uint64_t offset, std::string_view bytes, std::optional<std::string_view> old) {
   // Bytes past the file's first length need no keeping: the rollback cuts the
   // file back to that length.
   const uint64_t before = remember(f);
   const size_t kept = offset >= before ? 0 : static_cast<size_t>(std::min<uint64_t>(bytes.size(), before - offset));
-  entries_.push_back({&f, offset, kept > 0 ? f.readAt(offset, kept) : std::string()});
+  std::string keep;
+  if (kept > 0) keep = old && old->size() >= kept ? std::string(old->substr(0, kept)) : f.readAt(offset, kept);
+  entries_.push_back({&f, offset, std::move(keep)});
   f.writeAt(offset, bytes);
 }
 

@@ -5,12 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace xb {
+
+// What the system says of an open file that moves whenever a writer changes it:
+// its identity, its length and its modification and change times.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 class File {
  public:
@@ -34,6 +43,7 @@ class File {
   const std::string& path() const { return path_; }
 
   uint64_t size() const;
+  FileStamp stamp() const;
   // Reads up to n bytes at offset; fewer at the end of the file.
   std::string readAt(uint64_t offset, size_t n) const;
   // The same into `out` (room for n bytes); returns the number of bytes read.
@@ -56,7 +66,10 @@ class File {
 // over, so that a change that fails part way can put every file back as it was.
 class WriteJournal {
  public:
-  void write(File& f, uint64_t offset, std::string_view bytes);
+  // `old`, when the caller has it, holds the file's bytes at offset as they were
+  // before the journal's first write (the same length as `bytes`), so that they
+  // need not be read again.
+  void write(File& f, uint64_t offset, std::string_view bytes, std::optional<std::string_view> old = std::nullopt);
   void truncate(File& f, uint64_t length);
   // Puts back what the writes covered, last first, and each file's length; best
   // effort (true when every file is back as it was).

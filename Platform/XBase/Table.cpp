@@ -186,6 +186,7 @@ void Table::close() {
   if (fpt_) fpt_->close();
   cdx_.reset();
   fpt_.reset();
+  keptIndex_.reset();
   recNo_ = 0;
 }
 
@@ -644,7 +645,9 @@ void Table::commitChange() {
     journal->write(dbf_, recordOffset(header_, n), record_);
     applyIndex(index);
     if (cdx_) journal->write(dbf_, kUnfinishedAt, std::string(1, '\0'));
+    keepIndexBlocks(index);
   } catch (...) {
+    keptIndex_.reset();
     if (journal) journal->rollback();
     if (memos) undoMemos(*memos);
     dropChange();
@@ -689,7 +692,9 @@ void Table::commitAppend() {
     putLe32(head.data() + 3, n);
     if (cdx_) head.back() = '\0';
     journal->write(dbf_, 1, head);
+    keepIndexBlocks(index);
   } catch (...) {
+    keptIndex_.reset();
     if (journal) journal->rollback();
     if (memos) undoMemos(*memos);
     dropChange();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -288,16 +289,27 @@ class Table {
     struct TagEdit {
       std::shared_ptr<CdxTree> tree;  // with the nodes the plan read
       std::vector<KeyEntry> erase, insert;
+      uint32_t headerOffset = 0;
     };
     std::vector<TagEdit> edits;
     std::optional<std::string> wholeFile;
     uint32_t counter = 0;
     // Every write of the change, to each of the files, with the bytes it wrote over.
     std::shared_ptr<WriteJournal> journal;
+    // The index file's blocks the trees read, and what they wrote into it.
+    std::shared_ptr<BlockSnapshot> blocks;
+    std::shared_ptr<std::vector<std::pair<uint64_t, std::string>>> written;
+    std::map<uint32_t, TagHeader> heads;  // every tag's header as the change began, by its offset
   };
   IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   void applyIndex(const IndexChange& change);
-  PageStore cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal) const;
+  PageStore cdxStore(uint64_t size, const IndexChange& change) const;
+  // Keeps the index blocks of a write that ended well for the next write of this
+  // open; called under the write's index lock. Any other end forgets them.
+  void keepIndexBlocks(const IndexChange& change) noexcept;
+  // The blocks kept, when the index file and every tag header are still as this
+  // open's last write left them; else nothing (and they are forgotten).
+  std::shared_ptr<BlockSnapshot> keptIndexBlocks(const FileStamp& stamp, const std::vector<TagInfo>& tags) const;
   // A write to a table with an index marks the table header (byte 14, "transaction
   // unfinished" in other writers' layout of it) from before its first write until
   // its last, so that a write that stops part way is seen by the next one.
@@ -483,6 +495,17 @@ class Table {
   void staleAhead();
 
   mutable BlockCache cache_;  // blocks of records for walks
+  // The index file's 4 KB blocks as this open's last write left the file, with the
+  // file's stamp and the tags' headers then. A write uses them instead of reading
+  // its path from the root again only while all of these are unchanged: any other
+  // writer moves the file's times (and, in every engine, the counter of the tags it
+  // changes).
+  struct KeptIndex {
+    std::shared_ptr<BlockSnapshot> blocks;
+    FileStamp stamp;
+    std::map<uint32_t, TagHeader> heads;
+  };
+  mutable std::optional<KeptIndex> keptIndex_;
   std::set<uint32_t> lockedRecords_;
   bool tableLocked_ = false;
 };

@@ -294,6 +294,7 @@ std::optional<uint32_t> Table::firstOtherWithKey(const TagState& tag, const std:
 }
 
 void Table::writeIndex(const std::string& bytes) {
+  keptIndex_.reset();
   cdx_->writeAt(0, bytes);
   cdx_->truncate(bytes.size());
 }
@@ -341,23 +342,81 @@ std::optional<std::string> Table::indexAfter(uint32_t n, const std::string* oldR
 // No one else changes the index file while a write holds its lock, so its size is
 // the one read when the write began plus the pages the write claims. Writes go
 // through the write's journal, so that a failure puts the file back.
-PageStore Table::cdxStore(uint64_t size, const std::shared_ptr<WriteJournal>& journal) const {
+PageStore Table::cdxStore(uint64_t size, const IndexChange& change) const {
   File* f = const_cast<File*>(&*cdx_);  // the store writes only under the index lock of a write
   auto end = std::make_shared<uint64_t>((size + cdx::kPageSize - 1) / cdx::kPageSize * cdx::kPageSize);
-  return PageStore{cdxSource(), [f, journal](uint64_t offset, std::string_view bytes) { journal->write(*f, offset, bytes); },
+  return PageStore{cdxSource(),
+                   [f, journal = change.journal, written = change.written](uint64_t offset, std::string_view bytes,
+                                                                           std::optional<std::string_view> old) {
+                     journal->write(*f, offset, bytes, old);
+                     written->emplace_back(offset, std::string(bytes));
+                   },
                    [end] { return *end; },
                    [end] {
                      if (*end + cdx::kPageSize > 0xFFFFFFFFu) fail(err::BadIndex, "Index file full");
                      const auto page = static_cast<uint32_t>(*end);
                      *end += cdx::kPageSize;
                      return page;
-                   }};
+                   },
+                   change.blocks};
+}
+
+std::shared_ptr<BlockSnapshot> Table::keptIndexBlocks(const FileStamp& stamp, const std::vector<TagInfo>& tags) const {
+  bool same = keptIndex_ && keptIndex_->stamp == stamp && keptIndex_->heads.size() == tags.size();
+  for (size_t i = 0; same && i < tags.size(); ++i) {
+    const auto kept = keptIndex_->heads.find(tags[i].offset);
+    const TagHeader& now = tags[i].header;
+    same = kept != keptIndex_->heads.end() && kept->second.root == now.root &&
+           kept->second.freeList == now.freeList && kept->second.counter == now.counter;
+  }
+  if (!same) keptIndex_.reset();
+  return same ? keptIndex_->blocks : std::make_shared<BlockSnapshot>();
+}
+
+namespace {
+
+constexpr size_t kKeptIndexBlocks = 512;  // 2 MB: past it the blocks are read afresh
+
+// Puts the bytes written at offset into the blocks held. A block read short (the
+// file's last) grows with the pages written on at its end; one that a write would
+// leave with a gap past its end is forgotten.
+void putWritten(BlockSnapshot& blocks, uint64_t offset, std::string_view bytes) {
+  for (uint64_t start = offset / kSnapshotBlock * kSnapshotBlock; start < offset + bytes.size(); start += kSnapshotBlock) {
+    const auto block = blocks.find(start);
+    if (block == blocks.end()) continue;
+    const uint64_t from = std::max(offset, start), to = std::min<uint64_t>(offset + bytes.size(), start + kSnapshotBlock);
+    std::string& b = block->second;
+    if (from - start > b.size()) {
+      blocks.erase(block);
+      continue;
+    }
+    if (to - start > b.size()) b.resize(static_cast<size_t>(to - start));
+    b.replace(static_cast<size_t>(from - start), static_cast<size_t>(to - from), bytes.substr(from - offset, to - from));
+  }
+}
+
+}  // namespace
+
+void Table::keepIndexBlocks(const IndexChange& change) noexcept {
+  keptIndex_.reset();
+  if (!cdx_ || change.wholeFile || !change.blocks || change.blocks->size() > kKeptIndexBlocks) return;
+  try {
+    for (const auto& [offset, bytes] : *change.written) putWritten(*change.blocks, offset, bytes);
+    KeptIndex kept{change.blocks, cdx_->stamp(), change.heads};
+    for (const IndexChange::TagEdit& edit : change.edits) kept.heads[edit.headerOffset] = edit.tree->header();
+    keptIndex_ = std::move(kept);
+  } catch (...) {
+    keptIndex_.reset();  // the next write reads its path afresh
+  }
 }
 
 Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const {
   IndexChange change;
   change.journal = std::make_shared<WriteJournal>();
-  const uint64_t size = cdx_ ? cdx_->size() : 0;
+  change.written = std::make_shared<std::vector<std::pair<uint64_t, std::string>>>();
+  if (!cdx_) return change;
+  const FileStamp stamp = cdx_->stamp();
+  const uint64_t size = stamp.size;
   if (size == 0) return change;
   if (interrupted()) {
     // Another write stopped part way: its keys cannot be trusted, build every tag afresh.
@@ -365,9 +424,12 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
     return change;
   }
   bool whole = oldRecord == nullptr && n <= recCount();  // a record number the index may hold already
-  const PageStore store = cdxStore(size, change.journal);
-  for (const TagInfo& info : readDirectory(cdxSource(), size)) {
+  const std::vector<TagInfo> tags = readDirectory(cdxSource(), size);
+  change.blocks = keptIndexBlocks(stamp, tags);
+  const PageStore store = cdxStore(size, change);
+  for (const TagInfo& info : tags) {
     const TagState state = bindTag(info);
+    change.heads[info.offset] = info.header;
     change.counter = std::max(change.counter, info.header.counter);
     const std::optional<std::string> newKey = keyOf(state, newRecord, n);
     const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
@@ -380,7 +442,7 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
                                 std::to_string(at->recNo) + ")");
     }
     if (whole) continue;
-    IndexChange::TagEdit edit{shared, {}, {}};
+    IndexChange::TagEdit edit{shared, {}, {}, info.offset};
     const bool heldOld = oldKey && tree.contains(KeyEntry{*oldKey, n});
     if (oldKey == newKey && (!newKey || heldOld)) continue;
     if (state.def.unique) {
@@ -457,6 +519,7 @@ void Table::repairInterrupted() {
     const ScopedLock header(dbf_.fd(), lockpos::kHeader, 1, true, options_.lockRetry, "The table");
     const auto lock = lockIndex();
     if (interrupted()) {
+      keptIndex_.reset();
       WriteJournal journal;
       try {
         const std::string bytes = rebuiltIndex(0, nullptr);
@@ -498,6 +561,7 @@ void Table::createTag(const TagDef& def) {
   if (state.keyLength == 0 || state.form.length > cdx::kMaxKeyLength)
     fail(err::BadDefinition, "Key of tag " + d.name + " must be 1 to 240 characters");
 
+  keptIndex_.reset();
   if (!cdx_) {
     cdx_ = File::create(cdxPath_);
     header_.flags |= dbf::kFlagHasCdx;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -425,6 +426,56 @@ TEST_F(TableIndexTest, InvalidTagDefinitions) {
       EXPECT_EQ(e.number(), c.error) << c.def.name << " " << c.def.key;
     }
   }
+}
+
+// Each open keeps the index blocks its last write left for its next one: the
+// writes of another open in between (splits, new pages, a new root) are seen, so
+// neither loses the other's keys.
+TEST_F(TableIndexTest, WritesOfTwoOpensTakenInTurnKeepEveryKey) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  auto a = Table::open(dir_.file("ActiveDoc.DBF"));
+  auto b = Table::open(dir_.file("ActiveDoc.DBF"));
+  for (int i = 0; i < 300; ++i) {
+    Table& t = (i / 3) % 2 == 0 ? *a : *b;  // three writes of one, then three of the other
+    if (i % 5 == 4) {
+      ASSERT_TRUE(t.go(static_cast<uint32_t>(1 + i % 7)));
+    } else {
+      t.append();
+    }
+    t.setText("DOCNAME", "DOC" + std::to_string(i * 7919 % 1000) + std::string(static_cast<size_t>(i % 60), 'x'));
+    t.flush();
+  }
+  expectConsistent(*a);
+  expectConsistent(*b);
+}
+
+// A writer of another engine that leaves the tags' headers as they were is still
+// seen: the index file is no longer the one this open's last write left.
+TEST_F(TableIndexTest, AWriterThatLeavesTheTagHeadersAsTheyWereIsSeen) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  auto a = Table::open(dir_.file("ActiveDoc.DBF"));
+  a->append();
+  a->setText("DOCNAME", "A");
+  a->flush();
+  std::vector<std::pair<uint32_t, std::string>> counters;
+  forEachTag(dir_.file("ActiveDoc.CDX"),
+             [&](File& f, const TagInfo& info) { counters.emplace_back(info.offset, f.readAt(info.offset + 8, 4)); });
+  auto b = Table::open(dir_.file("ActiveDoc.DBF"));
+  b->append();
+  b->setText("DOCNAME", "B");
+  b->flush();
+  b->close();
+  File cdx = File::openShared(dir_.file("ActiveDoc.CDX"));
+  for (const auto& [offset, counter] : counters) cdx.writeAt(offset + 8, counter);
+  // Its writes move the file's times, a clock tick on at least.
+  struct stat st {};
+  ASSERT_EQ(::fstat(cdx.fd(), &st), 0);
+  const timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::futimens(cdx.fd(), times), 0);
+  ASSERT_TRUE(a->go(1));
+  a->setText("DOCNAME", "OC9");
+  a->flush();
+  expectConsistent(*a);
 }
 
 void rewriteFree(const std::string& cdxPath, uint32_t freeList) {
