@@ -31,6 +31,9 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/System/Machine.h"
+#include "Platform/System/Path.h"
+
 extern char** environ;
 
 namespace qorbench {
@@ -79,9 +82,11 @@ inline bool toolInstalled(const std::string& tool) { return !toolPath(tool).empt
 
 // Runs a reference tool (found as toolPath finds it) to its end in `folder`
 // (empty: this process's folder), its standard output into the file `output`
-// (empty: this process's), waiting for it for real; its exit code (-1 when it could not start or was
-// killed) and the peak resident memory in MiB of the largest of it and the
-// processes it waited for (wait4's maxrss), its libraries included.
+// (empty: this process's), waiting for it for real; its exit code (-1 when it could
+// not start or was killed) and the peak resident memory in MiB of the largest of it
+// and the processes it waited for (their maxrss), its libraries included. The tool
+// is started through peak_launcher (built beside the benches), so that this
+// process's own size is not counted as the tool's.
 struct ToolRun {
   int exitCode = -1;
   double peakMb = 0;
@@ -90,25 +95,41 @@ inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& 
                        const std::string& output = {}) {
   const std::string program = argv.empty() ? std::string() : toolPath(argv[0]);
   if (program.empty()) return {};
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  std::string launcher = sys::joinPath(sys::parentFolder(sys::runningProgramPath()), "peak_launcher");
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return {};
+  std::string reportFd = "3";
+  std::vector<char*> args = {launcher.data(), reportFd.data(), const_cast<char*>(program.c_str())};
+  for (size_t i = 1; i < argv.size(); ++i) args.push_back(const_cast<char*>(argv[i].c_str()));
   args.push_back(nullptr);
   // Started as the pack starts programs (posix_spawn), not by copying this
-  // process (fork), whose size would then count against the tool.
+  // process (fork).
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, report[1], 3);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (!output.empty()) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  const int started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
+  const int started = ::posix_spawn(&pid, launcher.c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return {};
+  ::close(report[1]);
+  std::string said;
+  char buffer[64];
+  for (ssize_t n; started == 0 && ((n = ::read(report[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR));)
+    if (n > 0) said.append(buffer, static_cast<size_t>(n));
+  ::close(report[0]);
+  if (started != 0) {
+    std::fprintf(stderr, "bench: %s could not be started (is it built?)\n", launcher.c_str());
+    return {};
+  }
   int status = 0;
-  rusage u{};
-  while (::wait4(pid, &status, 0, &u) < 0) {
+  while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return {};
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(u.ru_maxrss) / 1024.0};
+  long maxrssKb = 0;
+  int code = -1;
+  if (std::sscanf(said.c_str(), "%ld %d", &maxrssKb, &code) != 2) return {};
+  return {code, static_cast<double>(maxrssKb) / 1024.0};
 }
 
 // The reasons given for benchmarks skipped because something is not installed,

@@ -157,7 +157,7 @@ void appendsInProcess(benchmark::State& state, const char* side) {
     ::setenv(kFolderVariable, folder.c_str(), 1);
     state.ResumeTiming();
     const qorbench::CpuMeter cpu;
-    const qorbench::ToolRun run = qorbench::runTool({"/proc/self/exe"});
+    const qorbench::ToolRun run = qorbench::runTool({sys::runningProgramPath()});
     qorbench::addCpu(state, cpu.elapsedMs());
     state.PauseTiming();
     ::unsetenv(kOnceVariable);
@@ -265,12 +265,12 @@ int main(int argc, char** argv) {
                                       "three tags, each its own write, in-process");
   qorbench::describe("BM_SqliteUpdate1000", "sqlite3 UPDATE of the same indexed column of the same rows by rowid, "
                                             "three indexes, autocommit, synchronous=OFF, in-process");
-  qorbench::runWithRatios(argc, argv,
-                          {{"BM_Append100000InKeyOrder", "BM_SqliteAppend100000InKeyOrder"},
-                           {"BM_Change1000", "BM_SqliteUpdate1000"}});
+  const int rc = qorbench::runWithRatios(argc, argv,
+                                         {{"BM_Append100000InKeyOrder", "BM_SqliteAppend100000InKeyOrder"},
+                                          {"BM_Change1000", "BM_SqliteUpdate1000"}});
   if (depthOfTag > 0)
     std::printf("depth of DOCTAG after %d appends in key order: %zu levels (built whole: %zu)\n", kAppends, depthOfTag,
                 wholeDepthOfTag);
   xbbench::removeFolder();
-  return 0;
+  return rc;
 }

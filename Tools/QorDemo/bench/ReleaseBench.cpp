@@ -5,8 +5,9 @@
 // the parts joined by stitch.exe in six runs) and ends; for the reference the
 // img2pdf program, its interpreter's start included. Each side's time runs from
 // the start of its process to its end; the processor time, the peak memory
-// (wait4's maxrss: the process, its libraries included, and the processes it
-// waits for) and the size of the PDF are taken alike on both sides. The engine's
+// (the maxrss of the process, its libraries included, and of the processes it
+// waits for, taken through peak_launcher so that the bench's own size is not
+// counted) and the size of the PDF are taken alike on both sides. The engine's
 // own pauses (seconds between jobs and before renames) are left out through a
 // clock that skips them; the merge program's runs are waited for in real time.
 // Beside them, the floor: seven starts of an empty static program (the release
