@@ -219,6 +219,21 @@ std::string resolvePath(const std::string& path) {
   struct stat st {};
   if (path.empty() || lstatOf(path, st)) return path;
 
+  // Mostly the name not found as written is the last one (a file about to be
+  // written, or one spelled otherwise): when the folder that holds it exists as
+  // written, so does every folder above it, and only that name is looked for.
+  // A folder spelled with doubled separators goes the long way, which writes
+  // them single.
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+    const std::string folder = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (name != "." && name != ".." && folder.find("//") == std::string::npos && lstatOf(folder, st)) {
+      const std::optional<std::string> match = findNameNoCase(folder, name);
+      return joinPath(folder, match ? *match : name);
+    }
+  }
+
   std::string current = isAbsolute(path) ? "/" : "";
   size_t pos = isAbsolute(path) ? 1 : 0;
   while (pos <= path.size()) {

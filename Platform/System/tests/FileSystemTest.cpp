@@ -52,6 +52,36 @@ TEST_F(FileSystemTest, NamesThatDifferOnlyInLetterCaseResolve) {
   EXPECT_EQ(listFolder(at("workflows/docs")).size(), 1u);
 }
 
+// The forms a path to a last name not found as written takes: the folder that
+// holds it exists as written (only the last name is looked for), or does not (each
+// name from the root), spelled with doubled separators, dots or relative.
+TEST_F(FileSystemTest, APathWhoseLastNameIsSpelledOtherwiseResolvesInEveryForm) {
+  createFolders(at("Hub/Out"));
+  writeFile(at("Hub/Out/Doc.PDF"), "x");
+  const struct {
+    std::string given, expected;
+  } cases[] = {
+      {at("Hub/Out/doc.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("Hub/Out/new.pdf"), at("Hub/Out/new.pdf")},
+      {at("hub/out/DOC.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("hub/out/new.pdf"), at("Hub/Out/new.pdf")},
+      {at("Hub//Out/doc.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("Hub/Out//doc.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("Hub/Out//new.pdf"), at("Hub/Out/new.pdf")},
+      {at("Hub/./Out/doc.pdf"), at("Hub/./Out/Doc.PDF")},
+      {at("Hub/Out/../Out/doc.pdf"), at("Hub/Out/../Out/Doc.PDF")},
+      {at("Hub/Out/doc.pdf/"), at("Hub/Out/Doc.PDF/")},
+      {at("Hub/Out/none/doc.pdf"), at("Hub/Out/none/doc.pdf")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolvePath(c.given), c.expected) << c.given;
+
+  const std::string previous = currentFolder();
+  setCurrentFolder(dir);
+  EXPECT_EQ(resolvePath("Hub/Out/DOC.pdf"), "Hub/Out/Doc.PDF");
+  EXPECT_EQ(resolvePath("hub/Out/new.pdf"), "Hub/Out/new.pdf");
+  setCurrentFolder(previous);
+}
+
 // Test processes running side by side create their shared root at the same time.
 TEST_F(FileSystemTest, FoldersCreatedAtOnceByManyThreadsAllSucceed) {
   for (int round = 0; round < 20; ++round) {
