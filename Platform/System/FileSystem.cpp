@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -102,6 +103,28 @@ void writeAll(int fd, const char* data, size_t size) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+  }
+}
+
+// Writes every byte of `parts` in order, as many pieces to a call as the system takes.
+void writeAllParts(int fd, std::vector<std::string_view> parts) {
+  constexpr size_t kPiecesPerCall = 64;
+  size_t first = 0;
+  while (first < parts.size()) {
+    iovec pieces[kPiecesPerCall];
+    int count = 0;
+    for (size_t i = first; i < parts.size() && count < static_cast<int>(kPiecesPerCall); ++i)
+      if (!parts[i].empty()) pieces[count++] = {const_cast<char*>(parts[i].data()), parts[i].size()};
+    if (count == 0) return;
+    const ssize_t n = ::writev(fd, pieces, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, FileTarget::File);
+    }
+    // What was written comes off the front; a piece written in part keeps its rest.
+    auto left = static_cast<size_t>(n);
+    while (first < parts.size() && left >= parts[first].size()) left -= parts[first++].size();
+    if (left > 0) parts[first].remove_prefix(left);
   }
 }
 
@@ -508,6 +531,11 @@ FileIdentity fileIdentity(const std::string& path) {
 void writeFileAs(const std::string& path, const std::string& data, std::string_view owner) {
   if (!isPlainName(owner)) rt::raise(rt::err::InvalidCall);
   replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); }, std::nullopt, owner);
+}
+
+void writeFileParts(const std::string& path, const std::vector<std::string_view>& parts, std::string_view owner) {
+  if (!owner.empty() && !isPlainName(owner)) rt::raise(rt::err::InvalidCall);
+  replaceFile(resolvePath(path), [&](int fd) { writeAllParts(fd, parts); }, std::nullopt, owner);
 }
 
 int removeTemporaryFiles(const std::string& folder, std::string_view owner) {

@@ -310,6 +310,30 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
 
 // A writer names itself in the new file it writes beside the target, so that
 // after it was killed midway it removes what it left, and nothing of others.
+// A file written from pieces holds them one after the other: empty pieces, more
+// pieces than one gathering write takes, an existing target replaced as a
+// whole-string write replaces it, with or without an owner.
+TEST_F(FileSystemTest, AFileWrittenFromPiecesHoldsThemInOrder) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 150; ++i) texts.push_back(i % 3 == 0 ? std::string() : std::to_string(i) + ",");
+  texts.push_back(std::string(300000, 'x'));
+  std::string whole;
+  std::vector<std::string_view> parts;
+  for (const std::string& t : texts) {
+    whole += t;
+    parts.push_back(t);
+  }
+  writeFile(at("out.pdf"), "old");
+  writeFileParts(at("OUT.pdf"), parts);
+  EXPECT_EQ(readFile(at("out.pdf")), whole);
+  writeFileParts(at("owned.pdf"), {"a", "", "bc"}, "S1");
+  EXPECT_EQ(readFile(at("owned.pdf")), "abc");
+  writeFileParts(at("none.pdf"), {});
+  EXPECT_EQ(readFile(at("none.pdf")), "");
+  EXPECT_EQ(listFolder(dir).size(), 3u);  // nothing left beside them
+  EXPECT_EQ(errorOf([&] { writeFileParts(at("x.pdf"), {"x"}, "../S1"); }), 5);
+}
+
 TEST_F(FileSystemTest, AWritersLeftoversAreFoundByItsName) {
   writeFileAs(at("out.pdf"), "whole", "S1");
   EXPECT_EQ(readFile(at("out.pdf")), "whole");
