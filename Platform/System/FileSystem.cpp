@@ -165,18 +165,31 @@ void checkWritable(const std::string& p) {
 // component: a FIFO, a device or a socket is refused at once (75) instead of
 // blocking or reading without end, and a link planted in place of a file cannot
 // make the caller read or write what it points to.
-int openRegular(const std::string& p, int flags, mode_t mode = 0) {
+int openRegular(const std::string& p, int flags, mode_t mode = 0, struct stat* opened = nullptr) {
   int fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
   if (fd < 0) {
     if (errno == ELOOP) rt::raise(rt::err::PathFileAccess);
     raiseFileError(errno, (flags & O_CREAT) ? FileTarget::Folder : FileTarget::File);
   }
-  struct stat st {};
+  struct stat own {};
+  struct stat& st = opened ? *opened : own;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     rt::raise(rt::err::PathFileAccess);
   }
   return fd;
+}
+
+// Whether another open holds a lock on the file at the resolved path `p`.
+bool lockedByOthers(const std::string& p) {
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.fd < 0) return false;
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 0;
+  return ::fcntl(fd.fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
 }
 
 // The checks of a target that is about to be replaced: beyond checkWritable, an
@@ -185,7 +198,7 @@ int openRegular(const std::string& p, int flags, mode_t mode = 0) {
 void checkReplaceable(const std::string& p, struct stat& st, bool& exists) {
   checkWritable(p);
   exists = lstatOf(p, st);
-  if (exists && (!S_ISREG(st.st_mode) || isLockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
+  if (exists && (!S_ISREG(st.st_mode) || lockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
 }
 
 // Writes a new file beside `p` and renames it over `p`, so that a failure part-way
@@ -375,16 +388,7 @@ std::vector<DirEntry> listFolder(const std::string& folder, const std::string& p
   return entries;
 }
 
-bool isLockedByOthers(const std::string& path) {
-  Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.fd < 0) return false;
-  struct flock lk {};
-  lk.l_type = F_WRLCK;
-  lk.l_whence = SEEK_SET;
-  lk.l_start = 0;
-  lk.l_len = 0;
-  return ::fcntl(fd.fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
-}
+bool isLockedByOthers(const std::string& path) { return lockedByOthers(resolvePath(path)); }
 
 void deleteFile(const std::string& path) {
   std::string p = resolvePath(path);
@@ -392,7 +396,7 @@ void deleteFile(const std::string& path) {
   if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
   checkFault(Fault::RefuseDelete, p);
   checkFault(Fault::ReadOnlyFolder, parentFolder(p));
-  if (!S_ISLNK(st.st_mode) && (!(st.st_mode & S_IWUSR) || isLockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
+  if (!S_ISLNK(st.st_mode) && (!(st.st_mode & S_IWUSR) || lockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
   failIf(::unlink(p.c_str()) != 0, FileTarget::File);
 }
 
@@ -441,7 +445,7 @@ void moveFile(const std::string& from, const std::string& to) {
   checkFault(Fault::RefuseDelete, src);
   checkFault(Fault::ReadOnlyFolder, parentFolder(src));
   checkFault(Fault::ReadOnlyFolder, parentFolder(dst));
-  if (S_ISREG(st.st_mode) && isLockedByOthers(src)) rt::raise(rt::err::PathFileAccess);
+  if (S_ISREG(st.st_mode) && lockedByOthers(src)) rt::raise(rt::err::PathFileAccess);
   if (::rename(src.c_str(), dst.c_str()) == 0) return;
   if (errno != EXDEV || !S_ISREG(st.st_mode)) raiseFileError(errno, FileTarget::Folder);
   // Another file system: copy, then delete the source.
@@ -486,21 +490,17 @@ void removeFolder(const std::string& path) {
 std::string readFile(const std::string& path, int64_t maxBytes) {
   const std::string p = resolvePath(path);
   checkFault(Fault::RefuseRead, p);
-  Fd fd(openRegular(p, O_RDONLY));
   struct stat st {};
-  if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
+  Fd fd(openRegular(p, O_RDONLY, 0, &st));
+  if (st.st_size > maxBytes) raiseTooLarge(maxBytes);
   return readAll(fd.fd, maxBytes, st.st_size);
 }
 
 FileReader::FileReader(const std::string& path) {
   const std::string p = resolvePath(path);
   checkFault(Fault::RefuseRead, p);
-  fd_ = openRegular(p, O_RDONLY);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    ::close(fd_);
-    raiseFileError(errno, FileTarget::File);
-  }
+  fd_ = openRegular(p, O_RDONLY, 0, &st);
   size_ = st.st_size;
 }
 
