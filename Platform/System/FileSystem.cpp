@@ -239,7 +239,9 @@ void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
 }  // namespace
 
 int createReplacement(int folderFd, const std::string& target, std::string_view owner, std::string& temp) {
-  std::random_device rd;
+  // One source a thread: making one probes the processor, which on a virtual
+  // machine is a trap to its host, dearer than the write it names.
+  thread_local std::random_device rd;
   for (int attempt = 0;; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", rd());
