@@ -108,31 +108,53 @@ void PdfWriter::addPage(PageImage image) {
   pages_.push_back(std::move(image));
 }
 
+PdfWriter::Pieces& PdfWriter::Pieces::operator+=(std::string_view more) {
+  if (all.empty() || text.empty() || all.back().data() != text.back().data()) {
+    text.emplace_back();
+    all.emplace_back();
+  }
+  text.back() += more;
+  all.back() = text.back();
+  size += more.size();
+  return *this;
+}
+
+void PdfWriter::Pieces::data(std::string_view bytes) {
+  all.push_back(bytes);
+  size += bytes.size();
+}
+
 std::string PdfWriter::build() const {
+  const Pieces pieces = assemble();
+  std::string out;
+  out.reserve(pieces.size);
+  for (std::string_view piece : pieces.all) out += piece;
+  return out;
+}
+
+PdfWriter::Pieces PdfWriter::assemble() const {
   if (pages_.empty()) rt::raise(rt::err::InvalidCall);
 
   std::vector<int> pageObjects;
   int objects = kFirstPage;
-  // The document is about its images' data and a little text for each object:
-  // one buffer of that size, not one grown (and copied) as it fills.
-  size_t size = 1024;
   for (const PageImage& page : pages_) {
     pageObjects.push_back(objects);
     objects += 2 + imageCount(page);
-    size += page.data.size() + 512 * static_cast<size_t>(2 + imageCount(page));
-    for (const PageImage::Strip& strip : page.strips) size += strip.data.size();
   }
-  std::string out;
-  out.reserve(size + 20 * static_cast<size_t>(objects));
+  Pieces out;
   out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<size_t> offsets(static_cast<size_t>(objects), 0);
   auto begin = [&](int n) {
-    offsets[n] = out.size();
+    offsets[n] = out.size;
     out += std::to_string(n) + " 0 obj\n";
   };
-  auto stream = [&](int n, const std::string& dict, const std::string& data) {
+  auto stream = [&](int n, const std::string& dict, std::string_view data, bool image) {
     begin(n);
-    out.append(dict).append("\nstream\n").append(data).append("\nendstream\nendobj\n");
+    out += dict;
+    out += "\nstream\n";
+    if (image) out.data(data);
+    else out += data;
+    out += "\nendstream\nendobj\n";
   };
 
   begin(kCatalog);
@@ -171,18 +193,19 @@ std::string PdfWriter::build() const {
     out += "<< /Type /Page /Parent " + std::to_string(kPages) + " 0 R /MediaBox [0 0 " + w + " " + h +
            "] /Resources << /XObject <<" + resources + " >> >> /Contents " + std::to_string(page + 1) +
            " 0 R >>\nendobj\n";
-    stream(page + 1, "<< /Length " + std::to_string(content.size()) + " >>", content);
+    stream(page + 1, "<< /Length " + std::to_string(content.size()) + " >>", content, false);
     if (img.strips.empty()) {
-      stream(page + 2, imageDictionary(img, img.height, img.data.size()), img.data);
+      stream(page + 2, imageDictionary(img, img.height, img.data.size()), img.data, true);
     } else {
       for (size_t k = 0; k < img.strips.size(); ++k) {
         const PageImage::Strip& strip = img.strips[k];
-        stream(page + 2 + static_cast<int>(k), imageDictionary(img, strip.rows, strip.data.size()), strip.data);
+        stream(page + 2 + static_cast<int>(k), imageDictionary(img, strip.rows, strip.data.size()), strip.data,
+               true);
       }
     }
   }
 
-  size_t xref = out.size();
+  size_t xref = out.size;
   out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
   for (size_t n = 1; n < offsets.size(); ++n) {
     char line[24];
@@ -195,8 +218,7 @@ std::string PdfWriter::build() const {
 }
 
 void PdfWriter::write(const std::string& path, std::string_view owner) const {
-  if (owner.empty()) sys::writeFile(path, build());
-  else sys::writeFileAs(path, build(), owner);
+  sys::writeFileParts(path, assemble().all, owner);
 }
 
 }  // namespace folvex

@@ -5,6 +5,7 @@
 // appended to the same document, so the next write holds them all.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,23 @@ class PdfWriter {
   // readers refuse a PDF without a page.
   std::string build() const;
   // Writes build() to `path` through the file layer (its errors are raised); an
-  // `owner` names the new file written beside the target (sys::writeFileAs).
+  // `owner` names the new file written beside the target (sys::writeFileAs). The
+  // pages' image data goes from the pages onto the file, not through one buffer
+  // of the whole document first.
   void write(const std::string& path, std::string_view owner = {}) const;
 
  private:
+  // The document as pieces in their order: the text made for it, and the pages'
+  // image data where the pages hold it.
+  struct Pieces {
+    std::deque<std::string> text;
+    std::vector<std::string_view> all;
+    size_t size = 0;
+    Pieces& operator+=(std::string_view more);  // text, joined to the text before
+    void data(std::string_view bytes);          // image data, referred to
+  };
+  Pieces assemble() const;
+
   std::vector<PageImage> pages_;
   DocumentInfo info_;
 };

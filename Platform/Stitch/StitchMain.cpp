@@ -2,10 +2,12 @@
 // and answers there. The exit code repeats the answer's result.
 #include <exception>
 
+#include "Platform/Stitch/MergeHeap.h"
 #include "Platform/Stitch/StitchProgram.h"
 #include "Platform/System/FileSystem.h"
 
 int main() {
+  stitch::useLargePagesForHeap();
   try {
     return static_cast<int>(stitch::runStitch(sys::currentFolder()));
   } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -105,6 +106,28 @@ void writeAll(int fd, const char* data, size_t size) {
   }
 }
 
+// Writes every byte of `parts` in order, as many pieces to a call as the system takes.
+void writeAllParts(int fd, std::vector<std::string_view> parts) {
+  constexpr size_t kPiecesPerCall = 64;
+  size_t first = 0;
+  while (first < parts.size()) {
+    iovec pieces[kPiecesPerCall];
+    int count = 0;
+    for (size_t i = first; i < parts.size() && count < static_cast<int>(kPiecesPerCall); ++i)
+      if (!parts[i].empty()) pieces[count++] = {const_cast<char*>(parts[i].data()), parts[i].size()};
+    if (count == 0) return;
+    const ssize_t n = ::writev(fd, pieces, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseFileError(errno, FileTarget::File);
+    }
+    // What was written comes off the front; a piece written in part keeps its rest.
+    auto left = static_cast<size_t>(n);
+    while (first < parts.size() && left >= parts[first].size()) left -= parts[first++].size();
+    if (left > 0) parts[first].remove_prefix(left);
+  }
+}
+
 [[noreturn]] void raiseTooLarge(int64_t maxBytes) {
   rt::raise(rt::err::PathFileAccess, {}, "File is larger than " + std::to_string(maxBytes) + " bytes");
 }
@@ -142,18 +165,31 @@ void checkWritable(const std::string& p) {
 // component: a FIFO, a device or a socket is refused at once (75) instead of
 // blocking or reading without end, and a link planted in place of a file cannot
 // make the caller read or write what it points to.
-int openRegular(const std::string& p, int flags, mode_t mode = 0) {
+int openRegular(const std::string& p, int flags, mode_t mode = 0, struct stat* opened = nullptr) {
   int fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
   if (fd < 0) {
     if (errno == ELOOP) rt::raise(rt::err::PathFileAccess);
     raiseFileError(errno, (flags & O_CREAT) ? FileTarget::Folder : FileTarget::File);
   }
-  struct stat st {};
+  struct stat own {};
+  struct stat& st = opened ? *opened : own;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     rt::raise(rt::err::PathFileAccess);
   }
   return fd;
+}
+
+// Whether another open holds a lock on the file at the resolved path `p`.
+bool lockedByOthers(const std::string& p) {
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.fd < 0) return false;
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 0;
+  return ::fcntl(fd.fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
 }
 
 // The checks of a target that is about to be replaced: beyond checkWritable, an
@@ -162,7 +198,7 @@ int openRegular(const std::string& p, int flags, mode_t mode = 0) {
 void checkReplaceable(const std::string& p, struct stat& st, bool& exists) {
   checkWritable(p);
   exists = lstatOf(p, st);
-  if (exists && (!S_ISREG(st.st_mode) || isLockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
+  if (exists && (!S_ISREG(st.st_mode) || lockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
 }
 
 // Writes a new file beside `p` and renames it over `p`, so that a failure part-way
@@ -203,7 +239,9 @@ void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
 }  // namespace
 
 int createReplacement(int folderFd, const std::string& target, std::string_view owner, std::string& temp) {
-  std::random_device rd;
+  // One source a thread: making one probes the processor, which on a virtual
+  // machine is a trap to its host, dearer than the write it names.
+  thread_local std::random_device rd;
   for (int attempt = 0;; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", rd());
@@ -218,6 +256,21 @@ int createReplacement(int folderFd, const std::string& target, std::string_view 
 std::string resolvePath(const std::string& path) {
   struct stat st {};
   if (path.empty() || lstatOf(path, st)) return path;
+
+  // Mostly the name not found as written is the last one (a file about to be
+  // written, or one spelled otherwise): when the folder that holds it exists as
+  // written, so does every folder above it, and only that name is looked for.
+  // A folder spelled with doubled separators goes the long way, which writes
+  // them single.
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+    const std::string folder = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (name != "." && name != ".." && folder.find("//") == std::string::npos && lstatOf(folder, st)) {
+      const std::optional<std::string> match = findNameNoCase(folder, name);
+      return joinPath(folder, match ? *match : name);
+    }
+  }
 
   std::string current = isAbsolute(path) ? "/" : "";
   size_t pos = isAbsolute(path) ? 1 : 0;
@@ -337,16 +390,7 @@ std::vector<DirEntry> listFolder(const std::string& folder, const std::string& p
   return entries;
 }
 
-bool isLockedByOthers(const std::string& path) {
-  Fd fd(::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.fd < 0) return false;
-  struct flock lk {};
-  lk.l_type = F_WRLCK;
-  lk.l_whence = SEEK_SET;
-  lk.l_start = 0;
-  lk.l_len = 0;
-  return ::fcntl(fd.fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
-}
+bool isLockedByOthers(const std::string& path) { return lockedByOthers(resolvePath(path)); }
 
 void deleteFile(const std::string& path) {
   std::string p = resolvePath(path);
@@ -354,7 +398,7 @@ void deleteFile(const std::string& path) {
   if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
   checkFault(Fault::RefuseDelete, p);
   checkFault(Fault::ReadOnlyFolder, parentFolder(p));
-  if (!S_ISLNK(st.st_mode) && (!(st.st_mode & S_IWUSR) || isLockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
+  if (!S_ISLNK(st.st_mode) && (!(st.st_mode & S_IWUSR) || lockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
   failIf(::unlink(p.c_str()) != 0, FileTarget::File);
 }
 
@@ -403,7 +447,7 @@ void moveFile(const std::string& from, const std::string& to) {
   checkFault(Fault::RefuseDelete, src);
   checkFault(Fault::ReadOnlyFolder, parentFolder(src));
   checkFault(Fault::ReadOnlyFolder, parentFolder(dst));
-  if (S_ISREG(st.st_mode) && isLockedByOthers(src)) rt::raise(rt::err::PathFileAccess);
+  if (S_ISREG(st.st_mode) && lockedByOthers(src)) rt::raise(rt::err::PathFileAccess);
   if (::rename(src.c_str(), dst.c_str()) == 0) return;
   if (errno != EXDEV || !S_ISREG(st.st_mode)) raiseFileError(errno, FileTarget::Folder);
   // Another file system: copy, then delete the source.
@@ -448,21 +492,17 @@ void removeFolder(const std::string& path) {
 std::string readFile(const std::string& path, int64_t maxBytes) {
   const std::string p = resolvePath(path);
   checkFault(Fault::RefuseRead, p);
-  Fd fd(openRegular(p, O_RDONLY));
   struct stat st {};
-  if (::fstat(fd.fd, &st) == 0 && st.st_size > maxBytes) raiseTooLarge(maxBytes);
+  Fd fd(openRegular(p, O_RDONLY, 0, &st));
+  if (st.st_size > maxBytes) raiseTooLarge(maxBytes);
   return readAll(fd.fd, maxBytes, st.st_size);
 }
 
 FileReader::FileReader(const std::string& path) {
   const std::string p = resolvePath(path);
   checkFault(Fault::RefuseRead, p);
-  fd_ = openRegular(p, O_RDONLY);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    ::close(fd_);
-    raiseFileError(errno, FileTarget::File);
-  }
+  fd_ = openRegular(p, O_RDONLY, 0, &st);
   size_ = st.st_size;
 }
 
@@ -493,6 +533,11 @@ FileIdentity fileIdentity(const std::string& path) {
 void writeFileAs(const std::string& path, const std::string& data, std::string_view owner) {
   if (!isPlainName(owner)) rt::raise(rt::err::InvalidCall);
   replaceFile(resolvePath(path), [&](int fd) { writeAll(fd, data.data(), data.size()); }, std::nullopt, owner);
+}
+
+void writeFileParts(const std::string& path, const std::vector<std::string_view>& parts, std::string_view owner) {
+  if (!owner.empty() && !isPlainName(owner)) rt::raise(rt::err::InvalidCall);
+  replaceFile(resolvePath(path), [&](int fd) { writeAllParts(fd, parts); }, std::nullopt, owner);
 }
 
 int removeTemporaryFiles(const std::string& folder, std::string_view owner) {

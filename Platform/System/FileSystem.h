@@ -118,6 +118,11 @@ void writeFile(const std::string& path, const std::string& data);
 // its name, so that an owner stopped midway (a killed program) finds what it left
 // with removeTemporaryFiles. Raises 5 for an owner that is not a plain name.
 void writeFileAs(const std::string& path, const std::string& data, std::string_view owner);
+// writeFile (writeFileAs when `owner` is not empty) of the bytes of `parts` one
+// after the other, gathered by the system as they are written: a document made of
+// pieces held elsewhere (a PDF's images) is not first copied into one buffer.
+void writeFileParts(const std::string& path, const std::vector<std::string_view>& parts,
+                    std::string_view owner = {});
 // Deletes the new files that writes of `owner` left beside their targets in
 // `folder` (regular files only; one held or read-only stays); returns how many.
 int removeTemporaryFiles(const std::string& folder, std::string_view owner);

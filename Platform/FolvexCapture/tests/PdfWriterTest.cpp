@@ -7,6 +7,7 @@
 #include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
@@ -91,6 +92,24 @@ TEST(PdfWriterTest, PagesAddedAfterAWriteAreAppendedToTheSameDocument) {
   EXPECT_EQ(facts.pages, 2);
   ASSERT_TRUE(test::checkStructure(first, &facts));
   EXPECT_EQ(facts.pages, 1);
+}
+
+// The file write() makes holds what build() returns, byte for byte: pages of one
+// image and of strips, and the text between them.
+TEST(PdfWriterTest, TheWrittenFileHoldsTheBuiltDocument) {
+  sys::ScopedClock clock(std::make_shared<sys::VirtualClock>());
+  PdfWriter doc;
+  doc.addPage(grayPage(30, 20, 72));
+  PageImage strips = grayPage(30, 20, 72);
+  strips.strips = {{10, deflateBytes(std::string(300, '\x10'))}, {10, deflateBytes(std::string(300, '\xF0'))}};
+  doc.addPage(strips);
+  doc.setInfo({"A", "", "T", ""});
+  const std::string path = outputPath("pieces.pdf");
+  doc.write(path);
+  EXPECT_EQ(sys::readFile(path), doc.build());
+  test::PdfFacts facts;
+  ASSERT_TRUE(test::checkStructure(sys::readFile(path), &facts));
+  EXPECT_EQ(facts.pages, 2);
 }
 
 TEST(PdfWriterTest, ADocumentWithoutPagesIsRefused) {

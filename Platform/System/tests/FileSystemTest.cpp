@@ -52,6 +52,36 @@ TEST_F(FileSystemTest, NamesThatDifferOnlyInLetterCaseResolve) {
   EXPECT_EQ(listFolder(at("workflows/docs")).size(), 1u);
 }
 
+// The forms a path to a last name not found as written takes: the folder that
+// holds it exists as written (only the last name is looked for), or does not (each
+// name from the root), spelled with doubled separators, dots or relative.
+TEST_F(FileSystemTest, APathWhoseLastNameIsSpelledOtherwiseResolvesInEveryForm) {
+  createFolders(at("Hub/Out"));
+  writeFile(at("Hub/Out/Doc.PDF"), "x");
+  const struct {
+    std::string given, expected;
+  } cases[] = {
+      {at("Hub/Out/doc.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("Hub/Out/new.pdf"), at("Hub/Out/new.pdf")},
+      {at("hub/out/DOC.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("hub/out/new.pdf"), at("Hub/Out/new.pdf")},
+      {at("Hub//Out/doc.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("Hub/Out//doc.pdf"), at("Hub/Out/Doc.PDF")},
+      {at("Hub/Out//new.pdf"), at("Hub/Out/new.pdf")},
+      {at("Hub/./Out/doc.pdf"), at("Hub/./Out/Doc.PDF")},
+      {at("Hub/Out/../Out/doc.pdf"), at("Hub/Out/../Out/Doc.PDF")},
+      {at("Hub/Out/doc.pdf/"), at("Hub/Out/Doc.PDF/")},
+      {at("Hub/Out/none/doc.pdf"), at("Hub/Out/none/doc.pdf")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolvePath(c.given), c.expected) << c.given;
+
+  const std::string previous = currentFolder();
+  setCurrentFolder(dir);
+  EXPECT_EQ(resolvePath("Hub/Out/DOC.pdf"), "Hub/Out/Doc.PDF");
+  EXPECT_EQ(resolvePath("hub/Out/new.pdf"), "Hub/Out/new.pdf");
+  setCurrentFolder(previous);
+}
+
 // Test processes running side by side create their shared root at the same time.
 TEST_F(FileSystemTest, FoldersCreatedAtOnceByManyThreadsAllSucceed) {
   for (int round = 0; round < 20; ++round) {
@@ -280,6 +310,30 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
 
 // A writer names itself in the new file it writes beside the target, so that
 // after it was killed midway it removes what it left, and nothing of others.
+// A file written from pieces holds them one after the other: empty pieces, more
+// pieces than one gathering write takes, an existing target replaced as a
+// whole-string write replaces it, with or without an owner.
+TEST_F(FileSystemTest, AFileWrittenFromPiecesHoldsThemInOrder) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 150; ++i) texts.push_back(i % 3 == 0 ? std::string() : std::to_string(i) + ",");
+  texts.push_back(std::string(300000, 'x'));
+  std::string whole;
+  std::vector<std::string_view> parts;
+  for (const std::string& t : texts) {
+    whole += t;
+    parts.push_back(t);
+  }
+  writeFile(at("out.pdf"), "old");
+  writeFileParts(at("OUT.pdf"), parts);
+  EXPECT_EQ(readFile(at("out.pdf")), whole);
+  writeFileParts(at("owned.pdf"), {"a", "", "bc"}, "S1");
+  EXPECT_EQ(readFile(at("owned.pdf")), "abc");
+  writeFileParts(at("none.pdf"), {});
+  EXPECT_EQ(readFile(at("none.pdf")), "");
+  EXPECT_EQ(listFolder(dir).size(), 3u);  // nothing left beside them
+  EXPECT_EQ(errorOf([&] { writeFileParts(at("x.pdf"), {"x"}, "../S1"); }), 5);
+}
+
 TEST_F(FileSystemTest, AWritersLeftoversAreFoundByItsName) {
   writeFileAs(at("out.pdf"), "whole", "S1");
   EXPECT_EQ(readFile(at("out.pdf")), "whole");
