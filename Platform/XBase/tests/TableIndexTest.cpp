@@ -449,6 +449,38 @@ TEST_F(TableIndexTest, WritesOfTwoOpensTakenInTurnKeepEveryKey) {
   expectConsistent(*b);
 }
 
+// Two processes writing the same table at once, each keeping its index blocks
+// between its own writes, never write over each other's keys.
+TEST_F(TableIndexTest, WritersInTwoProcessesAtOnceKeepEveryKey) {
+  activeDoc().write(dir_.file("ActiveDoc.DBF"));
+  auto writeMany = [&](int from) {
+    auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+    for (int i = from; i < from + 400; ++i) {
+      if (i % 4 == 3) {
+        ASSERT_TRUE(t->go(static_cast<uint32_t>(1 + i % 5)));
+      } else {
+        t->append();
+      }
+      t->setText("DOCNAME", "DOC" + std::to_string(i * 7919 % 1000) + std::string(static_cast<size_t>(i % 60), 'x'));
+      t->flush();
+    }
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    writeMany(1000);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  writeMany(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto t = Table::open(dir_.file("ActiveDoc.DBF"));
+  EXPECT_EQ(t->recCount(), 5u + 2 * 300);
+  expectConsistent(*t);
+}
+
 // A writer of another engine that leaves the tags' headers as they were is still
 // seen: the index file is no longer the one this open's last write left.
 TEST_F(TableIndexTest, AWriterThatLeavesTheTagHeadersAsTheyWereIsSeen) {
