@@ -69,21 +69,22 @@ Seen sorted(Seen s) {
   return s;
 }
 
+// A notifier with `sink` (if any) connected.
+rt::Ref<ICaptureNotifier> newNotifier(const rt::Ref<RecordingSink>& sink) {
+  auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
+  if (sink) rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(sink);
+  return n;
+}
+
+int32_t initialize(ICaptureNotifier& n, const std::string& hub) {
+  int32_t status = 0;
+  n.NotifierInitialize(hub, status);
+  return status;
+}
+
 class NotifierEventsTest : public ::testing::Test {
  protected:
   NotifierEventsTest() : clock_(std::make_shared<sys::VirtualClock>()), scoped_(clock_) {}
-
-  rt::Ref<ICaptureNotifier> newNotifier(const rt::Ref<RecordingSink>& sink) {
-    auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
-    if (sink) rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(sink);
-    return n;
-  }
-
-  static int32_t initialize(ICaptureNotifier& n, const std::string& hub) {
-    int32_t status = 0;
-    n.NotifierInitialize(hub, status);
-    return status;
-  }
 
   static void uninitialize(ICaptureNotifier& n) {
     int32_t status = 0;
@@ -438,11 +439,8 @@ TEST(NotifierEventsFromAnotherProcessTest, ClientThreadReceivesTheChangeWithinAS
   ::close(go[0]);
 
   auto sink = rt::make<RecordingSink>();
-  auto n = rt::CreateObjectAs<ICaptureNotifier>(kProgIdCaptureNotifier);
-  rt::queryInterface<ICaptureNotifierEventSource>(n)->Advise(sink);
-  int32_t status = 0;
-  n->NotifierInitialize(hub.path(), status);
-  ASSERT_EQ(status, NE_SUCCESS);
+  auto n = newNotifier(sink);
+  ASSERT_EQ(initialize(*n, hub.path()), NE_SUCCESS);
 
   // Once the first scan has reported the table, the watch is in place. Touch the
   // table until then, since a change before the watch began is not noticed.
@@ -464,6 +462,7 @@ TEST(NotifierEventsFromAnotherProcessTest, ClientThreadReceivesTheChangeWithinAS
   ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }, 1s));
   EXPECT_EQ(sink->seen.front(), "active");
   for (auto id : sink->threads) EXPECT_EQ(id, std::this_thread::get_id());
+  int32_t status = 0;
   n->NotifierUninitialize(status);
 }
 

@@ -15,7 +15,6 @@ namespace {
 [[noreturn]] void bad(const std::string& what) { fail(err::BadIndex, "Damaged index: " + what); }
 
 constexpr size_t kLeftAt = 4, kRightAt = 8;
-constexpr size_t kBlock = kSnapshotBlock;
 
 }  // namespace
 
@@ -46,11 +45,11 @@ const Node& CdxTree::readNode(uint32_t page) const {
   // The file's 4 KB block around the page is read whole and kept for this tree:
   // nodes written together (a level of a freshly built tree, a node's neighbours)
   // lie together, so later steps often find their page already read.
-  return nodes_.emplace(page, parsePage(page, keptBlock(page), page / kBlock * kBlock)).first->second;
+  return nodes_.emplace(page, parsePage(page, keptBlock(page), page / kSnapshotBlock * kSnapshotBlock)).first->second;
 }
 
 const std::string& CdxTree::keptBlock(uint32_t page) const {
-  const uint64_t start = page / kBlock * kBlock;
+  const uint64_t start = page / kSnapshotBlock * kSnapshotBlock;
   auto block = blocks_.find(start);
   if (block == blocks_.end()) block = blocks_.emplace(start, readBlock(start)).first;
   return block->second;
@@ -60,9 +59,9 @@ std::optional<std::string> CdxTree::original(uint64_t offset, size_t n) const {
   std::string out;
   out.reserve(n);
   for (uint64_t at = offset; at < offset + n;) {
-    const uint64_t start = at / kBlock * kBlock;
+    const uint64_t start = at / kSnapshotBlock * kSnapshotBlock;
     const auto block = blocks_.find(start);
-    const size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n, start + kBlock) - at);
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n, start + kSnapshotBlock) - at);
     if (block == blocks_.end() || block->second.size() < at - start + take) return std::nullopt;
     out.append(block->second, static_cast<size_t>(at - start), take);
     at += take;
@@ -72,7 +71,7 @@ std::optional<std::string> CdxTree::original(uint64_t offset, size_t n) const {
 
 std::string CdxTree::readBlock(uint64_t start) const {
   const uint64_t size = fileSize();
-  return store_.read(start, start < size ? std::min(kBlock, size - start) : 0);
+  return store_.read(start, start < size ? std::min(kSnapshotBlock, size - start) : 0);
 }
 
 Node CdxTree::parsePage(uint32_t page, std::string_view block, uint64_t start) const {
@@ -87,7 +86,7 @@ Node CdxTree::parsePage(uint32_t page, std::string_view block, uint64_t start) c
 Node CdxTree::peekNode(uint32_t page, std::pair<uint64_t, std::string>& block) const {
   if (const auto it = nodes_.find(page); it != nodes_.end()) return it->second;
   checkPage(page, "node offset");
-  const uint64_t start = page / kBlock * kBlock;
+  const uint64_t start = page / kSnapshotBlock * kSnapshotBlock;
   if (const auto kept = blocks_.find(start); kept != blocks_.end()) return parsePage(page, kept->second, start);
   if (block.second.empty() || block.first != start) block = {start, readBlock(start)};
   return parsePage(page, block.second, start);
@@ -414,7 +413,7 @@ uint32_t CdxTree::allocate() {
     if (head % cdx::kPageSize != 0 || head < 2 * cdx::kPageSize || uint64_t{head} + cdx::kPageSize > fileSize())
       bad("free list offset");
     const std::string& block = keptBlock(head);
-    const size_t at = head % kBlock;
+    const size_t at = head % kSnapshotBlock;
     const std::string_view b = at < block.size() ? std::string_view(block).substr(at, cdx::kPageSize) : std::string_view();
     if (b.size() != cdx::kPageSize || b.find_first_not_of('\0', 4) != std::string_view::npos)
       bad("free list reaches a page in use");

@@ -50,6 +50,14 @@ namespace xb {
 using BlockSnapshot = std::unordered_map<uint64_t, std::string>;
 constexpr size_t kSnapshotBlock = 4096;
 
+// The fields of a tag header that a write of its tree changes: the first 12
+// bytes of the header, in this order.
+struct TreeMark {
+  uint32_t root = 0, freeList = 0, counter = 0;
+  explicit TreeMark(const TagHeader& h) : root(h.root), freeList(h.freeList), counter(h.counter) {}
+  bool operator==(const TreeMark&) const = default;
+};
+
 struct PageStore {
   PageSource read;
   // `old`, when given: the bytes at offset as the write began.
@@ -76,7 +84,7 @@ class CdxTree {
   // moved), free pointer and `counter`.
   void commit(uint32_t counter);
   // The tag header's fields as the last commit left them.
-  const TagHeader& header() const { return header_; }
+  TreeMark mark() const { return TreeMark(header_); }
 
  private:
   struct Step {
@@ -137,7 +145,7 @@ class CdxTree {
   mutable std::unordered_map<uint32_t, Node> nodes_;
   // The file's bytes as the trees of this write read them, by 4 KB block.
   BlockSnapshot& blocks_;
-  const TagHeader read_;  // the tag header as the write began
+  const TreeMark read_;  // the tag header as the write began
   mutable std::set<uint32_t> dirty_;  // nodes changed since read, written at commit
   std::set<uint32_t> fresh_;  // pages this tree allocated
   // Neighbour links changed on pages not read: offset of the link, new value.

@@ -299,7 +299,7 @@ class Table {
     // The index file's blocks the trees read, and what they wrote into it.
     std::shared_ptr<BlockSnapshot> blocks;
     std::shared_ptr<std::vector<std::pair<uint64_t, std::string>>> written;
-    std::map<uint32_t, TagHeader> heads;  // every tag's header as the change began, by its offset
+    std::map<uint32_t, TreeMark> heads;  // every tag's header as the change began, by its offset
   };
   IndexChange planIndex(uint32_t n, const std::string* oldRecord, const std::string& newRecord) const;
   void applyIndex(const IndexChange& change);
@@ -503,7 +503,7 @@ class Table {
   struct KeptIndex {
     std::shared_ptr<BlockSnapshot> blocks;
     FileStamp stamp;
-    std::map<uint32_t, TagHeader> heads;
+    std::map<uint32_t, TreeMark> heads;
   };
   mutable std::optional<KeptIndex> keptIndex_;
   std::set<uint32_t> lockedRecords_;

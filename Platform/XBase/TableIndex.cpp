@@ -365,9 +365,7 @@ std::shared_ptr<BlockSnapshot> Table::keptIndexBlocks(const FileStamp& stamp, co
   bool same = keptIndex_ && keptIndex_->stamp == stamp && keptIndex_->heads.size() == tags.size();
   for (size_t i = 0; same && i < tags.size(); ++i) {
     const auto kept = keptIndex_->heads.find(tags[i].offset);
-    const TagHeader& now = tags[i].header;
-    same = kept != keptIndex_->heads.end() && kept->second.root == now.root &&
-           kept->second.freeList == now.freeList && kept->second.counter == now.counter;
+    same = kept != keptIndex_->heads.end() && kept->second == TreeMark(tags[i].header);
   }
   if (!same) keptIndex_.reset();
   return same ? keptIndex_->blocks : std::make_shared<BlockSnapshot>();
@@ -403,7 +401,7 @@ void Table::keepIndexBlocks(const IndexChange& change) noexcept {
   try {
     for (const auto& [offset, bytes] : *change.written) putWritten(*change.blocks, offset, bytes);
     KeptIndex kept{change.blocks, cdx_->stamp(), change.heads};
-    for (const IndexChange::TagEdit& edit : change.edits) kept.heads[edit.headerOffset] = edit.tree->header();
+    for (const IndexChange::TagEdit& edit : change.edits) kept.heads.insert_or_assign(edit.headerOffset, edit.tree->mark());
     keptIndex_ = std::move(kept);
   } catch (...) {
     keptIndex_.reset();  // the next write reads its path afresh
@@ -429,7 +427,7 @@ Table::IndexChange Table::planIndex(uint32_t n, const std::string* oldRecord, co
   const PageStore store = cdxStore(size, change);
   for (const TagInfo& info : tags) {
     const TagState state = bindTag(info);
-    change.heads[info.offset] = info.header;
+    change.heads.emplace(info.offset, TreeMark(info.header));
     change.counter = std::max(change.counter, info.header.counter);
     const std::optional<std::string> newKey = keyOf(state, newRecord, n);
     const std::optional<std::string> oldKey = oldRecord ? keyOf(state, *oldRecord, n) : std::nullopt;
