@@ -32,7 +32,7 @@ void FolderWatch::run(const std::string& folder, const Scan& scan) {
   try {
     notification = std::make_unique<sys::DirectoryWatch>(folder);
   } catch (const rt::Error&) {
-    return;  // the folder cannot be watched: the watch ends without a scan
+    return;  // the folder is missing or cannot be read: the watch ends without a scan
   }
   {
     std::lock_guard hold(waitLock_);

@@ -31,8 +31,10 @@ class FolderWatch {
   FolderWatch& operator=(const FolderWatch&) = delete;
 
   // Stops a watch still running, then starts a thread on `folder`. When the
-  // folder cannot be watched (it is missing, say) the thread ends at once,
-  // without a scan. An exception inside a turn ends that turn only.
+  // folder is missing the thread ends at once, without a scan. When the kernel
+  // refuses change notification (the user's inotify instances used up) every
+  // wait runs its whole time, so the folder is scanned every kWatchWaitMs. An
+  // exception inside a turn ends that turn only.
   void start(std::string folder, Scan scan);
 
   // Asks the thread to end, wakes its wait so that the stop takes effect at once,

@@ -23,6 +23,7 @@
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 
 namespace notifier {
@@ -295,6 +296,26 @@ TEST_F(NotifierEventsTest, ChangeNotificationEndsTheWaitWithoutTheClock) {
   ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
   EXPECT_EQ(sink->seen, Seen{"WF1=1"});
   EXPECT_EQ(clock_->tickMs(), tick);
+  uninitialize(*n);
+}
+
+// The hub's folders cannot be watched (the user's inotify instances used up by
+// other programs): each watch reads its folder after every 10 seconds of the
+// clock instead, so the first scan and later changes are still reported.
+TEST_F(NotifierEventsTest, WithoutChangeNotificationEachWatchScansEveryTenSeconds) {
+  fullHub();
+  sys::ScopedFault refused(sys::Fault::RefuseWatch, hub_.path());
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  initializeForFirstScan(*n, *sink);
+  sink->seen.clear();
+
+  const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
+  sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
+  EXPECT_FALSE(pumpUntil([&] { return !sink->seen.empty(); }, 200ms)) << "no notification ends a wait";
+  endTheWait(2);
+  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  EXPECT_EQ(sink->seen, Seen{"WF1=1"});
   uninitialize(*n);
 }
 

@@ -24,6 +24,9 @@ enum class Fault {
   // Opening a file for reading fails with 70, as for a user without read
   // permission (tests run as root, whom permissions do not stop).
   RefuseRead,
+  // The kernel refuses change notification on a folder, as when the user's
+  // inotify instances are used up by other programs (DirectoryWatch).
+  RefuseWatch,
 };
 
 void addFault(Fault fault, const std::string& path);

@@ -210,6 +210,21 @@ TEST_F(ReleaseHubTest, CopiesLeftByAnInterruptedReleaseAreNotDropped) {
   EXPECT_FALSE(sys::fileExists(watched("OC77_00004.tif")));
 }
 
+// The hub's folders cannot be watched (every inotify instance of the user taken
+// by other programs): the Notifier reads the hub at intervals, so the wait still
+// sees the job end and the release delivers its PDF.
+TEST_F(ReleaseHubTest, WithoutChangeNotificationTheWaitStillEndsWithTheHubsPdf) {
+  sys::ScopedFault refused(sys::Fault::RefuseWatch, hubFolder_);
+  saveSettings(995, true);
+  addG4Pages(2);
+  serverConvertsDuringTheWait();
+  EXPECT_EQ(release_->ReleaseImages(data_.get(), std::nullopt), hubOutput());
+  user_.expectDone();
+  folvex::test::PdfFacts facts;
+  ASSERT_TRUE(folvex::test::checkStructure(sys::readFile(hubOutput()), &facts));
+  EXPECT_EQ(facts.pages, 2);
+}
+
 TEST_F(ReleaseHubTest, AfterTheWaitWithoutANameTheHubsPdfIsTheResult) {
   saveSettings(995, true);
   addG4Pages(2);

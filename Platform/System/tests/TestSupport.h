@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,16 @@ inline int runAsUnprivilegedUser(const std::function<bool()>& check) {
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// The inotify instances this process holds (each counts against its user's
+// budget, often 128 for all of that user's programs).
+inline int inotifyInstances() {
+  int n = 0;
+  std::error_code ignored;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ignored))
+    if (std::filesystem::read_symlink(fd.path(), ignored) == "anon_inode:inotify") ++n;
+  return n;
 }
 
 }  // namespace sys::test
