@@ -17,7 +17,7 @@ if(QOR_TESTS)
   # Checks the written tables through the Notifier, created by program identifier
   # as its clients do (no link to it: the platform depends on no component).
   qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck qorimaging)
-  qor_add_test(NAME folvex_hubserver_hostile_tests SOURCES tests/HubServerHostileTest.cpp LIBS folvexhub)
+  qor_add_test(NAME folvex_hubserver_hostile_tests SOURCES tests/HubServerHostileTest.cpp LIBS folvexhub qorimaging)
   qor_add_test(NAME folvex_hubserver_outcome_tests SOURCES tests/HubServerOutcomeTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubqueue_longrun_tests SOURCES tests/HubQueueLongRunTest.cpp LIBS folvexhub)
   set_tests_properties(folvex_hubqueue_longrun_tests PROPERTIES TIMEOUT 900)

@@ -1,7 +1,9 @@
 // TIFF pages, one per directory. A bilevel page of Group 4 or one-dimensional
 // Group 3 fax data keeps that data, strip by strip (CCITTFaxDecode); other
 // bilevel pages are decoded to packed bits, everything else to grey or RGB
-// samples, and compressed again for a Flate stream.
+// samples, and compressed again for a Flate stream. Bilevel rows are decoded to
+// each strip's end, and a directory chain that breaks off before its last page
+// (a file cut short) is damage: the file is refused, not taken as its first pages.
 #include <algorithm>
 #include <cstring>
 
@@ -20,10 +22,17 @@ void readResolution(TIFF* tif, PageImage* page) {
   if (r.y > 0) page->yDpi = r.y;
 }
 
+// Raises FileCorrupt, naming page `number`, for damage found decoding its rows.
+void refuseDamage(int number, const std::string& damage) {
+  if (!damage.empty()) raiseImageError(code::FileCorrupt, img::tiffPageDamage(number, damage));
+}
+
 // The fax data of a page that a PDF reader can decode as it stands, or false.
 // Each strip is coded on its own, so a page of several strips (as scanners write
-// them) keeps them as strips of its image.
-bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, PageImage* page) {
+// them) keeps them as strips of its image. The rows are decoded once, to each
+// strip's end, only to find damage a PDF reader would show as a broken page: a
+// strip cut short, a code word that is no code.
+bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, int number, PageImage* page) {
   if (compression != COMPRESSION_CCITTFAX4 && compression != COMPRESSION_CCITTFAX3) return false;
   if (TIFFIsTiled(tif)) return false;
   if (tiffField<uint16_t>(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != FILLORDER_MSB2LSB) return false;
@@ -36,6 +45,7 @@ bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, PageImage* 
     return false;
   uint64_t* counts = nullptr;
   if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts) return false;
+  refuseDamage(number, img::decodeTiffRows(tif, nullptr));
   std::vector<PageImage::Strip> data;
   uint64_t total = 0;
   for (uint32_t s = 0; s < strips; ++s) {
@@ -57,21 +67,14 @@ bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, PageImage* 
 }
 
 // A bilevel page in strips, decoded to rows of packed bits.
-bool readBilevelStrips(TIFF* tif, PageImage* page) {
+bool readBilevelStrips(TIFF* tif, int number, PageImage* page) {
   if (TIFFIsTiled(tif)) return false;
-  size_t rowBytes = (static_cast<size_t>(page->width) + 7) / 8;
+  const size_t rowBytes = (static_cast<size_t>(page->width) + 7) / 8;
+  if (TIFFScanlineSize(tif) < static_cast<tmsize_t>(rowBytes)) return false;
   std::string bits(rowBytes * page->height, '\0');
-  tmsize_t stripSize = TIFFStripSize(tif);
-  uint32_t rowsPerStrip = tiffField<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page->height));
-  if (stripSize <= 0 || rowsPerStrip == 0) return false;
-  std::string strip(static_cast<size_t>(stripSize), '\0');
-  for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
-    tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), stripSize);
-    if (got < 0) raiseImageError(code::FileCorrupt, "TIFF strip");
-    size_t offset = static_cast<size_t>(s) * rowsPerStrip * rowBytes;
-    if (offset >= bits.size()) break;
-    std::memcpy(bits.data() + offset, strip.data(), std::min(static_cast<size_t>(got), bits.size() - offset));
-  }
+  refuseDamage(number, img::decodeTiffRows(tif, [&](uint32_t y, const char* row) {
+    std::memcpy(bits.data() + static_cast<size_t>(y) * rowBytes, row, rowBytes);
+  }));
   page->filter = ImageFilter::Flate;
   page->data = deflateBytes(bits);
   return true;
@@ -100,7 +103,8 @@ void readSamples(TIFF* tif, bool gray, PageImage* page) {
   page->data = deflateBytes(samples);
 }
 
-PageImage readPage(TIFF* tif, uint64_t fileSize) {
+// Page `number` (from 1) of the file, its current directory.
+PageImage readPage(TIFF* tif, uint64_t fileSize, int number) {
   PageImage page;
   uint32_t width = 0, height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -123,11 +127,11 @@ PageImage readPage(TIFF* tif, uint64_t fileSize) {
     page.bitsPerComponent = 1;
     // Fax data decodes white runs to white whatever the photometric says; decoded
     // rows keep the file's meaning of a 0 bit.
-    if (readFaxData(tif, compression, fileSize, &page)) {
+    if (readFaxData(tif, compression, fileSize, number, &page)) {
       page.inverted = photometric == PHOTOMETRIC_MINISBLACK;
       return page;
     }
-    if (readBilevelStrips(tif, &page)) {
+    if (readBilevelStrips(tif, number, &page)) {
       page.inverted = photometric == PHOTOMETRIC_MINISWHITE;
       return page;
     }
@@ -145,10 +149,15 @@ bool readTiff(std::string_view bytes, const std::function<bool(PageImage&&)>& ta
   img::TiffBuffer file{std::string(bytes)};
   img::TiffHandle tif = img::openTiff(&file, "rm");
   if (!tif) raiseImageError(code::FileCorrupt, "TIFF header");
-  do {
-    if (!take(readPage(tif.get(), bytes.size()))) return false;
-  } while (TIFFReadDirectory(tif.get()) == 1);
-  return true;
+  for (int number = 1;; ++number) {
+    if (!take(readPage(tif.get(), bytes.size(), number))) return false;
+    switch (img::nextTiffDirectory(tif.get())) {
+      case img::TiffNext::Page: break;
+      case img::TiffNext::End: return true;
+      case img::TiffNext::Damaged:
+        raiseImageError(code::FileCorrupt, img::tiffPageDamage(number + 1, img::kTiffDirectoryDamage));
+    }
+  }
 }
 
 std::vector<PageImage> readTiff(std::string_view bytes) {

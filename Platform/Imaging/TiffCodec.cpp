@@ -1,8 +1,10 @@
 // TIFF through libtiff on bytes in memory. Bilevel pages are read row by row
-// whatever their coding and strips; 8-bit grey and RGB pages in strips strip by
-// strip; every other page through libtiff's RGBA reader, as grey when it has one
-// grey sample, else as colour. Every page's strips must be able to hold the size
-// its directory declares before any of it is decoded.
+// whatever their coding and strips, each strip to its end (one cut short is
+// damage); 8-bit grey and RGB pages in strips strip by strip; every other page
+// through libtiff's RGBA reader, as grey when it has one grey sample, else as
+// colour. Every page's strips must be able to hold the size its directory
+// declares before any of it is decoded, and a directory chain that breaks off
+// before its last page is damage.
 #include <algorithm>
 #include <cstring>
 
@@ -46,7 +48,8 @@ bool readByteStrips(TIFF* tif, bool grey, uint16_t photometric, Raster* page) {
   return true;
 }
 
-Raster readPage(TIFF* tif, uint64_t fileSize) {
+// Page `number` (from 1) of the file, its current directory.
+Raster readPage(TIFF* tif, uint64_t fileSize, int number) {
   Raster page;
   uint32_t width = 0, height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -55,9 +58,9 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
   page.width = static_cast<int32_t>(width);
   page.height = static_cast<int32_t>(height);
   applyResolution(tiffResolution(tif), &page);
-  // Before any buffer of the declared size is taken, and for fax pages too: a strip
-  // cut short with its byte count made to match is refused here as the conversion
-  // server refuses it, not decoded as far as it goes.
+  // Before any buffer of the declared size is taken, fax pages included (a strip cut
+  // far short with its byte count made to match, which decoding would find only
+  // after the page's buffer is taken).
   if (!tiffDataCanHold(tif, width, height, fileSize)) raiseBadImage("TIFF declared size beyond its data");
 
   const uint16_t bits = tiffField<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
@@ -69,14 +72,13 @@ Raster readPage(TIFF* tif, uint64_t fileSize) {
     page.pixels = Pixels::Bilevel;
     const size_t rowBytes = page.rowBytes();
     if (static_cast<size_t>(TIFFScanlineSize(tif)) < rowBytes) raiseBadImage("TIFF rows");
-    std::string row(static_cast<size_t>(TIFFScanlineSize(tif)), '\0');
     page.data.resize(rowBytes * height);
     const unsigned char flip = photometric == PHOTOMETRIC_MINISBLACK ? 0xFF : 0x00;
-    for (uint32_t y = 0; y < height; ++y) {
-      if (TIFFReadScanline(tif, row.data(), y, 0) < 0) raiseBadImage("TIFF row " + std::to_string(y));
+    const std::string damage = decodeTiffRows(tif, [&](uint32_t y, const char* row) {
       char* out = page.data.data() + static_cast<size_t>(y) * rowBytes;
       for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<char>(static_cast<unsigned char>(row[i]) ^ flip);
-    }
+    });
+    if (!damage.empty()) raiseBadImage(tiffPageDamage(number, damage));
     if (width % 8) {  // bits past the width stay white
       const auto mask = static_cast<unsigned char>(0xFF00u >> (width % 8));
       for (uint32_t y = 0; y < height; ++y) page.data[(y + 1) * rowBytes - 1] &= static_cast<char>(mask);
@@ -129,9 +131,14 @@ void forEachTiffPage(std::string_view bytes, const std::function<void(Raster&&)>
   TiffBuffer file{std::string(bytes)};
   TiffHandle tif = openTiff(&file, "rm");
   if (!tif) raiseBadImage("TIFF header");
-  do {
-    take(readPage(tif.get(), bytes.size()));
-  } while (TIFFReadDirectory(tif.get()) == 1);
+  for (int number = 1;; ++number) {
+    take(readPage(tif.get(), bytes.size(), number));
+    switch (nextTiffDirectory(tif.get())) {
+      case TiffNext::Page: break;
+      case TiffNext::End: return;
+      case TiffNext::Damaged: raiseBadImage(tiffPageDamage(number + 1, kTiffDirectoryDamage));
+    }
+  }
 }
 
 std::vector<Raster> readTiff(std::string_view bytes) {
@@ -150,7 +157,7 @@ bool isSinglePageTiffG4(std::string_view bytes) {
   return tiffField<uint16_t>(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == COMPRESSION_CCITTFAX4 &&
          tiffField<uint16_t>(t, TIFFTAG_BITSPERSAMPLE, 1) == 1 && tiffField<uint16_t>(t, TIFFTAG_SAMPLESPERPIXEL, 1) == 1 &&
          (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) && !TIFFIsTiled(t) &&
-         TIFFReadDirectory(t) == 0;
+         nextTiffDirectory(t) == TiffNext::End;
 }
 
 std::string writeTiffG4(const std::vector<Raster>& pages) {

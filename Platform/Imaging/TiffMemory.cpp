@@ -1,6 +1,8 @@
 #include "Platform/Imaging/TiffMemory.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -32,6 +34,26 @@ int closeProc(thandle_t) { return 0; }
 toff_t sizeProc(thandle_t h) { return of(h)->bytes.size(); }
 int mapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void unmapProc(thandle_t, tdata_t, toff_t) {}
+
+void noteDamage(void* buffer, const char* format, va_list args) {
+  std::string& damage = static_cast<TiffBuffer*>(buffer)->damage;
+  if (!damage.empty()) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  damage = text;
+}
+
+// Every error libtiff reports is damage, those it reads past included. Of its
+// warnings, a strip's data ending before its rows is (the fax decoders' "Premature
+// EOF"); the rest (unknown tags and the like) are not.
+int onError(TIFF*, void* buffer, const char*, const char* format, va_list args) {
+  noteDamage(buffer, format, args);
+  return 1;
+}
+int onWarning(TIFF*, void* buffer, const char*, const char* format, va_list args) {
+  if (std::strstr(format, "Premature EOF")) noteDamage(buffer, format, args);
+  return 1;
+}
 
 }  // namespace
 
@@ -80,14 +102,48 @@ bool tiffDataCanHold(TIFF* tif, int64_t width, int64_t height, uint64_t fileSize
   return data > 0 && rowBytes * height / maxExpansion(compression, rowBytes) <= static_cast<int64_t>(data);
 }
 
+std::string decodeTiffRows(TIFF* tif, const std::function<void(uint32_t y, const char* row)>& take) {
+  auto* buffer = static_cast<TiffBuffer*>(TIFFClientdata(tif));
+  buffer->damage.clear();  // what reading the directory reported is not the rows' damage
+  uint32_t height = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  const tmsize_t size = TIFFScanlineSize(tif);
+  if (size <= 0) return "rows of no size";
+  std::string row(static_cast<size_t>(size), '\0');
+  for (uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tif, row.data(), y, 0) < 0 && buffer->damage.empty()) {
+      buffer->damage = "row " + std::to_string(y) + " cannot be read";
+    }
+    if (!buffer->damage.empty()) return buffer->damage;
+    if (take) take(y, row.data());
+  }
+  return {};
+}
+
+TiffNext nextTiffDirectory(TIFF* tif) {
+  if (TIFFLastDirectory(tif)) return TiffNext::End;
+  return TIFFReadDirectory(tif) == 1 ? TiffNext::Page : TiffNext::Damaged;
+}
+
+std::string tiffPageDamage(int number, const std::string& damage) {
+  return "TIFF page " + std::to_string(number) + " is damaged: " + damage;
+}
+
 TiffHandle openTiff(TiffBuffer* buffer, const char* mode) {
+  // What libtiff says before a handle exists, or through its older calls, goes nowhere.
   static std::once_flag once;
   std::call_once(once, [] {
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
   });
-  return TiffHandle(TIFFClientOpen("memory", mode, buffer, readProc, writeProc, seekProc, closeProc, sizeProc,
-                                   mapProc, unmapProc));
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, onError, buffer);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, buffer);
+  TiffHandle tif(TIFFClientOpenExt("memory", mode, buffer, readProc, writeProc, seekProc, closeProc, sizeProc,
+                                   mapProc, unmapProc, options));
+  TIFFOpenOptionsFree(options);
+  return tif;
 }
 
 }  // namespace img

@@ -4,6 +4,7 @@
 
 #include <tiffio.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,9 +13,12 @@
 namespace img {
 
 // The bytes of a TIFF file and the position libtiff works at; writes grow them.
+// `damage` keeps the first damage libtiff reported while reading them (see
+// decodeTiffRows).
 struct TiffBuffer {
   std::string bytes;
   toff_t pos = 0;
+  std::string damage{};
 };
 
 struct TiffCloser {
@@ -43,9 +47,28 @@ TiffResolution tiffResolution(TIFF* tif);
 // Width and height must be within kMaxPixels (checkSize).
 bool tiffDataCanHold(TIFF* tif, int64_t width, int64_t height, uint64_t fileSize);
 
+// Decodes the current directory's rows top to bottom, each strip to its end, and
+// hands each row (TIFFScanlineSize bytes) to `take` when one is given. Returns the
+// damage found on the way, empty when every row decoded whole: a row that cannot be
+// read, or what libtiff reports and then reads past (a fax code word that is no
+// code; a strip whose data ends before its rows, which libtiff only warns about and
+// fills in white). The directory must be in strips, not tiles.
+std::string decodeTiffRows(TIFF* tif, const std::function<void(uint32_t y, const char* row)>& take);
+
+// Moves to the next directory (page) of the file. A next directory that cannot be
+// read is damage, not the end of the pages: its offset beyond the file's end (a file
+// cut short, or written before its last page reached the disk) or a chain that
+// loops back.
+enum class TiffNext { Page, End, Damaged };
+TiffNext nextTiffDirectory(TIFF* tif);
+inline constexpr const char* kTiffDirectoryDamage = "its directory lies beyond the file's end or cannot be read";
+
+// The words by which a reader refuses page `number` (from 1) of a file for `damage`.
+std::string tiffPageDamage(int number, const std::string& damage);
+
 // Opens `buffer` with libtiff ("r" or "w" mode), null when libtiff refuses it.
-// The buffer must outlive the handle. libtiff's messages to stderr are silenced:
-// the callers report failures themselves.
+// The buffer must outlive the handle. libtiff's messages go to the buffer's
+// `damage`, not to stderr: the callers report failures themselves.
 TiffHandle openTiff(TiffBuffer* buffer, const char* mode);
 
 }  // namespace img

@@ -319,6 +319,8 @@ class Renumbered {
   }
 
   // A value as PDF text; references to the part's objects carry their new numbers.
+  // An object of its own that holds a plain value (a stream's length, as many
+  // writers keep it) is written as that value, not as a reference to itself.
   std::string text(QPDFObjectHandle value, bool top) const {
     if (!top && value.isIndirect()) return reference(value);
     if (value.isDictionary()) return dictionary(value, {}, false);
@@ -327,7 +329,7 @@ class Renumbered {
       for (QPDFObjectHandle& item : value.getArrayAsVector()) s += " " + text(item, false);
       return s + " ]";
     }
-    return value.unparse();
+    return top ? value.unparseResolved() : value.unparse();
   }
 
   // A dictionary with some keys' values replaced (or added) as given.

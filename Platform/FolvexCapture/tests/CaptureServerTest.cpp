@@ -8,6 +8,7 @@
 #include "Platform/FolvexCapture/ServerCodes.h"
 #include "Platform/FolvexCapture/ServerFaults.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Imaging/tests/DamagedTiff.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
@@ -202,6 +203,12 @@ TEST_F(CaptureServerTest, ProcessFileReportsMissingDamagedAndUnknownFiles) {
   EXPECT_EQ(callByRef("ProcessFile", "missing.tif"), code::FileNotFound);
   EXPECT_EQ(callByRef("ProcessFile", "notes.txt"), code::BadFileType);
   EXPECT_EQ(callByRef("ProcessFile", "broken.jpg"), code::FileCorrupt);
+  // TIFF files cut short: five pages whose directory chain runs past the end, a
+  // Group 4 strip cut to a third. No page of either is taken.
+  sys::writeFile(sys::joinPath(in_, "half.tif"), img::test::fivePagesCutTo(0.5));
+  sys::writeFile(sys::joinPath(in_, "third.tif"), img::test::letterPageCutToAThird());
+  EXPECT_EQ(callByRef("ProcessFile", "half.tif"), 9065);
+  EXPECT_EQ(callByRef("ProcessFile", "third.tif"), 9065);
   EXPECT_EQ(call("FinishDoc"), code::NoImage);  // failed files added no page
 }
 

@@ -24,6 +24,7 @@
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/FolvexCapture/HubQueue.h"
 #include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/Imaging/tests/DamagedTiff.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -534,6 +535,37 @@ TEST_F(HubServerHostileTest, ADropBeyondTheBoundsOfOneDocumentIsRefusedBeforeDec
     EXPECT_EQ(finished()[c.doc], c.status);
     EXPECT_EQ(events(c.doc), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
     EXPECT_EQ(sys::fileExists(output(c.doc)), c.error.empty());
+  }
+}
+
+// Files cut short, as a client that wrote its marker before the last bytes of a
+// page reached the disk leaves them: a multi-page TIFF whose directory chain runs
+// past its end, a Group 4 strip cut to a third. The job ends with errors naming
+// the file and its page, and no PDF of the pages before the cut.
+TEST_F(HubServerHostileTest, ATiffCutShortEndsItsJobWithErrorsNamingTheFileAndPage) {
+  struct Case {
+    std::string doc;
+    std::string file;
+    std::string error;  // its beginning
+  };
+  const std::vector<Case> cases = {
+      {"OC1", img::test::fivePagesCutTo(0.5),
+       "Image OC1_00001.jpg: The image file is damaged or cannot be decoded. (TIFF page 3 is damaged: its "
+       "directory lies beyond the file's end or cannot be read)"},
+      {"OC2", img::test::letterPageCutToAThird(),
+       "Image OC2_00001.jpg: The image file is damaged or cannot be decoded. (TIFF page 1 is damaged: Premature EOF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    ticket(c.doc);
+    put(c.doc + "_00001.jpg", c.file);  // a page's kind is told by its bytes
+    marker(c.doc);
+    EXPECT_EQ(server_->runOnce(), 1);
+    EXPECT_EQ(finished()[c.doc], 508);
+    const std::vector<std::string> said = events(c.doc);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].substr(0, c.error.size()), c.error);
+    EXPECT_FALSE(sys::fileExists(output(c.doc)));
   }
 }
 

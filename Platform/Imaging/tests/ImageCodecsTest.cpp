@@ -9,6 +9,7 @@
 #include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/Imaging/TiffMemory.h"
+#include "Platform/Imaging/tests/DamagedTiff.h"
 #include "Platform/Imaging/tests/HandMadeTiff.h"
 #include "Platform/Runtime/Error.h"
 
@@ -302,33 +303,78 @@ TEST(ImageCodecsTest, PagesAndPixelsAreCountedFromTheHeadersBeforeAnyPageIsDecod
   EXPECT_EQ(readImage(threePages).size(), 3u);
 }
 
-// A Group 4 strip cut short with its byte count made to match: libtiff decodes it
-// as far as it goes, so the declared size against the data is what refuses it, by
-// the rule the conversion server reads it with at release.
-TEST(ImageCodecsTest, AGroupFourStripCutShortIsRefusedAsTheConversionServerRefusesIt) {
-  const std::string strip = test::blankGroup4(2200);
+// What a reader raised: its number and description; none when it raised nothing.
+std::pair<int, std::string> raised(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::Error& e) {
+    return {e.number(), e.description()};
+  }
+  return {0, ""};
+}
+
+// A Group 4 strip cut short with its byte count made to match, as the runner's
+// import and the conversion (both engines' reader) take it. Cut far short, the
+// declared size against the data refuses it before any buffer is taken; a letter
+// page cut to a third holds more than a blank page of its rows needs, and decoding
+// the strip to its end finds where it breaks off (libtiff only warns of that).
+// A blank page whose data codes every row but lacks the end-of-block mark is whole.
+TEST(ImageCodecsTest, AGroupFourStripCutShortIsRefusedByTheImportAndTheConversion) {
+  const std::string blank = test::blankGroup4(2200);
+  auto blankCut = [&](size_t keep) { return test::sharedStripTiff(1, 1728, 2200, 4, blank.substr(0, keep)); };
   struct Case {
     const char* what;
-    size_t keep;  // bytes of the strip kept
-    bool refused;
+    std::string tiff;
+    std::string why;  // the import's words (a prefix); empty: read whole
   } cases[] = {
-      {"whole", strip.size(), false},
-      {"cut to the least a page of 2200 rows can code in", 275, false},
-      {"cut below it", 274, true},
-      {"cut to 10 bytes", 10, true},
+      {"blank whole", blankCut(blank.size()), ""},
+      {"blank cut to the least a page of 2200 rows can code in", blankCut(275), ""},
+      {"blank cut below it", blankCut(274), "The image cannot be read: TIFF declared size beyond its data"},
+      {"blank cut to 10 bytes", blankCut(10), "The image cannot be read: TIFF declared size beyond its data"},
+      {"letter page whole", writeTiffG4({test::letterPage()}), ""},
+      {"letter page cut to a third", test::letterPageCutToAThird(),
+       "The image cannot be read: TIFF page 1 is damaged: Premature EOF at line "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string tiff = test::sharedStripTiff(1, 1728, 2200, 4, strip.substr(0, c.keep));
-    int released = 0;
-    try {
-      folvex::readPageImages(tiff);
-    } catch (const rt::Error& e) {
-      released = e.number();
+    const auto [number, why] = raised([&] { forEachPage(c.tiff, [](Raster&&) {}); });
+    EXPECT_EQ(number, c.why.empty() ? 0 : 5);
+    EXPECT_EQ(why.substr(0, c.why.size()), c.why);
+    const auto [code, text] = raised([&] { folvex::readPageImages(c.tiff); });
+    EXPECT_EQ(code, c.why.empty() ? 0 : 9065);
+    if (c.why.find("page 1") != std::string::npos) {
+      EXPECT_NE(text.find("(TIFF page 1 is damaged: Premature EOF at line "), std::string::npos) << text;
     }
-    EXPECT_EQ(released != 0, c.refused);
-    EXPECT_EQ(raisedNumber([&] { readImage(tiff); }), c.refused ? rt::err::InvalidCall : 0);
-    EXPECT_EQ(raisedNumber([&] { tallyPages(tiff); }), 0) << "the tally reads no strip";
+    EXPECT_EQ(raisedNumber([&] { tallyPages(c.tiff); }), 0) << "the tally reads no strip";
+  }
+}
+
+// A multi-page TIFF cut short: the directory before the cut names a next one past
+// the file's end. The pages before it are not the file: import and conversion
+// refuse it, naming the first page they cannot read.
+TEST(ImageCodecsTest, AMultiPageTiffCutShortIsRefusedNotTakenAsItsFirstPages) {
+  struct Case {
+    double keep;
+    std::string why;  // empty: read whole
+  } cases[] = {
+      {1.0, ""},
+      {0.5, "TIFF page 3 is damaged: its directory lies beyond the file's end or cannot be read"},
+      {1.0 / 3, "TIFF page 2 is damaged: its directory lies beyond the file's end or cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep);
+    const std::string tiff = test::fivePagesCutTo(c.keep);
+    int pages = 0;
+    const auto [number, why] = raised([&] { forEachPage(tiff, [&](Raster&&) { ++pages; }); });
+    EXPECT_EQ(number, c.why.empty() ? 0 : 5);
+    EXPECT_EQ(why, c.why.empty() ? "" : "The image cannot be read: " + c.why);
+    if (c.why.empty()) {
+      EXPECT_EQ(pages, 5);
+    }
+    const auto [code, text] = raised([&] { folvex::readPageImages(tiff); });
+    EXPECT_EQ(code, c.why.empty() ? 0 : 9065);
+    EXPECT_EQ(text, c.why.empty() ? "" : "The image file is damaged or cannot be decoded. (" + c.why + ")");
+    EXPECT_EQ(isSinglePageTiffG4(tiff), false);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Platform/FolvexCapture/PdfWriter.h"
+#include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
 #include "Platform/Stitch/tests/TinyPdf.h"
 #include "Platform/System/Faults.h"
@@ -80,6 +81,16 @@ std::string imagePdf(const std::vector<int>& bands, bool noisy = false) {
     writer.addPage(std::move(image));
   }
   return writer.build();
+}
+
+// A part of one page `width` wide whose content stream's /Length is an object of
+// its own, as tiff2pdf and many other writers keep it.
+std::string lengthObjectPdf(int width) {
+  const std::string content = "0.5 g 10 20 40 30 re f";
+  return test::pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /MediaBox [0 0 " + std::to_string(width) +
+                          " 100] /Resources << >> >>",
+                      "<< /Length 5 0 R >>\nstream\n" + content + "\nendstream", std::to_string(content.size())});
 }
 
 folvex::test::Raster rendered(const std::string& path, int page) {
@@ -247,6 +258,89 @@ TEST_F(PdfMergeTest, ADamagedPartIsRefusedAndTheFirstPartStaysAsItWas) {
     EXPECT_EQ(sys::readFile(at("b.pdf")), c.second);
   }
   EXPECT_EQ(sys::listFolder(dir).size(), 4u);  // no scratch file left
+}
+
+// Sound parts as other writers make them merge as first part and as second: the
+// pages of both follow each other and the moved page's content is whole.
+TEST_F(PdfMergeTest, SoundPartsOfOtherWritersMergeInEitherPlace) {
+  struct Case {
+    const char* what;
+    std::string part;
+    std::vector<int> widths;
+    std::string moved = "";  // what the update holds of the part as second part
+  } cases[] = {
+      // The moved content stream keeps its data, its length written out.
+      {"a stream length in an object of its own", lengthObjectPdf(250), {250},
+       "<< /Length 22 >>\nstream\n0.5 g 10 20 40 30 re f\nendstream"},
+      {"a cross-reference stream", test::withXrefStream(test::tinyObjects({260, 261})), {260, 261}},
+      {"an incremental update", test::withUpdate(test::tinyPdf({270, 271}), 4,
+                                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 272 100] >>"),
+       {270, 272}},
+  };
+  const std::string other = test::tinyPdf({101});
+  for (const Case& c : cases) {
+    for (const bool partFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (partFirst ? ", first" : ", second"));
+      put("a.pdf", partFirst ? c.part : other);
+      put("b.pdf", partFirst ? other : c.part);
+      const MergeOutcome outcome = appendPdf(at("a.pdf"), at("b.pdf"));
+      ASSERT_EQ(static_cast<int>(outcome.result), 0) << outcome.note;
+      std::vector<int> widths = partFirst ? c.widths : std::vector<int>{101};
+      for (int w : partFirst ? std::vector<int>{101} : c.widths) widths.push_back(w);
+      EXPECT_EQ(test::pageWidths(at("a.pdf")), widths);
+      if (!partFirst) {
+        EXPECT_NE(sys::readFile(at("a.pdf")).find(c.moved, other.size()), std::string::npos);
+      }
+    }
+  }
+}
+
+// Parts other programs wrote: tiff2pdf (its stream lengths objects of their own)
+// and qpdf with object streams (so ending in a cross-reference stream). Either
+// place, the merged document passes the outside checker and its pages render as
+// the parts' pages.
+TEST_F(PdfMergeTest, PartsWrittenByOtherProgramsMergeInEitherPlace) {
+  FOLVEX_REQUIRE_TOOL("qpdf");
+  FOLVEX_REQUIRE_TOOL("tiff2pdf");
+  FOLVEX_REQUIRE_TOOL("pdftoppm");
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  const std::string partsDir = sys::joinPath(dir, "parts");
+  sys::createFolders(partsDir);
+  const std::string tiff = sys::joinPath(partsDir, "pages.tif");
+  sys::writeFile(tiff, folvex::samples::tiff(2, folvex::samples::TiffCoding::Group4));
+  const std::string byTiff2pdf = sys::joinPath(partsDir, "tiff2pdf.pdf");
+  ASSERT_EQ(folvex::test::runTool({"tiff2pdf", "-o", byTiff2pdf, tiff}).exitCode, 0);
+  ASSERT_NE(sys::readFile(byTiff2pdf).find("/Length 6 0 R"), std::string::npos);
+  const std::string plain = sys::joinPath(partsDir, "plain.pdf");
+  sys::writeFile(plain, drawnPdf({110}));
+  const std::string byQpdf = sys::joinPath(partsDir, "objstm.pdf");
+  ASSERT_EQ(folvex::test::runTool({"qpdf", "--object-streams=generate", plain, byQpdf}).exitCode, 0);
+  const std::string other = sys::joinPath(partsDir, "other.pdf");
+  sys::writeFile(other, drawnPdf({10, 60}));
+
+  for (const auto& [part, pages] : {std::pair{byTiff2pdf, 2}, std::pair{byQpdf, 1}}) {
+    for (const bool partFirst : {true, false}) {
+      SCOPED_TRACE(part + (partFirst ? ", first" : ", second"));
+      const std::vector<std::pair<std::string, int>> parts = {{part, pages}, {other, 2}};
+      const auto& [firstPath, firstPages] = parts[partFirst ? 0 : 1];
+      const auto& [secondPath, secondPages] = parts[partFirst ? 1 : 0];
+      put("a.pdf", sys::readFile(firstPath));
+      put("b.pdf", sys::readFile(secondPath));
+      const MergeOutcome outcome = appendPdf(at("a.pdf"), at("b.pdf"));
+      ASSERT_EQ(static_cast<int>(outcome.result), 0) << outcome.note;
+      EXPECT_TRUE(folvex::test::qpdfAccepts(at("a.pdf")));
+      ASSERT_EQ(folvex::test::pdfInfo(at("a.pdf"))["Pages"], std::to_string(firstPages + secondPages));
+      for (int p = 1; p <= firstPages + secondPages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        const folvex::test::Raster want =
+            p <= firstPages ? rendered(firstPath, p) : rendered(secondPath, p - firstPages);
+        const folvex::test::Raster got = rendered(at("a.pdf"), p);
+        ASSERT_GT(want.width, 0);
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_TRUE(got.gray == want.gray);
+      }
+    }
+  }
 }
 
 // Parts of every kind the merge meets, joined in the back end's pairwise rounds:

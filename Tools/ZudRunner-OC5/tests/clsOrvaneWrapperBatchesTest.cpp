@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Imaging/tests/DamagedTiff.h"
 #include "Platform/Imaging/tests/HandMadeTiff.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
@@ -145,6 +146,7 @@ TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
+    std::string why = "";  // the beginning of the reason given, where it is checked
   };
   const Case cases[] = {
       {"a huge sparse file", [&] { sys::writeFile(bad, sampleA_); std::filesystem::resize_file(bad, 3ll << 30); }},
@@ -153,6 +155,12 @@ TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
       // match: the conversion server refuses it at release.
       {"a Group 4 strip cut short",
        [&] { sys::writeFile(bad, img::test::sharedStripTiff(1, 1728, 2200, 4, img::test::blankGroup4(2200).substr(0, 100))); }},
+      // Five pages whose directory chain runs past the file's end; a letter page whose
+      // strip holds more than its rows would need blank, cut to a third.
+      {"a multi-page TIFF cut in half", [&] { sys::writeFile(bad, img::test::fivePagesCutTo(0.5)); },
+       "The image cannot be read: TIFF page 3 is damaged: its directory lies beyond the file's end or cannot be read"},
+      {"a Group 4 letter page cut to a third", [&] { sys::writeFile(bad, img::test::letterPageCutToAThird()); },
+       "The image cannot be read: TIFF page 1 is damaged: Premature EOF"},
       {"no image at all", [&] { sys::writeFile(bad, "sample e"); }},
       {"a link to a sample", [&] { std::filesystem::create_symlink(samples_ + "/c.tif", bad); }},
   };
@@ -162,7 +170,7 @@ TEST_F(WrapperTest, ASampleThatIsNoReadablePageImageIsRefusedByName) {
     const Raised r = raisedError([&] { w->CreateNewScanBatch(1, 4); });
     EXPECT_EQ(r.number, -1);
     EXPECT_EQ(r.source, "CreateNewScanBatch");
-    EXPECT_EQ(r.description.rfind("The sample file e.tif is not a page image that can be imported: ", 0), 0u)
+    EXPECT_EQ(r.description.rfind("The sample file e.tif is not a page image that can be imported: " + c.why, 0), 0u)
         << r.description;
     EXPECT_EQ(batchCount(), 0);
     sys::deleteFile(bad);
