@@ -445,7 +445,21 @@ class Table {
     std::vector<uint64_t> keptSum;  // bytes kept of each run
     std::exception_ptr error;
   };
-  std::vector<std::string> aheadBuffers_;  // each part's reads, reused by each round
+  // A part's reads, reused by each round; grown without being cleared, as only
+  // what a read writes is looked at.
+  struct ReadBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    char* hold(size_t n) {
+      if (size < n) {
+        bytes.reset();  // before the new one, so that the two are never held at once
+        bytes.reset(new char[n]);
+        size = n;
+      }
+      return bytes.get();
+    }
+  };
+  std::vector<ReadBuffer> aheadBuffers_;
   // A round that may take all of a table's records reads every record, in file
   // order, on threads of their own while the walk reads the tag; see TableAhead.cpp.
   struct WholeRead;
