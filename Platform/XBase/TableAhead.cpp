@@ -4,7 +4,6 @@
 #include "Platform/XBase/Table.h"
 
 #include <sched.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "Platform/XBase/BlankTail.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/FreshMemory.h"
 #include "Platform/XBase/ShortCopy.h"
 
 namespace xb {
@@ -51,16 +51,6 @@ constexpr size_t kKeepThreadsFrom = 8 * 1024 * 1024;
 constexpr size_t kNumbersAheadFrom = 4096;
 constexpr size_t kNumbersAheadBytes = 2 * 1024 * 1024;
 constexpr size_t kNumbersPrefetch = 32;
-
-// Asks for the memory at `at` to be held in large pages where it can: a round
-// fills megabytes of fresh memory, and a fault for each small page costs more than
-// the copy that causes it (a hint only; nothing changes where it is not taken).
-void adviseLargePages(char* at, size_t bytes) {
-  constexpr uintptr_t kLarge = 2 * 1024 * 1024;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(at) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(at) + bytes) & ~(kLarge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
 
 size_t keepThreads(size_t bytes) {
   if (bytes < kKeepThreadsFrom) return 1;
@@ -212,8 +202,8 @@ void Table::reserveAhead(size_t bytes) {
   Ahead& a = ahead_;
   if (a.capacity >= bytes) return;
   a.bytes.reset();  // before the new one, so that the two are never held at once
-  a.bytes.reset(new char[bytes]);  // not cleared: only what is written is read
-  adviseLargePages(a.bytes.get(), bytes);
+  a.bytes = freshArray<char>(bytes);
+  if (!a.bytes) throw std::bad_alloc();
   a.capacity = bytes;
 }
 
@@ -576,7 +566,7 @@ void Table::startNumbersAhead() {
   auto n = std::make_unique<NumbersAhead>();
   n->columns = columns;
   n->entries = std::min(a.shown, kNumbersAheadBytes / sizeof(double) / columns);
-  n->values.reset(new (std::nothrow) double[n->entries * columns]);
+  n->values = freshArray<double>(n->entries * columns);
   if (!n->values) return;  // the walk reads each number itself
   // The thread reads the round's bytes and places, which stay as they are until
   // the next round or a reset, and both stop it first.
