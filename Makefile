@@ -41,6 +41,8 @@ screenshots:
 # benchmark whose tool is missing says so on its line, and a bench that is not
 # built or fails says so here, and the others still run; then make fails.
 # (Keep-going goes to the build tool after "--": cmake --build has no -k.)
+# The runs take about ten minutes once built: the Notifier's three rates run 60 s
+# each, and xbase_write_bench's 100,000 appends on both sides about three minutes.
 BENCHES = stitch_bench release_bench hub_backlog_bench activedoc_bench xbase_bench xbase_write_bench notifier_load_bench
 bench:
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF -DQOR_BENCHMARKS=ON

@@ -2,14 +2,14 @@
 // (forked, each owning a quarter of 100 workflows) rewrite state tables as the
 // hub server does (its lock file, the table, the flush), at a paced rate, while a
 // client's thread takes the notifier's WorkflowStatusChanged events. Measured per
-// rate: the latency from a write to the event that carries its status on the
-// client's thread (p50, p99, max), events delivered beside changes made, changes
-// lost (not followed by any event that carries them or a later status), and
-// whether each workflow's last status arrived. Beside it, in the same run, the
-// floor: a bare directory notification (inotify) reaching a thread that waits
-// for it, at the same rate.
+// rate, for 60 s so that the tail shows: per change, the latency from the end of
+// its write to the first event on the client's thread that carries its status or
+// a later one of its workflow (p50, p99, max); events delivered beside changes
+// made, changes lost (followed by no such event), and whether each workflow's
+// last status arrived. Beside it, in the same run, the floor: a bare directory
+// notification (inotify) reaching a thread that waits for it, at the same rate.
 //
-//   notifier_load_bench                      the three rates (76, 500, 1540 a second)
+//   notifier_load_bench                      the three rates (76, 500, 1500 a second)
 //   notifier_load_bench <changes/s> <seconds>  one rate, for profiling
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -42,7 +42,8 @@ namespace {
 using Steady = std::chrono::steady_clock;
 constexpr int kWriters = 4;
 constexpr int kWorkflows = 100;
-constexpr int kMaxWritesPerWorkflow = 1024;
+constexpr int kSeconds = 60;
+constexpr int kFloorSeconds = 10;
 // How long the client waits, after the writers ended, for every last status: a
 // notification the watch missed is caught by its next timed turn (10 s).
 constexpr auto kSettleBound = std::chrono::seconds(15);
@@ -59,8 +60,9 @@ std::string workflowName(int i) {
 // before it (the hub starts every workflow at 2).
 int32_t pipeStatusOfWrite(int k) { return 1 + (k + 2) % 4; }
 
-// What the writers publish, in memory shared with the client: per workflow, each
-// write's status and when it began and ended (steady clock, shared by processes).
+// What the writers publish, in memory shared with the client: per workflow, how
+// many writes began and ended, and when each began and ended (steady clock,
+// shared by processes); a write's status follows from its number.
 struct WriteEntry {
   int64_t beganNs;
   int64_t doneNs;
@@ -69,7 +71,34 @@ struct WorkflowWrites {
   std::atomic<int32_t> begun;
   std::atomic<int32_t> done;
   std::atomic<int32_t> failed;
-  WriteEntry entries[kMaxWritesPerWorkflow];
+};
+class SharedWrites {
+ public:
+  // Room for `perWorkflow` writes of each workflow.
+  explicit SharedWrites(int perWorkflow)
+      : perWorkflow_(perWorkflow),
+        bytes_(sizeof(WorkflowWrites) * kWorkflows + sizeof(WriteEntry) * kWorkflows * static_cast<size_t>(perWorkflow)) {
+    void* shared = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+      std::perror("notifier_load_bench: shared memory");
+      std::exit(1);
+    }
+    workflows_ = new (shared) WorkflowWrites[kWorkflows]();
+    entries_ = reinterpret_cast<WriteEntry*>(static_cast<char*>(shared) + sizeof(WorkflowWrites) * kWorkflows);
+  }
+  ~SharedWrites() { ::munmap(workflows_, bytes_); }
+  SharedWrites(const SharedWrites&) = delete;
+  SharedWrites& operator=(const SharedWrites&) = delete;
+
+  int perWorkflow() const { return perWorkflow_; }
+  WorkflowWrites& operator[](int wf) const { return workflows_[wf]; }
+  WriteEntry& entry(int wf, int k) const { return entries_[static_cast<size_t>(wf) * static_cast<size_t>(perWorkflow_) + static_cast<size_t>(k)]; }
+
+ private:
+  int perWorkflow_;
+  size_t bytes_;
+  WorkflowWrites* workflows_;
+  WriteEntry* entries_;
 };
 
 struct LoadResult {
@@ -84,7 +113,7 @@ struct LoadResult {
 
 // A writer: its workflows in turn, one write every `intervalNs` from the go.
 [[noreturn]] void writeInChild(const std::string& hub, int writer, int64_t intervalNs, int64_t durationNs,
-                               WorkflowWrites* writes, int goFd) {
+                               const SharedWrites& writes, int goFd) {
   char c;
   if (::read(goFd, &c, 1) != 1) ::_exit(2);
   const folvex::hub::HubPaths paths(hub);
@@ -98,25 +127,27 @@ struct LoadResult {
     const int wf = writer + kWriters * static_cast<int>(n % (kWorkflows / kWriters));
     WorkflowWrites& w = writes[wf];
     const int k = w.begun.load();
-    if (k >= kMaxWritesPerWorkflow) break;
-    w.entries[k].beganNs = nowNs();
+    if (k >= writes.perWorkflow()) break;
+    writes.entry(wf, k).beganNs = nowNs();
     w.begun.store(k + 1, std::memory_order_release);
     try {
       folvex::hub::setPipeStatus(paths, workflowName(wf), pipeStatusOfWrite(k));
     } catch (...) {
       w.failed.fetch_add(1);
     }
-    w.entries[k].doneNs = nowNs();
+    writes.entry(wf, k).doneNs = nowNs();
     w.done.store(k + 1, std::memory_order_release);
   }
   ::_exit(0);
 }
 
 // The client's sink: matches each event to the latest write of its workflow
-// that carries its status, on the client's thread.
+// that carries its status, on the client's thread. The first event that carries
+// a write or a later one of its workflow delivers that write: its latency runs
+// from the end of the write (from its start when it has not ended yet).
 class LoadSink : public notifier::_ICaptureNotifierEvents {
  public:
-  explicit LoadSink(WorkflowWrites* writes) : writes_(writes), latest_(kWorkflows, -2), initial_(0) {}
+  explicit LoadSink(const SharedWrites& writes) : writes_(writes), latest_(kWorkflows, -2), initial_(0) {}
 
   void WorkflowStatusChanged(const std::string& workflow, int32_t status) override {
     const int64_t at = nowNs();
@@ -142,8 +173,10 @@ class LoadSink : public notifier::_ICaptureNotifierEvents {
       ++unmatched;
       return;
     }
-    const int64_t from = match < done ? w.entries[match].doneNs : w.entries[match].beganNs;
-    latencyMs.push_back(static_cast<double>(at - from) / 1e6);
+    for (int k = latest_[wf] + 1; k <= match; ++k) {
+      const WriteEntry& e = writes_.entry(wf, k);
+      latencyMs.push_back(static_cast<double>(at - (k < done ? e.doneNs : e.beganNs)) / 1e6);
+    }
     latest_[wf] = std::max(latest_[wf], match);
   }
 
@@ -153,10 +186,10 @@ class LoadSink : public notifier::_ICaptureNotifierEvents {
   bool measuring = false;
   int events = 0;
   int unmatched = 0;
-  std::vector<double> latencyMs;
+  std::vector<double> latencyMs;  // one a change delivered
 
  private:
-  WorkflowWrites* writes_;
+  const SharedWrites& writes_;
   std::vector<int> latest_;  // the latest write an event carried (-1: the hub's first status)
   int initial_;
 };
@@ -174,13 +207,8 @@ LoadResult runLoad(int changesPerSecond, int seconds) {
     folvex::hub::createWorkflow(paths, {wf, sys::joinPath(hub, "IN_" + wf), sys::joinPath(hub, "OUT_" + wf)}, "bench");
   }
 
-  void* shared = ::mmap(nullptr, sizeof(WorkflowWrites) * kWorkflows, PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) {
-    std::perror("notifier_load_bench: shared memory");
-    std::exit(1);
-  }
-  auto* writes = new (shared) WorkflowWrites[kWorkflows]();
+  // Each workflow's share of the changes, with room to spare for writers that run late.
+  const SharedWrites writes(static_cast<int>(int64_t{changesPerSecond} * seconds / kWorkflows) + 16);
 
   // The writers are forked while this process has no thread of its own yet.
   int go[2];
@@ -252,7 +280,6 @@ LoadResult runLoad(int changesPerSecond, int seconds) {
     result.unmatched = sink->unmatched;
     result.latencyMs = std::move(sink->latencyMs);
   }
-  ::munmap(shared, sizeof(WorkflowWrites) * kWorkflows);
   std::filesystem::remove_all(hub);
   return result;
 }
@@ -330,7 +357,8 @@ std::string latencies(const std::vector<double>& ms) {
 void measure(int changesPerSecond, int seconds) {
   const LoadResult r = runLoad(changesPerSecond, seconds);
   std::printf(
-      "notifier load (%d writer processes, %d workflows, %d changes/s for %d s): event latency %s; %d events "
+      "notifier load (%d writer processes, %d workflows, %d changes/s for %d s): latency per change, from its write "
+      "to the first event carrying its status or a later one, %s; %d events "
       "delivered for %d changes, %d lost, last status of %d/%d workflows delivered",
       kWriters, kWorkflows, changesPerSecond, seconds, latencies(r.latencyMs).c_str(), r.events, r.changes, r.lost,
       r.lastDelivered, kWorkflows);
@@ -339,7 +367,7 @@ void measure(int changesPerSecond, int seconds) {
   std::printf("; load average %s\n", loadAverage().c_str());
   std::fflush(stdout);
 
-  const std::vector<double> floor = runFloor(changesPerSecond, std::min(seconds, 4));
+  const std::vector<double> floor = runFloor(changesPerSecond, std::min(seconds, kFloorSeconds));
   std::printf(
       "notifier load floor (bare directory notification: inotify event to a waiting thread, %zu writes at %d/s): "
       "latency %s; load average %s\n",
@@ -354,8 +382,8 @@ int main(int argc, char** argv) {
     measure(std::atoi(argv[1]), std::atoi(argv[2]));
     return 0;
   }
-  measure(76, 5);
-  measure(500, 10);
-  measure(1540, 5);
+  measure(76, kSeconds);
+  measure(500, kSeconds);
+  measure(1500, kSeconds);
   return 0;
 }

@@ -33,6 +33,7 @@
 #include "Platform/XBase/Expression.h"
 #include "Platform/XBase/FileIo.h"
 #include "Platform/XBase/FptFormat.h"
+#include "Platform/XBase/FreshMemory.h"
 #include "Platform/XBase/IndexKey.h"
 #include "Platform/XBase/Locks.h"
 #include "Platform/XBase/TagCursor.h"
@@ -388,7 +389,7 @@ class Table {
   // round takes one processor, and reading numbers is much of what it does.
   struct NumbersAhead {
     size_t columns = 0, entries = 0;
-    std::unique_ptr<double[]> values;  // entry by column; NaN: the walk reads it itself
+    FreshArray<double> values;  // entry by column; NaN: the walk reads it itself
     // Entries from here on have their values written; on a line of its own, as the
     // thread writes it often.
     alignas(64) std::atomic<size_t> readyFrom{SIZE_MAX};
@@ -404,7 +405,7 @@ class Table {
     std::string keys;               // their keys, keyLength bytes each
     size_t shown = 0;               // entries of this round to show; the rest lead the next
     std::vector<uint32_t> at;       // where each entry's runs lie in bytes; kNotRead: not in the file
-    std::unique_ptr<char[]> bytes;  // each entry's runs, each as its kept length (2 bytes) and bytes
+    FreshArray<char> bytes;         // each entry's runs, each as its kept length (2 bytes) and bytes
     size_t capacity = 0;            // of bytes
     // The parts held as runs of a record: a field each, or the deletion mark;
     // `field` names the field.
@@ -445,7 +446,21 @@ class Table {
     std::vector<uint64_t> keptSum;  // bytes kept of each run
     std::exception_ptr error;
   };
-  std::vector<std::string> aheadBuffers_;  // each part's reads, reused by each round
+  // A part's reads, reused by each round; grown without being cleared, as only
+  // what a read writes is looked at.
+  struct ReadBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    char* hold(size_t n) {
+      if (size < n) {
+        bytes.reset();  // before the new one, so that the two are never held at once
+        bytes.reset(new char[n]);
+        size = n;
+      }
+      return bytes.get();
+    }
+  };
+  std::vector<ReadBuffer> aheadBuffers_;
   // A round that may take all of a table's records reads every record, in file
   // order, on threads of their own while the walk reads the tag; see TableAhead.cpp.
   struct WholeRead;

@@ -16,6 +16,7 @@
 #include "Platform/XBase/BlankTail.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/FieldCodec.h"
+#include "Platform/XBase/FreshMemory.h"
 #include "Platform/XBase/ShortCopy.h"
 
 namespace xb {
@@ -33,6 +34,10 @@ constexpr size_t kFirstRound = 64;
 constexpr size_t kRestartRound = 4;
 constexpr size_t kAheadRead = 512 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
+// A read of a whole table goes in chunks of this size, as cat reads a file: each
+// worker's buffers stay few pages, the fresh memory a chunk is read into costing
+// more than the system calls saved by larger reads.
+constexpr size_t kWholeChunk = 128 * 1024;
 // How many entries on a walk asks early for an entry's bytes read ahead.
 constexpr size_t kPrefetch = 8;
 // A round reads on as many threads as there are processors, up to kKeepThreads,
@@ -197,7 +202,8 @@ void Table::reserveAhead(size_t bytes) {
   Ahead& a = ahead_;
   if (a.capacity >= bytes) return;
   a.bytes.reset();  // before the new one, so that the two are never held at once
-  a.bytes.reset(new char[bytes]);  // not cleared: only what is written is read
+  a.bytes = freshArray<char>(bytes);
+  if (!a.bytes) throw std::bad_alloc();
   a.capacity = bytes;
 }
 
@@ -245,7 +251,7 @@ std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot
 
   auto w = std::make_unique<WholeRead>();
   w->records = records;
-  w->perChunk = std::max<size_t>(1, kAheadRead / length);
+  w->perChunk = std::max<size_t>(1, kWholeChunk / length);
   w->chunks = (records + w->perChunk - 1) / w->perChunk;
   w->room = room;
   w->slot = slot;
@@ -268,8 +274,7 @@ std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot
 void Table::keepWhole(WholeRead& w, size_t worker) {
   try {
     const size_t length = header_.recordLength;
-    std::string& buffer = aheadBuffers_[worker];
-    buffer.resize(w.perChunk * length);
+    char* const buffer = aheadBuffers_[worker].hold(w.perChunk * length);
     // A chunk's kept runs are gathered here first, then placed after those of the
     // chunks before them in one copy. Not cleared: only what is written is read.
     const std::unique_ptr<char[]> gathered(new char[w.perChunk * w.slot]);
@@ -278,12 +283,12 @@ void Table::keepWhole(WholeRead& w, size_t worker) {
       if (chunk >= w.chunks) return;
       const size_t first = chunk * w.perChunk;  // records from 0
       const size_t count = std::min(w.perChunk, w.records - first);
-      const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer.data(), count * length);
+      const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer, count * length);
       const size_t whole = got / length;  // records a process that cut the file short left
       char* to = gathered.get();
       for (size_t i = 0; i < whole; ++i) {
         w.slotOf[first + i] = static_cast<uint32_t>(to - gathered.get());
-        to += keepRecord(to, buffer.data() + i * length, w.sums[worker].data());
+        to += keepRecord(to, buffer + i * length, w.sums[worker].data());
       }
       const size_t total = static_cast<size_t>(to - gathered.get());
       const size_t base = w.used.fetch_add(total, std::memory_order_relaxed);
@@ -403,6 +408,11 @@ bool Table::readAhead() {
   a.head.reset();
   if (!a.ended && a.records.size() < take) {
     const size_t wanted = take - a.records.size();
+    // Room for the round at once (the table's records at most): grown step by
+    // step, the entries would be copied and their memory faulted in again each time.
+    const size_t room = std::min(take, size_t{header_.recordCount} + 1);
+    a.records.reserve(room);
+    a.keys.reserve(room * keyLength);
     if (cursor_->nextInto(wanted, a.records, a.keys) < wanted) a.ended = true;
   }
   if (a.records.empty()) return false;
@@ -482,12 +492,14 @@ bool Table::readAhead() {
     }
     reserveAhead(most);
     if (aheadBuffers_.size() < parts.size()) aheadBuffers_.resize(parts.size());
-    const auto keep = [&](KeepPart& part, std::string& buffer) {
+    const auto keep = [&](KeepPart& part, ReadBuffer& into) {
       try {
-        buffer.resize(std::max(kAheadRead, length));
+        size_t largest = 0;
+        for (size_t s = part.firstRead; s < part.endRead; ++s) largest = std::max(largest, reads[s].length);
+        char* const buffer = into.hold(largest);
         for (size_t s = part.firstRead; s < part.endRead; ++s) {
           const Read& read = reads[s];
-          const size_t got = dbf_.readInto(read.start, buffer.data(), read.length);
+          const size_t got = dbf_.readInto(read.start, buffer, read.length);
           for (size_t k = read.first; k < read.end; ++k) {
             const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - read.start);
             if (at + length > got) continue;  // cut short by another process meanwhile
@@ -497,7 +509,7 @@ bool Table::readAhead() {
               return;
             }
             a.at[placeAt(k)] = static_cast<uint32_t>(part.base + part.used);
-            part.used += keepRecord(a.bytes.get() + part.base + part.used, buffer.data() + at, part.keptSum.data());
+            part.used += keepRecord(a.bytes.get() + part.base + part.used, buffer + at, part.keptSum.data());
           }
         }
       } catch (...) {
@@ -554,7 +566,7 @@ void Table::startNumbersAhead() {
   auto n = std::make_unique<NumbersAhead>();
   n->columns = columns;
   n->entries = std::min(a.shown, kNumbersAheadBytes / sizeof(double) / columns);
-  n->values.reset(new (std::nothrow) double[n->entries * columns]);
+  n->values = freshArray<double>(n->entries * columns);
   if (!n->values) return;  // the walk reads each number itself
   // The thread reads the round's bytes and places, which stay as they are until
   // the next round or a reset, and both stop it first.

@@ -82,6 +82,11 @@ BENCHMARK(BM_BacklogPassStoppedAfterOneJob)->Unit(benchmark::kMillisecond)->Repe
 }  // namespace
 
 int main(int argc, char** argv) {
+  qorbench::describe("BM_ListBacklogFolder", "one listing of the watched folder of 3,000 drops (9,000 files), in-process");
+  qorbench::describe("BM_DropsOfABacklog",
+                     "the hub server finding the 3,000 complete drops in that folder and each drop's files, in-process");
+  qorbench::describe("BM_BacklogPassStoppedAfterOneJob",
+                     "a hub server's pass over that folder asked to stop after its first job, in-process");
   return qorbench::runWithRatios(argc, argv,
                                  {{"BM_DropsOfABacklog", "BM_ListBacklogFolder"},
                                   {"BM_BacklogPassStoppedAfterOneJob", "BM_ListBacklogFolder"}});

@@ -155,9 +155,8 @@ int main(int argc, char** argv) {
   qorbench::describe("BM_StitchImageParts", "stitch.exe joining 100 one-page scanned letter parts in 99 pairwise runs");
   qorbench::describe("BM_QpdfImageParts", "one qpdf --empty --pages call over the same parts");
   qorbench::describe("BM_EmptyStarts", "the floor: 99 starts of an empty static program");
+  qorbench::floorOf("BM_StitchTextParts", "BM_EmptyStarts");
+  qorbench::floorOf("BM_StitchImageParts", "BM_EmptyStarts");
   return qorbench::runWithRatios(argc, argv,
-                                 {{"BM_StitchTextParts", "BM_QpdfTextParts"},
-                                  {"BM_StitchTextParts", "BM_EmptyStarts"},
-                                  {"BM_StitchImageParts", "BM_QpdfImageParts"},
-                                  {"BM_StitchImageParts", "BM_EmptyStarts"}});
+                                 {{"BM_StitchTextParts", "BM_QpdfTextParts"}, {"BM_StitchImageParts", "BM_QpdfImageParts"}});
 }

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,13 @@ inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& 
   return {code, static_cast<double>(maxrssKb) / 1024.0};
 }
 
+// Runs `argv` once as a whole process through runTool (standard output into the
+// file `output`, empty: this process's), adding its processor time to the
+// benchmark's "cpu_ms" and setting its peak memory as "peak_mb"; false, with the
+// benchmark failed, when it did not end with exit code 0.
+inline bool timeWholeProcess(benchmark::State& state, const std::vector<std::string>& argv,
+                             const std::string& output = "/dev/null");
+
 // The reasons given for benchmarks skipped because something is not installed,
 // which the report tells apart from failures.
 inline std::set<std::string>& missingReasons() {
@@ -163,6 +171,16 @@ inline void describe(const std::string& benchmarkName, const std::string& what) 
   descriptions()[benchmarkName] = what;
 }
 
+// The floor of a benchmark that starts programs: the benchmark of as many starts
+// of an empty program, whose figures its ratio line gives beside the reference's.
+inline std::map<std::string, std::string>& floors() {
+  static std::map<std::string, std::string> floorOf;
+  return floorOf;
+}
+inline void floorOf(const std::string& benchmarkName, const std::string& floorName) {
+  floors()[benchmarkName] = floorName;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Each pair: the pack's benchmark and the reference's, by name.
@@ -170,7 +188,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    // The median of repetitions where there are several, else the one run.
+    // The median of repetitions where there are several (Google Benchmark's own,
+    // or of the rounds registered by alternate), else the one run.
     for (const Run& run : runs) {
       const std::string& name = run.run_name.function_name;
       if (run.error_occurred) {
@@ -179,16 +198,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       }
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
-        Measured& m = measured_[name];
-        m.time = run.GetAdjustedRealTime();
-        m.unit = benchmark::GetTimeUnitString(run.time_unit);
-        m.median = median;
-        m.counters.clear();
-        for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
-        m.load = loadAverage();
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      Measured m;
+      m.time = run.GetAdjustedRealTime();
+      m.unit = benchmark::GetTimeUnitString(run.time_unit);
+      m.median = median;
+      for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
+      m.load = loadAverage();
+      if (median) {
+        medians_.insert(name);
+        measured_[name] = m;
+      } else if (!medians_.count(name)) {
+        rounds_[name].push_back(m);
+        measured_[name] = medianOf(rounds_[name]);
       }
-      if (median) medians_.insert(name);
     }
   }
 
@@ -208,9 +231,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double time = 0;  // per iteration, in `unit`
     std::string unit;
     bool median = false;
+    int rounds = 0;  // alternating rounds the median is of (0: repetitions of one benchmark)
     std::map<std::string, double> counters;
     std::string load;
   };
+
+  // The median of single runs of one benchmark (its time and each counter
+  // apart), with the load average of the last.
+  static Measured medianOf(const std::vector<Measured>& runs) {
+    auto middle = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      const size_t n = v.size();
+      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    Measured m = runs.back();
+    m.median = runs.size() > 1;
+    m.rounds = static_cast<int>(runs.size());
+    std::vector<double> times;
+    for (const Measured& r : runs) times.push_back(r.time);
+    m.time = middle(times);
+    for (auto& [counter, value] : m.counters) {
+      std::vector<double> values;
+      for (const Measured& r : runs)
+        if (const auto c = r.counters.find(counter); c != r.counters.end()) values.push_back(c->second);
+      value = middle(values);
+    }
+    return m;
+  }
 
   // The 1, 5 and 15 minute load averages now.
   static std::string loadAverage() {
@@ -253,7 +300,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (a == measured_.end() || b == measured_.end()) return s + "not measured (not run; see --benchmark_filter)";
     const Measured& p = a->second;
     const Measured& r = b->second;
-    s += p.median && r.median ? "medians " : "single runs ";
+    s += figures(p, r);
+    // Beside the reference, the floor of the program starts the figure makes.
+    if (const auto f = floors().find(pack); f != floors().end()) {
+      const auto floor = measured_.find(f->second);
+      if (floor != measured_.end()) s += "; beside " + what(f->second) + ": " + figures(p, floor->second);
+      else s += "; its floor " + f->second + " not measured";
+    }
+    return s + "; load average " + p.load + " (pack), " + r.load + " (reference)";
+  }
+
+  // The medians of two benchmarks and their ratios: wall time, and each counter both keep.
+  static std::string figures(const Measured& p, const Measured& r) {
+    std::string s;
+    if (p.median && r.median && p.rounds > 1 && p.rounds == r.rounds)
+      s += "medians of " + std::to_string(p.rounds) + " alternating rounds ";
+    else
+      s += p.median && r.median ? "medians " : "single runs ";
     s += compared("wall", p.time, r.time, " " + p.unit);
     for (const auto& [counter, value] : p.counters) {
       const auto other = r.counters.find(counter);
@@ -261,15 +324,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
       s += ", " + compared(counter == "cpu_ms" ? "processor" : counter, value, other->second,
                            counter == "cpu_ms" ? " ms" : "");
     }
-    return s + "; load average " + p.load + " (pack), " + r.load + " (reference)";
+    return s;
   }
 
   std::vector<std::pair<std::string, std::string>> pairs_;
   std::map<std::string, Measured> measured_;
   std::map<std::string, std::string> skipped_;  // why a benchmark did not run
   std::set<std::string> medians_;
+  std::map<std::string, std::vector<Measured>> rounds_;  // single runs, in their order
   bool failed_ = false;
 };
+
+inline bool timeWholeProcess(benchmark::State& state, const std::vector<std::string>& argv, const std::string& output) {
+  const CpuMeter cpu;
+  const ToolRun run = runTool(argv, {}, output);
+  if (run.exitCode != 0) {
+    state.SkipWithError((sys::fileNameOf(argv.empty() ? std::string() : argv[0]) + " failed").c_str());
+    return false;
+  }
+  addCpu(state, cpu.elapsedMs());
+  state.counters["peak_mb"] = run.peakMb;
+  return true;
+}
+
+// Registers benchmarks to run in alternating rounds: `rounds` times each of
+// them once in turn (A, B, C, A, B, C...), so that a change in the machine's
+// load falls on both sides of a pair alike; the ratio lines take the median of
+// each one's rounds. Call before runWithRatios.
+using Bench = void (*)(benchmark::State&);
+inline void alternate(int rounds, const std::vector<std::pair<std::string, Bench>>& benches) {
+  for (int round = 0; round < rounds; ++round)
+    for (const auto& [name, fn] : benches)
+      benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
 
 // Runs the registered benchmarks with the reporter; the body of a bench's main.
 // Returns the program's exit code: 1 when a benchmark failed.

@@ -54,12 +54,15 @@ const std::string& masterTable() {
 
 }  // namespace
 
+std::string indexOf(const std::string& path) {
+  return std::filesystem::path(path).replace_extension(".CDX").string();
+}
+
 std::string freshTable(const std::string& name) {
   const std::string& master = masterTable();
   const std::string path = folder() + "/" + name + ".DBF";
   std::filesystem::copy_file(master, path, std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(folder() + "/ActiveDoc.CDX", folder() + "/" + name + ".CDX",
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(indexOf(master), indexOf(path), std::filesystem::copy_options::overwrite_existing);
   return path;
 }
 

@@ -14,6 +14,8 @@ const std::string& folder();
 void removeFolder();
 // A fresh copy of the 100,000-row table (and its index) under `name`; its path.
 std::string freshTable(const std::string& name);
+// The index file beside the table at `path`.
+std::string indexOf(const std::string& path);
 // The row values of row i, in the table's field order (as Table::setText reads them).
 std::vector<std::string> rowValues(int i);
 // The peak resident memory of this process so far (VmHWM), in MiB. A process

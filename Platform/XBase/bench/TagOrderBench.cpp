@@ -1,133 +1,59 @@
 // Reading a 100,000-row table shaped like the hub's log of active documents in
-// the order of its SUBMITTAG tag and in record order, against reading the same
-// file's bytes through one reused buffer as cat does; the peak memory of a child
-// process doing each once is printed beside the times (counter peak_MiB).
+// the order of its SUBMITTAG tag as a client does: a fresh process that opens
+// the table, walks it once reading three fields of each record, and ends
+// (xbase_tag_walk), beside cat of the table and its index as a whole process,
+// and beside the floor of one start of an empty static program. Each side is
+// started through peak_launcher, so its peak memory is its own; the runs
+// alternate, so the machine's load falls on both sides alike.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Platform/System/Machine.h"
+#include "Platform/System/Path.h"
 #include "Platform/System/bench/RatioReporter.h"
-#include "Platform/XBase/Table.h"
+#include "Platform/System/bench/StartFloor.h"
 #include "Platform/XBase/bench/BenchTable.h"
 
-namespace {
+namespace xbbench {
 
 const std::string& readTable() {
-  static const std::string path = xbbench::freshTable("ReadDoc");
+  static const std::string path = freshTable("ReadDoc");
   return path;
 }
 
-// Reads the file through one reused buffer, as cat does; the bytes it read.
-int64_t catFile(const std::string& path) {
-  static char buffer[128 * 1024];
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int64_t total = 0;
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) total += n;
-  ::close(fd);
-  return total;
+void wholeProcess(benchmark::State& state, const std::vector<std::string>& argv) {
+  for (auto _ : state)
+    if (!qorbench::timeWholeProcess(state, argv)) break;
 }
 
-int64_t walkInTagOrder(const std::string& path);
-
-// A run of this program that does one piece of work and ends: XBASE_BENCH_ONCE
-// names it ("cat" or "walk") and XBASE_BENCH_TABLE the table. Checked before the
-// benchmarks start, so that the run measures a fresh process.
-const bool kOnce = [] {
-  const char* what = std::getenv("XBASE_BENCH_ONCE");
-  const char* path = std::getenv("XBASE_BENCH_TABLE");
-  if (!what || !path) return false;
-  if (std::string(what) == "cat") catFile(path);
-  else walkInTagOrder(path);
-  // The peak of this process's own memory on standard output.
-  std::printf("%.3f", xbbench::ownPeakMiB());
-  std::fflush(stdout);
-  std::_Exit(0);
-}();
-
-// The peak resident memory (MiB) of a fresh run of this program doing `what` once.
-double childPeakMiB(const char* what, const std::string& path) {
-  int out[2];
-  if (::pipe(out) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::setenv("XBASE_BENCH_ONCE", what, 1);
-    ::setenv("XBASE_BENCH_TABLE", path.c_str(), 1);
-    ::execl("/proc/self/exe", "xbase_bench", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text.c_str());
+void BM_WalkProcess(benchmark::State& state) {
+  const std::string walk = sys::joinPath(sys::parentFolder(sys::runningProgramPath()), "xbase_tag_walk");
+  // The tag's filter leaves out the blank tenth of the rows.
+  wholeProcess(state, {walk, readTable(), "SUBMITTAG", std::to_string(kRows / 10 * 9), "DOCNAME", "SUBMITTED", "STATUS"});
 }
 
-// The reference: the file's bytes, as cat reads them.
-void BM_FileBytes(benchmark::State& state) {
-  const std::string& path = readTable();
-  for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    const int64_t bytes = catFile(path);
-    qorbench::addCpu(state, cpu.elapsedMs());
-    benchmark::DoNotOptimize(bytes);
-    state.SetBytesProcessed(state.bytes_processed() + bytes);
-  }
-  state.counters["peak_MiB"] = childPeakMiB("cat", path);
-}
-BENCHMARK(BM_FileBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
-// One walk in SUBMITTAG order reading three fields of each record; the rows walked.
-int64_t walkInTagOrder(const std::string& path) {
-  auto t = xb::Table::open(path);
-  t->selectTag(t->tag("SUBMITTAG"));
-  const int doc = t->fieldIndex("DOCNAME"), submitted = t->fieldIndex("SUBMITTED"), status = t->fieldIndex("STATUS");
-  int64_t rows = 0;
-  for (bool on = t->top(); on; on = t->skip(), ++rows) {
-    benchmark::DoNotOptimize(t->getText(doc));
-    benchmark::DoNotOptimize(t->getNumber(submitted));
-    benchmark::DoNotOptimize(t->getInteger(status));
-  }
-  return rows;
+void BM_CatProcess(benchmark::State& state) {
+  if (!qorbench::skipUnlessInstalled(state, "cat")) return;
+  wholeProcess(state, {"cat", readTable(), indexOf(readTable())});
 }
 
-void BM_TagOrder(benchmark::State& state) {
-  const std::string& path = readTable();
-  for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    state.counters["rows"] = static_cast<double>(walkInTagOrder(path));
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
-  // Peak memory of a process that opens the table and walks it once (goal: at most 16 MiB).
-  state.counters["peak_MiB"] = childPeakMiB("walk", path);
-}
-BENCHMARK(BM_TagOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_EmptyStart(benchmark::State& state) { qorbench::emptyProgramStarts(state, 1); }
 
-void BM_RecordOrder(benchmark::State& state) {
-  const std::string& path = readTable();
-  for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    auto t = xb::Table::open(path);
-    const int doc = t->fieldIndex("DOCNAME");
-    for (bool on = t->top(); on; on = t->skip()) benchmark::DoNotOptimize(t->getText(doc));
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
-}
-BENCHMARK(BM_RecordOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}  // namespace xbbench
 
-}  // namespace
+int main(int argc, char** argv) {
+  qorbench::describe("BM_WalkProcess",
+                     "xbase_tag_walk: a fresh process opening the 100,000-row table and walking it once in SUBMITTAG "
+                     "order, three fields read, its start and end included");
+  qorbench::describe("BM_CatProcess", "cat of the table and its index to /dev/null, the whole process");
+  qorbench::describe("BM_EmptyStart", "the floor: 1 start of an empty static program");
+  qorbench::alternate(7, {{"BM_WalkProcess", xbbench::BM_WalkProcess},
+                          {"BM_CatProcess", xbbench::BM_CatProcess},
+                          {"BM_EmptyStart", xbbench::BM_EmptyStart}});
+  qorbench::floorOf("BM_WalkProcess", "BM_EmptyStart");
+  const int rc = qorbench::runWithRatios(argc, argv, {{"BM_WalkProcess", "BM_CatProcess"}});
+  xbbench::removeFolder();
+  return rc;
+}

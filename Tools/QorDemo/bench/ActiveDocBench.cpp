@@ -1,19 +1,20 @@
 // The hub's log of active documents (SYSTEMLOG/ActiveDoc.DBF, as the hub server
 // writes it, with its four tags) at 100,000 rows, read and written through the xBase
-// engine, each beside a reference in the same run:
-// - all rows in SUBMITTAG order (what the Notifier's lookups walk) beside reading the
-//   file's bytes as cat does (itself beside cat run over the file), and beside
-//   python3-dbfread reading every row (record order, its only one; the
-//   interpreter's start is part of its time);
-// - 20 rows appended, and 20 rows blanked for reuse as the hub server frees them
-//   (the engine keeps the four tags up to date on each), beside python3-dbf doing
-//   the same to the table file alone (it keeps no index).
+// engine, each side a whole process (started through peak_launcher, so its peak
+// memory is its own), beside a reference in the same run, the runs alternating:
+// - a fresh process walking all rows once in SUBMITTAG order (what the Notifier's
+//   lookups and a client do; xbase_tag_walk) beside cat of the table and its
+//   index, and beside python3-dbfread reading every row (record order, its only
+//   one); the interpreter's start is part of its time as the walk's start is of ours;
+// - a process appending 20 rows, and one blanking 20 rows for reuse as the hub
+//   server frees them (the engine keeps the four tags up to date on each;
+//   activedoc_write), beside python3-dbf doing the same to the table file alone
+//   (it keeps no index), its interpreter's start included.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -23,30 +24,22 @@
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
-#include "Platform/System/Process.h"
+#include "Platform/System/Machine.h"
 #include "Platform/System/bench/RatioReporter.h"
 #include "Platform/XBase/Table.h"
+#include "Tools/QorDemo/bench/ActiveDocRows.h"
 
 namespace {
 
 namespace hub = folvex::hub;
-constexpr int kRows = 100000;
-constexpr int kWrites = 20;
+using activedocbench::fillRow;
+using activedocbench::kRows;
 // Debian's interpreter, where python3-dbf and python3-dbfread are installed.
 constexpr const char* kPython = "/usr/bin/python3";
 
 const std::string& benchFolder() {
   static const std::string folder = sys::createWorkingFolder("activedoc-bench");
   return folder;
-}
-
-void fillRow(xb::Table& t, int i) {
-  t.setText(hub::D_DOCNAME, "OC" + std::to_string(i));
-  t.setText(hub::D_SUBMITTER, "ZUDRUNNER");
-  t.setText(hub::D_WORKFLOW, "WF" + std::to_string(i % 5));
-  t.setText(hub::D_MACHINE, "HUBPC");
-  t.setNumber(hub::D_SUBMITTED, 46000 + i / 1000.0);
-  t.setNumber(hub::D_STATUS, 252);
 }
 
 // Leaves `path` as a file written earlier is held: written out and dropped
@@ -104,178 +97,108 @@ bool skipUnlessPython(benchmark::State& state, const std::string& module) {
   return false;
 }
 
-void runPython(const std::string& script, const std::string& table) {
-  const std::shared_ptr<sys::Process> p = sys::Process::start({kPython, "-c", script, table});
-  if (!p->wait() || p->exitCode() != 0) throw std::runtime_error("python3 failed: " + script);
+std::string indexOf(const std::string& table) {
+  return std::filesystem::path(table).replace_extension(".CDX").string();
 }
 
-void BM_TagOrder(benchmark::State& state) {
+std::string benchProgram(const std::string& name) {
+  return sys::joinPath(sys::parentFolder(sys::runningProgramPath()), name);
+}
+
+void BM_WalkProcess(benchmark::State& state) {
   const std::string& path = masterTable();
-  for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    auto t = xb::Table::open(path);
-    t->selectTag(t->tag("SUBMITTAG"));
-    int64_t rows = 0;
-    for (bool on = t->top(); on; on = t->skip(), ++rows) {
-      benchmark::DoNotOptimize(t->getText(hub::D_DOCNAME));
-      benchmark::DoNotOptimize(t->getNumber(hub::D_SUBMITTED));
-      benchmark::DoNotOptimize(t->getInteger(hub::D_STATUS));
-    }
-    if (rows != kRows) throw std::runtime_error("tag order lost rows");
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
+  for (auto _ : state)
+    qorbench::timeWholeProcess(state, {benchProgram("xbase_tag_walk"), path, "SUBMITTAG", std::to_string(kRows), "DOCNAME",
+                         "SUBMITTED", "STATUS"});
 }
 
-// The file's bytes read as cat reads them: through one small buffer reused for
-// every read, so that the figure is the reading and not the kernel's zeroing of
-// a fresh file-sized buffer.
-void BM_FileBytes(benchmark::State& state) {
-  const std::string& path = masterTable();
-  std::vector<char> buffer(128 * 1024);
-  for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
-    int64_t total = 0;
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw std::runtime_error("cannot read " + path);
-      }
-      total += n;
-      benchmark::DoNotOptimize(buffer.data());
-    }
-    ::close(fd);
-    if (total != static_cast<int64_t>(std::filesystem::file_size(path))) throw std::runtime_error("short read");
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
-}
-
-// cat itself over the same file, its output thrown away: a whole process, its
-// start included.
-void BM_Cat(benchmark::State& state) {
+void BM_CatProcess(benchmark::State& state) {
   if (!qorbench::skipUnlessInstalled(state, "cat")) return;
   const std::string& path = masterTable();
-  for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    if (qorbench::runTool({"cat", path}, {}, "/dev/null").exitCode != 0) {
-      state.SkipWithError("cat failed");
-      break;
-    }
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
+  for (auto _ : state) qorbench::timeWholeProcess(state, {"cat", path, indexOf(path)});
 }
 
 void BM_Dbfread(benchmark::State& state) {
   if (!skipUnlessPython(state, "dbfread")) return;
   const std::string& path = masterTable();
+  for (auto _ : state)
+    qorbench::timeWholeProcess(state,
+                 {kPython, "-c",
+                  "import sys, dbfread\n"
+                  "n = sum(1 for r in dbfread.DBF(sys.argv[1], load=False) if r['DOCNAME'] and r['SUBMITTED'] and "
+                  "r['STATUS'])\n"
+                  "assert n == 100000\n",
+                  path});
+}
+
+// One writing run of `argv` on a fresh copy of the table (copied outside the
+// timed part); `table` in argv stands for the copy.
+void writeProcess(benchmark::State& state, const std::string& copyName, std::vector<std::string> argv) {
   for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    runPython(
-        "import sys, dbfread\n"
-        "n = sum(1 for r in dbfread.DBF(sys.argv[1], load=False) if r['DOCNAME'] and r['SUBMITTED'] and r['STATUS'])\n"
-        "assert n == 100000\n",
-        path);
-    qorbench::addCpu(state, cpu.elapsedMs());
+    state.PauseTiming();
+    const std::string path = freshCopy(copyName);
+    for (std::string& a : argv)
+      if (a == "table") a = path;
+    state.ResumeTiming();
+    qorbench::timeWholeProcess(state, argv);
   }
 }
 
 void BM_AppendRows(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = freshCopy("Append");
-    state.ResumeTiming();
-    const qorbench::CpuMeter cpu;
-    auto t = xb::Table::open(path);
-    for (int i = 0; i < kWrites; ++i) {
-      t->append();
-      fillRow(*t, kRows + i);
-      t->flush();
-    }
-    t->close();
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
+  writeProcess(state, "Append", {benchProgram("activedoc_write"), "append", "table"});
 }
 
 void BM_PythonDbfAppend(benchmark::State& state) {
   if (!skipUnlessPython(state, "dbf")) return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = freshCopy("PyAppend");
-    state.ResumeTiming();
-    const qorbench::CpuMeter cpu;
-    runPython(
-        "import sys, dbf\n"
-        "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
-        "for i in range(20): t.append(('OC%d' % (100000 + i), 'ZUDRUNNER', 'WF1', 'HUBPC', 0, 0, 46100.0, 252, ''))\n"
-        "t.close()\n",
-        path);
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
+  writeProcess(state, "PyAppend",
+               {kPython, "-c",
+                "import sys, dbf\n"
+                "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
+                "for i in range(20): t.append(('OC%d' % (100000 + i), 'ZUDRUNNER', 'WF1', 'HUBPC', 0, 0, 46100.0, 252, ''))\n"
+                "t.close()\n",
+                "table"});
 }
 
 void BM_BlankRows(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = freshCopy("Blank");
-    state.ResumeTiming();
-    const qorbench::CpuMeter cpu;
-    auto t = xb::Table::open(path);
-    for (int i = 1; i <= kWrites; ++i) {
-      t->go(static_cast<uint32_t>(i * 4000));
-      t->blank();
-      t->flush();
-    }
-    t->close();
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
+  writeProcess(state, "Blank", {benchProgram("activedoc_write"), "blank", "table"});
 }
 
 void BM_PythonDbfBlank(benchmark::State& state) {
   if (!skipUnlessPython(state, "dbf")) return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = freshCopy("PyBlank");
-    state.ResumeTiming();
-    const qorbench::CpuMeter cpu;
-    runPython(
-        "import sys, dbf\n"
-        "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
-        "for i in range(1, 21):\n"
-        "    with t[i * 4000 - 1] as r: dbf.reset(r)\n"
-        "t.close()\n",
-        path);
-    qorbench::addCpu(state, cpu.elapsedMs());
-  }
+  writeProcess(state, "PyBlank",
+               {kPython, "-c",
+                "import sys, dbf\n"
+                "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
+                "for i in range(1, 21):\n"
+                "    with t[i * 4000 - 1] as r: dbf.reset(r)\n"
+                "t.close()\n",
+                "table"});
 }
-
-#define QOR_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
-QOR_BENCH(BM_TagOrder);
-QOR_BENCH(BM_FileBytes);
-QOR_BENCH(BM_Cat);
-QOR_BENCH(BM_Dbfread);
-QOR_BENCH(BM_AppendRows);
-QOR_BENCH(BM_PythonDbfAppend);
-QOR_BENCH(BM_BlankRows);
-QOR_BENCH(BM_PythonDbfBlank);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qorbench::describe("BM_TagOrder", "100,000 rows of ActiveDoc in SUBMITTAG order by the xBase engine");
-  qorbench::describe("BM_FileBytes", "reading the table file's bytes as cat does");
-  qorbench::describe("BM_Cat", "cat over the same file, output to /dev/null, its start included");
-  qorbench::describe("BM_Dbfread", "python3-dbfread reading every row");
-  qorbench::describe("BM_AppendRows", "20 rows appended, four tags kept");
-  qorbench::describe("BM_PythonDbfAppend", "python3-dbf appending 20 rows to the table alone");
-  qorbench::describe("BM_BlankRows", "20 rows blanked for reuse, four tags kept");
-  qorbench::describe("BM_PythonDbfBlank", "python3-dbf blanking 20 rows of the table alone");
+  qorbench::describe("BM_WalkProcess",
+                     "xbase_tag_walk: a fresh process walking 100,000 rows of ActiveDoc once in SUBMITTAG order, three "
+                     "fields read, its start included");
+  qorbench::describe("BM_CatProcess", "cat of the table and its index to /dev/null, the whole process");
+  qorbench::describe("BM_Dbfread", "python3-dbfread reading every row, the whole process, its interpreter's start included");
+  qorbench::describe("BM_AppendRows", "activedoc_write: a process appending 20 rows, four tags kept");
+  qorbench::describe("BM_PythonDbfAppend",
+                     "python3-dbf appending 20 rows to the table alone, the whole process, its interpreter's start included");
+  qorbench::describe("BM_BlankRows", "activedoc_write: a process blanking 20 rows for reuse, four tags kept");
+  qorbench::describe("BM_PythonDbfBlank",
+                     "python3-dbf blanking 20 rows of the table alone, the whole process, its interpreter's start included");
+  qorbench::alternate(5, {{"BM_WalkProcess", BM_WalkProcess},
+                          {"BM_CatProcess", BM_CatProcess},
+                          {"BM_Dbfread", BM_Dbfread},
+                          {"BM_AppendRows", BM_AppendRows},
+                          {"BM_PythonDbfAppend", BM_PythonDbfAppend},
+                          {"BM_BlankRows", BM_BlankRows},
+                          {"BM_PythonDbfBlank", BM_PythonDbfBlank}});
   const int rc = qorbench::runWithRatios(argc, argv,
-                                         {{"BM_TagOrder", "BM_FileBytes"},
-                                          {"BM_FileBytes", "BM_Cat"},
-                                          {"BM_TagOrder", "BM_Dbfread"},
+                                         {{"BM_WalkProcess", "BM_CatProcess"},
+                                          {"BM_WalkProcess", "BM_Dbfread"},
                                           {"BM_AppendRows", "BM_PythonDbfAppend"},
                                           {"BM_BlankRows", "BM_PythonDbfBlank"}});
   std::filesystem::remove_all(benchFolder());

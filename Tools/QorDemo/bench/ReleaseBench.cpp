@@ -11,7 +11,9 @@
 // own pauses (seconds between jobs and before renames) are left out through a
 // clock that skips them; the merge program's runs are waited for in real time.
 // Beside them, the floor: seven starts of an empty static program (the release
-// process and the six merge runs).
+// process and the six merge runs). The three run in alternating rounds, so that
+// the machine's load falls on each alike; every file the bench writes (the page
+// images, both PDFs) is in its own folder, removed at its end.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -62,20 +64,13 @@ const std::vector<std::string>& pageImages() {
 // Runs `argv` as a whole process per iteration, with its figures; `pdf` is what it writes.
 void wholeProcess(benchmark::State& state, const std::vector<std::string>& argv, const std::string& pdf) {
   for (auto _ : state) {
-    const qorbench::CpuMeter cpu;
-    const qorbench::ToolRun run = qorbench::runTool(argv);
-    if (run.exitCode != 0) {
-      state.SkipWithError((sys::fileNameOf(argv[0]) + " failed").c_str());
-      break;
-    }
-    qorbench::addCpu(state, cpu.elapsedMs());
-    state.counters["peak_mb"] = run.peakMb;
+    if (!qorbench::timeWholeProcess(state, argv, {})) break;
     state.counters["pdf_bytes"] = static_cast<double>(sys::fileSize(pdf));
   }
 }
 
 void BM_ReleaseLocalEngine(benchmark::State& state) {
-  const std::string pdf = sys::joinPath(sys::tempFolder(), "release-bench.pdf");
+  const std::string pdf = sys::joinPath(benchFolder(), "release-bench.pdf");
   std::vector<std::string> argv = {sys::joinPath(stitch::runningProgramFolder(), "release_bench_run"), pdf};
   argv.insert(argv.end(), pageImages().begin(), pageImages().end());
   wholeProcess(state, argv, pdf);
@@ -83,7 +78,7 @@ void BM_ReleaseLocalEngine(benchmark::State& state) {
 
 void BM_Img2pdf(benchmark::State& state) {
   if (!qorbench::skipUnlessInstalled(state, "img2pdf")) return;
-  const std::string pdf = sys::joinPath(sys::tempFolder(), "img2pdf-bench.pdf");
+  const std::string pdf = sys::joinPath(benchFolder(), "img2pdf-bench.pdf");
   std::vector<std::string> argv = {"img2pdf"};
   argv.insert(argv.end(), pageImages().begin(), pageImages().end());
   argv.insert(argv.end(), {"-o", pdf});
@@ -91,11 +86,6 @@ void BM_Img2pdf(benchmark::State& state) {
 }
 
 void BM_SevenEmptyStarts(benchmark::State& state) { qorbench::emptyProgramStarts(state, 7); }
-
-#define QOR_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
-QOR_BENCH(BM_ReleaseLocalEngine);
-QOR_BENCH(BM_Img2pdf);
-QOR_BENCH(BM_SevenEmptyStarts);
 
 }  // namespace
 
@@ -106,8 +96,11 @@ int main(int argc, char** argv) {
   qorbench::describe("BM_Img2pdf", "img2pdf over the same page images: the whole process, its interpreter's start "
                                    "included");
   qorbench::describe("BM_SevenEmptyStarts", "the floor: 7 starts of an empty static program");
-  const int rc = qorbench::runWithRatios(
-      argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}, {"BM_ReleaseLocalEngine", "BM_SevenEmptyStarts"}});
+  qorbench::floorOf("BM_ReleaseLocalEngine", "BM_SevenEmptyStarts");
+  qorbench::alternate(5, {{"BM_ReleaseLocalEngine", BM_ReleaseLocalEngine},
+                          {"BM_Img2pdf", BM_Img2pdf},
+                          {"BM_SevenEmptyStarts", BM_SevenEmptyStarts}});
+  const int rc = qorbench::runWithRatios(argc, argv, {{"BM_ReleaseLocalEngine", "BM_Img2pdf"}});
   std::filesystem::remove_all(benchFolder());
   return rc;
 }
