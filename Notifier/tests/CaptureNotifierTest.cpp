@@ -158,12 +158,17 @@ TEST_F(CaptureNotifierTest, WorkflowStatus) {
 }
 
 TEST_F(CaptureNotifierTest, DocumentExistsOnlyWithFolderAndRow) {
-  hub_.workflow({.name = "WF1", .docInfoDocs = {"OC42", "OC7"}, .docFolders = {"OC42", "OC9"}});
+  hub_.workflow({.name = "WF1", .docInfoDocs = {"OC42", "OC7", "OC5"}, .docFolders = {"OC42", "OC9"}})
+      .file("WORKFLOWS/WF1/DOCS/OC5", "a document entry that is a file")
+      .workflow({.name = "WF3", .docInfoDocs = {"OC42"}, .docFolders = {"OC42"}});
+  // Without its queue table WF3 is no workflow, whatever else it still holds.
+  sys::deleteFile(hub_.at("WORKFLOWS/WF3/WF3.DBF"));
   ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
   struct Case {
     const char *workflow, *doc;
     int32_t exists;
-  } cases[] = {{"WF1", "OC42", 1}, {"WF1", "OC7", 0}, {"WF1", "OC9", 0}, {"WF2", "OC42", 0}, {"WF1", "..", 0}};
+  } cases[] = {{"WF1", "OC42", 1}, {"WF1", "OC7", 0}, {"WF1", "OC9", 0}, {"WF2", "OC42", 0},
+               {"WF1", "..", 0},   {"WF1", "OC5", 1}, {"WF3", "OC42", 0}};
   for (const Case& c : cases) {
     int32_t exists = -1;
     notifier_->DoesDocExist(c.workflow, c.doc, exists);
