@@ -248,7 +248,7 @@ TEST_F(HubWaitTest, EachFailingEndingGivesItsMessageAndCleanUp) {
       {{Ending::Vanishes}, false, "Document 'OC75' in workflow 'WF1' was canceled. ", false, false, nullptr},
       // A status that stays unknown is read again for a while, then given up.
       {{Ending::Stays, {}, 0}, false, "OC75 ActiveDocLogChanged - Unknown status was encountered or retries failed. ",
-       true, false, nullptr},
+       true, false, "Document 'OC75' in workflow 'WF1' is waiting for status."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -292,6 +292,8 @@ TEST_F(HubWaitTest, AVanishedDocumentEndsTheWaitOnTheTwelfthPassWithoutAMatch) {
   const std::string miss = "Not in Active or Finished. Status should be closed. nCount: ";
   EXPECT_NE(t.find(miss + "11\r\n"), std::string::npos) << t;
   EXPECT_EQ(t.find(miss + "12\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\r\nWaitForStatus: JobStatus: PDF Job Cancelled\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find(" trap: JobStatus = 4\r\n"), std::string::npos) << t;
 }
 
 // "Finished with errors" in the active log keeps the window up: the finished log

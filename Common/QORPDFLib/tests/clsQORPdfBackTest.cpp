@@ -411,6 +411,16 @@ TEST_F(ClsQORPdfBackTest, TheServerIsGivenEachOptionAndEachInformationTextInOrde
                                       "SetPDFInfo(k1, 2)"}));
 }
 
+// The engine's pauses on the clock: 2 seconds before the first group, then 2
+// seconds after the group's document is finished and 1 second after the server
+// object is let go. (With more groups the merge program's run moves the clock too.)
+TEST_F(ClsQORPdfBackTest, OneGroupTakesFiveSecondsOfPauses) {
+  auto back = prepared(1);
+  const int64_t start = clock_->tickMs();
+  back->CreatePDFFile();
+  EXPECT_NEAR(static_cast<double>(clock_->tickMs() - start), 5000.0, 500.0);
+}
+
 // Each orientation and suspect switch is its own bit of the server's options;
 // 180 and 270 are not in the order of the switches.
 TEST_F(ClsQORPdfBackTest, EachOrientationAndSuspectSwitchSetsItsOwnBit) {
