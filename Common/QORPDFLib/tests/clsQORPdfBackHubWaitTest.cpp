@@ -199,12 +199,13 @@ TEST_F(HubWaitTest, AnUnusableHubOrWorkflowFailsBeforeAnythingIsDropped) {
   struct Case {
     std::function<void()> arrange;
     std::string description;
+    bool cancelShown;  // an unusable workflow hides Cancel, an unusable hub does not
   };
   const Case cases[] = {
       {[&] { back_->WorkgroupHub = sys::joinPath(hubFolder_, "missing"); },
-       "Folvex Capture workgroup hub is invalid or directory path is incorrect. "},
-      {[&] { hub::setPipeStatus(server_->paths(), "WF1", hub::pipe::Locked); }, "'WF1' workflow is locked. "},
-      {[&] { back_->Workflow = "NOPE"; }, "Folvex Capture workflow does not exist. "},
+       "Folvex Capture workgroup hub is invalid or directory path is incorrect. ", true},
+      {[&] { hub::setPipeStatus(server_->paths(), "WF1", hub::pipe::Locked); }, "'WF1' workflow is locked. ", false},
+      {[&] { back_->Workflow = "NOPE"; }, "Folvex Capture workflow does not exist. ", false},
   };
   for (const Case& c : cases) {
     back_ = prepared();
@@ -215,6 +216,8 @@ TEST_F(HubWaitTest, AnUnusableHubOrWorkflowFailsBeforeAnythingIsDropped) {
     EXPECT_EQ(e.description(), c.description);
     EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
     EXPECT_TRUE(back_->TIFFWorkingDirectory.empty()) << "the working directory goes on failure";
+    EXPECT_EQ(status().get_CancelVisible(), c.cancelShown) << c.description;
+    EXPECT_FALSE(status().Visible());
   }
 }
 
