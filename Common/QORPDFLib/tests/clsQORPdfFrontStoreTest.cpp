@@ -277,8 +277,11 @@ TEST(clsQORPdfFrontStoreTest, AMissingKeyRestoresDefaultsAndEndsTheLoad) {
   EXPECT_TRUE(front->get_LowOCRConfidence());
   EXPECT_FALSE(front->get_WordNotInDictionary());
   EXPECT_EQ(front->get_PageContent(), "Formatted Text & Graphics");
+  EXPECT_EQ(front->get_Languages(), "English (US)");
+  EXPECT_EQ(front->get_Dictionary(), "");
   EXPECT_EQ(front->get_Workflow(), "");
   EXPECT_FALSE(front->get_NumericOnly());
+  EXPECT_FALSE(front->get_AutoPageRotate());
   EXPECT_TRUE(front->get_WaitForPDFStatus());
   EXPECT_FALSE(front->get_DeleteHungDoc());
   EXPECT_EQ(front->get_InputImageType(), 0);

@@ -25,6 +25,7 @@
 #include "Platform/Runtime/Text.h"
 #include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
@@ -204,6 +205,26 @@ TEST_F(ClsQORPdfReleaseTest, BadSettingsAndOutputNamesFailBeforeAnyFileIsTouched
     }
     EXPECT_FALSE(sys::folderExists(workingDirectory()));
   }
+}
+
+// A copy of a non-image file that cannot be removed fails the release with the
+// step that failed, the clean-up and the entry named in the source; the working
+// directory is left for the next release of the document to empty.
+TEST_F(ClsQORPdfReleaseTest, AFailedCleanUpOfNonImageCopiesNamesItsStep) {
+  saveSettings("2");
+  addFiles("tdt");
+  rt::Error e(0, "", "");
+  {
+    sys::ScopedFault held(sys::Fault::RefuseDelete, sys::joinPath(workingDirectory(), "0000004D"));
+    e = errorOf([&] { release_->ReleaseImages(data_.get(), std::nullopt); });
+  }
+  std::error_code ignored;
+  const bool left = sys::folderExists(workingDirectory());
+  std::filesystem::remove_all(workingDirectory(), ignored);
+  EXPECT_EQ(e.number(), 75) << e.description();
+  EXPECT_TRUE(e.source().ends_with(" clsQORPdfRelease.DeleteNonImageFiles  clsQORPdfRelease.ReleaseImages "))
+      << e.source();
+  EXPECT_TRUE(left);
 }
 
 TEST_F(ClsQORPdfReleaseTest, AFailedConversionKeepsAFileAlreadyAtTheOutputName) {
