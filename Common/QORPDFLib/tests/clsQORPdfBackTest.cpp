@@ -247,6 +247,23 @@ TEST_F(ClsQORPdfBackTest, CleaningShowsItsMessageWithAnEmptyProgressLine) {
   EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
 }
 
+// A process whose current folder is the one being removed is moved out of it,
+// up to the temp folder, so that it is not left in a folder that is gone.
+TEST_F(ClsQORPdfBackTest, CleaningMovesTheCurrentFolderOutOfWhatItRemoves) {
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 1);
+  back->TIFFWorkingDirectory = sys::joinPath(back->PDFWorkingDirectory, "0000004D");
+  sys::createFolder(back->TIFFWorkingDirectory);
+  const std::string before = sys::currentFolder();
+  sys::setCurrentFolder(back->TIFFWorkingDirectory);
+  const rt::Error e = errorOf([&] { back->DeletePDFWorkingDirectory(); });
+  const std::string during = sys::currentFolder();
+  sys::setCurrentFolder(before);
+  EXPECT_EQ(e.number(), 0) << e.description();
+  EXPECT_EQ(during, sys::joinPath(clsQORPdfBack::GetWindowsDir(), "temp"));
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+}
+
 // A private root spelt with "//" and ".." (a cache path set so) still lets the
 // working directory be removed once the PDF is written.
 TEST_F(ClsQORPdfBackTest, CleaningWorksUnderARootSpeltWithDoubleSeparatorsAndDotDot) {
