@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -510,6 +511,37 @@ TEST_F(ClsQORPdfBackTest, AMergeProgramThatCannotStartIsNamed) {
   EXPECT_NE(direct.number(), 0);
   EXPECT_EQ(direct.source(), "clsQORPdfBack.ExecCmdWait");
   EXPECT_EQ(direct.description(), "Error creating process: /no/such/stitch.exe");
+}
+
+// A part that went missing before the merge: nothing is merged (the merge
+// program is not started) and the failure says so.
+TEST_F(ClsQORPdfBackTest, APartMissingBeforeTheMergeStopsIt) {
+  const std::string log = sys::joinPath(fake_.path, "requests.log");
+  fakeMergeProgram("echo run >> '" + log + "'\nprintf '\"ok\",0\\r\\n' > topryns.dat");
+  auto back = prepared(16);
+  const std::string first = sys::joinPath(back->PDFWorkingDirectory, "Temp001.pdf");
+  const std::string second = sys::joinPath(back->PDFWorkingDirectory, "Temp002.pdf");
+  // Runs in the engine's pauses: once the second part is written, the first
+  // goes. It looks again at each pass of the queue until then, or until the
+  // conversion has ended.
+  auto look = std::make_shared<std::function<void()>>();
+  auto converting = std::make_shared<bool>(true);
+  *look = [look, converting, first, second] {
+    if (!*converting) return;
+    if (sys::fileExists(second)) {
+      sys::deleteFile(first);
+      return;
+    }
+    rt::Apartment::current()->post(*look);
+  };
+  rt::Apartment::current()->post(*look);
+  const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  *converting = false;
+  *look = nullptr;  // lets the look go
+  EXPECT_EQ(e.number(), static_cast<int32_t>(0x80040202u));
+  EXPECT_EQ(e.description(), "Incorrect Number of Files to Process");
+  EXPECT_FALSE(sys::fileExists(log)) << "the merge program ran";
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
 }
 
 TEST_F(ClsQORPdfBackTest, ALeftOverPartFileStopsTheSecondGroup) {
