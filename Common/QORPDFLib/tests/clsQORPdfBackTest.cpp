@@ -482,6 +482,19 @@ TEST_F(ClsQORPdfBackTest, AServerFailurePassesThroughWithTheServersTextAndTheWor
   EXPECT_FALSE(sys::fileExists(back->PDFFileSpec));
 }
 
+TEST_F(ClsQORPdfBackTest, AServerThatIsNotInstalledIsReportedAsSuch) {
+  auto back = prepared(2);
+  folvex::setServerInstalled(false);
+  const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  folvex::setServerInstalled(true);
+  EXPECT_EQ(e.number(), static_cast<int32_t>(0x8004021Au));
+  EXPECT_EQ(e.source(), "clsQORPdfBack.CreatePDFObject");
+  EXPECT_EQ(e.description(),
+            "Drumeth Capture 2.X is not properly installed or you are using an older version of the Drumeth Capture "
+            "product.");
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+}
+
 TEST_F(ClsQORPdfBackTest, NothingIsConvertedWithoutImagesOrWithoutTheMergeProgram) {
   folvex::startServerJournal();
   auto none = prepared(0);
