@@ -495,6 +495,24 @@ TEST_F(ClsQORPdfBackTest, AServerThatIsNotInstalledIsReportedAsSuch) {
   EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
 }
 
+// A failing result of each call whose result counts names the engine's step,
+// with the server's own number and text; the working directory goes.
+TEST_F(ClsQORPdfBackTest, EachFailingServerResultNamesItsStep) {
+  const std::pair<const char*, const char*> steps[] = {{"StartJob", "clsQORPdfBack.StartPDFJob"},
+                                                        {"StartDoc", "clsQORPdfBack.StartPDFDoc"},
+                                                        {"FinishDoc", "clsQORPdfBack.ConvertALLFilesInGroupsOf15"},
+                                                        {"EndJob", "clsQORPdfBack.EndPDFJob"}};
+  for (const auto& [member, source] : steps) {
+    auto back = prepared(1);
+    folvex::ScopedServerFault fault(member, folvex::code::FileIO);
+    const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+    EXPECT_EQ(e.number(), 9016) << member;
+    EXPECT_EQ(e.source(), source) << member;
+    EXPECT_EQ(e.description(), folvex::ServerMessage(9016)) << member;
+    EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory)) << member;
+  }
+}
+
 TEST_F(ClsQORPdfBackTest, NothingIsConvertedWithoutImagesOrWithoutTheMergeProgram) {
   folvex::startServerJournal();
   auto none = prepared(0);
