@@ -175,11 +175,15 @@ class HubWaitTest : public ::testing::Test {
 
 TEST_F(HubWaitTest, PendingActiveFinishedEndsTheWaitWithThePdfWritten) {
   server_->setStepwise(true);
-  // What the window says before the hub has taken the job on.
+  // What the window says before the hub has taken the job on; it does not
+  // stay over other windows, whatever an earlier use left.
+  status().put_AlwaysOnTop(true);
   user_.inModal([](forms::Form&) {
     EXPECT_EQ(status().Label1.Caption(), "Starting PDF conversion process.");
     EXPECT_EQ(status().label3.Caption(), "");
     EXPECT_TRUE(status().get_CancelVisible());
+    EXPECT_FALSE(status().get_AlwaysOnTop());
+    EXPECT_FALSE(status().TopMost());
   });
   serverStepShows("Document 'OC75' submitted to workflow 'WF1'. ");
   serverStepShows("Processing document 'OC75' in workflow 'WF1'. ");
