@@ -51,9 +51,16 @@ TEST(CaptureDocRecordTest, PropertiesShowTheRow) {
 TEST(CaptureDocRecordTest, StatusCodesMapToDocumentStates) {
   struct Case {
     int32_t code, status;
-  } cases[] = {{253, DS_PENDING}, {255, DS_ACTIVE}, {252, DS_FINISHED}, {508, DS_FINISHEDHADERRORS},
-               {251, DS_HUNG},     {254, 0},         {0, 0},           {-1, 0}};
+  } cases[] = {{253, 1}, {255, 2}, {252, 3}, {508, 4}, {251, 5}, {254, 0}, {0, 0}, {-1, 0}};
   for (const Case& c : cases) EXPECT_EQ(newCaptureDocRecord(oneRow(c.code))->get_Status(), c.status) << c.code;
+}
+
+TEST(CaptureDocRecordTest, PropertiesHaveTheDispatchIdsOneToTenInOrder) {
+  rt::Ref<ICaptureDocRecord> r = newCaptureDocRecord(oneRow(255));
+  const char* names[] = {"DocName",   "Workflow",   "TaskCreator", "Machine",      "Status",
+                         "RecordNum", "SubmitTime", "StartTime",   "FinishedTime", "ErrorList"};
+  int32_t id = 1;
+  for (const char* name : names) EXPECT_EQ(r->idOfName(name), id++) << name;
 }
 
 TEST(CaptureDocRecordTest, EachRecordFreesItsOwnBlockOnce) {

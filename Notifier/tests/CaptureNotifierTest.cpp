@@ -157,13 +157,51 @@ TEST_F(CaptureNotifierTest, WorkflowStatus) {
   EXPECT_EQ(wfStatus, 0);
 }
 
+// Clients test the statuses and workflow states by their numbers: each as it
+// reaches a caller.
+TEST_F(CaptureNotifierTest, StatusesAndWorkflowStatesReachCallersAsTheirNumbers) {
+  hub_.workflow({.name = "W1", .pipeStatus = 1})
+      .workflow({.name = "W2", .pipeStatus = 2})
+      .workflow({.name = "W3", .pipeStatus = 3})
+      .workflow({.name = "W4", .pipeStatus = 4});
+  std::optional<std::string> list;
+  int32_t status = 0;
+  notifier_->EnumerateWorkflows(list, status);
+  EXPECT_EQ(status, 3);  // no hub yet
+  EXPECT_EQ(initialize(hub_.at("missing")), 6);
+  ASSERT_EQ(initialize(hub_.path()), 1);
+  int32_t wfStatus = 0;
+  // PipeStatus 1 capped, 2 active, 3 stopped, 4 locked; active is state 1, capped 2.
+  const std::pair<const char*, int32_t> states[] = {{"W1", 2}, {"W2", 1}, {"W3", 3}, {"W4", 4}};
+  for (const auto& [workflow, state] : states) {
+    notifier_->GetWorkflowStatus(workflow, wfStatus, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(wfStatus, state) << workflow;
+  }
+  notifier_->GetWorkflowStatus("W9", wfStatus, status);
+  EXPECT_EQ(status, 4);
+  {
+    auto held = hub_.holdLockFile("WORKFLOWS/W1.LCK");
+    notifier_->GetWorkflowStatus("W1", wfStatus, status);
+    EXPECT_EQ(status, 5);
+  }
+  rt::Ref<ICaptureDocRecord> record;
+  notifier_->GetActiveLogEntry(1, record, status);
+  EXPECT_EQ(status, 7);
+}
+
 TEST_F(CaptureNotifierTest, DocumentExistsOnlyWithFolderAndRow) {
-  hub_.workflow({.name = "WF1", .docInfoDocs = {"OC42", "OC7"}, .docFolders = {"OC42", "OC9"}});
+  hub_.workflow({.name = "WF1", .docInfoDocs = {"OC42", "OC7", "OC5"}, .docFolders = {"OC42", "OC9"}})
+      .file("WORKFLOWS/WF1/DOCS/OC5", "a document entry that is a file")
+      .workflow({.name = "WF3", .docInfoDocs = {"OC42"}, .docFolders = {"OC42"}});
+  // Without its queue table WF3 is no workflow, whatever else it still holds.
+  sys::deleteFile(hub_.at("WORKFLOWS/WF3/WF3.DBF"));
   ASSERT_EQ(initialize(hub_.path()), NE_SUCCESS);
   struct Case {
     const char *workflow, *doc;
     int32_t exists;
-  } cases[] = {{"WF1", "OC42", 1}, {"WF1", "OC7", 0}, {"WF1", "OC9", 0}, {"WF2", "OC42", 0}, {"WF1", "..", 0}};
+  } cases[] = {{"WF1", "OC42", 1}, {"WF1", "OC7", 0}, {"WF1", "OC9", 0}, {"WF2", "OC42", 0},
+               {"WF1", "..", 0},   {"WF1", "OC5", 1}, {"WF3", "OC42", 0}};
   for (const Case& c : cases) {
     int32_t exists = -1;
     notifier_->DoesDocExist(c.workflow, c.doc, exists);

@@ -40,9 +40,15 @@ TEST(CaptureStationRecordTest, PropertiesShowTheRow) {
 TEST(CaptureStationRecordTest, TypesOutsideTheListGiveZero) {
   struct Case {
     int32_t type, expected;
-  } cases[] = {{1, SL_INFO}, {2, SL_WARNING}, {3, SL_ERROR}, {4, SL_DIAGNOSTIC}, {5, SL_RESULT},
-               {0, 0},       {6, 0},          {-3, 0}};
+  } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {0, 0}, {6, 0}, {-3, 0}};
   for (const Case& c : cases) EXPECT_EQ(newCaptureStationRecord(oneRow(c.type))->get_Type(), c.expected) << c.type;
+}
+
+TEST(CaptureStationRecordTest, PropertiesHaveTheDispatchIdsOneToSevenInOrder) {
+  rt::Ref<ICaptureStationRecord> r = newCaptureStationRecord(oneRow(1));
+  const char* names[] = {"DocName", "Type", "Creator", "RecordNum", "Message", "Workflow", "RecordTime"};
+  int32_t id = 1;
+  for (const char* name : names) EXPECT_EQ(r->idOfName(name), id++) << name;
 }
 
 TEST(CaptureStationRecordTest, RecordMadeByAClientHasNoRowAndAnswersEmpty) {

@@ -16,6 +16,7 @@
 #include "Notifier/FolderWatch.h"
 #include "Notifier/NotifierTypes.h"
 #include "Notifier/WorkflowDatabase.h"
+#include "Notifier/tests/BoundedWait.h"
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/ClassRegistry.h"
@@ -187,26 +188,35 @@ TEST_F(NotifierEventsTest, EventsAndTheStopDoNotWaitForAnotherThreadHoldingTheOb
   auto submission = hub_.holdLockFile("WORKFLOWS/WF2/Submission.LCK");
   int32_t deleted = 0;
   rt::Thread deleter([&] { n->DeleteDocument("WF2", "OC1", deleted); });
-  ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 3; }));  // two watches and the deletion
+  // Every join below is bounded first: a thread that never ends fails the test.
+  auto joinDeleter = [&] {
+    submission.reset();
+    clock_->advance(kSubmissionPollMs);
+    test::requireEndsWithin([&] { return deleter.finished(); }, "the deletion after the lock's release");
+    deleter.join();
+  };
+  if (!pumpUntil([&] { return clock_->waiting() >= 3; })) {  // two watches and the deletion
+    joinDeleter();
+    FAIL() << "the deletion did not wait for the Submission lock";
+  }
 
   sink->seen.clear();
   const std::string state = hub_.at("WORKFLOWS/WF1_STATE.DBF");
   sys::setLastWriteTime(state, sys::lastWriteTime(state) + 1s);
-  ASSERT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
+  EXPECT_TRUE(pumpUntil([&] { return !sink->seen.empty(); }));
   EXPECT_EQ(sink->seen, Seen{"WF1=1"});
 
   std::atomic<bool> done{false};
-  auto stopped = std::async(std::launch::async, [&] {
+  std::thread stopper([&] {
     uninitialize(*n);
     done = true;
     rt::wakeWaiters();  // this thread's pumping wait below looks again
   });
   const bool stoppedWhileHeld = pumpUntil([&] { return done.load(); });
 
-  submission.reset();
-  clock_->advance(kSubmissionPollMs);
-  deleter.join();
-  stopped.wait();
+  joinDeleter();
+  test::requireEndsWithin([&] { return done.load(); }, "the stop");
+  stopper.join();
   EXPECT_TRUE(stoppedWhileHeld);
   EXPECT_EQ(deleted, NE_SUCCESS);
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
 #include "Notifier/ResultCodes.h"
+#include "Notifier/tests/BoundedWait.h"
 #include "Notifier/tests/HubFixture.h"
 #include "Platform/System/Clock.h"
 
@@ -109,12 +111,18 @@ TEST_F(WorkflowDatabaseTest, SubmissionWaitGoesOnWhenTheLockIsReleased) {
   clock_->setAutoAdvance(false);
   auto held = hub_.holdLockFile("WORKFLOWS/WF1/Submission.LCK");
   int32_t opened = 0;
-  std::thread opener([&] { opened = WorkflowDatabase("WF1", hub_.path()).Open(); });
-  while (clock_->waiting() == 0) std::this_thread::yield();
+  std::atomic<bool> ended{false};
+  std::thread opener([&] {
+    opened = WorkflowDatabase("WF1", hub_.path()).Open();
+    ended = true;
+  });
+  EXPECT_TRUE(test::holdsWithin([&] { return clock_->waiting() > 0; })) << "no wait for the held lock";
   clock_->advance(kSubmissionPollMs);  // one more look while still held
-  while (clock_->waiting() == 0) std::this_thread::yield();
+  EXPECT_TRUE(test::holdsWithin([&] { return clock_->waiting() > 0 || ended; }));
+  EXPECT_FALSE(ended) << "opened while the lock was held";
   held.reset();
   clock_->advance(kSubmissionPollMs);
+  test::requireEndsWithin([&] { return ended.load(); }, "the open after the lock's release");
   opener.join();
   EXPECT_EQ(opened, result::Success);
   EXPECT_FALSE(sys::pathExists(hub_.at("WORKFLOWS/WF1/Submission.LCK")));

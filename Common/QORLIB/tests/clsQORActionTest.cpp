@@ -77,8 +77,10 @@ TEST_F(ActionTest, RenameChangesOnlyLinksOfTheFieldsKind) {
 TEST_F(ActionTest, AddedFieldGetsAnUndefinedLinkAndQuietIdsDoNothing) {
   EXPECT_EQ(handle(3, "Date"), 0);
   EXPECT_EQ(linkRows(*setup_).back(), (LinkRow{"Date", VRK_REL_UNDEFINED_LINK, "Date"}));
+  EXPECT_EQ(handle(6, "Batch"), 0);  // an added batch field likewise
+  EXPECT_EQ(linkRows(*setup_).back(), (LinkRow{"Batch", VRK_REL_UNDEFINED_LINK, "Batch"}));
   for (int32_t id : {0, 1, 8, 9}) EXPECT_EQ(handle(id, "Vendor"), 0) << id;
-  EXPECT_EQ(setup_->Links()->Count(), 6);
+  EXPECT_EQ(setup_->Links()->Count(), 7);
 }
 
 TEST_F(ActionTest, UndefinedAndUnknownIdsRaiseMinusOne) {
@@ -102,11 +104,11 @@ TEST_F(ActionTest, UpgradeChecksProgIdAnyCaseAndVersionExactly) {
   EXPECT_EQ(upgrader->received.asObject().get(), static_cast<rt::Object*>(setup_.get()));
 
   rt::Error version = raisedBy([&] { handle(10, "OrvRel.exe", "2.X", upgrader.get()); });
-  EXPECT_EQ(version.number(), QOR_ERR_SCRIPT_VERSION_INVALID);
+  EXPECT_EQ(version.number(), static_cast<int32_t>(0x80040008u));
   EXPECT_EQ(version.source(), "clsQORAction.OnUpgrade()");
   EXPECT_EQ(version.description().rfind("The version number of the script", 0), 0u);
   rt::Error progId = raisedBy([&] { handle(10, "Other.exe", "2.x", upgrader.get()); });
-  EXPECT_EQ(progId.number(), QOR_ERR_SCRIPT_PROGID_INVALID);
+  EXPECT_EQ(progId.number(), static_cast<int32_t>(0x80040007u));
   EXPECT_EQ(progId.description().rfind("The ProgID of the script", 0), 0u);
   EXPECT_EQ(upgrader->calls, 1);
 }

@@ -1,6 +1,8 @@
 // The about box of clsQORLibrary, shown to a scripted user who reads it and closes it.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Common/QORLIB/clsQORLibrary.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/Label.h"
@@ -48,6 +50,8 @@ TEST_F(AboutBoxTest, VersionLineFromTheNumericValuesOfTheTexts) {
       {"5", "0", "3", "Version 5.00.00 #3"},
       {"5", "1234", "3", "Version 5.12.34 #3"},
       {"5", "102", "3", "Version 5.01.02 #3"},
+      {"5", "150", "3", "Version 5.01.50 #3"},  // 1.5 cut down to 1, not rounded
+      {"5", "199", "32767", "Version 5.01.99 #32767"},
       {"no number", "7", "12abc", "Version 0.00.07 #12"},
   };
   for (const Case& c : cases) {
@@ -77,11 +81,14 @@ TEST_F(AboutBoxTest, TheIconBoxIsHiddenWithoutAPicture) {
 }
 
 TEST_F(AboutBoxTest, AVersionThatOverflowsReachesTheCallerAndLeavesNoFormLoaded) {
-  try {
-    library->QORAboutBox(nullptr, "T", "40000", "0", "0", "");
-    FAIL();
-  } catch (const rt::Error& e) {
-    EXPECT_EQ(e.number(), rt::err::Overflow);
+  // The major and the revision number are 16-bit numbers.
+  for (const auto& [major, revision] : {std::pair{"40000", "0"}, std::pair{"1", "32768"}}) {
+    try {
+      library->QORAboutBox(nullptr, "T", major, "0", revision, "");
+      ADD_FAILURE() << major << " #" << revision << " raised nothing";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.number(), 6) << major << " #" << revision;
+    }
   }
   EXPECT_TRUE(forms::loadedForms().empty());
   EXPECT_TRUE(user.requests().empty());  // nothing was shown

@@ -50,7 +50,32 @@ TEST(QORGetErrorMessage, GivesTheTextOfEachLibraryNumber) {
       {0, ""},
       {0x80040000u, "An unknown error occurred."},
       {5, "An unknown error occurred."},
+      {0x80040001u,
+       "QOR INTERNAL ERROR: You have passed in a path of less than 4 characters.  Such a path can only be an entire "
+       "drive (e.g., C:\\).  RmDirRecursive() was specifically designed not to delete entire drives.  Please change "
+       "the appropriate code."},
       {0x80040002u, "Invalid time format."},
+      {0x80040003u,
+       "QOR INTERNAL ERROR: You have attempted to use RmDirRecursive() to delete a relative path.  It is very "
+       "dangerous to recursively delete relative paths.  Please find the place you made this call and make the path "
+       "explict (e.g., change mydir to c:\\Program Files\\mydir)."},
+      {0x80040004u,
+       "QOR INTERNAL ERROR: You have reached an invalid case in a Select Case statement.  Please determine where the "
+       "case is and ensure it is not entered."},
+      {0x80040005u,
+       "QOR INTERNAL ERROR: The specified property is read-only.  Locate the source of the error and remove the code "
+       "that attempted this operation."},
+      {0x80040006u,
+       "QOR INTERNAL ERROR: You have attempted to use an object that is neither ReleaseData nor ReleaseSetupData to "
+       "call a property from one of those objects.  Please update the code that attempted to use the "
+       "method/property."},
+      {0x80040007u,
+       "The ProgID of the script you are attempting to upgrade is not supported for this script.  Please verify that "
+       "you are upgrading from an Orvane Capture 2.x Brenmoor Release Script."},
+      {0x80040008u,
+       "The version number of the script you are attempting to upgrade is not supported for this script.  Please "
+       "verify that you are upgrading from an Orvane Capture 2.x Brenmoor Release Script."},
+      {0x80040009u, "The following Orvane Index Fields are not currently being used"},
       {0x8004000Au, "The following Orvane Batch Fields are not currently being used"},
       {0x8004000Bu, "QOR INTERNAL ERROR: You attempted to get or set the batch id and an error occurred."},
       {0x8004000Cu, "An unknown error occurred."},
@@ -61,10 +86,6 @@ TEST(QORGetErrorMessage, GivesTheTextOfEachLibraryNumber) {
     int32_t n = static_cast<int32_t>(c.number);
     EXPECT_EQ(lib->QORGetErrorMessage(n), c.text) << std::hex << c.number;
   }
-  int32_t first = static_cast<int32_t>(0x80040001u);
-  EXPECT_EQ(lib->QORGetErrorMessage(first).rfind("QOR INTERNAL ERROR: You have passed in a path of less than 4", 0), 0u);
-  int32_t ninth = static_cast<int32_t>(0x80040009u);
-  EXPECT_EQ(lib->QORGetErrorMessage(ninth), "The following Orvane Index Fields are not currently being used");
 }
 
 TEST(QORDirNameFromLong, GivesEightUpperCaseHexDigits) {

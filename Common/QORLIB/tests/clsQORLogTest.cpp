@@ -58,7 +58,9 @@ TEST_F(ClsQORLogTest, NestedEntryAndExitLinesAreIndentedByTheObjectsDepth) {
   log->FunctionExitLog("A", rt::Variant(int32_t{5}));
   log->FunctionExitLog("Z");  // at depth 0: unindented, depth stays 0
   log->VariableLog("v", rt::Variant());
-  EXPECT_EQ(captured(), lines({"-> A()", "   -> B()", "   <- B()", "<- A() returns: 5", "<- Z()", "v = "}));
+  log->FunctionExitLog("E", rt::Variant());  // a value given, though empty
+  EXPECT_EQ(captured(), lines({"-> A()", "   -> B()", "   <- B()", "<- A() returns: 5", "<- Z()", "v = ",
+                               "<- E() returns: "}));
 }
 
 TEST_F(ClsQORLogTest, LinesReachTheLibraryInTheAnsiCodePage) {

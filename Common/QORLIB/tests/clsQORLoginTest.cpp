@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Platform/Forms/CheckBox.h"
+#include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/Keys.h"
@@ -86,6 +87,11 @@ TEST_F(LoginTest, WithoutALoginObjectOKEndsAtOnce) {
               "Enter a username and password that is valid for this system.");
     EXPECT_FALSE(f.control<forms::CheckBox>("chkSavePassword").Visible());
     EXPECT_TRUE(f.control<forms::TextBox>("txtUsername").hasFocus());  // no user name yet
+    EXPECT_EQ(f.control<forms::CommandButton>("cmdOK").Caption(), "OK");
+    EXPECT_EQ(f.control<forms::CommandButton>("cmdCancel").Caption(), "Cancel");
+    EXPECT_EQ(f.control<forms::Label>("lblUsername").Caption(), "&User name:");
+    EXPECT_EQ(f.control<forms::Label>("lblPassword").Caption(), "&Password:");
+    EXPECT_EQ(f.control<forms::CheckBox>("chkSavePassword").Caption(), "Save this password in your password list");
   });
   user.typeInto("txtUsername", "joe").typeInto("txtPassword", "s3cret").clickOn("cmdOK");
   EXPECT_EQ(login->Login(), 1);
@@ -227,25 +233,36 @@ TEST_F(LoginTest, EachExtraStyleShowsOnlyItsOwnControl) {
 }
 
 TEST_F(LoginTest, ExtraAndExtraListRefuseWhatTheStyleCannotHold) {
-  auto expectError = [](int32_t number, const char* source, const std::function<void()>& call) {
+  auto expectError = [](uint32_t number, const char* source, const char* text, const std::function<void()>& call) {
     try {
       call();
       FAIL() << source;
     } catch (const rt::Error& e) {
-      EXPECT_EQ(e.number(), number);
+      EXPECT_EQ(e.number(), static_cast<int32_t>(number));
       EXPECT_EQ(e.source(), source);
+      EXPECT_EQ(e.description(), text);
     }
   };
-  expectError(QOR_ERR_PWEXTRA_NONE, "clsQORLogin.Extra Let()", [&] { login->put_Extra("x"); });
+  expectError(0x8004000Cu, "clsQORLogin.Extra Let()",
+              "QOR INTERNAL ERROR: You attempted to set the Extra property of clsQORLogin when the ExtraStyle property "
+              "is QOR_EXTRA_STYLE_NONE. With this setting there is no control to receive the value you attempted to "
+              "set. Ensure that ExtraStyle is set to one of the other properties before setting extra.",
+              [&] { login->put_Extra("x"); });
   login->put_ExtraStyle(QOR_EXTRA_STYLE_TEXT);
-  expectError(QOR_ERR_PWEXTRA_NOT_LIST, "clsQORLogin.ExtraList Let",
+  expectError(0x8004000Du, "clsQORLogin.ExtraList Let",
+              "QOR INTERNAL ERROR: You attempted to set the ExtraList property without first setting the the "
+              "ExtraStyle property to either LIST or COMBO.",
               [&] { login->putref_ExtraList(collectionOf({"a"}).get()); });
   login->put_ExtraStyle(QOR_EXTRA_STYLE_LIST);
   login->putref_ExtraList(collectionOf({}).get());
   EXPECT_EQ(login->get_Extra(), "");
   login->putref_ExtraList(collectionOf({"a", "b"}).get());
   EXPECT_EQ(login->get_Extra(), "a");  // the first item is selected
-  expectError(QOR_ERR_PWEXTRA_NOT_IN_LIST, "clsQORLogin.Extra Let()", [&] { login->put_Extra("c"); });
+  expectError(0x8004000Bu, "clsQORLogin.Extra Let()",
+              "QOR INTERNAL ERROR: You attempted to set the Extra property of clsQORLogin to a value that is not "
+              "present in ExtraList while the ExtraStyle property is QOR_EXTRA_STYLE_LIST. The active item in a drop "
+              "down list can only be set to an item currently in the list.",
+              [&] { login->put_Extra("c"); });
   EXPECT_EQ(login->get_Extra(), "a");
   login->put_ExtraStyle(QOR_EXTRA_STYLE_COMBO);
   login->putref_ExtraList(collectionOf({"x"}).get());

@@ -110,6 +110,23 @@ TEST_F(HubDropTest, SinglePageImagesAreMovedAsNumberedCopiesBetweenTicketAndEndM
   EXPECT_TRUE(sys::listFolder(images).empty());
 }
 
+// A drop without waiting, as the trace tells it: the procedures nested, and the
+// paths of the ticket and the end marker.
+TEST_F(HubDropTest, TheTraceFollowsTheDropStepByStep) {
+  auto back = prepared(1, watched_.path);
+  back->MakePDFJobFile();
+  EXPECT_EQ(trace(), "-> clsQORPDFBack.MakePDFJobFile()\r\n"
+                     "WaitForPDFStatus: False\r\n"
+                     "   -> clsQORPDFBack.CreateJobFile()\r\n"
+                     "CreateJobFile: " + in("OC1234.tif.job") + "\r\n"
+                     "   <- clsQORPDFBack.CreateJobFile()\r\n"
+                     "   -> clsQORPDFBack.MoveToWatchedFolder()\r\n"
+                     "Getting ready to copy images.\r\n"
+                     "MoveToWatchedFolder: " + in("OC1234.tif.end") + "\r\n"
+                     "   <- clsQORPDFBack.MoveToWatchedFolder()\r\n"
+                     "<- clsQORPDFBack.MakePDFJobFile()\r\n");
+}
+
 // Every setting of the back end reaches its own line of the job ticket: the four
 // header texts and the dictionaries and languages at once, each flag on its own.
 TEST_F(HubDropTest, EachSettingReachesItsOwnLineOfTheTicket) {

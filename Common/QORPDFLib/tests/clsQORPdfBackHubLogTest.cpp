@@ -2,6 +2,7 @@
 // by program identifier, against a hub whose tables the hub server wrote.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -212,6 +213,33 @@ TEST_F(HubLogTest, AnActiveEntryHasNoErrorsAndAnEntryWithoutItsDocumentIsNotDele
   EXPECT_EQ(back_->GetPDFErrors("OC9", "WF1"), "");
   back_->DeletePDFDocument("OC9", "WF1");
   EXPECT_TRUE(back_->InActiveLog("OC9", "WF1"));
+}
+
+// Each lookup writes its entry and exit lines to the back end's trace; the
+// workflow lookup also what it found.
+TEST_F(HubLogTest, TheLookupsTraceTheirEntryAndExit) {
+  const std::string folder = sys::createWorkingFolder("trace");
+  const std::string trace = sys::joinPath(folder, "trace.txt");
+  ::setenv("QOR_DEBUG_OUTPUT", trace.c_str(), 1);
+  std::string message;
+  back_->GetWorkflowStatus("WF1", message);
+  back_->InActiveLog("OC1", "WF1");
+  back_->InFinishedLog("OC1", "WF1");
+  back_->DeletePDFDocument("OC1", "WF1");
+  back_->GetPDFErrors("OC1", "WF1");
+  back_->GetPDFFinishedErrors("OC1", "WF1");
+  ::unsetenv("QOR_DEBUG_OUTPUT");
+  const std::string t = sys::fileExists(trace) ? sys::readFile(trace) : std::string();
+  std::filesystem::remove_all(folder);
+  for (const char* line : {"-> clsQORPDFBack.GetWorkflowStatus()\r\n",
+                           "GetWorkflowStatus: 'WF1' workflow is ready to process jobs.\r\n",
+                           "<- clsQORPDFBack.GetWorkFlowStatus()\r\n", "-> clsQORPDFBack.InActiveLog: ",
+                           "<- clsQORPDFBack.InActiveLog: ", "-> clsQORPDFBack.InFinishedLog: ",
+                           "<- clsQORPDFBack.InFinishedLog: ", "-> clsQORPDFBack.DeletePDFDocument()\r\n",
+                           "<- clsQORPDFBack.DeletePDFDocument()\r\n", "-> clsQORPDFBack.GetPDFErrors()\r\n",
+                           "<- clsQORPDFBack.GetPDFErrors()\r\n", "-> clsQORPDFBack.GetPDFFinishedErrors()\r\n",
+                           "<- clsQORPDFBack.GetPDFFinishedErrors()\r\n"})
+    EXPECT_NE(t.find(line), std::string::npos) << line << "\n" << t;
 }
 
 TEST_F(HubLogTest, WithoutANotifierNoLookupRaises) {

@@ -56,6 +56,7 @@ class HubWaitTest : public ::testing::Test {
     back_ = prepared();
   }
   ~HubWaitTest() override {
+    *alive_ = false;
     ::unsetenv("QOR_DEBUG_OUTPUT");
     back_ = nullptr;
     server_.reset();
@@ -93,7 +94,24 @@ class HubWaitTest : public ::testing::Test {
     user_.inModal([this](forms::Form& f) {
       server_->runOnce();
       EXPECT_TRUE(pumpUntil([&] { return !f.Visible(); })) << status().Label1.Caption();
+      endMessage_ = status().Label1.Caption();
     });
+  }
+  // Looks at the window from this thread's queue, as often as the wait lets the
+  // queue run, until its message begins with `start`; then keeps what it showed.
+  void watchWindowFor(const std::string& start) {
+    look_ = [this, start, alive = alive_] {
+      if (!*alive) return;
+      if (status().Label1.Caption().rfind(start, 0) == 0) {
+        seenMessage_ = status().Label1.Caption();
+        seenProgress_ = status().label3.Caption();
+        seenVisible_ = status().Visible();
+        seenCancelVisible_ = status().get_CancelVisible();
+        return;
+      }
+      rt::Apartment::current()->post(look_);
+    };
+    rt::Apartment::current()->post(look_);
   }
   // Inside the modal window: one stepwise pass, then the events until the
   // window shows `message`.
@@ -146,10 +164,27 @@ class HubWaitTest : public ::testing::Test {
   std::unique_ptr<hub::HubServer> server_ = std::make_unique<hub::HubServer>(hubFolder_);
   hub::Workflow wf_;
   rt::Ref<clsQORPdfBack> back_;
+  // The window's message when the events took it down.
+  std::string endMessage_;
+  // What watchWindowFor saw; the look ends with the fixture.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::function<void()> look_;
+  std::string seenMessage_, seenProgress_ = "unread";
+  bool seenVisible_ = false, seenCancelVisible_ = true;
 };
 
 TEST_F(HubWaitTest, PendingActiveFinishedEndsTheWaitWithThePdfWritten) {
   server_->setStepwise(true);
+  // What the window says before the hub has taken the job on; it does not
+  // stay over other windows, whatever an earlier use left.
+  status().put_AlwaysOnTop(true);
+  user_.inModal([](forms::Form&) {
+    EXPECT_EQ(status().Label1.Caption(), "Starting PDF conversion process.");
+    EXPECT_EQ(status().label3.Caption(), "");
+    EXPECT_TRUE(status().get_CancelVisible());
+    EXPECT_FALSE(status().get_AlwaysOnTop());
+    EXPECT_FALSE(status().TopMost());
+  });
   serverStepShows("Document 'OC75' submitted to workflow 'WF1'. ");
   serverStepShows("Processing document 'OC75' in workflow 'WF1'. ");
   serverStepShows("Processing has finished.");
@@ -168,12 +203,13 @@ TEST_F(HubWaitTest, AnUnusableHubOrWorkflowFailsBeforeAnythingIsDropped) {
   struct Case {
     std::function<void()> arrange;
     std::string description;
+    bool cancelShown;  // an unusable workflow hides Cancel, an unusable hub does not
   };
   const Case cases[] = {
       {[&] { back_->WorkgroupHub = sys::joinPath(hubFolder_, "missing"); },
-       "Folvex Capture workgroup hub is invalid or directory path is incorrect. "},
-      {[&] { hub::setPipeStatus(server_->paths(), "WF1", hub::pipe::Locked); }, "'WF1' workflow is locked. "},
-      {[&] { back_->Workflow = "NOPE"; }, "Folvex Capture workflow does not exist. "},
+       "Folvex Capture workgroup hub is invalid or directory path is incorrect. ", true},
+      {[&] { hub::setPipeStatus(server_->paths(), "WF1", hub::pipe::Locked); }, "'WF1' workflow is locked. ", false},
+      {[&] { back_->Workflow = "NOPE"; }, "Folvex Capture workflow does not exist. ", false},
   };
   for (const Case& c : cases) {
     back_ = prepared();
@@ -184,6 +220,8 @@ TEST_F(HubWaitTest, AnUnusableHubOrWorkflowFailsBeforeAnythingIsDropped) {
     EXPECT_EQ(e.description(), c.description);
     EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
     EXPECT_TRUE(back_->TIFFWorkingDirectory.empty()) << "the working directory goes on failure";
+    EXPECT_EQ(status().get_CancelVisible(), c.cancelShown) << c.description;
+    EXPECT_FALSE(status().Visible());
   }
 }
 
@@ -197,22 +235,27 @@ TEST_F(HubWaitTest, EachFailingEndingGivesItsMessageAndCleanUp) {
     std::string description;
     bool stillOnHub;
     bool pdfKept;
+    const char* window;  // the message the window was left with; nullptr: not looked at
   };
   const std::string errors = "  0: Page 2 unreadable  1: Font missing";
+  const char* finishedWithErrors = "Document 'OC75' finished with errors.  ";
+  const char* hung = "Document 'OC75' in workflow 'WF1' is hung.  ";
   const Case cases[] = {
       {{Ending::FinishedWithErrors, {"Page 2 unreadable", "Font missing"}}, false,
-       "Processing error has occurred.  Document 'OC75' is in error.  " + errors + " ", false, false},
+       "Processing error has occurred.  Document 'OC75' is in error.  " + errors + " ", false, false,
+       finishedWithErrors},
       {{Ending::FinishedWithErrors, {"Page 2 unreadable", "Font missing"}}, true,
-       "Processing error has occurred.  Document 'OC75' was removed from Folvex Capture." + errors + " ", false, true},
+       "Processing error has occurred.  Document 'OC75' was removed from Folvex Capture." + errors + " ", false, true,
+       finishedWithErrors},
       {{Ending::Hung, {"Page 2 unreadable", "Font missing"}}, false,
-       "Processing error has occurred.  Document 'OC75' is in error.  " + errors + " ", true, false},
+       "Processing error has occurred.  Document 'OC75' is in error.  " + errors + " ", true, false, hung},
       {{Ending::Hung, {"Page 2 unreadable", "Font missing"}}, true,
        "Processing error has occurred.  Document 'OC75' was removed from Folvex Capture." + errors + " ", false,
-       false},
-      {{Ending::Vanishes}, false, "Document 'OC75' in workflow 'WF1' was canceled. ", false, false},
+       false, hung},
+      {{Ending::Vanishes}, false, "Document 'OC75' in workflow 'WF1' was canceled. ", false, false, nullptr},
       // A status that stays unknown is read again for a while, then given up.
       {{Ending::Stays, {}, 0}, false, "OC75 ActiveDocLogChanged - Unknown status was encountered or retries failed. ",
-       true, false},
+       true, false, "Document 'OC75' in workflow 'WF1' is waiting for status."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -236,6 +279,9 @@ TEST_F(HubWaitTest, EachFailingEndingGivesItsMessageAndCleanUp) {
     EXPECT_EQ(sys::listFolder(wf_.watchedFolder, "OC75?.tif.job").size(), 10u);
     EXPECT_EQ(sys::listFolder(wf_.outputFolder, "OC75?.pdf").size(), 10u);
     EXPECT_FALSE(status().Visible());
+    if (c.window) {
+      EXPECT_EQ(endMessage_, c.window);
+    }
     // Clear the hub for the next case.
     removeFromHub();
     std::error_code ignored;
@@ -253,6 +299,8 @@ TEST_F(HubWaitTest, AVanishedDocumentEndsTheWaitOnTheTwelfthPassWithoutAMatch) {
   const std::string miss = "Not in Active or Finished. Status should be closed. nCount: ";
   EXPECT_NE(t.find(miss + "11\r\n"), std::string::npos) << t;
   EXPECT_EQ(t.find(miss + "12\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\r\nWaitForStatus: JobStatus: PDF Job Cancelled\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find(" trap: JobStatus = 4\r\n"), std::string::npos) << t;
 }
 
 // "Finished with errors" in the active log keeps the window up: the finished log
@@ -283,11 +331,34 @@ TEST_F(HubWaitTest, ADocumentFiledUnderAnotherWorkflowIsRemovedFromIt) {
   EXPECT_FALSE(hubHolds("WF2"));
 }
 
+// Finished under another workflow (which shares the output folder): the PDF it
+// left in the output folder goes, other documents' files stay.
+TEST_F(HubWaitTest, ADocumentFinishedUnderAnotherWorkflowLeavesNoOutputBehind) {
+  server_->setStepwise(true);
+  server_->setOutcome({hub::Ending::Finished, {}, 0, "WF2"});
+  sys::writeFile(output("OC75.pdf"), "%PDF");
+  sys::writeFile(output("OC750.pdf"), "%PDF");
+  user_.inModal([this](forms::Form& f) {
+    server_->runOnce();  // pending under WF2
+    // An earlier run of the document, finished under WF2.
+    hub::SystemLog earlier(server_->paths(), "OTHER", "OTHER", "test");
+    earlier.finish(earlier.submit("OC75", "WF2", "test"), "OC75", hub::docstatus::Finished, "");
+    EXPECT_TRUE(pumpUntil([&] { return !f.Visible(); })) << status().Label1.Caption();
+  });
+  const rt::Error e = waitFails();
+  EXPECT_EQ(e.number(), kHubJobFailed);
+  EXPECT_EQ(e.description(), "Document 'OC75' submitted to workflow 'WF2'.  Expected workflow 'WF1'. ");
+  EXPECT_EQ(back_->JobStatus, 6);
+  EXPECT_FALSE(sys::fileExists(output("OC75.pdf")));
+  EXPECT_TRUE(sys::fileExists(output("OC750.pdf")));
+}
+
 TEST_F(HubWaitTest, CancelWhileActiveRemovesTheDocumentFromTheHub) {
   server_->setStepwise(true);
   serverStepShows("Document 'OC75' submitted to workflow 'WF1'. ");
   serverStepShows("Processing document 'OC75' in workflow 'WF1'. ");
   user_.clickOn("cmdCancel");
+  watchWindowFor("Canceling");
   const rt::Error e = waitFails();
   user_.expectDone();
   EXPECT_EQ(e.number(), kHubJobFailed);
@@ -295,6 +366,11 @@ TEST_F(HubWaitTest, CancelWhileActiveRemovesTheDocumentFromTheHub) {
   EXPECT_FALSE(hubHolds("WF1"));
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
   EXPECT_FALSE(status().Visible());
+  // While the document was being removed the window stayed up, without Cancel.
+  EXPECT_EQ(seenMessage_, "Canceling document 'OC75'. Please wait.");
+  EXPECT_EQ(seenProgress_, "");
+  EXPECT_TRUE(seenVisible_);
+  EXPECT_FALSE(seenCancelVisible_);
 
   // The next wait in this thread starts with the cancelled flag clear.
   back_ = prepared();

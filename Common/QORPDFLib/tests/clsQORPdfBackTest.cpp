@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Common/QORPDFLib/PdfBackErrors.h"
 #include "Common/QORPDFLib/frmPDFStatus.h"
@@ -17,6 +21,7 @@
 #include "Platform/FolvexCapture/ServerCodes.h"
 #include "Platform/FolvexCapture/ServerFaults.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/Stitch/StitchLocation.h"
@@ -86,6 +91,54 @@ class ClsQORPdfBackTest : public ::testing::Test {
   Scratch out_{"pdfout"};
   Scratch fake_{"fakestitch"};
 };
+
+// Every code the back end knows, with its text; any other number, while no
+// conversion server object exists, is an unknown error.
+TEST_F(ClsQORPdfBackTest, EachBackEndCodeHasItsOwnText) {
+  const std::pair<uint32_t, const char*> table[] = {
+      {static_cast<uint32_t>(-10001), "Success"},
+      {0x80040200u, "Success"},
+      {0x80040201u, "PDF Toolkit Load Error in Stitch.exe"},
+      {0x80040202u, "Incorrect Number of Files to Process"},
+      {0x80040203u, "File1 Could Not Be Read in Stitch.exe"},
+      {0x80040204u, "File2 Could Not Be Read in Stitch.exe"},
+      {0x80040205u, "Toolkit Timeout"},
+      {0x80040206u, "File2 Could Not Be Read in Stitch.exe"},
+      {0x80040207u, "Invalid Stitch.exe Path"},
+      {0x80040208u, "PDF Toolkit General Failure in Stitch.exe"},
+      {0x80040209u, "PDF Toolkit Couldn't Be Initialized in Stitch.exe"},
+      {0x8004020Au, "Timeout Occurred Waiting For Stitch.exe To Return"},
+      {0x8004020Bu, "QOR_ERR_COMBINEPDF_TOPRYNS_LOAD"},
+      {0x8004020Cu, "Files Not Deleted While Combining PDF Files"},
+      {0x8004020Du, "Unknown Error in Stitch.exe"},
+      {0x8004020Eu, "CombinePDF is Already In Progress"},
+      {0x8004020Fu, "The Folvex OLE object was not initialized (does not exist)."},
+      {0x80040210u, "There is a PDF document conversion in progress."},
+      {0x80040211u, "There are no PDF documents in progress."},
+      {0x80040214u, "Problem creating PDF temporary working directory"},
+      {0x80040215u, "Invalid number of image files specified (ImageFileCount is < 1)"},
+      {0x80040216u, "General Error In PrynsPDF"},
+      {0x80040217u, "The Windows Temp directory does not exist"},
+      {0x80040218u, "The PDF working directory does not exist"},
+      {0x80040219u,
+       "The PDF working directory must be a subdirectory of the Windows temp directory.  Currently it is not."},
+      {0x8004021Au,
+       "Drumeth Capture 2.X is not properly installed or you are using an older version of the Drumeth Capture "
+       "product."},
+      {0x8004021Bu, "Windows directory cannot be found"},
+      {0x8004021Cu,
+       "The PDF temp file already exists in the PDF working directory.  This file cannot be overwritten."},
+      {1508, "Stitch.exe not found"},
+      {1509, "Not enough disk space for pdf creation"},
+      {0x80040212u, "Unknown error"},
+      {0x80040213u, "Unknown error"},
+      {1010, "Unknown error"},
+      {9016, "Unknown error"},
+  };
+  auto back = rt::make<clsQORPdfBack>();
+  for (const auto& [code, text] : table)
+    EXPECT_EQ(back->BackEndErrorMessage(static_cast<int32_t>(code)), text) << std::hex << code;
+}
 
 TEST_F(ClsQORPdfBackTest, TheWorkingDirectoryIsNamedByTheDocumentIdInTheTempFolder) {
   EXPECT_EQ(clsQORPdfBack::WorkingDirectoryName(77), "0000004D.pt");
@@ -165,6 +218,51 @@ TEST_F(ClsQORPdfBackTest, CleaningRemovesTheFoldersUpToTheTempFolderAndNothingOu
     EXPECT_TRUE(sys::folderExists(sys::joinPath(outside, "0000004D.pt")));
   }
   std::filesystem::remove_all(outside);
+}
+
+// While it removes the working directory the status window says so, with an
+// empty progress line in place of whatever the window showed before.
+TEST_F(ClsQORPdfBackTest, CleaningShowsItsMessageWithAnEmptyProgressLine) {
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 1);
+  back->TIFFWorkingDirectory = sys::joinPath(back->PDFWorkingDirectory, "0000004D");
+  sys::createFolder(back->TIFFWorkingDirectory);
+  frmPDFStatus& status = frmPDFStatus::instance();
+  std::string progress = "3 of 4";
+  status.SetCaptions("Combining Temporary Files...", progress);
+  // Runs inside the clean-up's first pause, which lets this thread's queue run.
+  bool looked = false, shownWhileWaiting = false;
+  std::string messageWhileWaiting, progressWhileWaiting = "unread";
+  rt::Apartment::current()->post([&] {
+    looked = true;
+    shownWhileWaiting = status.Visible();
+    messageWhileWaiting = status.Label1.Caption();
+    progressWhileWaiting = status.label3.Caption();
+  });
+  back->DeletePDFWorkingDirectory();
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(shownWhileWaiting);
+  EXPECT_EQ(messageWhileWaiting, "Removing Temporary Files...");
+  EXPECT_EQ(progressWhileWaiting, "");
+  EXPECT_FALSE(status.Visible());
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+}
+
+// A process whose current folder is the one being removed is moved out of it,
+// up to the temp folder, so that it is not left in a folder that is gone.
+TEST_F(ClsQORPdfBackTest, CleaningMovesTheCurrentFolderOutOfWhatItRemoves) {
+  auto back = rt::make<clsQORPdfBack>();
+  back->CreatePDFWorkingDirectory(77, 1);
+  back->TIFFWorkingDirectory = sys::joinPath(back->PDFWorkingDirectory, "0000004D");
+  sys::createFolder(back->TIFFWorkingDirectory);
+  const std::string before = sys::currentFolder();
+  sys::setCurrentFolder(back->TIFFWorkingDirectory);
+  const rt::Error e = errorOf([&] { back->DeletePDFWorkingDirectory(); });
+  const std::string during = sys::currentFolder();
+  sys::setCurrentFolder(before);
+  EXPECT_EQ(e.number(), 0) << e.description();
+  EXPECT_EQ(during, sys::joinPath(clsQORPdfBack::GetWindowsDir(), "temp"));
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
 }
 
 // A private root spelt with "//" and ".." (a cache path set so) still lets the
@@ -283,6 +381,64 @@ TEST_F(ClsQORPdfBackTest, TheServerIsGivenTheSettingsAndAtMostFifteenImagesAGrou
   }
 }
 
+// The calls that start a job and a document, in their order, each option from
+// its own setting, and the four document information texts with their indexes.
+TEST_F(ClsQORPdfBackTest, TheServerIsGivenEachOptionAndEachInformationTextInOrder) {
+  auto back = prepared(1);
+  back->OutputFormatType = 3;
+  back->Language = 5;
+  back->Accuracy = 16;
+  back->ConfidenceThreshold = 73;
+  back->LowFontConfidence = true;
+  back->Orientation90 = true;
+  back->AuthorHeaderValue = "Ann";
+  back->SubjectHeaderValue = "Tax";
+  back->KeywordsHeaderValue = "k1";
+  const std::string w = back->PDFWorkingDirectory;
+  folvex::startServerJournal();
+  back->CreatePDFFile();
+  const std::vector<std::string> calls = folvex::serverJournal();
+  const auto first = std::find(calls.begin(), calls.end(), "ResetJobInfo()");
+  const auto last = std::find(calls.begin(), calls.end(), "ProcessFile(" + back->TIFFWorkingDirectory + "/1.tif)");
+  ASSERT_TRUE(first != calls.end() && last != calls.end() && first < last);
+  EXPECT_EQ(std::vector<std::string>(first, last),
+            (std::vector<std::string>{"ResetJobInfo()",
+                                      "EnableErrorReport(False)",
+                                      "EnableReportLogging(True)",
+                                      "bGraphicFbk=True",
+                                      "orientOpts=3",
+                                      "languageID=5",
+                                      "outputFormats=3",
+                                      "TempPath=" + w,
+                                      "performPref=16",
+                                      "suspectPrefs=4",
+                                      "suspectConfThreshold=73",
+                                      "StartJob()",
+                                      "sOutBaseName=0000004D",
+                                      "sOutPath=" + w,
+                                      "sInPath=" + back->TIFFWorkingDirectory,
+                                      "sInputFbk=",
+                                      "sOutputFbk=",
+                                      "totalImageCnt=1",
+                                      "bAppendPgs=True",
+                                      "StartDoc()",
+                                      "Visible=True",
+                                      "SetPDFInfo(Ann, 1)",
+                                      "SetPDFInfo(Invoice 77, 3)",
+                                      "SetPDFInfo(Tax, 4)",
+                                      "SetPDFInfo(k1, 2)"}));
+}
+
+// The engine's pauses on the clock: 2 seconds before the first group, then 2
+// seconds after the group's document is finished and 1 second after the server
+// object is let go. (With more groups the merge program's run moves the clock too.)
+TEST_F(ClsQORPdfBackTest, OneGroupTakesFiveSecondsOfPauses) {
+  auto back = prepared(1);
+  const int64_t start = clock_->tickMs();
+  back->CreatePDFFile();
+  EXPECT_NEAR(static_cast<double>(clock_->tickMs() - start), 5000.0, 500.0);
+}
+
 // Each orientation and suspect switch is its own bit of the server's options;
 // 180 and 270 are not in the order of the switches.
 TEST_F(ClsQORPdfBackTest, EachOrientationAndSuspectSwitchSetsItsOwnBit) {
@@ -326,6 +482,37 @@ TEST_F(ClsQORPdfBackTest, AServerFailurePassesThroughWithTheServersTextAndTheWor
   EXPECT_FALSE(sys::fileExists(back->PDFFileSpec));
 }
 
+TEST_F(ClsQORPdfBackTest, AServerThatIsNotInstalledIsReportedAsSuch) {
+  auto back = prepared(2);
+  folvex::setServerInstalled(false);
+  const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  folvex::setServerInstalled(true);
+  EXPECT_EQ(e.number(), static_cast<int32_t>(0x8004021Au));
+  EXPECT_EQ(e.source(), "clsQORPdfBack.CreatePDFObject");
+  EXPECT_EQ(e.description(),
+            "Drumeth Capture 2.X is not properly installed or you are using an older version of the Drumeth Capture "
+            "product.");
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+}
+
+// A failing result of each call whose result counts names the engine's step,
+// with the server's own number and text; the working directory goes.
+TEST_F(ClsQORPdfBackTest, EachFailingServerResultNamesItsStep) {
+  const std::pair<const char*, const char*> steps[] = {{"StartJob", "clsQORPdfBack.StartPDFJob"},
+                                                        {"StartDoc", "clsQORPdfBack.StartPDFDoc"},
+                                                        {"FinishDoc", "clsQORPdfBack.ConvertALLFilesInGroupsOf15"},
+                                                        {"EndJob", "clsQORPdfBack.EndPDFJob"}};
+  for (const auto& [member, source] : steps) {
+    auto back = prepared(1);
+    folvex::ScopedServerFault fault(member, folvex::code::FileIO);
+    const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+    EXPECT_EQ(e.number(), 9016) << member;
+    EXPECT_EQ(e.source(), source) << member;
+    EXPECT_EQ(e.description(), folvex::ServerMessage(9016)) << member;
+    EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory)) << member;
+  }
+}
+
 TEST_F(ClsQORPdfBackTest, NothingIsConvertedWithoutImagesOrWithoutTheMergeProgram) {
   folvex::startServerJournal();
   auto none = prepared(0);
@@ -337,6 +524,55 @@ TEST_F(ClsQORPdfBackTest, NothingIsConvertedWithoutImagesOrWithoutTheMergeProgra
   EXPECT_EQ(e.number(), code::StitchMissing);
   EXPECT_EQ(e.description(), "Stitch.exe not found");
   EXPECT_TRUE(folvex::serverJournal().empty());
+}
+
+// A merge program that cannot be started is named in the failure.
+TEST_F(ClsQORPdfBackTest, AMergeProgramThatCannotStartIsNamed) {
+  const std::string program = sys::joinPath(fake_.path, "stitch.exe");
+  sys::writeFile(program, "not a program");  // present, but not executable
+  stitch::registerProgramFolder(fake_.path);
+  auto back = prepared(16);
+  const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  EXPECT_NE(e.number(), 0);
+  EXPECT_EQ(e.source(), "clsQORPdfBack.ExecCmdWait");
+  EXPECT_EQ(e.description(), "Error creating process: " + program);
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
+
+  const rt::Error direct = errorOf([&] { rt::make<clsQORPdfBack>()->ExecCmdWait("/no/such/stitch.exe"); });
+  EXPECT_NE(direct.number(), 0);
+  EXPECT_EQ(direct.source(), "clsQORPdfBack.ExecCmdWait");
+  EXPECT_EQ(direct.description(), "Error creating process: /no/such/stitch.exe");
+}
+
+// A part that went missing before the merge: nothing is merged (the merge
+// program is not started) and the failure says so.
+TEST_F(ClsQORPdfBackTest, APartMissingBeforeTheMergeStopsIt) {
+  const std::string log = sys::joinPath(fake_.path, "requests.log");
+  fakeMergeProgram("echo run >> '" + log + "'\nprintf '\"ok\",0\\r\\n' > topryns.dat");
+  auto back = prepared(16);
+  const std::string first = sys::joinPath(back->PDFWorkingDirectory, "Temp001.pdf");
+  const std::string second = sys::joinPath(back->PDFWorkingDirectory, "Temp002.pdf");
+  // Runs in the engine's pauses: once the second part is written, the first
+  // goes. It looks again at each pass of the queue until then, or until the
+  // conversion has ended.
+  auto look = std::make_shared<std::function<void()>>();
+  auto converting = std::make_shared<bool>(true);
+  *look = [look, converting, first, second] {
+    if (!*converting) return;
+    if (sys::fileExists(second)) {
+      sys::deleteFile(first);
+      return;
+    }
+    rt::Apartment::current()->post(*look);
+  };
+  rt::Apartment::current()->post(*look);
+  const rt::Error e = errorOf([&] { back->CreatePDFFile(); });
+  *converting = false;
+  *look = nullptr;  // lets the look go
+  EXPECT_EQ(e.number(), static_cast<int32_t>(0x80040202u));
+  EXPECT_EQ(e.description(), "Incorrect Number of Files to Process");
+  EXPECT_FALSE(sys::fileExists(log)) << "the merge program ran";
+  EXPECT_FALSE(sys::folderExists(back->PDFWorkingDirectory));
 }
 
 TEST_F(ClsQORPdfBackTest, ALeftOverPartFileStopsTheSecondGroup) {

@@ -4,6 +4,7 @@
 
 #include "Common/QORLIB/tests/ReleaseObjects.h"
 #include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/System/Settings.h"
 
@@ -85,6 +86,72 @@ TEST(clsQORPdfFrontStoreTest, SavesTheKeysOfItsVersionInOrder) {
     auto setup = newSetup();
     newFront(version)->SetupSave(setup->CustomProperties().get(), setup->Links().get());
     EXPECT_EQ(keysOf(*setup->CustomProperties()), keys) << version;
+  }
+}
+
+// Each setting of a version flipped alone: it is written under its own key as
+// text, every other key keeps its value, and a load brings back exactly that.
+TEST(clsQORPdfFrontStoreTest, EachSettingHasItsOwnKeyBothWays) {
+  struct Row {
+    const char* field;
+    const char* key;
+    const char* base;
+    const char* flipped;
+    const char* version;  // nullptr: every version
+  };
+  const Row rows[] = {
+      {"Enabled", "PDF Enabled", "False", "True", nullptr},
+      {"LowOCRConfidence", "PDF Low OCR Confidence", "False", "True", nullptr},
+      {"WordNotInDictionary", "PDF Word Not In Dictionary", "False", "True", nullptr},
+      {"LowFontConfidence", "PDF Low Font Confidence", "False", "True", nullptr},
+      {"ConfidenceThreshold", "PDF Confidence Threshold", "95", "-5", nullptr},
+      {"OutputFormatType", "PDF Output Format Type", "1", "3", "2"},
+      {"Accuracy", "PDF Accuracy", "4", "16", "2"},
+      {"Language", "PDF Language", "1", "7", "2"},
+      {"MixedCase", "PDF Mixed Case", "False", "True", "2"},
+      {"Orientation0", "PDF Orientation 0", "False", "True", "2"},
+      {"Orientation90", "PDF Orientation 90", "False", "True", "2"},
+      {"Orientation180", "PDF Orientation 180", "False", "True", "2"},
+      {"Orientation270", "PDF Orientation 270", "False", "True", "2"},
+      {"PageContent", "PDF Page Content", "Formatted Text & Graphics", "Image Only", "3"},
+      {"Languages", "PDF Languages", "English (US)", "German", "3"},
+      {"Dictionary", "PDF Dictionary", "", "legal.dic", "3"},
+      {"Workflow", "PDF Workflow", "WF1", "PDF Image Only", "3"},
+      {"MixedAlphaNumeric", "PDF Mixed Alpha Numeric", "False", "True", "3"},
+      {"NumericOnly", "PDF Numeric Only", "False", "True", "3"},
+      {"CreateThumbnails", "PDF Create Thumbnails", "False", "True", "3"},
+      {"EmbedFonts", "PDF Embed Fonts", "False", "True", "3"},
+      {"EnableLinks", "PDF Enable Links", "False", "True", "3"},
+      {"EnableStructure", "PDF Enable Structure", "False", "True", "3"},
+      {"AutoPageRotate", "PDF Auto Page Rotate", "False", "True", "3"},
+      {"WorkgroupHub", "PDF Workgroup Hub", "/hub", "/hub2", "3"},
+      {"WatchedFolder", "PDF Watched Folder", "/hub/in", "/hub2/in", "3"},
+      {"OutputFolder", "PDF Output Folder", "/hub/out", "/hub2/out", "3"},
+      {"OutputMachine", "PDF Output Machine", "PC1", "PC2", "3"},
+      {"WaitForPDFStatus", "PDF Wait For Status", "False", "True", "3"},
+      {"DeleteHungDoc", "PDF Delete Doc", "False", "True", "3"},
+      {"InputImageType", "PDF Input Image Type", "995", "998", "3"},
+  };
+  for (const std::string version : {"2", "3"}) {
+    std::vector<const Row*> used;
+    for (const Row& r : rows)
+      if (!r.version || r.version == version) used.push_back(&r);
+    for (const Row* flipped : used) {
+      SCOPED_TRACE(std::string(flipped->field) + " flipped under version " + version);
+      auto front = newFront(version);
+      for (const Row* r : used)
+        rt::setProperty(front.get(), r->field, rt::Variant(std::string(r == flipped ? r->flipped : r->base)));
+      auto setup = newSetup();
+      front->SetupSave(setup->CustomProperties().get(), nullptr);
+      auto loaded = newFront();
+      loaded->SetupLoad(setup->CustomProperties().get(), nullptr, nullptr);
+      EXPECT_EQ(loaded->get_DrumethVersion(), version);
+      for (const Row* r : used) {
+        const char* expected = r == flipped ? r->flipped : r->base;
+        EXPECT_EQ(valueOf(*setup->CustomProperties(), r->key), expected) << r->key;
+        EXPECT_EQ(rt::CStr(rt::getProperty(loaded.get(), r->field)), expected) << r->field;
+      }
+    }
   }
 }
 
@@ -210,8 +277,11 @@ TEST(clsQORPdfFrontStoreTest, AMissingKeyRestoresDefaultsAndEndsTheLoad) {
   EXPECT_TRUE(front->get_LowOCRConfidence());
   EXPECT_FALSE(front->get_WordNotInDictionary());
   EXPECT_EQ(front->get_PageContent(), "Formatted Text & Graphics");
+  EXPECT_EQ(front->get_Languages(), "English (US)");
+  EXPECT_EQ(front->get_Dictionary(), "");
   EXPECT_EQ(front->get_Workflow(), "");
   EXPECT_FALSE(front->get_NumericOnly());
+  EXPECT_FALSE(front->get_AutoPageRotate());
   EXPECT_TRUE(front->get_WaitForPDFStatus());
   EXPECT_FALSE(front->get_DeleteHungDoc());
   EXPECT_EQ(front->get_InputImageType(), 0);

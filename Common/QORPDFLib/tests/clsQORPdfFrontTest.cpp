@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Common/QORLIB/tests/ReleaseObjects.h"
 #include "Common/QORPDFLib/QORPdfServ4Errors.h"
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 
 namespace pdfserv {
@@ -109,6 +112,95 @@ TEST(clsQORPdfFrontTest, RestoreDefaultsNeedsTheExactVersionText) {
   EXPECT_EQ(padded->get_OutputFormatType(), 0);
   EXPECT_FALSE(padded->get_Orientation0());
   expectUnlinkedHeaders(*padded);
+}
+
+// Every field RestoreDefaults knows, set away from its default first: the
+// common ones are reset under every version text, the others only under the
+// exact text of their own version; the rest is never touched.
+TEST(clsQORPdfFrontTest, RestoreDefaultsResetsEachFieldOfItsVersionFromAnyValue) {
+  enum Group { Common, V2, V3, Kept, NoVersion };
+  struct Field {
+    const char* name;
+    const char* away;
+    const char* byDefault;
+    Group group;
+  };
+  const Field fields[] = {
+      {"ConfidenceThreshold", "42", "95", Common},
+      {"LowOCRConfidence", "False", "True", Common},
+      {"LowFontConfidence", "False", "True", Common},
+      {"WordNotInDictionary", "True", "False", Common},
+      {"OutputFormatType", "3", "2", V2},
+      {"Language", "5", "1", V2},
+      {"Accuracy", "16", "4", V2},
+      {"MixedCase", "True", "False", V2},
+      {"Orientation0", "False", "True", V2},
+      {"Orientation90", "True", "False", V2},
+      {"Orientation180", "True", "False", V2},
+      {"Orientation270", "True", "False", V2},
+      {"PageContent", "Image Only", "Formatted Text & Graphics", V3},
+      {"Languages", "German", "English (US)", V3},
+      {"Dictionary", "legal.dic", "", V3},
+      {"Workflow", "Invoices", "", V3},
+      {"WaitForPDFStatus", "False", "True", V3},
+      {"MixedAlphaNumeric", "True", "False", V3},
+      {"NumericOnly", "True", "False", V3},
+      {"CreateThumbnails", "True", "False", V3},
+      {"EmbedFonts", "True", "False", V3},
+      {"EnableLinks", "True", "False", V3},
+      {"EnableStructure", "True", "False", V3},
+      {"AutoPageRotate", "True", "False", V3},
+      {"DeleteHungDoc", "True", "False", V3},
+      {"Enabled", "True", "", Kept},
+      {"AuthorHeaderValue", "Ann", "", Kept},
+      {"TitleHeaderValue", "Invoice", "", Kept},
+      {"SubjectHeaderValue", "Tax", "", Kept},
+      {"KeywordsHeaderValue", "k1", "", Kept},
+      {"WorkgroupHub", "/hub", "", Kept},
+      {"WatchedFolder", "/hub/in", "", Kept},
+      {"OutputFolder", "/hub/out", "", Kept},
+      {"OutputMachine", "PC1", "", Kept},
+      {"InputImageType", "997", "", Kept},
+  };
+  const std::pair<const char*, Group> versions[] = {{"2", V2}, {"3", V3}, {" 2", NoVersion}, {"4", NoVersion}};
+  for (const auto& [version, own] : versions) {
+    auto front = newFront();
+    front->put_DrumethVersion(version);
+    for (const Field& f : fields) rt::setProperty(front.get(), f.name, rt::Variant(std::string(f.away)));
+    for (const auto& link : headerLinks(*front)) {
+      link->put_SourceType(orvane::VRK_REL_BATCHFIELD);
+      link->put_Source("Vendor");
+      link->put_Destination("Other");
+    }
+    front->RestoreDefaults();
+    for (const Field& f : fields) {
+      const bool reset = f.group == Common || f.group == own;
+      EXPECT_EQ(rt::CStr(rt::getProperty(front.get(), f.name)), reset ? f.byDefault : f.away)
+          << f.name << " under version \"" << version << "\"";
+    }
+    EXPECT_EQ(front->get_DrumethVersion(), version);
+    expectUnlinkedHeaders(*front);
+  }
+}
+
+// Field n answers to 0x40030000 + n in declaration order; the four methods follow.
+TEST(clsQORPdfFrontTest, EveryMemberHasItsDispatchId) {
+  const char* fields[] = {
+      "DrumethVersion",      "Enabled",          "ConfidenceThreshold", "AuthorHeaderLink",  "TitleHeaderLink",
+      "SubjectHeaderLink",   "KeywordsHeaderLink", "LowOCRConfidence", "WordNotInDictionary", "LowFontConfidence",
+      "AuthorHeaderValue",   "TitleHeaderValue", "SubjectHeaderValue",  "KeywordsHeaderValue", "OutputFormatType",
+      "Language",            "Accuracy",         "MixedCase",           "Orientation0",      "Orientation90",
+      "Orientation180",      "Orientation270",   "PageContent",         "Languages",         "Dictionary",
+      "Workflow",            "MixedAlphaNumeric", "NumericOnly",        "CreateThumbnails",  "EmbedFonts",
+      "EnableLinks",         "EnableStructure",  "AutoPageRotate",      "WorkgroupHub",      "WatchedFolder",
+      "OutputFolder",        "OutputMachine",    "InputImageType",      "WaitForPDFStatus",  "DeleteHungDoc",
+      "pdfGlobal"};
+  auto front = newFront();
+  int32_t id = 0x40030000;
+  for (const char* field : fields) EXPECT_EQ(front->idOfName(field), id++) << field;
+  const std::pair<const char*, int32_t> methods[] = {
+      {"SetupValidate", 0x60030000}, {"SetupSave", 0x60030001}, {"SetupLoad", 0x60030002}, {"RestoreDefaults", 0x60030003}};
+  for (const auto& [method, dispid] : methods) EXPECT_EQ(front->idOfName(method), dispid) << method;
 }
 
 TEST(clsQORPdfFrontTest, LateBoundFieldsUseTheirDispatchIdsAndConversions) {

@@ -147,5 +147,47 @@ TEST(clsQORPdfFrontValidateTest, RaisesWithItsSourceAndTheGlobalObjectsText) {
   EXPECT_EQ(e.description(), "Invalid Confidence Threshold.  Valid range is 1 - 100 (%).");
 }
 
+// The panels map these numbers to the control they focus: each rule's number
+// and text as they stand.
+TEST(clsQORPdfFrontValidateTest, EachRuleRaisesItsOwnNumberAndText) {
+  struct Rule {
+    const char* what;
+    Edit edit;
+    uint32_t number;
+    const char* text;
+  };
+  const Rule rules[] = {
+      {"no orientation",
+       [](auto& f) {
+         f.put_DrumethVersion("2");
+         f.put_Orientation0(false);
+       },
+       0x8004020Cu, "You must select at least one PDF orientation."},
+      {"threshold", [](auto& f) { f.put_ConfidenceThreshold(101); }, 0x80040203u,
+       "Invalid Confidence Threshold.  Valid range is 1 - 100 (%)."},
+      {"hub", [](auto& f) { f.put_WorkgroupHub(""); }, 0x80040218u, "You must select an Folvex Capture workgroup."},
+      {"watched folder", [](auto& f) { f.put_WatchedFolder(""); }, 0x80040219u,
+       "You must select an Folvex Capture watched folder."},
+      {"output folder", [](auto& f) { f.put_OutputFolder(""); }, 0x8004021Au,
+       "The PDFOutputFolder property has not been set."},
+      {"workflow", [](auto& f) { f.put_Workflow(""); }, 0x8004021Cu,
+       "Workflow is required to return status during release."},
+      {"image only", [](auto& f) { f.put_PageContent("Image Only"); }, 0x8004021Du,
+       "Workflow named 'PDF Image Only' is required.  Please create a workflow named 'PDF Image Only' for the "
+       "selected Workgroup hub."},
+      {"image type", [](auto& f) { f.put_InputImageType(994); }, 0x8004021Eu,
+       "Invalid PDFInputImageType property selected. Valid selections are: QOR_FORMAT_PDF_SINGLE; "
+       "QOR_FORMAT_PDF_MULTI; QOR_FORMAT_PDF_JPEG; QOR_FORMAT_PDF_PCX."},
+  };
+  for (const Rule& r : rules) {
+    auto front = validVersion3();
+    r.edit(*front);
+    const rt::Error e = raisedBy([&] { front->SetupValidate(); });
+    EXPECT_EQ(e.number(), static_cast<int32_t>(r.number)) << r.what;
+    EXPECT_EQ(e.source(), "clsQORPdfFront.SetupValidate") << r.what;
+    EXPECT_EQ(e.description(), r.text) << r.what;
+  }
+}
+
 }  // namespace
 }  // namespace pdfserv

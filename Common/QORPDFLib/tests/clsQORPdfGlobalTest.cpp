@@ -13,18 +13,34 @@ namespace {
 
 TEST(clsQORPdfGlobalTest, GivesTheTextOfEveryCodeThatHasOne) {
   auto global = rt::CreateObjectAs<_clsQORPdfGlobal>(kProgIdQORPdfGlobal);
-  const std::pair<int32_t, const char*> cases[] = {
-      {QOR_ERR_OUTPUT_FORMAT, "Invalid Output Format Type"},
-      {QOR_ERR_CONFIDENCE_THRESHOLD, "Invalid Confidence Threshold.  Valid range is 1 - 100 (%)."},
-      {QOR_ERR_LOW_OCR_CONFIDENCE, "QOR_ERR_LOW_OCR_CONFIDENCE"},
-      {QOR_ERR_NO_ORIENTATION, "You must select at least one PDF orientation."},
-      {QOR_ERR_WORKGROUP_HUB, "You must select an Folvex Capture workgroup."},
-      {QOR_ERR_OUTPUT_MACHINE, "The Folvex Capture output machine has not been set."},
-      {QOR_ERR_PDF_BAD_IMAGE_FORMAT,
+  const std::pair<uint32_t, const char*> cases[] = {
+      {0x80040200u, "Invalid Output Format Type"},
+      {0x80040201u, "Invalid Language"},
+      {0x80040202u, "Invalid Accuracy"},
+      {0x80040203u, "Invalid Confidence Threshold.  Valid range is 1 - 100 (%)."},
+      {0x80040204u, "Invalid Author Header Link"},
+      {0x80040205u, "Invalid Title Header Link"},
+      {0x80040206u, "Invalid Subject Header Link"},
+      {0x80040207u, "Invalid Keyword Header Link"},
+      {0x80040208u, "QOR_ERR_LOW_OCR_CONFIDENCE"},
+      {0x80040209u, "A word was found that is not in the OCR dictionary"},
+      {0x8004020Au, "QOR_ERR_MIXED_CASE"},
+      {0x8004020Bu, "QOR_ERR_LOW_FONT_CONFIDENCE"},
+      {0x8004020Cu, "You must select at least one PDF orientation."},
+      {0x80040218u, "You must select an Folvex Capture workgroup."},
+      {0x80040219u, "You must select an Folvex Capture watched folder."},
+      {0x8004021Au, "The PDFOutputFolder property has not been set."},
+      {0x8004021Bu, "The Folvex Capture output machine has not been set."},
+      {0x8004021Cu, "Workflow is required to return status during release."},
+      {0x8004021Du,
+       "Workflow named 'PDF Image Only' is required.  Please create a workflow named 'PDF Image Only' for the "
+       "selected Workgroup hub."},
+      {0x8004021Eu,
        "Invalid PDFInputImageType property selected. Valid selections are: QOR_FORMAT_PDF_SINGLE; "
        "QOR_FORMAT_PDF_MULTI; QOR_FORMAT_PDF_JPEG; QOR_FORMAT_PDF_PCX."},
   };
-  for (const auto& [code, text] : cases) EXPECT_EQ(global->GetErrorMessage(code), text) << std::hex << code;
+  for (const auto& [code, text] : cases)
+    EXPECT_EQ(global->GetErrorMessage(static_cast<int32_t>(code)), text) << std::hex << code;
 }
 
 TEST(clsQORPdfGlobalTest, CodesWithoutTextAndForeignNumbersGiveUnknownError) {
@@ -39,7 +55,7 @@ TEST(clsQORPdfGlobalTest, CodesWithoutTextAndForeignNumbersGiveUnknownError) {
 TEST(clsQORPdfGlobalTest, AnswersLateBoundAsAnApplicationObject) {
   auto global = rt::GlobalObject(kProgIdQORPdfGlobal);
   EXPECT_EQ(global.get(), rt::GlobalObject(kProgIdQORPdfGlobal).get());
-  EXPECT_EQ(global->idOfName("GetErrorMessage"), dispid_global::GetErrorMessage);
+  EXPECT_EQ(global->idOfName("GetErrorMessage"), 0x60030000);
   EXPECT_EQ(rt::CStr(rt::callMethod(global.get(), "GetErrorMessage", {rt::Variant(int32_t{QOR_ERR_WORKFLOW})})),
             "Workflow is required to return status during release.");
 }

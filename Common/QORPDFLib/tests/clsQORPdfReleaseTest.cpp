@@ -25,6 +25,7 @@
 #include "Platform/Runtime/Text.h"
 #include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
@@ -80,6 +81,12 @@ class ClsQORPdfReleaseTest : public ::testing::Test {
   rt::Ref<_clsQORPdfRelease> release_ = rt::CreateObjectAs<_clsQORPdfRelease>(kProgIdQORPdfRelease);
   int files_ = 0;
 };
+
+TEST_F(ClsQORPdfReleaseTest, ReleaseScriptsReachTheMembersByTheirDispatchIds) {
+  EXPECT_EQ(release_->idOfName("ReleaseEnabled"), 0x68030000);
+  EXPECT_EQ(release_->idOfName("ReleaseImages"), 0x60030001);
+  EXPECT_EQ(release_->idOfName("NonImageFileNotification"), 0x68030002);
+}
 
 TEST_F(ClsQORPdfReleaseTest, TwentyPagesBecomeOnePdfNamedByTheDocumentIdInTheImageFolder) {
   EXPECT_FALSE(release_->get_ReleaseEnabled(data_.get()));
@@ -138,6 +145,19 @@ TEST_F(ClsQORPdfReleaseTest, PagesKeepTheirOrderWhenANonImageFileIsLeftOut) {
   EXPECT_NE(sizes[16], sizes[0]) << "the wide page is the last";
 }
 
+// The notification is about non-image files only: a document of page images
+// is released as usual with it switched on.
+TEST_F(ClsQORPdfReleaseTest, TheNotificationLeavesADocumentOfPageImagesAlone) {
+  saveSettings("2");
+  addFiles("tt");
+  release_->put_NonImageFileNotification(true);
+  std::string pdf;
+  const rt::Error e = errorOf([&] { pdf = release_->ReleaseImages(data_.get(), std::nullopt); });
+  EXPECT_EQ(e.number(), 0) << e.description();
+  EXPECT_EQ(pdf, sys::joinPath(dir_, "0000004D.pdf"));
+  EXPECT_TRUE(sys::fileExists(pdf));
+}
+
 TEST_F(ClsQORPdfReleaseTest, ADocumentWithoutPagesGivesNothingWithoutLoadingTheSettings) {
   addFiles("dd");  // no settings saved: loading them would fail on the empty version
   EXPECT_EQ(release_->ReleaseImages(data_.get(), std::nullopt), "");
@@ -153,17 +173,19 @@ TEST_F(ClsQORPdfReleaseTest, BadSettingsAndOutputNamesFailBeforeAnyFileIsTouched
     std::string imagePath;
     int32_t number;
     const char* source;
+    const char* description;  // nullptr: the platform's own text
   };
   const std::string missingFolder = sys::joinPath(dir_, "no/such/out.pdf");
   const Case cases[] = {
-      {"", std::nullopt, dir_, rt::err::TypeMismatch, nullptr},
-      {"2", std::nullopt, "  ", QOR_ERR_BAD_IMAGEFILEPATH, "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages "},
-      {"2", std::string("/Report.pdf"), dir_, QOR_ERR_ILLEGAL_PDF_FILENAME,
-       "clsQORPdfRelease.ExtensionTrim clsQORPdfRelease.ReleaseImages "},
+      {"", std::nullopt, dir_, rt::err::TypeMismatch, nullptr, nullptr},
+      {"2", std::nullopt, "  ", static_cast<int32_t>(0x80040200u),
+       "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages ", "ReleaseData.ImageFilePath not set"},
+      {"2", std::string("/Report.pdf"), dir_, static_cast<int32_t>(0x80040201u),
+       "clsQORPdfRelease.ExtensionTrim clsQORPdfRelease.ReleaseImages ", "Illegal PDF filename and/or path"},
       {"2", missingFolder, dir_, rt::err::PathNotFound,
-       "clsQORPdfRelease.RaiseIfBadFileSpec clsQORPdfRelease.ReleaseImages "},
+       "clsQORPdfRelease.RaiseIfBadFileSpec clsQORPdfRelease.ReleaseImages ", nullptr},
       {"7", std::nullopt, dir_, rt::err::InvalidPropertyValue,
-       "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages "},
+       "clsQORPdfRelease.ReleaseImages clsQORPdfRelease.ReleaseImages ", nullptr},
   };
   for (const Case& c : cases) {
     auto data = rt::CreateObjectAs<orvane::ReleaseData>(orvane::kProgIdReleaseData);
@@ -178,8 +200,31 @@ TEST_F(ClsQORPdfReleaseTest, BadSettingsAndOutputNamesFailBeforeAnyFileIsTouched
     if (c.source) {
       EXPECT_EQ(e.source(), c.source);
     }
+    if (c.description) {
+      EXPECT_EQ(e.description(), c.description);
+    }
     EXPECT_FALSE(sys::folderExists(workingDirectory()));
   }
+}
+
+// A copy of a non-image file that cannot be removed fails the release with the
+// step that failed, the clean-up and the entry named in the source; the working
+// directory is left for the next release of the document to empty.
+TEST_F(ClsQORPdfReleaseTest, AFailedCleanUpOfNonImageCopiesNamesItsStep) {
+  saveSettings("2");
+  addFiles("tdt");
+  rt::Error e(0, "", "");
+  {
+    sys::ScopedFault held(sys::Fault::RefuseDelete, sys::joinPath(workingDirectory(), "0000004D"));
+    e = errorOf([&] { release_->ReleaseImages(data_.get(), std::nullopt); });
+  }
+  std::error_code ignored;
+  const bool left = sys::folderExists(workingDirectory());
+  std::filesystem::remove_all(workingDirectory(), ignored);
+  EXPECT_EQ(e.number(), 75) << e.description();
+  EXPECT_TRUE(e.source().ends_with(" clsQORPdfRelease.DeleteNonImageFiles  clsQORPdfRelease.ReleaseImages "))
+      << e.source();
+  EXPECT_TRUE(left);
 }
 
 TEST_F(ClsQORPdfReleaseTest, AFailedConversionKeepsAFileAlreadyAtTheOutputName) {

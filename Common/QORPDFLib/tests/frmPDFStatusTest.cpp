@@ -53,8 +53,21 @@ TEST(FrmPDFStatusTest, AFixedToolWindowCentredWithTheLayoutsClientArea) {
   EXPECT_EQ(status.StartUpPosition(), 2);
   EXPECT_EQ(status.ScaleWidth(), 6360);
   EXPECT_EQ(status.ScaleHeight(), 1995);
-  EXPECT_EQ(status.cmdCancel.Left(), 2603);
-  EXPECT_EQ(status.label3.Top(), 1560);
+  struct Place {
+    forms::Control& control;
+    int left, top, width, height;
+  };
+  const Place places[] = {
+      {status.Label1, 120, 360, 6015, 555},
+      {status.cmdCancel, 2603, 1080, 1155, 405},
+      {status.label3, 120, 1560, 6132, 372},
+  };
+  for (const Place& p : places) {
+    EXPECT_EQ(p.control.Left(), p.left) << p.control.Name();
+    EXPECT_EQ(p.control.Top(), p.top) << p.control.Name();
+    EXPECT_EQ(p.control.Width(), p.width) << p.control.Name();
+    EXPECT_EQ(p.control.Height(), p.height) << p.control.Name();
+  }
 }
 
 // Closing the window with its close box is a Cancel: the display ends, the
