@@ -3,6 +3,7 @@
 #include "Tools/ZUDViewer-OC5/tests/EditorFixture.h"
 
 #include "Platform/Forms/Keys.h"
+#include "Platform/Forms/VScrollBar.h"
 #include "Platform/Runtime/Error.h"
 
 namespace zudviewer::testing {
@@ -214,6 +215,14 @@ TEST_F(EditorTest, DeletingAPropertyChoosesTheFirstKeyLeft) {
   EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "OutputFolder"}));
   EXPECT_EQ(f.cmbCustomKey.Text(), "PDF Enabled");
   EXPECT_EQ(f.txtCustomValue.Text(), "True");
+  // The deleted key's value went with it: each key left keeps its own value.
+  EXPECT_EQ(listOf(f.cmbCustomValue), (std::vector<std::string>{"True", "/out"}));
+  user.select(f.cmbCustomKey, 1);
+  EXPECT_EQ(f.txtCustomValue.Text(), "/out");
+  f.chkAutoPublish.setValue(0);
+  user.click(f.cmdApply);
+  EXPECT_EQ(propertiesOf(*stored("Accounts", "Invoices")),
+            (std::vector<std::pair<std::string, std::string>>{{"PDF Enabled", "True"}, {"OutputFolder", "/out"}}));
 }
 
 // Yes to the question, but the changes cannot be applied: the lists go back to the
@@ -432,7 +441,7 @@ TEST_F(EditorTest, TheNewLinkOfferedNameCountsTheRows) {
   user.click(addButton);
   auto asked = user.requests(Request::InputBox);
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_FALSE(asked[0].title.empty());
+  EXPECT_EQ(asked[0].title, "zudviewer_tests");  // the program's file name
   EXPECT_EQ(asked[0].offered, "New2");
   EXPECT_EQ(asked[1].offered, "New3");
 }
@@ -524,6 +533,21 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     EXPECT_TRUE(f.cmdApply.Enabled());
     forms::Unload(f, forms::unloadMode::AppWindows);
   }
+}
+
+// A row added through the grid's Add button on a grid fuller than its rows is
+// scrolled into view and becomes the chosen row.
+TEST_F(EditorTest, AddScrollsTheNewLastRowIntoView) {
+  frmMain& f = open();
+  for (int i = 0; i < 20; ++i) f.links()->Add("", -1, "Extra " + std::to_string(i), "Extra " + std::to_string(i));
+  auto& scroll = f.QORLinks1.control<forms::VScrollBar>("vsbIndex");
+  const int32_t before = scroll.Value();
+  user.answerInputBox(std::string("Newest"));
+  user.click(f.QORLinks1.control<forms::CommandButton>("cmdAddIndex"));
+  ASSERT_EQ(f.links()->get_LinkCount(), 23);
+  EXPECT_EQ(f.links()->get_LinkSelected(), 22);
+  EXPECT_GT(scroll.Value(), before);
+  EXPECT_EQ(scroll.Value(), scroll.Max());
 }
 
 }  // namespace

@@ -239,5 +239,52 @@ TEST_F(CommandsTest, AFailedSetupLeavesTheControlAndItsScriptMenuEnabled) {
   EXPECT_TRUE(viewer_->mnuScript.Enabled());
 }
 
+TEST_F(CommandsTest, SetupWithoutAutoPublishOnlyRunsTheSetup) {
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  user_.choosePopupItem("Auto-publish");
+  rightClick(invoices);
+  ASSERT_FALSE(viewer_->mnuScriptAutoPublish.Checked());
+  const size_t before = logBoxLines().size();
+  user_.choosePopupItem("Setup...");
+  rightClick(invoices);
+  EXPECT_EQ(scriptJournal(), "runui Invoices\n");
+  const auto lines = logBoxLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+            (std::vector<std::string>{"Finding active batch.", "BatchDef:Accounts", "Document Def:Invoices",
+                                      "Opening Script", "Running UI", "Closing Script"}));
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The two questions ask with Yes and No, without an icon, in their whole text.
+TEST_F(CommandsTest, ChangeAndUpgradeAskTheirWholeQuestions) {
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  user_.choosePopupItem("Change...").answerMessageBox(sys::mb::No);
+  rightClick(invoices);
+  user_.choosePopupItem("Upgrade...").answerMessageBox(sys::mb::No);
+  rightClick(invoices);
+  const auto asked = user_.requests(Request::MessageBox);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text,
+            "By changing release scripts, you will lose all the script setup information for this document. You will "
+            "not be able to undo the operation to go back to the original settings. Are you sure you want to continue?");
+  EXPECT_EQ(asked[1].text,
+            "By upgrading, you will be changing to a newer version of the release script. You will not be able to undo "
+            "the operation to go back to the original settings. Are you sure you want to continue?");
+  for (const auto& r : asked) EXPECT_EQ(r.style, 4) << r.text;
+  EXPECT_EQ(rt::join(std::vector<std::string>(logBoxLines().end() - 2, logBoxLines().end()), "|"),
+            "Change aborted by user.|Upgrade aborted by user.");
+}
+
+TEST_F(CommandsTest, AFailedPublishReachesTheHostAsMinusOneAndTheWrappersText) {
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  database().run("UPDATE batch_classes SET id=id+1000 WHERE name='Accounts'");
+  user_.choosePopupItem("Publish");
+  rightClick(invoices);
+  EXPECT_EQ(errors_, (std::vector<std::string>{"-1 : Could not publish (try publishing in Orvane Admin)"}));
+}
+
 }  // namespace
 }  // namespace zud::testing

@@ -212,5 +212,71 @@ TEST_F(ViewerTest, HostsCallTheControlByItsDispatchIdentifiers) {
   EXPECT_EQ(v.NodeCount(), 16);
 }
 
+// The host's saved properties: an empty bag leaves all six flags True; each entry
+// stored False alone clears its own flag and no other; saving writes all six.
+TEST(ViewerProperties, EachSavedEntrySetsItsOwnFlagAndAllSixAreWritten) {
+  using Flag = bool (QORBatchViewer::*)() const;
+  const struct {
+    const char* entry;
+    Flag flag;
+  } flags[] = {
+      {"VisibleDocumentNodes", &QORBatchViewer::VisibleDocumentNodes},
+      {"VisibleScriptNodes", &QORBatchViewer::VisibleScriptNodes},
+      {"VisibleDocumentDefNodes", &QORBatchViewer::VisibleDocumentDefNodes},
+      {"VisibleOutOfDateNodes", &QORBatchViewer::VisibleOutOfDateNodes},
+      {"VisibleFormDefNodes", &QORBatchViewer::VisibleFormDefNodes},
+      {"VisibleLog", &QORBatchViewer::VisibleLog},
+  };
+  auto host = rt::make<forms::Form>();
+  auto flagsOf = [&](const QORBatchViewer& v) {
+    std::string s;
+    for (const auto& f : flags) s += (v.*f.flag)() ? '1' : '0';
+    return s;
+  };
+  auto empty = rt::make<forms::PropertyBag>();
+  auto& all = forms::siteUserControl<QORBatchViewer>(*host, "all", empty.get());
+  EXPECT_EQ(flagsOf(all), "111111");
+  EXPECT_TRUE(all.txtMessage.Visible());
+  all.terminate();
+  EXPECT_EQ(empty->size(), 6u);
+  for (const auto& f : flags) EXPECT_EQ(rt::CStr(empty->ReadProperty(f.entry)), "True") << f.entry;
+
+  for (size_t i = 0; i < std::size(flags); ++i) {
+    SCOPED_TRACE(flags[i].entry);
+    auto bag = rt::make<forms::PropertyBag>();
+    bag->WriteProperty(flags[i].entry, rt::Variant(false));
+    auto& v = forms::siteUserControl<QORBatchViewer>(*host, "v" + std::to_string(i), bag.get());
+    std::string expected(6, '1');
+    expected[i] = '0';
+    EXPECT_EQ(flagsOf(v), expected);
+    EXPECT_EQ(v.txtMessage.Visible(), i != 5);
+    v.terminate();
+    EXPECT_EQ(rt::CStr(bag->ReadProperty(flags[i].entry)), "False");
+  }
+}
+
+TEST(ViewerMenus, EveryMenuAndItemTakesItsCaptionFromTheStringTable) {
+  auto host = rt::make<forms::Form>();
+  auto& v = forms::siteUserControl<QORBatchViewer>(*host, "viewer");
+  const std::pair<forms::Menu*, const char*> captions[] = {
+      {&v.mnuDocument, "Document"},
+      {&v.mnuDocumentRelease, "&Release"},
+      {&v.mnuDocumentDelete, "&Delete"},
+      {&v.mnuDocumentMakeSuspended, "&Make Suspended"},
+      {&v.mnuDocumentKeepAfterRelease, "&Keep after release"},
+      {&v.mnuForm, "Form"},
+      {&v.mnuFormImport, "&Import..."},
+      {&v.mnuScript, "Script"},
+      {&v.mnuScriptSetup, "&Setup..."},
+      {&v.mnuScriptPublish, "&Publish"},
+      {&v.mnuScriptChange, "&Change..."},
+      {&v.mnuScriptUpgrade, "&Upgrade..."},
+      {&v.mnuScriptAutoPublish, "&Auto-publish"},
+  };
+  for (const auto& [menu, caption] : captions) EXPECT_EQ(menu->Caption(), caption) << menu->Name();
+  EXPECT_TRUE(v.mnuDocumentKeepAfterRelease.Checked());
+  EXPECT_TRUE(v.mnuScriptAutoPublish.Checked());
+}
+
 }  // namespace
 }  // namespace zud::testing

@@ -176,5 +176,32 @@ TEST(ViewerSettings, SaveAndLoadKeepTheImportValuesAndCheckMarks) {
   sys::DeleteSetting(app);
 }
 
+TEST(RunnerDialogCaptions, EachDialogTakesItsCaptionsFromTheStringTable) {
+  forms::ScriptedUser user;
+  frmImport& import = frmImport::instance();
+  user.clickOn("cmdCancel");
+  import.ShowForm();
+  const std::pair<std::string, const char*> importCaptions[] = {
+      {import.cmdOk.Caption(), "OK"},
+      {import.cmdCancel.Caption(), "Cancel"},
+      {import.lblNumImages.Caption(), "# of &images/e-docs:"},
+      {import.lblNumDocs.Caption(), "# of &documents:"},
+      {import.lblImageDir.Caption(),
+       "Image Di&rectory. Import will look in this directory for sample files(Images/E-Docs):"},
+      {import.chkAutoMove.Caption(), "&Automatically move new batch to the release Queue after import (skip other queues)."},
+      {import.cmdImport.Caption(), "..."},
+  };
+  for (const auto& [shown, caption] : importCaptions) EXPECT_EQ(shown, caption);
+  EXPECT_EQ(import.Caption(), "Import Settings - ZUDRunner");
+
+  frmChangeScript& pick = frmChangeScript::instance();
+  user.clickOn("cmdCancel");
+  pick.ShowForm(rt::make<rt::Collection>());
+  EXPECT_EQ(pick.cmdOk.Caption(), "OK");
+  EXPECT_EQ(pick.cmdCancel.Caption(), "Cancel");
+  EXPECT_EQ(pick.lblNameOfScriptToUse.Caption(), "&Name of script to use:");
+  EXPECT_EQ(pick.Caption(), "Pick Release Script - ZUDRunner");
+}
+
 }  // namespace
 }  // namespace zud::testing

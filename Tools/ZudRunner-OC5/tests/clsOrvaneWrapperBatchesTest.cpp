@@ -493,5 +493,45 @@ TEST_F(WrapperTest, ASharedDocumentClassReleasesOnlyThroughTheSetupOfTheBatchsOw
   }
 }
 
+// A release says each step as it takes it; a batch kept after its release keeps
+// its cached form keys, one released away loses them.
+TEST_F(WrapperTest, AReleaseWritesItsStepsAndAKeptBatchStaysCached) {
+  auto w = wrapper();
+  w->ActiveBatchDef->put_KeepReleaseScriptOpen(true);
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  auto keys = w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  takeLog();
+  w->ReleaseBatch(true);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"BatchInfo:" + name, "Getting document", "Opening Script",
+                                                 "Document Def:Invoices", "Running Script (releasing a DOC)",
+                                                 "Closing Script", "Unlocking batch"}));
+  EXPECT_TRUE(w->IsCached(name));
+  EXPECT_EQ(w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef).get(), keys.get());
+
+  w->ReleaseBatch(false);
+  EXPECT_EQ(takeLastLine(), "Deleting batch");
+  EXPECT_FALSE(w->IsCached(name));
+  EXPECT_EQ(placeOf(name).first, 0);
+}
+
+// A delete drops the batch's cached form keys before it takes the lock: a batch
+// held elsewhere is refused and read afresh at the next tree build.
+TEST_F(WrapperTest, ADeleteRefusedByTheLockStillDropsTheCachedKeys) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  ASSERT_TRUE(w->IsCached(name));
+  LockHolder other(files_.path, name);
+  ASSERT_TRUE(other.locked());
+  takeLog();
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }),
+            (Raised{-1, "DeleteBatch", "Could not lock batch '" + name + "': it is held by " + other.described()}));
+  EXPECT_FALSE(w->IsCached(name));
+  EXPECT_EQ(takeLog(), std::vector<std::string>{});
+  EXPECT_EQ(placeOf(name).first, kProcessRelease);
+}
+
 }  // namespace
 }  // namespace zud::testing
