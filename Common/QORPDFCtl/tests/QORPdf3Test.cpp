@@ -547,11 +547,23 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
 
 TEST_F(Panel3Test, TheRestoreButtonActsAsRestoreDefaults) {
   makeValid();
-  user.click(check("chkEmbedFonts"));
+  // Every switch and list away from its default first.
+  const char* boxes[] = {"chkLowOcrConfidence", "chkWordNotInDictionary", "chkLowFontConfidence",
+                         "chkMixedAlphaNumeric", "chkNumericOnly",        "chkCreateThumbnails",
+                         "chkEmbedFonts",        "chkEnableLinks",        "chkEnableStructure",
+                         "chkAutoPageRotation"};
+  for (const char* b : boxes) check(b).setValue(check(b).Value() == 1 ? 0 : 1);
+  user.select(combo("cmbPageContent"), indexOf(combo("cmbPageContent"), "Searchable Image (Exact)"));
+  user.select(combo("cmbLanguage"), 0);
+  ASSERT_NE(combo("cmbLanguage").Text(), "English (US)");
   box("txtConfidenceThreshold").setText("70");
   host->events.clear();
   user.click(host->control<forms::CommandButton>("cmdRestoreDefaults"));
-  EXPECT_EQ(check("chkEmbedFonts").Value(), 0);
+  std::string ticks;
+  for (const char* b : boxes) ticks += std::to_string(check(b).Value());
+  EXPECT_EQ(ticks, "1010000000");  // low OCR and low font confidence only
+  EXPECT_EQ(combo("cmbPageContent").Text(), "Formatted Text & Graphics");
+  EXPECT_EQ(combo("cmbLanguage").Text(), "English (US)");
   EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
   EXPECT_GT(host->count("Change"), 0);
   EXPECT_EQ(panel->get_WorkgroupHub(), hubA);

@@ -31,8 +31,11 @@ TEST_F(EditorTest, AppliedEditsAreWhatAFreshWrapperReadsBack) {
   EXPECT_TRUE(f.cmdApply.Enabled());
   EXPECT_TRUE(f.cmdCancelChanges.Enabled());
 
+  std::vector<std::string> shown;  // every line the log line showed
+  f.lblLog.Change.connect([&] { shown.push_back(f.lblLog.Caption()); });
   user.click(f.cmdApply);
   EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Starting APPLY.", "Apply complete."}));
   EXPECT_FALSE(f.setupDirty());
   EXPECT_FALSE(f.batchDefDirty());
   EXPECT_FALSE(f.cmdApply.Enabled());

@@ -156,8 +156,11 @@ TEST(ViewerSettings, SaveAndLoadKeepTheImportValuesAndCheckMarks) {
   d.AutoMove = false;
   viewer->mnuScriptAutoPublish.setChecked(false);
   viewer->SaveState(app);
-  EXPECT_EQ(sys::GetSetting(app, "Import", "DocumentCount"), "4");
-  EXPECT_EQ(sys::GetSetting(app, "Import", "AutoMove"), "False");
+  EXPECT_EQ(sys::GetAllSettings(app, "Import"), (std::vector<std::pair<std::string, std::string>>{
+                                                    {"ImagesPath", "/my samples"},
+                                                    {"DocumentCount", "4"},
+                                                    {"PageCount", "6"},
+                                                    {"AutoMove", "False"}}));
   EXPECT_EQ(sys::GetSetting(app, "Script", "AutoPublish"), "False");
   EXPECT_EQ(sys::GetSetting(app, "Document", "KeepReleasedBatch"), "True");
   d.ImagePath = "";

@@ -283,6 +283,20 @@ TEST_F(WrapperTest, EachRefusalNamesItsSourceAndReason) {
   EXPECT_EQ(scriptJournal(), "");
 }
 
+// A document class without a setup in its batch class gets one with the chosen
+// script; the log says there was none to replace, then the class is published.
+TEST_F(WrapperTest, ChangingTheScriptOfAClassWithoutASetupAddsOne) {
+  auto w = wrapper();
+  w->SetActiveBatchDef("Drafts");
+  ASSERT_FALSE(w->ActiveReleaseSetup);
+  takeLog();
+  w->ChangeReleaseScript(itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Recording")));
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Could not find releasesetup matching document and batch to delete!",
+                                                 "Publish BATCHDEF: Drafts", "BatchDef published."}));
+  ASSERT_TRUE(w->ReleaseScript());
+  EXPECT_EQ(w->ReleaseScript()->get_Name(), "Recording");
+}
+
 // A publish the database refuses reaches the caller as the wrapper's own text,
 // and the form-key cache stays as it was.
 TEST_F(WrapperTest, AFailedPublishIsReportedAndKeepsTheCache) {
