@@ -290,8 +290,9 @@ TEST_F(EditorTest, EveryCaptionComesFromTheStringTable) {
 // program's title, number, description and source.
 TEST_F(EditorTest, AnErrorIsReportedWithItsNumberDescriptionAndSource) {
   frmMain& f = open();
-  user.select(f.cmbDocument, 2);  // Memos: no setup, nothing to delete
-  f.cmdDelete.setEnabled(true);
+  user.select(f.cmbDocument, 1);  // Letters: one property
+  user.click(f.cmdDelete);
+  f.cmdDelete.setEnabled(true);  // reached with nothing left to delete
   user.answerMessageBox(sys::mb::OK);
   user.click(f.cmdDelete);
   auto boxes = messageBoxes();

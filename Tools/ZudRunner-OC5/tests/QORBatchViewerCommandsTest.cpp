@@ -5,6 +5,7 @@
 #include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
+#include "Platform/System/Faults.h"
 #include "Tools/ZudRunner-OC5/frmImport.h"
 #include "Tools/ZudRunner-OC5/tests/ViewerFixture.h"
 
@@ -245,14 +246,13 @@ TEST_F(CommandsTest, SetupWithoutAutoPublishOnlyRunsTheSetup) {
   user_.choosePopupItem("Auto-publish");
   rightClick(invoices);
   ASSERT_FALSE(viewer_->mnuScriptAutoPublish.Checked());
-  const size_t before = logBoxLines().size();
+  const size_t before = viewer_->txtMessage.Text().size();
   user_.choosePopupItem("Setup...");
   rightClick(invoices);
   EXPECT_EQ(scriptJournal(), "runui Invoices\n");
-  const auto lines = logBoxLines();
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
-            (std::vector<std::string>{"Finding active batch.", "BatchDef:Accounts", "Document Def:Invoices",
-                                      "Opening Script", "Running UI", "Closing Script"}));
+  EXPECT_EQ(viewer_->txtMessage.Text().substr(before),
+            "\r\nFinding active batch.\r\nBatchDef:Accounts\r\nDocument Def:Invoices\r\nOpening Script\r\nRunning UI"
+            "\r\nClosing Script");
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
@@ -273,14 +273,15 @@ TEST_F(CommandsTest, ChangeAndUpgradeAskTheirWholeQuestions) {
             "By upgrading, you will be changing to a newer version of the release script. You will not be able to undo "
             "the operation to go back to the original settings. Are you sure you want to continue?");
   for (const auto& r : asked) EXPECT_EQ(r.style, 4) << r.text;
-  EXPECT_EQ(rt::join(std::vector<std::string>(logBoxLines().end() - 2, logBoxLines().end()), "|"),
-            "Change aborted by user.|Upgrade aborted by user.");
+  const auto lines = logBoxLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2] + "|" + lines.back(), "Change aborted by user.|Upgrade aborted by user.");
 }
 
 TEST_F(CommandsTest, AFailedPublishReachesTheHostAsMinusOneAndTheWrappersText) {
   show();
   const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
-  database().run("UPDATE batch_classes SET id=id+1000 WHERE name='Accounts'");
+  sys::ScopedFault full(sys::Fault::DiskFull, files_.folder);
   user_.choosePopupItem("Publish");
   rightClick(invoices);
   EXPECT_EQ(errors_, (std::vector<std::string>{"-1 : Could not publish (try publishing in Orvane Admin)"}));

@@ -152,6 +152,27 @@ TEST_F(ViewerTest, SelectingANodeMakesItsObjectsActiveAndTellsTheHost) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(ViewerTest, EachNodeKindTellsItsKindInTheToolTip) {
+  const std::string expired = sampleBatch(1);
+  w_->SetActiveBatchDef("Accounts");
+  w_->PublishBatchDef();
+  const std::string current = sampleBatch(1, "Letter", "Letters");
+  QORBatchViewer& v = show();
+  const std::pair<std::string, const char*> cases[] = {
+      {"BAccounts", "Batch class"},
+      {"DOC_KEY::Accounts:Invoices", "Document class"},
+      {"DOC_KEY::Accounts:Invoices:Invoice Form", "Form"},
+      {node("DOC_KEY::Accounts:Invoices").children().back()->Key(), "Release script"},
+      {docKey(current, 1), "Document"},
+      {docKey(expired, 1), "Expired document"},
+  };
+  for (const auto& [key, tip] : cases) {
+    v.tvUpgrade.userClickNode(node(key));
+    EXPECT_EQ(v.tvUpgrade.ToolTipText(), tip) << rt::replace(key, std::string(1, '\0'), "|");
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(ViewerTest, ABatchHeldByAnotherProcessDoesNotStopTheTree) {
   const std::string held = sampleBatch(1);
   const std::string free = sampleBatch(2, "Credit Note");
@@ -238,8 +259,8 @@ TEST(ViewerProperties, EachSavedEntrySetsItsOwnFlagAndAllSixAreWritten) {
   EXPECT_EQ(flagsOf(all), "111111");
   EXPECT_TRUE(all.txtMessage.Visible());
   all.terminate();
-  EXPECT_EQ(empty->size(), 6u);
-  for (const auto& f : flags) EXPECT_EQ(rt::CStr(empty->ReadProperty(f.entry)), "True") << f.entry;
+  ASSERT_EQ(all.savedProperties()->size(), 6u);
+  for (const auto& f : flags) EXPECT_EQ(rt::CStr(all.savedProperties()->ReadProperty(f.entry)), "True") << f.entry;
 
   for (size_t i = 0; i < std::size(flags); ++i) {
     SCOPED_TRACE(flags[i].entry);
@@ -251,7 +272,7 @@ TEST(ViewerProperties, EachSavedEntrySetsItsOwnFlagAndAllSixAreWritten) {
     EXPECT_EQ(flagsOf(v), expected);
     EXPECT_EQ(v.txtMessage.Visible(), i != 5);
     v.terminate();
-    EXPECT_EQ(rt::CStr(bag->ReadProperty(flags[i].entry)), "False");
+    EXPECT_EQ(rt::CStr(v.savedProperties()->ReadProperty(flags[i].entry)), "False");
   }
 }
 

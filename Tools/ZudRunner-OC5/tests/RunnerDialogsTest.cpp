@@ -198,8 +198,10 @@ TEST(RunnerDialogCaptions, EachDialogTakesItsCaptionsFromTheStringTable) {
   EXPECT_EQ(import.Caption(), "Import Settings - ZUDRunner");
 
   frmChangeScript& pick = frmChangeScript::instance();
+  auto scripts = rt::make<rt::Collection>();
+  scripts->Add(rt::Variant(std::string("PDF Release")));
   user.clickOn("cmdCancel");
-  pick.ShowForm(rt::make<rt::Collection>());
+  pick.ShowForm(scripts);
   EXPECT_EQ(pick.cmdOk.Caption(), "OK");
   EXPECT_EQ(pick.cmdCancel.Caption(), "Cancel");
   EXPECT_EQ(pick.lblNameOfScriptToUse.Caption(), "&Name of script to use:");

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/Settings.h"
 #include "Tools/ZudRunner-OC5/WrapperLogin.h"
 #include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
@@ -304,10 +305,12 @@ TEST_F(WrapperTest, AFailedPublishIsReportedAndKeepsTheCache) {
   const std::string name = w->CreateNewScanBatch(1, 1);
   w->SetActiveBatchInfo(name);
   w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
-  database().run("UPDATE batch_classes SET id=id+1000 WHERE name='Accounts'");
   takeLog();
-  EXPECT_EQ(raisedError([&] { w->PublishBatchDef(); }),
-            (Raised{-1, "clsOrvaneWrapper.PublishBatchDef", "Could not publish (try publishing in Orvane Admin)"}));
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, files_.folder);
+    EXPECT_EQ(raisedError([&] { w->PublishBatchDef(); }),
+              (Raised{-1, "clsOrvaneWrapper.PublishBatchDef", "Could not publish (try publishing in Orvane Admin)"}));
+  }
   EXPECT_EQ(takeLog(), (std::vector<std::string>{"Publish BATCHDEF: Accounts"}));
   EXPECT_TRUE(w->IsCached(name));
 }
