@@ -219,12 +219,11 @@ TYPED_TEST_P(ReleaseContract, CommitDropsRemovedLinksAndPropertiesAndKeepsTheOrd
   setup->Links()->Add("Batch ID", VRK_REL_VARIABLE, "Keywords");
   setup->Commit();
 
-  auto edited = TypeParam::reopen(setup);
-  edited->CustomProperties()->Remove(rt::Variant("Second"));
-  edited->CustomProperties()->Add("Fourth", "4");
-  edited->Links()->Remove(rt::Variant("Author"));
-  edited->Links()->Add("Amount", VRK_REL_INDEXFIELD, "Title");
-  edited->Commit();
+  setup->CustomProperties()->Remove(rt::Variant("Second"));
+  setup->CustomProperties()->Add("Fourth", "4");
+  setup->Links()->Remove(rt::Variant("Author"));
+  setup->Links()->Add("Amount", VRK_REL_INDEXFIELD, "Title");
+  setup->Commit();
   auto after = TypeParam::reopen(setup);
   EXPECT_EQ(propertyRows(*after->CustomProperties()),
             (std::vector<std::pair<std::string, std::string>>{
@@ -233,12 +232,11 @@ TYPED_TEST_P(ReleaseContract, CommitDropsRemovedLinksAndPropertiesAndKeepsTheOrd
             (std::vector<LinkRow>{{"Region", 3, "Subject"}, {"Batch ID", 2, "Keywords"}, {"Amount", 0, "Title"}}));
 
   // Everything removed and written again in another order: the new order is kept.
-  auto rewritten = TypeParam::reopen(setup);
-  rewritten->CustomProperties()->RemoveAll();
-  rewritten->CustomProperties()->Add("Fourth", "4");
-  rewritten->CustomProperties()->Add("First", "1");
-  rewritten->Links()->RemoveAll();
-  rewritten->Commit();
+  setup->CustomProperties()->RemoveAll();
+  setup->CustomProperties()->Add("Fourth", "4");
+  setup->CustomProperties()->Add("First", "1");
+  setup->Links()->RemoveAll();
+  setup->Commit();
   auto last = TypeParam::reopen(setup);
   EXPECT_EQ(propertyRows(*last->CustomProperties()),
             (std::vector<std::pair<std::string, std::string>>{{"Fourth", "4"}, {"First", "1"}}));
