@@ -219,7 +219,10 @@ TEST_F(Panel2Test, EachBoxTickedAloneIsStoredUnderItsOwnKeyAndComesBack) {
     auto stored = MemorySetups().open();
     open(*stored);
     for (size_t i = 0; i < std::size(boxes); ++i) check(boxes[i].first).setValue(ticked(i) ? 1 : 0);
-    ASSERT_EQ(panel->Validate(), 0) << panel->get_ValidateError();
+    if (panel->Validate() != 0) {
+      ADD_FAILURE() << panel->get_ValidateError();
+      continue;
+    }
     panel->Apply(stored.get());
     for (size_t i = 0; i < std::size(boxes); ++i) {
       EXPECT_EQ(property(*stored, boxes[i].second), ticked(i) ? "True" : "False") << boxes[i].second;
