@@ -31,6 +31,9 @@ TEST_F(EditorTest, StartUpLoadsTheFirstClassDocumentAndSetup) {
   EXPECT_EQ(f.txtTableName.Text(), "Invoices");
   EXPECT_EQ(f.txtTextFilePath.Text(), "/text");
   EXPECT_EQ(f.cmbImageType.Text(), "JPEG");
+  EXPECT_EQ(listOf(f.cmbImageType), (std::vector<std::string>{"TIFF Group 4", "JPEG"}));
+  EXPECT_EQ(f.cmbImageType.ItemData(0), 6);
+  EXPECT_EQ(f.cmbImageType.ItemData(1), 14);
   EXPECT_EQ(listOf(f.cmbIndexFields), (std::vector<std::string>{"Vendor", "Amount", "Date"}));
   EXPECT_EQ(listOf(f.cmbBatchFields), (std::vector<std::string>{"Region", "Clerk"}));
   EXPECT_EQ(listOf(f.cmbBatchVariableNames), (std::vector<std::string>{"Batch ID", "Batch Name", "Document Count"}));
@@ -57,6 +60,16 @@ TEST_F(EditorTest, StartUpLoadsTheFirstClassDocumentAndSetup) {
   EXPECT_FALSE(f.cmdApply.Enabled());
   EXPECT_FALSE(f.cmdCancelChanges.Enabled());
   EXPECT_TRUE(messageBoxes().empty());
+}
+
+// The batch class's own flag is shown as it is stored, and showing it is no change.
+TEST_F(EditorTest, TheBatchClassesNonImageFlagIsShownAsStored) {
+  CaptureDb(files_.path).run("UPDATE batch_classes SET allow_non_image=1 WHERE name='Accounts'");
+  frmMain& f = open();
+  EXPECT_EQ(f.chkAllowNonImage.Value(), 1);
+  EXPECT_TRUE(f.chkAllowNonImage.Enabled());
+  EXPECT_FALSE(f.batchDefDirty());
+  EXPECT_FALSE(f.cmdApply.Enabled());
 }
 
 TEST_F(EditorTest, SecretsShowTheFixedMaskAndAreEditedWithoutEcho) {

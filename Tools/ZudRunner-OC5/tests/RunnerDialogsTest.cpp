@@ -78,6 +78,22 @@ TEST_F(ImportDialogTest, OkRefusesCountsAndFoldersThatCannotMakeABatch) {
   }
 }
 
+// The dialog opens on the values its variables hold, the check box included.
+TEST_F(ImportDialogTest, TheFieldsShowTheVariablesWhenTheDialogOpens) {
+  for (bool autoMove : {false, true}) {
+    SCOPED_TRACE(autoMove ? "move" : "no move");
+    d_.AutoMove = autoMove;
+    std::vector<std::string> shown;
+    user_->inModal([&](forms::Form&) {
+      shown = {d_.txtImagesPath.Text(), d_.txtDocCount.Text(), d_.txtImageCount.Text(),
+               std::to_string(d_.chkAutoMove.Value())};
+      user_->click(d_.cmdCancel);
+    });
+    EXPECT_FALSE(d_.ShowForm());
+    EXPECT_EQ(shown, (std::vector<std::string>{"/samples", "3", "4", autoMove ? "1" : "0"}));
+  }
+}
+
 TEST_F(ImportDialogTest, OkReturnsTheRoundedCountsAndTheTrimmedFolder) {
   user_->inModal([&](forms::Form&) { EXPECT_EQ(d_.ActiveControl(), &d_.txtImageCount); });
   enter("1.5", " 2.5", "  /some folder  ");
@@ -129,7 +145,7 @@ TEST(PickScriptDialog, ListsPresetsAndTypedNames) {
   EXPECT_EQ(d.ReleaseScriptName, "");
   auto boxes = user.requests(Request::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text.rfind("Form_Activate : ", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text, "Form_Activate : 5: Invalid procedure call or argument");
   EXPECT_EQ(boxes[0].title, "ZUDRunner");
   EXPECT_EQ(d.Caption(), "Pick Release Script - ZUDRunner");
 }

@@ -33,11 +33,13 @@ TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQue
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
   EXPECT_FALSE(lockedByAnyone(name));
 
-  auto log = takeLog();
-  ASSERT_EQ(log.size(), 3u * 5 + 1);
-  EXPECT_EQ(log[0], "Page 1 added to document.");
-  EXPECT_EQ(log[4], "Document #1added");
-  EXPECT_EQ(log.back(), "Unlocking batch");
+  std::vector<std::string> expected;
+  for (int d = 1; d <= 3; ++d) {
+    for (int p = 1; p <= 4; ++p) expected.push_back("Page " + std::to_string(p) + " added to document.");
+    expected.push_back("Document #" + std::to_string(d) + "added");
+  }
+  expected.push_back("Unlocking batch");
+  EXPECT_EQ(takeLog(), expected);
 
   // Pages take a.b.tif, c.tif, d.jpg, a.b.tif (hidden h.tif is not a sample), with
   // the text behind the first point as extension.
