@@ -535,5 +535,31 @@ TEST_F(WrapperTest, ADeleteRefusedByTheLockStillDropsTheCachedKeys) {
   EXPECT_EQ(placeOf(name).first, kProcessRelease);
 }
 
+// A document class without release setups releases nothing: the batch is deleted,
+// or unlocked and kept when asked; a batch without documents is cached empty.
+TEST_F(WrapperTest, ABatchOfAClassWithoutSetupsIsReleasedWithoutAScript) {
+  database().run("DELETE FROM release_setups WHERE name='Letters out'");
+  auto w = wrapper();
+  w->SetActiveDocDef("Letters");
+  w->SetActiveFormDef("Letter");
+  const std::string kept = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(kept);
+  takeLog();
+  w->ReleaseBatch(true);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"BatchInfo:" + kept, "Getting document", "Opening Script",
+                                                 "Unlocking batch"}));
+  EXPECT_EQ(placeOf(kept).second, kBatchSuspended);
+  EXPECT_FALSE(lockedByAnyone(kept));
+  w->ReleaseBatch(false);
+  EXPECT_EQ(takeLastLine(), "Deleting batch");
+  EXPECT_EQ(placeOf(kept).first, 0);
+  EXPECT_EQ(scriptJournal(), "");
+
+  const std::string empty = w->CreateNewScanBatch(0, 0);
+  w->SetActiveBatchInfo(empty);
+  EXPECT_EQ(w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef)->Count(), 0);
+  EXPECT_TRUE(w->IsCached(empty));
+}
+
 }  // namespace
 }  // namespace zud::testing
