@@ -545,6 +545,42 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   EXPECT_TRUE(rt::CBool(late.invoke(0x68030008, rt::InvokeKind::PropertyGet, none)));
 }
 
+// Every caption and every list item with its number, as the panel loads them.
+TEST_F(Panel3Test, EveryCaptionAndListItemComesFromTheStringTable) {
+  expectCaptions({
+      {"fraPDFSettings", "PDF Settings"},
+      {"fraOutputFormatType", "&Page Content"},
+      {"fraLanguage", "&Language"},
+      {"fraDictionaries", "Di&ctionaries"},
+      {"fraWorkflows", "Wor&kflows"},
+      {"fraPDFHeaderlinks", "PDF &Document Information"},
+      {"lblConfidenceThresholdUnit", "%"},
+      {"fraSuspectRegions", "Suspect Regions"},
+      {"fraAdvanced", "Advanced Settings"},
+      {"fraLocationOfWorkgroupHub", "Workgroup H&ub"},
+      {"fraWatchedFolder", "Watched &Folder"},
+      {"chkLowOcrConfidence", "&OCR confidence below"},
+      {"chkLowFontConfidence", "&Suspect font"},
+      {"chkWordNotInDictionary", "&Word not in dictionary"},
+      {"chkMixedAlphaNumeric", "Mi&xed alphanumeric"},
+      {"chkNumericOnly", "Numeric onl&y"},
+      {"chkCreateThumbnails", "C&reate thumbnails"},
+      {"chkEmbedFonts", "E&mbed fonts"},
+      {"chkEnableLinks", "E&nable links"},
+      {"chkEnableStructure", "Ena&ble structure"},
+      {"chkAutoPageRotation", "Automatic pa&ge rotation"},
+      {"cmdRestoreDefaults", "&Restore Defaults"},
+  });
+  expectItems("cmbPageContent", {{"Formatted Text & Graphics", 1},
+                                 {"Searchable Image (Compact)", 3},
+                                 {"Searchable Image (Exact)", 2},
+                                 {"Image Only", 4}});
+  expectItems("cmbLanguage", {{"Brazilian Portuguese", 1}, {"Catalan", 2},     {"Danish", 3},        {"English (US)", 5},
+                              {"English (UK)", 6},         {"Dutch", 4},       {"French", 7},        {"German", 8},
+                              {"Italian", 9},              {"Spanish", 10},    {"Swedish", 11},      {"Finnish", 12},
+                              {"Norwegian", 13},           {"Nynorsk", 14},    {"Portuguese", 15},   {"Swiss German", 16}});
+}
+
 TEST_F(Panel3Test, TheRestoreButtonActsAsRestoreDefaults) {
   makeValid();
   // Every switch and list away from its default first.

@@ -236,6 +236,40 @@ TEST_F(Panel2Test, EachBoxTickedAloneIsStoredUnderItsOwnKeyAndComesBack) {
   }
 }
 
+// Every caption and every list item with its number, as the panel loads them.
+TEST_F(Panel2Test, EveryCaptionAndListItemComesFromTheStringTable) {
+  expectCaptions({
+      {"fraPDFSettings", "PDF Settings"},
+      {"fraOutputFormatType", "O&utput Format Type"},
+      {"fraLanguage", "&Language"},
+      {"fraAccuracy", "Accurac&y"},
+      {"fraConfidenceThreshold", "&Confidence Threshold"},
+      {"fraPDFHeaderlinks", "&PDF Header Links"},
+      {"lblConfidenceThresholdUnit", "%"},
+      {"fraSuspectRegions", "Suspect Regions"},
+      {"chkLowOcrConfidence", "Low &OCR confidence"},
+      {"chkWordNotInDictionary", "&Word not in dictionary"},
+      {"chkMixedCases", "&Mixed case"},
+      {"chkLowFontConfidence", "Low fon&t confidence"},
+      {"fraOrientation", "Orientation"},
+      {"chkRotate0", "Rotate &0"},
+      {"chkRotate90", "Rotate &90"},
+      {"chkRotate180", "Rotate &180"},
+      {"chkRotate270", "Rotate &270"},
+      {"cmdRestoreDefaults", "&Restore Defaults"},
+  });
+  expectItems("cmbOutputFormatType", {{"Normal PDF", 1}, {"Image Only PDF", 2}, {"Image and Hidden Text PDF", 3}});
+  expectItems("cmbLanguage", {{"English - United States", 1},
+                              {"English - United Kingdom", 2},
+                              {"Dutch", 3},
+                              {"French", 4},
+                              {"German", 5},
+                              {"Italian", 6},
+                              {"Spanish", 7},
+                              {"Swedish", 8}});
+  expectItems("cmbAccuracy", {{"Fastest", 1}, {"Fast", 2}, {"Normal", 4}, {"Accurate", 8}, {"Most Accurate", 16}});
+}
+
 TEST_F(Panel2Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   open(*setup);
   rt::Object& late = *host->uc;
