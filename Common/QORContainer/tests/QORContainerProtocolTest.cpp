@@ -28,6 +28,19 @@ struct HostForm : FrameHost {
   void TestBody() override {}
 };
 
+TEST_F(ProtocolTest, EveryConstituentTakesItsCaptionFromTheStringTable) {
+  const std::pair<std::string, std::string> captions[] = {
+      {frameControl->control<forms::Label>("lblBatchClassLabel").Caption(), "Batch Class:"},
+      {frameControl->control<forms::Label>("lblDocClassLabel").Caption(), "Document Class:"},
+      {frameControl->control<forms::Label>("lblReleaseScriptName").Caption(), "Release Script Name&:"},
+      {button("cmdOK").Caption(), "OK"},
+      {button("cmdCancel").Caption(), "Cancel"},
+      {button("cmdApply").Caption(), "&Apply"},
+      {button("cmdHelp").Caption(), "&Help"},
+  };
+  for (const auto& [shown, caption] : captions) EXPECT_EQ(shown, caption);
+}
+
 TEST_F(ProtocolTest, InitRaisesSettingsNewForANewSetupAndSettingsFillForAnExistingOne) {
   facts->put_IsNew(-1);
   setup->put_Name("PDF release");
