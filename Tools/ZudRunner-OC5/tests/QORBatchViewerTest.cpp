@@ -276,6 +276,21 @@ TEST(ViewerProperties, EachSavedEntrySetsItsOwnFlagAndAllSixAreWritten) {
   }
 }
 
+// Each flag set by the host is marked changed under its own entry name.
+TEST_F(ViewerTest, EachFlagSetMarksItsOwnPropertyChanged) {
+  QORBatchViewer& v = show();
+  std::vector<std::string> changed;
+  v.PropertyChangedNotify.connect([&](const std::string& name) { changed.push_back(name); });
+  v.setVisibleDocumentNodes(false);
+  v.setVisibleScriptNodes(false);
+  v.setVisibleDocumentDefNodes(false);
+  v.setVisibleOutOfDateNodes(false);
+  v.setVisibleFormDefNodes(false);
+  v.setVisibleLog(false);
+  EXPECT_EQ(changed, (std::vector<std::string>{"VisibleDocumentNodes", "VisibleScriptNodes", "VisibleDocumentDefNodes",
+                                               "VisibleOutOfDateNodes", "VisibleFormDefNodes", "VisibleLog"}));
+}
+
 TEST(ViewerMenus, EveryMenuAndItemTakesItsCaptionFromTheStringTable) {
   auto host = rt::make<forms::Form>();
   auto& v = forms::siteUserControl<QORBatchViewer>(*host, "viewer");
@@ -297,6 +312,7 @@ TEST(ViewerMenus, EveryMenuAndItemTakesItsCaptionFromTheStringTable) {
   for (const auto& [menu, caption] : captions) EXPECT_EQ(menu->Caption(), caption) << menu->Name();
   EXPECT_TRUE(v.mnuDocumentKeepAfterRelease.Checked());
   EXPECT_TRUE(v.mnuScriptAutoPublish.Checked());
+  EXPECT_EQ(v.NodeCount(), 0);  // not shown yet: no tree
 }
 
 }  // namespace
