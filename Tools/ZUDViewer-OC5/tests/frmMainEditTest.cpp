@@ -183,6 +183,34 @@ TEST_F(EditorTest, ApplyAndRevertAreEnabledByEitherKindOfChange) {
   EXPECT_TRUE(f.cmdCancelChanges.Enabled());
 }
 
+// Every control that edits the setup's data, changed alone, marks the setup changed
+// and not the batch class.
+TEST_F(EditorTest, EachEditOfTheSetupsDataMarksTheSetupChanged) {
+  frmMain& f = open();
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"txtConnectString", [&] { f.txtConnectString.setText("DSN=x"); }},
+      {"txtImageFilePath", [&] { f.txtImageFilePath.setText("/x"); }},
+      {"txtPassword", [&] { f.txtPassword.setText("x"); }},
+      {"txtStorageType", [&] { f.txtStorageType.setText("3"); }},
+      {"txtTableName", [&] { f.txtTableName.setText("x"); }},
+      {"txtTextFilePath", [&] { f.txtTextFilePath.setText("/x"); }},
+      {"txtUserName", [&] { f.txtUserName.setText("x"); }},
+      {"txtCustomValue", [&] { f.txtCustomValue.setText("x"); }},
+      {"chkSkipFirstPage", [&] { user.click(f.chkSkipFirstPage); }},
+      {"cmbImageType", [&] { user.select(f.cmbImageType, 0); }},
+      {"QORLinks1", [&] { f.links()->Add("", -1, "Another", "Another"); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    if (f.cmdCancelChanges.Enabled()) user.click(f.cmdCancelChanges);  // start clean
+    ASSERT_FALSE(f.setupDirty());
+    edit();
+    EXPECT_TRUE(f.setupDirty());
+    EXPECT_FALSE(f.batchDefDirty());
+    EXPECT_TRUE(f.cmdApply.Enabled());
+  }
+}
+
 // A checked "skip first page" is stored as -1, the runtime's True.
 TEST_F(EditorTest, ACheckedSkipFirstPageIsStoredAsMinusOne) {
   frmMain& f = open();
@@ -369,6 +397,8 @@ TEST_F(EditorTest, EditedTextsAreStoredAndAnUnofferedImageTypeIsKept) {
   f.txtUserName.setText("auditor");
   f.txtImageFilePath.setText("/images/new");
   f.txtTextFilePath.setText("/text/new");
+  f.txtPassword.setText("new-db-secret");
+  f.txtConnectString.setText("DSN=new");
   f.txtCustomValue.setText("pwd=abc");
   EXPECT_TRUE(f.txtCustomValue.Secret());
   user.click(f.cmdApply);
@@ -377,6 +407,8 @@ TEST_F(EditorTest, EditedTextsAreStoredAndAnUnofferedImageTypeIsKept) {
   EXPECT_EQ(back->get_UserName(), "auditor");
   EXPECT_EQ(back->get_ImageFilePath(), "/images/new");
   EXPECT_EQ(back->get_TextFilePath(), "/text/new");
+  EXPECT_EQ(back->get_Password(), "new-db-secret");
+  EXPECT_EQ(back->get_ConnectString(), "DSN=new");
 
   user.select(f.cmbDocument, 1);  // Letters: type 99 is not in the list
   ASSERT_EQ(f.cmbImageType.ListIndex(), -1);
