@@ -27,6 +27,19 @@ TEST_F(WrapperTest, CreationLogsInAndSelectsTheFirstOfEverything) {
   EXPECT_EQ(w->ActiveReleaseSetup->get_DocDef()->get_Name(), "Invoices");
 }
 
+TEST_F(WrapperTest, ADatabaseWithoutBatchClassesLeavesEveryActiveObjectNothing) {
+  database().run("DELETE FROM batch_classes");
+  forms::ScriptedUser user;  // no box is expected: one would fail the test
+  auto w = wrapper();
+  EXPECT_FALSE(w->ActiveBatchDef);
+  EXPECT_FALSE(w->ActiveDocDef);
+  EXPECT_FALSE(w->ActiveBatchInfo);
+  EXPECT_FALSE(w->ActiveFormDef);
+  EXPECT_FALSE(w->ActiveReleaseSetup);
+  EXPECT_EQ(w->BatchDefCol()->Count(), 0);
+  user.expectDone();
+}
+
 TEST_F(WrapperTest, AFailedLoginGivesNoWrapper) {
   for (const LoginCredentials& c : {LoginCredentials{kUser, "wrong"}, LoginCredentials{"", ""},
                                     LoginCredentials{"nobody", kPassword}}) {
