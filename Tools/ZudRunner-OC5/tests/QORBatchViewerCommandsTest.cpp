@@ -198,14 +198,21 @@ TEST_F(CommandsTest, ChangeReplacesTheSetupAndRebuildsTheTree) {
   show();
   const std::string letters = node("DOC_KEY::Accounts:Letters").children().back()->Key();
   std::string preset;
+  std::vector<std::string> offered;
   user_.choosePopupItem("Change...").answerMessageBox(sys::mb::Yes).inModal([&](forms::Form& f) {
     auto& combo = static_cast<forms::ComboBox&>(*f.findControl("cmbReleaseScriptName"));
     preset = combo.Text();
+    for (int32_t i = 0; i < combo.ListCount(); ++i) offered.push_back(combo.List(i));
     combo.setText("Text Release");
     user_.click(*f.findControl("cmdOk"));
   });
   rightClick(letters);
   EXPECT_EQ(preset, "Letters out");  // the release setup's text
+  // Every installed release script is offered, in the database's order.
+  std::vector<std::string> installed;
+  for (const auto& row : database().query("SELECT name FROM release_scripts ORDER BY id")) installed.push_back(dbText(row[0]));
+  EXPECT_EQ(offered, installed);
+  EXPECT_EQ(offered.size(), 4u);
   EXPECT_TRUE(errors_.empty()) << errors_.front();
   EXPECT_EQ(viewer_->tvUpgrade.SelectedItem(), nullptr);
   EXPECT_EQ(node("DOC_KEY::Accounts:Letters").children().back()->Text(), "Text Release");
