@@ -83,9 +83,14 @@ TEST_F(WrapperTest, ChoosingADocumentClassMakesTheFirstBatchActive) {
   w->SetActiveBatchInfo(second);
   ASSERT_TRUE(w->ActiveBatchInfo);
   ASSERT_EQ(w->ActiveBatchInfo->get_Name(), second);
+  const auto form = w->ActiveFormDef;
+  const auto setup = w->ActiveReleaseSetup;
   w->SetActiveDocDef("Letters");
   ASSERT_TRUE(w->ActiveBatchInfo);
   EXPECT_EQ(w->ActiveBatchInfo->get_Name(), first);
+  // The form type and the release setup stay as they were, until chosen anew.
+  EXPECT_EQ(w->ActiveFormDef.get(), form.get());
+  EXPECT_EQ(w->ActiveReleaseSetup.get(), setup.get());
 }
 
 TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {

@@ -240,6 +240,11 @@ TEST_F(WrapperTest, SetupDataAndScriptChanges) {
   EXPECT_EQ(w->ReleaseScript()->get_Name(), "PDF Release");
   EXPECT_EQ(w->CreateSetupDataObject()->CustomProperties()->Count(), 2);  // the old data stays
 
+  // A script without the mode flag: release mode 3.
+  w->ChangeReleaseScriptKeepOldData(
+      itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Text Release")));
+  EXPECT_EQ(w->ActiveBatchDef->get_ReleaseMode(), 3);
+
   w->ActiveReleaseSetup = w->ReleaseSetup();
   w->ChangeReleaseScript(itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Recording")));
   EXPECT_EQ(w->ReleaseScript()->get_Name(), "Recording");
