@@ -71,6 +71,22 @@ TEST_F(EditorTest, AppliedEditsAreWhatAFreshWrapperReadsBack) {
   }
 }
 
+// A line shown while the erase timer runs stops it: the line stays until the next
+// end of an Apply or error report, and five seconds after that.
+TEST_F(EditorTest, ALogLineShownAfterAnApplyStaysUntilTheNextEnd) {
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  f.txtTableName.setText("x");
+  user.click(f.cmdApply);
+  ASSERT_EQ(f.lblLog.Caption(), "Apply complete.");
+  clock->advance(3000);
+  forms::DoEvents();
+  f.wrapper()->Log("A line from the wrapper");
+  clock->advance(10000);
+  forms::DoEvents();
+  EXPECT_EQ(f.lblLog.Caption(), "A line from the wrapper");
+}
+
 TEST_F(EditorTest, ApplyWithAutoPublishPublishesTheBatchClassAfterTheCommit) {
   frmMain& f = open();
   std::vector<std::string> lines;
