@@ -220,6 +220,19 @@ TEST_F(ViewerTest, TheLogBoxTakesTheWrappersLinesAndTheLayoutFollowsIt) {
   EXPECT_EQ(v.Height(), 500);
 }
 
+// Each line goes below the ones before, with the caret just before the end, counted
+// in characters: a name with letters beyond ASCII keeps the box whole.
+TEST_F(ViewerTest, TheLogBoxKeepsEveryLineAndShowsItsEnd) {
+  QORBatchViewer& v = show();
+  v.txtMessage.setText("");
+  w_->Log("Document Def:Rechnungen Müller");
+  w_->Log("Größe geprüft");
+  w_->Log("Closing Script");
+  EXPECT_EQ(v.txtMessage.Text(), "\r\nDocument Def:Rechnungen Müller\r\nGröße geprüft\r\nClosing Script");
+  EXPECT_EQ(v.txtMessage.SelStart(), 62);
+  EXPECT_EQ(v.txtMessage.SelLength(), 0);
+}
+
 TEST_F(ViewerTest, HostsCallTheControlByItsDispatchIdentifiers) {
   QORBatchViewer& v = show();
   std::vector<rt::Variant> none;
