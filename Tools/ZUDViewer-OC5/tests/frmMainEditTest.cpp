@@ -369,6 +369,24 @@ TEST_F(EditorTest, AddingAndDeletingCustomPropertiesEnablesTheirControls) {
   EXPECT_TRUE(propertiesOf(*stored("Accounts", "Letters")).empty());
 }
 
+// The dialog opens with the focus in the key box; closed by its frame it adds nothing.
+TEST_F(EditorTest, ClosingTheCustomPropertyDialogAddsNothing) {
+  frmMain& f = open();
+  std::string focused;
+  user.inModal([&](forms::Form& dlg) {
+    auto& d = static_cast<frmCustom&>(dlg);
+    focused = d.ActiveControl() ? d.ActiveControl()->Name() : "";
+    d.txtKey.setText("Closed");
+    d.txtValue.setText("1");
+  });
+  user.closeModal();
+  user.click(f.cmdAdd);
+  EXPECT_EQ(focused, "txtKey");
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "DbPassword", "OutputFolder"}));
+  EXPECT_FALSE(f.setupDirty());
+  EXPECT_EQ(f.customDialog(), nullptr);
+}
+
 TEST_F(EditorTest, ChoosingAnotherKeyShowsItsValueAndCountsAsAChange) {
   frmMain& f = open();
   user.select(f.cmbCustomKey, 2);
