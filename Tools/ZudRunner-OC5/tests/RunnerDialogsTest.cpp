@@ -109,6 +109,21 @@ TEST_F(ImportDialogTest, OkReturnsTheRoundedCountsAndTheTrimmedFolder) {
   EXPECT_EQ(d_.Caption(), "Import Settings - ZUDRunner");
 }
 
+// Counts are read as the runtime reads a number: blanks skipped anywhere, the
+// digits up to the first character that cannot go on, exponents, &H and &O.
+TEST_F(ImportDialogTest, CountsAreReadAsTheRuntimeReadsANumber) {
+  const std::pair<const char*, int16_t> cases[] = {
+      {"3 apples", 3}, {" 1 2", 12}, {"\t7", 7}, {"1E2", 100}, {"&H1F", 31}, {"&O17", 15}, {"2.5", 2}, {"3.5", 4},
+  };
+  for (const auto& [text, count] : cases) {
+    SCOPED_TRACE(text);
+    enter(text, text, "/x");
+    EXPECT_TRUE(d_.ShowForm());
+    EXPECT_EQ(d_.ImageCount, count);
+    EXPECT_EQ(d_.DocumentCount, count);
+  }
+}
+
 TEST(PickScriptDialog, ListsPresetsAndTypedNames) {
   forms::ScriptedUser user;
   frmChangeScript& d = frmChangeScript::instance();
