@@ -5,6 +5,7 @@
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Text.h"
 #include "Platform/System/DialogService.h"
 #include "Platform/System/Settings.h"
 #include "Tools/ZudRunner-OC5/QORBatchViewer.h"
@@ -145,7 +146,8 @@ void QORBatchViewer::Layout() {
 void QORBatchViewer::AppendLog(const std::string& line) {
   try {
     txtMessage.setText(txtMessage.Text() + "\r\n" + line);
-    txtMessage.setSelStart(static_cast<int32_t>(txtMessage.Text().size()) - 1);
+    // The caret counts characters, not the bytes of their encoding.
+    txtMessage.setSelStart(rt::len(txtMessage.Text()) - 1);
     txtMessage.setSelLength(0);
   } catch (const rt::Error&) {
     try {

@@ -31,17 +31,20 @@ using Log = std::vector<std::string>;
 using qorlib::testing::raisedBy;
 
 // Message boxes answered in order; each question goes into the event log as
-// "Ask <title>: <text>", so that it stands among the events where it came.
+// "Ask <title>", so that it stands among the events where it came; its text and
+// its style (buttons and icon) are kept in order.
 class AskingDialogs : public sys::DialogService {
  public:
   explicit AskingDialogs(Log& log) : log_(log), previous_(&sys::dialogs()) { sys::setDialogs(this); }
   ~AskingDialogs() override { sys::setDialogs(previous_); }
   std::deque<int32_t> answers;
   std::vector<std::string> prompts;
+  std::vector<int32_t> styles;
 
-  int32_t messageBox(const std::string& prompt, int32_t, const std::string& title) override {
+  int32_t messageBox(const std::string& prompt, int32_t style, const std::string& title) override {
     log_.push_back("Ask " + title);
     prompts.push_back(prompt);
+    styles.push_back(style);
     if (answers.empty()) throw std::logic_error("unexpected message box: " + prompt);
     int32_t a = answers.front();
     answers.pop_front();

@@ -28,6 +28,19 @@ struct HostForm : FrameHost {
   void TestBody() override {}
 };
 
+TEST_F(ProtocolTest, EveryConstituentTakesItsCaptionFromTheStringTable) {
+  const std::pair<std::string, std::string> captions[] = {
+      {frameControl->control<forms::Label>("lblBatchClassLabel").Caption(), "Batch Class:"},
+      {frameControl->control<forms::Label>("lblDocClassLabel").Caption(), "Document Class:"},
+      {frameControl->control<forms::Label>("lblReleaseScriptName").Caption(), "Release Script Name&:"},
+      {button("cmdOK").Caption(), "OK"},
+      {button("cmdCancel").Caption(), "Cancel"},
+      {button("cmdApply").Caption(), "&Apply"},
+      {button("cmdHelp").Caption(), "&Help"},
+  };
+  for (const auto& [shown, caption] : captions) EXPECT_EQ(shown, caption);
+}
+
 TEST_F(ProtocolTest, InitRaisesSettingsNewForANewSetupAndSettingsFillForAnExistingOne) {
   facts->put_IsNew(-1);
   setup->put_Name("PDF release");
@@ -216,6 +229,8 @@ TEST_F(ProtocolTest, MissingRequirementsAreShownAndTheWorkGoesOn) {
   dialogs.answers = {sys::mb::OK};
   EXPECT_EQ(raisedBy([&] { frame->Init(nullptr); }).number(), 91);
   EXPECT_EQ(log, (Log{kAsk, "ResourcesLoad"}));
+  // Each message has the OK button only and no icon.
+  EXPECT_EQ(dialogs.styles, (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(ProtocolTest, AFrameWithoutATabControlSaysSoAtInitAndAtEveryButton) {
@@ -230,6 +245,7 @@ TEST_F(ProtocolTest, AFrameWithoutATabControlSaysSoAtInitAndAtEveryButton) {
       "INTERNAL ERROR: There is no SSTab control on the QORContainer.  QORContainer will not function properly "
       "without an SSTab control.";
   EXPECT_EQ(bare.dialogs.prompts, (std::vector<std::string>{text, text}));
+  EXPECT_EQ(bare.dialogs.styles, (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(bare.log, (Log{kAsk, "ResourcesLoad", "SettingsFill", kAsk, "SettingsVerify", "SettingsSave"}));
 }
 
@@ -346,6 +362,29 @@ TEST_F(ProtocolTest, TheSaveTracesItsEventsAndTheCancelFlag) {
   EXPECT_NE(at("bCancel = False"), std::string::npos);
   EXPECT_LT(at("After RaiseEvent SettingsSave"), t.rfind("-> QORContainer.Dirty Let()"));
   EXPECT_NE(at("<- QORContainer.cmdApply_Click()"), std::string::npos);
+}
+
+// A failure in a button's work is traced as one line: the number run straight into
+// the text, CR LF, then the source and the line number.
+TEST_F(ProtocolTest, AnErrorIsTracedAsNumberTextThenSourceAndLine) {
+  std::string file = sys::tempFolder() + "/container-error-trace.txt";
+  ::setenv("QOR_DEBUG_OUTPUT", file.c_str(), 1);
+  start();
+  edit();
+  host->failSave = true;
+  user.click(button("cmdApply"));
+  ::unsetenv("QOR_DEBUG_OUTPUT");
+  host->failSave = false;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string t = text.str();
+  const size_t scope = t.find("-> QORContainer.DoError()");
+  ASSERT_NE(scope, std::string::npos) << t;
+  const size_t line = t.find("70Permission denied\r\nQORContainer.cmdApply_Click(): 0\r\n", scope);
+  EXPECT_NE(line, std::string::npos) << t.substr(scope);
+  EXPECT_LT(line, t.find("Before RaiseEvent QORContainer.Error", scope));
+  ::remove(file.c_str());
 }
 
 }  // namespace

@@ -237,6 +237,23 @@ TEST_F(FolderTest, TheButtonsAskTheHostThenChange) {
   EXPECT_EQ(host->dispids, (std::vector<int32_t>{2, 1, 1}));
 }
 
+// A button whose add fails has no caller to raise to: the person reads the number
+// and text of the failure, and the host hears of no change.
+TEST_F(FolderTest, AFailedAddByTheButtonIsShownAndRaisesNoChange) {
+  form->Show();
+  folder->put_MaxCount(1);
+  addLevels(1);
+  log.clear();
+  addButton().setEnabled(true);  // reached anyway
+  user.answerMessageBox(sys::mb::OK);
+  user.click(addButton());
+  auto boxes = user.requests(forms::ScriptedUser::Request::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "-2147220991 : Unable to add or delete the folder");
+  EXPECT_EQ(log, (Log{"QueryAdd"}));
+  EXPECT_EQ(folder->get_Count(), 1);
+}
+
 TEST_F(FolderTest, CollapsingALevelIsUndoneUnlessCollapsible) {
   addLevels(2);
   forms::TreeNode& first = tree().Nodes().Item(rt::Variant(int32_t{1}));

@@ -252,15 +252,37 @@ TEST_F(DisplayTest, DisablingWithAFocusedRowKeepsTheSelectionAndItsHighlight) {
   }
 }
 
+// Every text the control loads at its start, on the part it is put on.
 TEST_F(DisplayTest, CaptionsComeFromTheStringTable) {
-  EXPECT_EQ(button("cmdAddIndex").Caption(), "A&dd");
-  EXPECT_EQ(button("cmdAddIndex").ToolTipText(), "Add Index Value");
-  EXPECT_EQ(button("cmdDeleteIndex").Caption(), "D&elete");
-  EXPECT_EQ(button("cmdDeleteAllIndex").Caption(), "Dele&te All");
-  EXPECT_EQ(part<forms::Label>("LblMove").Caption(), "Move");
-  for (int16_t i = 0; i < 9; ++i) EXPECT_EQ(dropDown(i).ToolTipText(), "Show Menu");
-  EXPECT_EQ(part<forms::Label>("lblLinkCaption").Caption(), "LinkCaption");
-  EXPECT_EQ(part<forms::Menu>("mnuCustom").Caption(), "&Custom Constants");
+  using forms::Menu;
+  const std::pair<std::string, const char*> texts[] = {
+      {button("cmdAddIndex").Caption(), "A&dd"},
+      {button("cmdDeleteIndex").Caption(), "D&elete"},
+      {button("cmdDeleteAllIndex").Caption(), "Dele&te All"},
+      {part<forms::Label>("LblMove").Caption(), "Move"},
+      {part<Menu>("mnuLinks").Caption(), "Menu Normal"},
+      {part<Menu>("mnuCurrLink").Caption(), "CurrentLink"},
+      {part<Menu>("mnuDelete").Caption(), "D&elete"},
+      {part<Menu>("mnuUnlink").Caption(), "&Unlink Field"},
+      {part<Menu>("mnuDocumentID").Caption(), "&Document ID"},
+      {part<Menu>("mnuIndexFields").Caption(), "&Index Fields"},
+      {part<Menu>("mnuBatchFields").Caption(), "&Batch Fields"},
+      {part<Menu>("mnuOrvaneValues").Caption(), "&Orvane Capture Values"},
+      {part<Menu>("mnuCustom").Caption(), "&Custom Constants"},
+      {part<Menu>("mnuTextConst").Caption(), "&Text Constant"},
+      {element<Menu>("mnuIFields", 0).Caption(), "FieldName"},
+      {element<Menu>("mnuBFields", 0).Caption(), "FieldName"},
+      {element<Menu>("mnuOCList", 0).Caption(), "Batch Description"},
+      {element<Menu>("mnuCustomItem", 0).Caption(), "Custom Menu Item"},
+      {part<forms::Label>("lblLinkCaption").Caption(), "LinkCaption"},
+      {part<forms::Label>("lblLinkText").Caption(), "LinkText"},
+      {button("cmdAddIndex").ToolTipText(), "Add Index Value"},
+      {button("cmdDeleteIndex").ToolTipText(), "Delete Index Value"},
+      {button("cmdDeleteAllIndex").ToolTipText(), "Delete All Index Values"},
+  };
+  for (const auto& [shown, text] : texts) EXPECT_EQ(shown, text);
+  for (int16_t i = 0; i < 9; ++i) EXPECT_EQ(dropDown(i).ToolTipText(), "Show Menu") << i;
+  EXPECT_EQ(caption(0).Text(), "(none)");
   // A limit of 0 still holds typed text constants to what a link can take.
   grid->put_TextConstantMaxLength(0);
   EXPECT_EQ(data(0).MaxLength(), 254);

@@ -244,6 +244,24 @@ TEST_F(ModelTest, SortingPutsNumbersByValueAheadOfWords) {
   EXPECT_EQ(grid->get_Link(0)->get_Caption(), "1");
 }
 
+// A Change handler of Add on a sorted grid sees the new row already in its place.
+TEST_F(ModelTest, AChangeRaisedByAddOnASortedGridSeesTheRowInItsSortedPlace) {
+  grid->put_Sorted(true);
+  grid->Add("", -1, "d1", "b");
+  grid->Add("", -1, "d2", "c");
+  std::vector<std::string> seen;
+  auto watcher = rt::make<QORLinksEvents>();
+  watcher->Change = [&] {
+    std::string rows;
+    for (int16_t i = 0; i < grid->get_LinkCount(); ++i) rows += grid->get_Link(i)->get_Caption() + ",";
+    seen.push_back(rows);
+  };
+  const uint32_t cookie = grid->Advise(watcher);
+  grid->Add("", -1, "d3", "a");
+  EXPECT_EQ(seen, (Strings{"a,b,c,"}));
+  grid->Unadvise(cookie);
+}
+
 TEST_F(ModelTest, SortingNumberedRowsKeepsTheirOrder) {
   grid->put_AutoCaptionSeq(true);
   for (int i = 0; i < 11; ++i) grid->Add("s" + std::to_string(i), 0, "", "");

@@ -192,6 +192,20 @@ class PanelTest : public ::testing::Test {
   forms::ComboBox& combo(const std::string& name) { return host->control<forms::ComboBox>(name); }
   forms::CheckBox& check(const std::string& name) { return host->control<forms::CheckBox>(name); }
   forms::TextBox& box(const std::string& name) { return host->control<forms::TextBox>(name); }
+  // Each named control shows its caption; each list holds exactly these items with
+  // these numbers, in order.
+  using Items = std::vector<std::pair<std::string, int32_t>>;
+  void expectCaptions(const std::vector<std::pair<std::string, std::string>>& captions) {
+    for (const auto& [name, caption] : captions) {
+      EXPECT_EQ(rt::CStr(rt::getProperty(&host->control<forms::Control>(name), "Caption")), caption) << name;
+    }
+  }
+  void expectItems(const std::string& list, const Items& expected) {
+    forms::ComboBox& c = combo(list);
+    Items items;
+    for (int32_t i = 0; i < c.ListCount(); ++i) items.emplace_back(c.List(i), c.ItemData(i));
+    EXPECT_EQ(items, expected) << list;
+  }
   rt::Ref<qorlinks::_QORLinks> grid() {
     return rt::queryInterface<qorlinks::_QORLinks>(
         rt::Ref<rt::Object>(&host->uc->control<forms::UserControl>("PDFHeaderLinks")));

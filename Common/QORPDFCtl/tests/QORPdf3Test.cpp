@@ -545,13 +545,61 @@ TEST_F(Panel3Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   EXPECT_TRUE(rt::CBool(late.invoke(0x68030008, rt::InvokeKind::PropertyGet, none)));
 }
 
+// Every caption and every list item with its number, as the panel loads them.
+TEST_F(Panel3Test, EveryCaptionAndListItemComesFromTheStringTable) {
+  expectCaptions({
+      {"fraPDFSettings", "PDF Settings"},
+      {"fraOutputFormatType", "&Page Content"},
+      {"fraLanguage", "&Language"},
+      {"fraDictionaries", "Di&ctionaries"},
+      {"fraWorkflows", "Wor&kflows"},
+      {"fraPDFHeaderlinks", "PDF &Document Information"},
+      {"lblConfidenceThresholdUnit", "%"},
+      {"fraSuspectRegions", "Suspect Regions"},
+      {"fraAdvanced", "Advanced Settings"},
+      {"fraLocationOfWorkgroupHub", "Workgroup H&ub"},
+      {"fraWatchedFolder", "Watched &Folder"},
+      {"chkLowOcrConfidence", "&OCR confidence below"},
+      {"chkLowFontConfidence", "&Suspect font"},
+      {"chkWordNotInDictionary", "&Word not in dictionary"},
+      {"chkMixedAlphaNumeric", "Mi&xed alphanumeric"},
+      {"chkNumericOnly", "Numeric onl&y"},
+      {"chkCreateThumbnails", "C&reate thumbnails"},
+      {"chkEmbedFonts", "E&mbed fonts"},
+      {"chkEnableLinks", "E&nable links"},
+      {"chkEnableStructure", "Ena&ble structure"},
+      {"chkAutoPageRotation", "Automatic pa&ge rotation"},
+      {"cmdRestoreDefaults", "&Restore Defaults"},
+  });
+  expectItems("cmbPageContent", {{"Formatted Text & Graphics", 1},
+                                 {"Searchable Image (Compact)", 3},
+                                 {"Searchable Image (Exact)", 2},
+                                 {"Image Only", 4}});
+  expectItems("cmbLanguage", {{"Brazilian Portuguese", 1}, {"Catalan", 2},     {"Danish", 3},        {"English (US)", 5},
+                              {"English (UK)", 6},         {"Dutch", 4},       {"French", 7},        {"German", 8},
+                              {"Italian", 9},              {"Spanish", 10},    {"Swedish", 11},      {"Finnish", 12},
+                              {"Norwegian", 13},           {"Nynorsk", 14},    {"Portuguese", 15},   {"Swiss German", 16}});
+}
+
 TEST_F(Panel3Test, TheRestoreButtonActsAsRestoreDefaults) {
   makeValid();
-  user.click(check("chkEmbedFonts"));
+  // Every switch and list away from its default first.
+  const char* boxes[] = {"chkLowOcrConfidence", "chkWordNotInDictionary", "chkLowFontConfidence",
+                         "chkMixedAlphaNumeric", "chkNumericOnly",        "chkCreateThumbnails",
+                         "chkEmbedFonts",        "chkEnableLinks",        "chkEnableStructure",
+                         "chkAutoPageRotation"};
+  for (const char* b : boxes) check(b).setValue(check(b).Value() == 1 ? 0 : 1);
+  user.select(combo("cmbPageContent"), indexOf(combo("cmbPageContent"), "Searchable Image (Exact)"));
+  user.select(combo("cmbLanguage"), 0);
+  ASSERT_NE(combo("cmbLanguage").Text(), "English (US)");
   box("txtConfidenceThreshold").setText("70");
   host->events.clear();
   user.click(host->control<forms::CommandButton>("cmdRestoreDefaults"));
-  EXPECT_EQ(check("chkEmbedFonts").Value(), 0);
+  std::string ticks;
+  for (const char* b : boxes) ticks += std::to_string(check(b).Value());
+  EXPECT_EQ(ticks, "1010000000");  // low OCR and low font confidence only
+  EXPECT_EQ(combo("cmbPageContent").Text(), "Formatted Text & Graphics");
+  EXPECT_EQ(combo("cmbLanguage").Text(), "English (US)");
   EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
   EXPECT_GT(host->count("Change"), 0);
   EXPECT_EQ(panel->get_WorkgroupHub(), hubA);

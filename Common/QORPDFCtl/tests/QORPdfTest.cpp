@@ -197,6 +197,79 @@ TYPED_TEST(Panel2RoundTrip, SettingsComeBackAsTheyWereApplied) {
   EXPECT_EQ(this->host->count("Change"), 0);
 }
 
+// Each rotation box and each suspect-region box, ticked alone in its group, is
+// stored under its own key and comes back ticked, the others unticked.
+TEST_F(Panel2Test, EachBoxTickedAloneIsStoredUnderItsOwnKeyAndComesBack) {
+  const std::pair<const char*, const char*> boxes[] = {
+      {"chkRotate0", "PDF Orientation 0"},
+      {"chkRotate90", "PDF Orientation 90"},
+      {"chkRotate180", "PDF Orientation 180"},
+      {"chkRotate270", "PDF Orientation 270"},
+      {"chkLowOcrConfidence", "PDF Low OCR Confidence"},
+      {"chkWordNotInDictionary", "PDF Word Not In Dictionary"},
+      {"chkMixedCases", "PDF Mixed Case"},
+      {"chkLowFontConfidence", "PDF Low Font Confidence"},
+  };
+  const size_t rotations = 4;
+  for (size_t alone = 0; alone < std::size(boxes); ++alone) {
+    SCOPED_TRACE(boxes[alone].first);
+    // A suspect-region box is ticked alone beside Rotate 0, since one rotation is needed.
+    auto ticked = [&](size_t i) { return i == alone || (alone >= rotations && i == 0); };
+    reset();
+    auto stored = MemorySetups().open();
+    open(*stored);
+    for (size_t i = 0; i < std::size(boxes); ++i) check(boxes[i].first).setValue(ticked(i) ? 1 : 0);
+    if (panel->Validate() != 0) {
+      ADD_FAILURE() << panel->get_ValidateError();
+      continue;
+    }
+    panel->Apply(stored.get());
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+      EXPECT_EQ(property(*stored, boxes[i].second), ticked(i) ? "True" : "False") << boxes[i].second;
+    }
+    reset();
+    panel->Init(stored.get());
+    host->form->Show();
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+      EXPECT_EQ(check(boxes[i].first).Value(), ticked(i) ? 1 : 0) << boxes[i].first;
+    }
+  }
+}
+
+// Every caption and every list item with its number, as the panel loads them.
+TEST_F(Panel2Test, EveryCaptionAndListItemComesFromTheStringTable) {
+  expectCaptions({
+      {"fraPDFSettings", "PDF Settings"},
+      {"fraOutputFormatType", "O&utput Format Type"},
+      {"fraLanguage", "&Language"},
+      {"fraAccuracy", "Accurac&y"},
+      {"fraConfidenceThreshold", "&Confidence Threshold"},
+      {"fraPDFHeaderlinks", "&PDF Header Links"},
+      {"lblConfidenceThresholdUnit", "%"},
+      {"fraSuspectRegions", "Suspect Regions"},
+      {"chkLowOcrConfidence", "Low &OCR confidence"},
+      {"chkWordNotInDictionary", "&Word not in dictionary"},
+      {"chkMixedCases", "&Mixed case"},
+      {"chkLowFontConfidence", "Low fon&t confidence"},
+      {"fraOrientation", "Orientation"},
+      {"chkRotate0", "Rotate &0"},
+      {"chkRotate90", "Rotate &90"},
+      {"chkRotate180", "Rotate &180"},
+      {"chkRotate270", "Rotate &270"},
+      {"cmdRestoreDefaults", "&Restore Defaults"},
+  });
+  expectItems("cmbOutputFormatType", {{"Normal PDF", 1}, {"Image Only PDF", 2}, {"Image and Hidden Text PDF", 3}});
+  expectItems("cmbLanguage", {{"English - United States", 1},
+                              {"English - United Kingdom", 2},
+                              {"Dutch", 3},
+                              {"French", 4},
+                              {"German", 5},
+                              {"Italian", 6},
+                              {"Spanish", 7},
+                              {"Swedish", 8}});
+  expectItems("cmbAccuracy", {{"Fastest", 1}, {"Fast", 2}, {"Normal", 4}, {"Accurate", 8}, {"Most Accurate", 16}});
+}
+
 TEST_F(Panel2Test, HostsReachTheMembersByTheirDispatchIdentifiers) {
   open(*setup);
   rt::Object& late = *host->uc;
@@ -226,14 +299,32 @@ TEST_F(Panel2Test, TheRestoreButtonAndRestoreDefaultsShowTheDefaultsAsAChange) {
     SCOPED_TRACE(name);
     reset();
     open(*setup);
+    // Every setting away from its default first.
+    user.select(combo("cmbOutputFormatType"), 0);
+    user.select(combo("cmbLanguage"), combo("cmbLanguage").ListIndex() == 0 ? 1 : 0);
     user.select(combo("cmbAccuracy"), 4);
-    user.click(check("chkRotate90"));
+    const char* boxes[] = {"chkLowOcrConfidence", "chkWordNotInDictionary", "chkMixedCases", "chkLowFontConfidence",
+                           "chkRotate0",          "chkRotate90",            "chkRotate180",  "chkRotate270"};
+    for (const char* b : boxes) check(b).setValue(check(b).Value() == 1 ? 0 : 1);
     box("txtConfidenceThreshold").setText("70");
+    for (int16_t row = 0; row < 4; ++row) {
+      grid()->get_Link(row)->put_SourceType(0);
+      grid()->get_Link(row)->put_Source("Vendor");
+    }
+    ASSERT_NE(combo("cmbLanguage").Text(), "English - United States");
     host->events.clear();
     restore(*this);
+    EXPECT_EQ(combo("cmbOutputFormatType").Text(), "Image Only PDF");
+    EXPECT_EQ(combo("cmbLanguage").Text(), "English - United States");
     EXPECT_EQ(combo("cmbAccuracy").Text(), "Normal");
-    EXPECT_EQ(check("chkRotate90").Value(), 0);
     EXPECT_EQ(box("txtConfidenceThreshold").Text(), "95");
+    std::string ticks;
+    for (const char* b : boxes) ticks += std::to_string(check(b).Value());
+    EXPECT_EQ(ticks, "10011000");  // low OCR, low font and Rotate 0
+    for (int16_t row = 0; row < 4; ++row) {
+      EXPECT_EQ(grid()->get_Link(row)->get_SourceType(), -1) << row;
+      EXPECT_EQ(grid()->get_Link(row)->get_Source(), "") << row;
+    }
     EXPECT_GT(host->count("Change"), 0);
     EXPECT_TRUE(panel->get_Enabled());
   }

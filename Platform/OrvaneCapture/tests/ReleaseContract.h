@@ -209,6 +209,40 @@ TYPED_TEST_P(ReleaseContract, CommitStoresWhatWasWrittenAndNothingBefore) {
             (std::vector<LinkRow>{{"Vendor", 0, "Author"}, {"Batch ID", 2, "QORBATCHID"}}));
 }
 
+// What was removed before a commit is gone from the stored setup, and what stays
+// comes back in the order it had when committed, new entries last.
+TYPED_TEST_P(ReleaseContract, CommitDropsRemovedLinksAndPropertiesAndKeepsTheOrder) {
+  auto& setup = this->setup_;
+  for (const char* name : {"First", "Second", "Third"}) setup->CustomProperties()->Add(name, std::string(name) + " value");
+  setup->Links()->Add("Vendor", VRK_REL_INDEXFIELD, "Author");
+  setup->Links()->Add("Region", VRK_REL_BATCHFIELD, "Subject");
+  setup->Links()->Add("Batch ID", VRK_REL_VARIABLE, "Keywords");
+  setup->Commit();
+
+  setup->CustomProperties()->Remove(rt::Variant("Second"));
+  setup->CustomProperties()->Add("Fourth", "4");
+  setup->Links()->Remove(rt::Variant("Author"));
+  setup->Links()->Add("Amount", VRK_REL_INDEXFIELD, "Title");
+  setup->Commit();
+  auto after = TypeParam::reopen(setup);
+  EXPECT_EQ(propertyRows(*after->CustomProperties()),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"First", "First value"}, {"Third", "Third value"}, {"Fourth", "4"}}));
+  EXPECT_EQ(linkRows(*after->Links()),
+            (std::vector<LinkRow>{{"Region", 3, "Subject"}, {"Batch ID", 2, "Keywords"}, {"Amount", 0, "Title"}}));
+
+  // Everything removed and written again in another order: the new order is kept.
+  setup->CustomProperties()->RemoveAll();
+  setup->CustomProperties()->Add("Fourth", "4");
+  setup->CustomProperties()->Add("First", "1");
+  setup->Links()->RemoveAll();
+  setup->Commit();
+  auto last = TypeParam::reopen(setup);
+  EXPECT_EQ(propertyRows(*last->CustomProperties()),
+            (std::vector<std::pair<std::string, std::string>>{{"Fourth", "4"}, {"First", "1"}}));
+  EXPECT_EQ(last->Links()->Count(), 0);
+}
+
 TYPED_TEST_P(ReleaseContract, StandardPropertiesAreReadAndWrittenByName) {
   auto* setup = this->setup_.get();
   for (const char* name : {"Name", "UserName", "Password", "ConnectString", "TableName", "ImageFilePath", "TextFilePath"}) {
@@ -266,7 +300,9 @@ TYPED_TEST_P(ReleaseContract, ReleaseDataValuesAreFoundByNameAndEnumeratedInOrde
 REGISTER_TYPED_TEST_SUITE_P(ReleaseContract, LinksAreKeyedByDestinationAndReplacedInPlace,
                             AbsentLinkOrPropertyFailsWithItemNotFound, CustomPropertiesKeepOrderAndReplaceInPlace,
                             CollectionsAreLiveAndReachableByName, FieldsAndCaptureValuesComeInTheSetupsOrder,
-                            CommitStoresWhatWasWrittenAndNothingBefore, StandardPropertiesAreReadAndWrittenByName,
+                            CommitStoresWhatWasWrittenAndNothingBefore,
+                            CommitDropsRemovedLinksAndPropertiesAndKeepsTheOrder,
+                            StandardPropertiesAreReadAndWrittenByName,
                             LogErrorIsRecordedOnSetupAndReleaseData,
                             ReleaseDataValuesAreFoundByNameAndEnumeratedInOrder);
 

@@ -3,6 +3,7 @@
 #include "Tools/ZUDViewer-OC5/tests/EditorFixture.h"
 
 #include "Platform/Forms/Keys.h"
+#include "Platform/Forms/VScrollBar.h"
 #include "Platform/Runtime/Error.h"
 
 namespace zudviewer::testing {
@@ -30,8 +31,11 @@ TEST_F(EditorTest, AppliedEditsAreWhatAFreshWrapperReadsBack) {
   EXPECT_TRUE(f.cmdApply.Enabled());
   EXPECT_TRUE(f.cmdCancelChanges.Enabled());
 
+  std::vector<std::string> shown;  // every line the log line showed
+  f.lblLog.Change.connect([&] { shown.push_back(f.lblLog.Caption()); });
   user.click(f.cmdApply);
   EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Starting APPLY.", "Apply complete."}));
   EXPECT_FALSE(f.setupDirty());
   EXPECT_FALSE(f.batchDefDirty());
   EXPECT_FALSE(f.cmdApply.Enabled());
@@ -65,6 +69,22 @@ TEST_F(EditorTest, AppliedEditsAreWhatAFreshWrapperReadsBack) {
   for (const char* secret : {kDbSecret, kConnectSecret, "topsecret-cs", kPropertySecret}) {
     EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
   }
+}
+
+// A line shown while the erase timer runs stops it: the line stays until the next
+// end of an Apply or error report, and five seconds after that.
+TEST_F(EditorTest, ALogLineShownAfterAnApplyStaysUntilTheNextEnd) {
+  frmMain& f = open();
+  f.chkAutoPublish.setValue(0);
+  f.txtTableName.setText("x");
+  user.click(f.cmdApply);
+  ASSERT_EQ(f.lblLog.Caption(), "Apply complete.");
+  clock->advance(3000);
+  forms::DoEvents();
+  f.wrapper()->Log("A line from the wrapper");
+  clock->advance(10000);
+  forms::DoEvents();
+  EXPECT_EQ(f.lblLog.Caption(), "A line from the wrapper");
 }
 
 TEST_F(EditorTest, ApplyWithAutoPublishPublishesTheBatchClassAfterTheCommit) {
@@ -179,6 +199,34 @@ TEST_F(EditorTest, ApplyAndRevertAreEnabledByEitherKindOfChange) {
   EXPECT_TRUE(f.cmdCancelChanges.Enabled());
 }
 
+// Every control that edits the setup's data, changed alone, marks the setup changed
+// and not the batch class.
+TEST_F(EditorTest, EachEditOfTheSetupsDataMarksTheSetupChanged) {
+  frmMain& f = open();
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"txtConnectString", [&] { f.txtConnectString.setText("DSN=x"); }},
+      {"txtImageFilePath", [&] { f.txtImageFilePath.setText("/x"); }},
+      {"txtPassword", [&] { f.txtPassword.setText("x"); }},
+      {"txtStorageType", [&] { f.txtStorageType.setText("3"); }},
+      {"txtTableName", [&] { f.txtTableName.setText("x"); }},
+      {"txtTextFilePath", [&] { f.txtTextFilePath.setText("/x"); }},
+      {"txtUserName", [&] { f.txtUserName.setText("x"); }},
+      {"txtCustomValue", [&] { f.txtCustomValue.setText("x"); }},
+      {"chkSkipFirstPage", [&] { user.click(f.chkSkipFirstPage); }},
+      {"cmbImageType", [&] { user.select(f.cmbImageType, 0); }},
+      {"QORLinks1", [&] { f.links()->Add("", -1, "Another", "Another"); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    if (f.cmdCancelChanges.Enabled()) user.click(f.cmdCancelChanges);  // start clean
+    ASSERT_FALSE(f.setupDirty());
+    edit();
+    EXPECT_TRUE(f.setupDirty());
+    EXPECT_FALSE(f.batchDefDirty());
+    EXPECT_TRUE(f.cmdApply.Enabled());
+  }
+}
+
 // A checked "skip first page" is stored as -1, the runtime's True.
 TEST_F(EditorTest, ACheckedSkipFirstPageIsStoredAsMinusOne) {
   frmMain& f = open();
@@ -214,6 +262,14 @@ TEST_F(EditorTest, DeletingAPropertyChoosesTheFirstKeyLeft) {
   EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "OutputFolder"}));
   EXPECT_EQ(f.cmbCustomKey.Text(), "PDF Enabled");
   EXPECT_EQ(f.txtCustomValue.Text(), "True");
+  // The deleted key's value went with it: each key left keeps its own value.
+  EXPECT_EQ(listOf(f.cmbCustomValue), (std::vector<std::string>{"True", "/out"}));
+  user.select(f.cmbCustomKey, 1);
+  EXPECT_EQ(f.txtCustomValue.Text(), "/out");
+  f.chkAutoPublish.setValue(0);
+  user.click(f.cmdApply);
+  EXPECT_EQ(propertiesOf(*stored("Accounts", "Invoices")),
+            (std::vector<std::pair<std::string, std::string>>{{"PDF Enabled", "True"}, {"OutputFolder", "/out"}}));
 }
 
 // Yes to the question, but the changes cannot be applied: the lists go back to the
@@ -313,6 +369,24 @@ TEST_F(EditorTest, AddingAndDeletingCustomPropertiesEnablesTheirControls) {
   EXPECT_TRUE(propertiesOf(*stored("Accounts", "Letters")).empty());
 }
 
+// The dialog opens with the focus in the key box; closed by its frame it adds nothing.
+TEST_F(EditorTest, ClosingTheCustomPropertyDialogAddsNothing) {
+  frmMain& f = open();
+  std::string focused;
+  user.inModal([&](forms::Form& dlg) {
+    auto& d = static_cast<frmCustom&>(dlg);
+    focused = d.ActiveControl() ? d.ActiveControl()->Name() : "";
+    d.txtKey.setText("Closed");
+    d.txtValue.setText("1");
+  });
+  user.closeModal();
+  user.click(f.cmdAdd);
+  EXPECT_EQ(focused, "txtKey");
+  EXPECT_EQ(listOf(f.cmbCustomKey), (std::vector<std::string>{"PDF Enabled", "DbPassword", "OutputFolder"}));
+  EXPECT_FALSE(f.setupDirty());
+  EXPECT_EQ(f.customDialog(), nullptr);
+}
+
 TEST_F(EditorTest, ChoosingAnotherKeyShowsItsValueAndCountsAsAChange) {
   frmMain& f = open();
   user.select(f.cmbCustomKey, 2);
@@ -357,6 +431,8 @@ TEST_F(EditorTest, EditedTextsAreStoredAndAnUnofferedImageTypeIsKept) {
   f.txtUserName.setText("auditor");
   f.txtImageFilePath.setText("/images/new");
   f.txtTextFilePath.setText("/text/new");
+  f.txtPassword.setText("new-db-secret");
+  f.txtConnectString.setText("DSN=new");
   f.txtCustomValue.setText("pwd=abc");
   EXPECT_TRUE(f.txtCustomValue.Secret());
   user.click(f.cmdApply);
@@ -365,6 +441,8 @@ TEST_F(EditorTest, EditedTextsAreStoredAndAnUnofferedImageTypeIsKept) {
   EXPECT_EQ(back->get_UserName(), "auditor");
   EXPECT_EQ(back->get_ImageFilePath(), "/images/new");
   EXPECT_EQ(back->get_TextFilePath(), "/text/new");
+  EXPECT_EQ(back->get_Password(), "new-db-secret");
+  EXPECT_EQ(back->get_ConnectString(), "DSN=new");
 
   user.select(f.cmbDocument, 1);  // Letters: type 99 is not in the list
   ASSERT_EQ(f.cmbImageType.ListIndex(), -1);
@@ -432,7 +510,7 @@ TEST_F(EditorTest, TheNewLinkOfferedNameCountsTheRows) {
   user.click(addButton);
   auto asked = user.requests(Request::InputBox);
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_FALSE(asked[0].title.empty());
+  EXPECT_EQ(asked[0].title, "zudviewer_tests");  // the program's file name
   EXPECT_EQ(asked[0].offered, "New2");
   EXPECT_EQ(asked[1].offered, "New3");
 }
@@ -524,6 +602,21 @@ TEST_F(EditorTest, ApplyFailingHalfWayLeavesTheDatabaseUnchanged) {
     EXPECT_TRUE(f.cmdApply.Enabled());
     forms::Unload(f, forms::unloadMode::AppWindows);
   }
+}
+
+// A row added through the grid's Add button on a grid fuller than its rows is
+// scrolled into view and becomes the chosen row.
+TEST_F(EditorTest, AddScrollsTheNewLastRowIntoView) {
+  frmMain& f = open();
+  for (int i = 0; i < 20; ++i) f.links()->Add("", -1, "Extra " + std::to_string(i), "Extra " + std::to_string(i));
+  auto& scroll = f.QORLinks1.control<forms::VScrollBar>("vsbIndex");
+  const int32_t before = scroll.Value();
+  user.answerInputBox(std::string("Newest"));
+  user.click(f.QORLinks1.control<forms::CommandButton>("cmdAddIndex"));
+  ASSERT_EQ(f.links()->get_LinkCount(), 23);
+  EXPECT_EQ(f.links()->get_LinkSelected(), 22);
+  EXPECT_GT(scroll.Value(), before);
+  EXPECT_EQ(scroll.Value(), scroll.Max());
 }
 
 }  // namespace

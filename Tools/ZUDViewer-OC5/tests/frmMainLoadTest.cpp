@@ -31,9 +31,16 @@ TEST_F(EditorTest, StartUpLoadsTheFirstClassDocumentAndSetup) {
   EXPECT_EQ(f.txtTableName.Text(), "Invoices");
   EXPECT_EQ(f.txtTextFilePath.Text(), "/text");
   EXPECT_EQ(f.cmbImageType.Text(), "JPEG");
+  EXPECT_EQ(listOf(f.cmbImageType), (std::vector<std::string>{"TIFF Group 4", "JPEG"}));
+  EXPECT_EQ(f.cmbImageType.ItemData(0), 6);
+  EXPECT_EQ(f.cmbImageType.ItemData(1), 14);
   EXPECT_EQ(listOf(f.cmbIndexFields), (std::vector<std::string>{"Vendor", "Amount", "Date"}));
   EXPECT_EQ(listOf(f.cmbBatchFields), (std::vector<std::string>{"Region", "Clerk"}));
   EXPECT_EQ(listOf(f.cmbBatchVariableNames), (std::vector<std::string>{"Batch ID", "Batch Name", "Document Count"}));
+  // Each of the three field lists shows its first entry.
+  EXPECT_EQ(f.cmbIndexFields.ListIndex(), 0);
+  EXPECT_EQ(f.cmbBatchFields.ListIndex(), 0);
+  EXPECT_EQ(f.cmbBatchVariableNames.ListIndex(), 0);
   EXPECT_EQ(f.chkSkipFirstPage.Value(), 1);
   EXPECT_EQ(f.chkNew.Value(), 0);
   EXPECT_EQ(f.chkRemainLoaded.Value(), 1);
@@ -53,6 +60,16 @@ TEST_F(EditorTest, StartUpLoadsTheFirstClassDocumentAndSetup) {
   EXPECT_FALSE(f.cmdApply.Enabled());
   EXPECT_FALSE(f.cmdCancelChanges.Enabled());
   EXPECT_TRUE(messageBoxes().empty());
+}
+
+// The batch class's own flag is shown as it is stored, and showing it is no change.
+TEST_F(EditorTest, TheBatchClassesNonImageFlagIsShownAsStored) {
+  CaptureDb(files_.path).run("UPDATE batch_classes SET allow_non_image=1 WHERE name='Accounts'");
+  frmMain& f = open();
+  EXPECT_EQ(f.chkAllowNonImage.Value(), 1);
+  EXPECT_TRUE(f.chkAllowNonImage.Enabled());
+  EXPECT_FALSE(f.batchDefDirty());
+  EXPECT_FALSE(f.cmdApply.Enabled());
 }
 
 TEST_F(EditorTest, SecretsShowTheFixedMaskAndAreEditedWithoutEcho) {
@@ -111,10 +128,24 @@ TEST_F(EditorTest, NothingLoadedClearsAndDisablesEveryField) {
   user.select(f.cmbDocument, 2);  // Memos
   EXPECT_EQ(f.cmbRelease.ListCount(), 0);
   EXPECT_FALSE(f.cmbRelease.Enabled());
-  for (forms::TextBox* t : {&f.txtDocClassName, &f.txtPassword, &f.txtConnectString, &f.txtUserName}) {
+  for (forms::TextBox* t : {&f.txtBatchDefDescription, &f.txtBatchDefName, &f.txtConnectString, &f.txtDocClassName,
+                            &f.txtImageFilePath, &f.txtPassword, &f.txtStorageType, &f.txtTableName,
+                            &f.txtTextFilePath, &f.txtUserName, &f.txtCustomValue}) {
     EXPECT_EQ(t->Text(), "") << t->Name();
     EXPECT_FALSE(t->Enabled()) << t->Name();
   }
+  for (forms::ComboBox* c : {&f.cmbBatchFields, &f.cmbBatchVariableNames, &f.cmbImageType, &f.cmbIndexFields,
+                             &f.cmbCustomValue}) {
+    EXPECT_EQ(c->ListCount(), 0) << c->Name();
+    EXPECT_FALSE(c->Enabled()) << c->Name();
+  }
+  for (forms::CheckBox* c : {&f.chkNew, &f.chkSkipFirstPage}) {
+    EXPECT_EQ(c->Value(), 0) << c->Name();
+    EXPECT_FALSE(c->Enabled()) << c->Name();
+  }
+  // The release script's versions belong to the setup that is gone.
+  EXPECT_EQ(f.txtRelVer.Text(), "");
+  EXPECT_EQ(f.txtSetupVer.Text(), "");
   EXPECT_EQ(f.links()->get_LinkCount(), 0);
   EXPECT_FALSE(f.links()->get_Enabled());
   EXPECT_EQ(f.cmbCustomKey.ListCount(), 0);
@@ -123,10 +154,15 @@ TEST_F(EditorTest, NothingLoadedClearsAndDisablesEveryField) {
   EXPECT_EQ(f.chkRemainLoaded.Value(), 2);
   EXPECT_FALSE(f.setupDirty());
 
-  // A batch class without document classes.
+  // A batch class without document classes: both setup lists are emptied.
+  user.select(f.cmbDocument, 0);
+  ASSERT_EQ(f.cmbRelease.ListCount(), 1);
   user.select(f.cmbBatch, 1);
   EXPECT_FALSE(f.cmbDocument.Enabled());
+  EXPECT_EQ(f.cmbDocument.ListCount(), 0);
   EXPECT_FALSE(f.cmbRelease.Enabled());
+  EXPECT_EQ(f.cmbRelease.ListCount(), 0);
+  EXPECT_EQ(f.cmbRelSetupID.ListCount(), 0);
   EXPECT_EQ(f.txtBatchDefName.Text(), "");
   EXPECT_TRUE(messageBoxes().empty());
 }
@@ -206,6 +242,81 @@ TEST_F(EditorTest, ExitButtonAsksAndAShutdownEndsWithoutAQuestion) {
   EXPECT_FALSE(f.loaded());
   EXPECT_TRUE(ended);
   EXPECT_EQ(messageBoxes().size(), 1u);
+}
+
+TEST_F(EditorTest, EveryCaptionComesFromTheStringTable) {
+  frmMain& f = open();
+  const std::pair<std::string, const char*> captions[] = {
+      {f.Caption(), "ZUDViewer"},
+      {f.cmdCancelChanges.Caption(), "&Revert to last Apply"},
+      {f.chkAutoPublish.Caption(), "A&uto-publish"},
+      {f.Frame3.Caption(), "&Standard Properties"},
+      {f.chkSkipFirstPage.Caption(), "Skip first page"},
+      {f.chkNew.Caption(), "New"},
+      {f.lblUserName.Caption(), "UserName:"},
+      {f.lblPassword.Caption(), "Password:"},
+      {f.lblStorageType.Caption(), "StorageType:"},
+      {f.lblTableName.Caption(), "TableName:"},
+      {f.lblTextFilePath.Caption(), "TextFilePath:"},
+      {f.lblBatchDefName.Caption(), "BatchDefName:"},
+      {f.lblBatchFields.Caption(), "BatchFields:"},
+      {f.lblBatchVariableNames.Caption(), "BatchVariableNames:"},
+      {f.lblConnectString.Caption(), "ConnectString:"},
+      {f.lblDocClassName.Caption(), "DocClassName:"},
+      {f.lblImageFilePath.Caption(), "ImageFilePath:"},
+      {f.lblImageType.Caption(), "ImageType:"},
+      {f.lblRelVer.Caption(), "Release version:"},
+      {f.lblSetupVer.Caption(), "Setup version:"},
+      {f.lblIndexFields.Caption(), "IndexFields:"},
+      {f.lblBatchDefDescription.Caption(), "BatchDefDescription:"},
+      {f.Frame2.Caption(), "Custom &Properties"},
+      {f.cmdDelete.Caption(), "Delete"},
+      {f.cmdAdd.Caption(), "Add"},
+      {f.Label4.Caption(), "&Value:"},
+      {f.Label3.Caption(), "&Key:"},
+      {f.Frame1.Caption(), "&Links"},
+      {f.cmdExit.Caption(), "E&xit"},
+      {f.cmdApply.Caption(), "&Apply"},
+      {f.Label6.Caption(), "&Release"},
+      {f.Label2.Caption(), "D&ocument:"},
+      {f.Label1.Caption(), "Bat&ch:"},
+      {f.mnuFile.Caption(), "&File"},
+      {f.mnuFileExit.Caption(), "&Exit"},
+      {f.chkAllowNonImage.Caption(), "Allow import of non-image &files"},
+      {f.chkSupportsNonImage.Caption(), "Supports non-image files"},
+      {f.chkRemainLoaded.Caption(), "Remain loaded"},
+  };
+  for (const auto& [shown, caption] : captions) EXPECT_EQ(shown, caption);
+  EXPECT_EQ(f.lblLog.Caption(), "");
+
+  std::vector<std::string> dialog;
+  user.inModal([&](forms::Form& dlg) {
+    auto& d = static_cast<frmCustom&>(dlg);
+    dialog = {d.Caption(), d.lblKey.Caption(), d.lblValue.Caption(), d.cmdOK.Caption(), d.cmdCancel.Caption()};
+    user.click(d.cmdCancel);
+  });
+  user.click(f.cmdAdd);
+  EXPECT_EQ(dialog, (std::vector<std::string>{"New Custom Property", "&Key:", "&Value:", "OK", "Cancel"}));
+}
+
+// The error report: the description in the log line, and a box with OK only, the
+// program's title, number, description and source.
+TEST_F(EditorTest, AnErrorIsReportedWithItsNumberDescriptionAndSource) {
+  frmMain& f = open();
+  user.select(f.cmbDocument, 1);  // Letters: one property
+  user.click(f.cmdDelete);
+  f.cmdDelete.setEnabled(true);  // reached with nothing left to delete
+  user.answerMessageBox(sys::mb::OK);
+  user.click(f.cmdDelete);
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "-1: Nothing to delete\r\n\r\nSource: frmMain.cmdDelete_Click");
+  EXPECT_EQ(boxes[0].title, "ZUDViewer");
+  EXPECT_EQ(boxes[0].style, 0);
+  EXPECT_EQ(f.lblLog.Caption(), "Nothing to delete");
+  clock->advance(5000);
+  forms::DoEvents();
+  EXPECT_EQ(f.lblLog.Caption(), "");
 }
 
 }  // namespace

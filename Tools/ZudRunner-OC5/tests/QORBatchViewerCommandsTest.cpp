@@ -5,6 +5,7 @@
 #include "Platform/Forms/ComboBox.h"
 #include "Platform/Forms/TextBox.h"
 #include "Platform/System/DialogService.h"
+#include "Platform/System/Faults.h"
 #include "Tools/ZudRunner-OC5/frmImport.h"
 #include "Tools/ZudRunner-OC5/tests/ViewerFixture.h"
 
@@ -197,14 +198,21 @@ TEST_F(CommandsTest, ChangeReplacesTheSetupAndRebuildsTheTree) {
   show();
   const std::string letters = node("DOC_KEY::Accounts:Letters").children().back()->Key();
   std::string preset;
+  std::vector<std::string> offered;
   user_.choosePopupItem("Change...").answerMessageBox(sys::mb::Yes).inModal([&](forms::Form& f) {
     auto& combo = static_cast<forms::ComboBox&>(*f.findControl("cmbReleaseScriptName"));
     preset = combo.Text();
+    for (int32_t i = 0; i < combo.ListCount(); ++i) offered.push_back(combo.List(i));
     combo.setText("Text Release");
     user_.click(*f.findControl("cmdOk"));
   });
   rightClick(letters);
   EXPECT_EQ(preset, "Letters out");  // the release setup's text
+  // Every installed release script is offered, in the database's order.
+  std::vector<std::string> installed;
+  for (const auto& row : database().query("SELECT name FROM release_scripts ORDER BY id")) installed.push_back(dbText(row[0]));
+  EXPECT_EQ(offered, installed);
+  EXPECT_EQ(offered.size(), 4u);
   EXPECT_TRUE(errors_.empty()) << errors_.front();
   EXPECT_EQ(viewer_->tvUpgrade.SelectedItem(), nullptr);
   EXPECT_EQ(node("DOC_KEY::Accounts:Letters").children().back()->Text(), "Text Release");
@@ -237,6 +245,53 @@ TEST_F(CommandsTest, AFailedSetupLeavesTheControlAndItsScriptMenuEnabled) {
   EXPECT_EQ(errors_, (std::vector<std::string>{"5 : ReleaseController.RunUI failed"}));
   EXPECT_TRUE(viewer_->Enabled());
   EXPECT_TRUE(viewer_->mnuScript.Enabled());
+}
+
+TEST_F(CommandsTest, SetupWithoutAutoPublishOnlyRunsTheSetup) {
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  user_.choosePopupItem("Auto-publish");
+  rightClick(invoices);
+  ASSERT_FALSE(viewer_->mnuScriptAutoPublish.Checked());
+  const size_t before = viewer_->txtMessage.Text().size();
+  user_.choosePopupItem("Setup...");
+  rightClick(invoices);
+  EXPECT_EQ(scriptJournal(), "runui Invoices\n");
+  EXPECT_EQ(viewer_->txtMessage.Text().substr(before),
+            "\r\nFinding active batch.\r\nBatchDef:Accounts\r\nDocument Def:Invoices\r\nOpening Script\r\nRunning UI"
+            "\r\nClosing Script");
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The two questions ask with Yes and No, without an icon, in their whole text.
+TEST_F(CommandsTest, ChangeAndUpgradeAskTheirWholeQuestions) {
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  user_.choosePopupItem("Change...").answerMessageBox(sys::mb::No);
+  rightClick(invoices);
+  user_.choosePopupItem("Upgrade...").answerMessageBox(sys::mb::No);
+  rightClick(invoices);
+  const auto asked = user_.requests(Request::MessageBox);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text,
+            "By changing release scripts, you will lose all the script setup information for this document. You will "
+            "not be able to undo the operation to go back to the original settings. Are you sure you want to continue?");
+  EXPECT_EQ(asked[1].text,
+            "By upgrading, you will be changing to a newer version of the release script. You will not be able to undo "
+            "the operation to go back to the original settings. Are you sure you want to continue?");
+  for (const auto& r : asked) EXPECT_EQ(r.style, 4) << r.text;
+  const auto lines = logBoxLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2] + "|" + lines.back(), "Change aborted by user.|Upgrade aborted by user.");
+}
+
+TEST_F(CommandsTest, AFailedPublishReachesTheHostAsMinusOneAndTheWrappersText) {
+  show();
+  const std::string invoices = node("DOC_KEY::Accounts:Invoices").children().back()->Key();
+  sys::ScopedFault full(sys::Fault::DiskFull, files_.folder);
+  user_.choosePopupItem("Publish");
+  rightClick(invoices);
+  EXPECT_EQ(errors_, (std::vector<std::string>{"-1 : Could not publish (try publishing in Orvane Admin)"}));
 }
 
 }  // namespace

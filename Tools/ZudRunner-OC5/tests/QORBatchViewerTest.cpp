@@ -152,6 +152,27 @@ TEST_F(ViewerTest, SelectingANodeMakesItsObjectsActiveAndTellsTheHost) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(ViewerTest, EachNodeKindTellsItsKindInTheToolTip) {
+  const std::string expired = sampleBatch(1);
+  w_->SetActiveBatchDef("Accounts");
+  w_->PublishBatchDef();
+  const std::string current = sampleBatch(1, "Letter", "Letters");
+  QORBatchViewer& v = show();
+  const std::pair<std::string, const char*> cases[] = {
+      {"BAccounts", "Batch class"},
+      {"DOC_KEY::Accounts:Invoices", "Document class"},
+      {"DOC_KEY::Accounts:Invoices:Invoice Form", "Form"},
+      {node("DOC_KEY::Accounts:Invoices").children().back()->Key(), "Release script"},
+      {docKey(current, 1), "Document"},
+      {docKey(expired, 1), "Expired document"},
+  };
+  for (const auto& [key, tip] : cases) {
+    v.tvUpgrade.userClickNode(node(key));
+    EXPECT_EQ(v.tvUpgrade.ToolTipText(), tip) << rt::replace(key, std::string(1, '\0'), "|");
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(ViewerTest, ABatchHeldByAnotherProcessDoesNotStopTheTree) {
   const std::string held = sampleBatch(1);
   const std::string free = sampleBatch(2, "Credit Note");
@@ -199,6 +220,19 @@ TEST_F(ViewerTest, TheLogBoxTakesTheWrappersLinesAndTheLayoutFollowsIt) {
   EXPECT_EQ(v.Height(), 500);
 }
 
+// Each line goes below the ones before, with the caret just before the end, counted
+// in characters: a name with letters beyond ASCII keeps the box whole.
+TEST_F(ViewerTest, TheLogBoxKeepsEveryLineAndShowsItsEnd) {
+  QORBatchViewer& v = show();
+  v.txtMessage.setText("");
+  w_->Log("Document Def:Rechnungen Müller");
+  w_->Log("Größe geprüft");
+  w_->Log("Closing Script");
+  EXPECT_EQ(v.txtMessage.Text(), "\r\nDocument Def:Rechnungen Müller\r\nGröße geprüft\r\nClosing Script");
+  EXPECT_EQ(v.txtMessage.SelStart(), 62);
+  EXPECT_EQ(v.txtMessage.SelLength(), 0);
+}
+
 TEST_F(ViewerTest, HostsCallTheControlByItsDispatchIdentifiers) {
   QORBatchViewer& v = show();
   std::vector<rt::Variant> none;
@@ -210,6 +244,88 @@ TEST_F(ViewerTest, HostsCallTheControlByItsDispatchIdentifiers) {
   std::vector<rt::Variant> full{rt::Variant(true)};
   v.invoke(0x6003001F, rt::InvokeKind::Method, full);
   EXPECT_EQ(v.NodeCount(), 16);
+}
+
+// The host's saved properties: an empty bag leaves all six flags True; each entry
+// stored False alone clears its own flag and no other; saving writes all six.
+TEST(ViewerProperties, EachSavedEntrySetsItsOwnFlagAndAllSixAreWritten) {
+  using Flag = bool (QORBatchViewer::*)() const;
+  const struct {
+    const char* entry;
+    Flag flag;
+  } flags[] = {
+      {"VisibleDocumentNodes", &QORBatchViewer::VisibleDocumentNodes},
+      {"VisibleScriptNodes", &QORBatchViewer::VisibleScriptNodes},
+      {"VisibleDocumentDefNodes", &QORBatchViewer::VisibleDocumentDefNodes},
+      {"VisibleOutOfDateNodes", &QORBatchViewer::VisibleOutOfDateNodes},
+      {"VisibleFormDefNodes", &QORBatchViewer::VisibleFormDefNodes},
+      {"VisibleLog", &QORBatchViewer::VisibleLog},
+  };
+  auto host = rt::make<forms::Form>();
+  auto flagsOf = [&](const QORBatchViewer& v) {
+    std::string s;
+    for (const auto& f : flags) s += (v.*f.flag)() ? '1' : '0';
+    return s;
+  };
+  auto empty = rt::make<forms::PropertyBag>();
+  auto& all = forms::siteUserControl<QORBatchViewer>(*host, "all", empty.get());
+  EXPECT_EQ(flagsOf(all), "111111");
+  EXPECT_TRUE(all.txtMessage.Visible());
+  all.terminate();
+  ASSERT_EQ(all.savedProperties()->size(), 6u);
+  for (const auto& f : flags) EXPECT_EQ(rt::CStr(all.savedProperties()->ReadProperty(f.entry)), "True") << f.entry;
+
+  for (size_t i = 0; i < std::size(flags); ++i) {
+    SCOPED_TRACE(flags[i].entry);
+    auto bag = rt::make<forms::PropertyBag>();
+    bag->WriteProperty(flags[i].entry, rt::Variant(false));
+    auto& v = forms::siteUserControl<QORBatchViewer>(*host, "v" + std::to_string(i), bag.get());
+    std::string expected(6, '1');
+    expected[i] = '0';
+    EXPECT_EQ(flagsOf(v), expected);
+    EXPECT_EQ(v.txtMessage.Visible(), i != 5);
+    v.terminate();
+    EXPECT_EQ(rt::CStr(v.savedProperties()->ReadProperty(flags[i].entry)), "False");
+  }
+}
+
+// Each flag set by the host is marked changed under its own entry name.
+TEST_F(ViewerTest, EachFlagSetMarksItsOwnPropertyChanged) {
+  QORBatchViewer& v = show();
+  std::vector<std::string> changed;
+  v.PropertyChangedNotify.connect([&](const std::string& name) { changed.push_back(name); });
+  v.setVisibleDocumentNodes(false);
+  v.setVisibleScriptNodes(false);
+  v.setVisibleDocumentDefNodes(false);
+  v.setVisibleOutOfDateNodes(false);
+  v.setVisibleFormDefNodes(false);
+  v.setVisibleLog(false);
+  EXPECT_EQ(changed, (std::vector<std::string>{"VisibleDocumentNodes", "VisibleScriptNodes", "VisibleDocumentDefNodes",
+                                               "VisibleOutOfDateNodes", "VisibleFormDefNodes", "VisibleLog"}));
+}
+
+TEST(ViewerMenus, EveryMenuAndItemTakesItsCaptionFromTheStringTable) {
+  auto host = rt::make<forms::Form>();
+  auto& v = forms::siteUserControl<QORBatchViewer>(*host, "viewer");
+  const std::pair<forms::Menu*, const char*> captions[] = {
+      {&v.mnuDocument, "Document"},
+      {&v.mnuDocumentRelease, "&Release"},
+      {&v.mnuDocumentDelete, "&Delete"},
+      {&v.mnuDocumentMakeSuspended, "&Make Suspended"},
+      {&v.mnuDocumentKeepAfterRelease, "&Keep after release"},
+      {&v.mnuForm, "Form"},
+      {&v.mnuFormImport, "&Import..."},
+      {&v.mnuScript, "Script"},
+      {&v.mnuScriptSetup, "&Setup..."},
+      {&v.mnuScriptPublish, "&Publish"},
+      {&v.mnuScriptChange, "&Change..."},
+      {&v.mnuScriptUpgrade, "&Upgrade..."},
+      {&v.mnuScriptAutoPublish, "&Auto-publish"},
+  };
+  for (const auto& [menu, caption] : captions) EXPECT_EQ(menu->Caption(), caption) << menu->Name();
+  EXPECT_TRUE(v.mnuDocumentKeepAfterRelease.Checked());
+  EXPECT_TRUE(v.mnuScriptAutoPublish.Checked());
+  EXPECT_EQ(v.NodeCount(), 0);  // not shown yet: no tree
 }
 
 }  // namespace

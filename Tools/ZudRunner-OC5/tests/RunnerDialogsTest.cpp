@@ -78,6 +78,22 @@ TEST_F(ImportDialogTest, OkRefusesCountsAndFoldersThatCannotMakeABatch) {
   }
 }
 
+// The dialog opens on the values its variables hold, the check box included.
+TEST_F(ImportDialogTest, TheFieldsShowTheVariablesWhenTheDialogOpens) {
+  for (bool autoMove : {false, true}) {
+    SCOPED_TRACE(autoMove ? "move" : "no move");
+    d_.AutoMove = autoMove;
+    std::vector<std::string> shown;
+    user_->inModal([&](forms::Form&) {
+      shown = {d_.txtImagesPath.Text(), d_.txtDocCount.Text(), d_.txtImageCount.Text(),
+               std::to_string(d_.chkAutoMove.Value())};
+      user_->click(d_.cmdCancel);
+    });
+    EXPECT_FALSE(d_.ShowForm());
+    EXPECT_EQ(shown, (std::vector<std::string>{"/samples", "3", "4", autoMove ? "1" : "0"}));
+  }
+}
+
 TEST_F(ImportDialogTest, OkReturnsTheRoundedCountsAndTheTrimmedFolder) {
   user_->inModal([&](forms::Form&) { EXPECT_EQ(d_.ActiveControl(), &d_.txtImageCount); });
   enter("1.5", " 2.5", "  /some folder  ");
@@ -91,6 +107,21 @@ TEST_F(ImportDialogTest, OkReturnsTheRoundedCountsAndTheTrimmedFolder) {
   EXPECT_FALSE(d_.ShowForm());
   EXPECT_EQ(d_.ImagePath, "/some folder");
   EXPECT_EQ(d_.Caption(), "Import Settings - ZUDRunner");
+}
+
+// Counts are read as the runtime reads a number: blanks skipped anywhere, the
+// digits up to the first character that cannot go on, exponents, &H and &O.
+TEST_F(ImportDialogTest, CountsAreReadAsTheRuntimeReadsANumber) {
+  const std::pair<const char*, int16_t> cases[] = {
+      {"3 apples", 3}, {" 1 2", 12}, {"\t7", 7}, {"1E2", 100}, {"&H1F", 31}, {"&O17", 15}, {"2.5", 2}, {"3.5", 4},
+  };
+  for (const auto& [text, count] : cases) {
+    SCOPED_TRACE(text);
+    enter(text, text, "/x");
+    EXPECT_TRUE(d_.ShowForm());
+    EXPECT_EQ(d_.ImageCount, count);
+    EXPECT_EQ(d_.DocumentCount, count);
+  }
 }
 
 TEST(PickScriptDialog, ListsPresetsAndTypedNames) {
@@ -129,7 +160,7 @@ TEST(PickScriptDialog, ListsPresetsAndTypedNames) {
   EXPECT_EQ(d.ReleaseScriptName, "");
   auto boxes = user.requests(Request::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text.rfind("Form_Activate : ", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text, "Form_Activate : 5: Invalid procedure call or argument");
   EXPECT_EQ(boxes[0].title, "ZUDRunner");
   EXPECT_EQ(d.Caption(), "Pick Release Script - ZUDRunner");
 }
@@ -156,8 +187,11 @@ TEST(ViewerSettings, SaveAndLoadKeepTheImportValuesAndCheckMarks) {
   d.AutoMove = false;
   viewer->mnuScriptAutoPublish.setChecked(false);
   viewer->SaveState(app);
-  EXPECT_EQ(sys::GetSetting(app, "Import", "DocumentCount"), "4");
-  EXPECT_EQ(sys::GetSetting(app, "Import", "AutoMove"), "False");
+  EXPECT_EQ(sys::GetAllSettings(app, "Import"), (std::vector<std::pair<std::string, std::string>>{
+                                                    {"ImagesPath", "/my samples"},
+                                                    {"DocumentCount", "4"},
+                                                    {"PageCount", "6"},
+                                                    {"AutoMove", "False"}}));
   EXPECT_EQ(sys::GetSetting(app, "Script", "AutoPublish"), "False");
   EXPECT_EQ(sys::GetSetting(app, "Document", "KeepReleasedBatch"), "True");
   d.ImagePath = "";
@@ -174,6 +208,35 @@ TEST(ViewerSettings, SaveAndLoadKeepTheImportValuesAndCheckMarks) {
   EXPECT_THROW(viewer->LoadState(app), rt::Error);
   EXPECT_EQ(d.ImagePath, "/other");
   sys::DeleteSetting(app);
+}
+
+TEST(RunnerDialogCaptions, EachDialogTakesItsCaptionsFromTheStringTable) {
+  forms::ScriptedUser user;
+  frmImport& import = frmImport::instance();
+  user.clickOn("cmdCancel");
+  import.ShowForm();
+  const std::pair<std::string, const char*> importCaptions[] = {
+      {import.cmdOk.Caption(), "OK"},
+      {import.cmdCancel.Caption(), "Cancel"},
+      {import.lblNumImages.Caption(), "# of &images/e-docs:"},
+      {import.lblNumDocs.Caption(), "# of &documents:"},
+      {import.lblImageDir.Caption(),
+       "Image Di&rectory. Import will look in this directory for sample files(Images/E-Docs):"},
+      {import.chkAutoMove.Caption(), "&Automatically move new batch to the release Queue after import (skip other queues)."},
+      {import.cmdImport.Caption(), "..."},
+  };
+  for (const auto& [shown, caption] : importCaptions) EXPECT_EQ(shown, caption);
+  EXPECT_EQ(import.Caption(), "Import Settings - ZUDRunner");
+
+  frmChangeScript& pick = frmChangeScript::instance();
+  auto scripts = rt::make<rt::Collection>();
+  scripts->Add(rt::Variant(std::string("PDF Release")));
+  user.clickOn("cmdCancel");
+  pick.ShowForm(scripts);
+  EXPECT_EQ(pick.cmdOk.Caption(), "OK");
+  EXPECT_EQ(pick.cmdCancel.Caption(), "Cancel");
+  EXPECT_EQ(pick.lblNameOfScriptToUse.Caption(), "&Name of script to use:");
+  EXPECT_EQ(pick.Caption(), "Pick Release Script - ZUDRunner");
 }
 
 }  // namespace

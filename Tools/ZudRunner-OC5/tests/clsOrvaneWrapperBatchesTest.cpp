@@ -34,11 +34,13 @@ TEST_F(WrapperTest, ASampleBatchTakesTheSampleFilesInTurnAndReachesTheReleaseQue
   EXPECT_EQ(placeOf(name), std::make_pair(int64_t{kProcessRelease}, int64_t{kBatchSuspended}));
   EXPECT_FALSE(lockedByAnyone(name));
 
-  auto log = takeLog();
-  ASSERT_EQ(log.size(), 3u * 5 + 1);
-  EXPECT_EQ(log[0], "Page 1 added to document.");
-  EXPECT_EQ(log[4], "Document #1added");
-  EXPECT_EQ(log.back(), "Unlocking batch");
+  std::vector<std::string> expected;
+  for (int d = 1; d <= 3; ++d) {
+    for (int p = 1; p <= 4; ++p) expected.push_back("Page " + std::to_string(p) + " added to document.");
+    expected.push_back("Document #" + std::to_string(d) + "added");
+  }
+  expected.push_back("Unlocking batch");
+  EXPECT_EQ(takeLog(), expected);
 
   // Pages take a.b.tif, c.tif, d.jpg, a.b.tif (hidden h.tif is not a sample), with
   // the text behind the first point as extension.
@@ -82,9 +84,14 @@ TEST_F(WrapperTest, ChoosingADocumentClassMakesTheFirstBatchActive) {
   w->SetActiveBatchInfo(second);
   ASSERT_TRUE(w->ActiveBatchInfo);
   ASSERT_EQ(w->ActiveBatchInfo->get_Name(), second);
+  const auto form = w->ActiveFormDef;
+  const auto setup = w->ActiveReleaseSetup;
   w->SetActiveDocDef("Letters");
   ASSERT_TRUE(w->ActiveBatchInfo);
   EXPECT_EQ(w->ActiveBatchInfo->get_Name(), first);
+  // The form type and the release setup stay as they were, until chosen anew.
+  EXPECT_EQ(w->ActiveFormDef.get(), form.get());
+  EXPECT_EQ(w->ActiveReleaseSetup.get(), setup.get());
 }
 
 TEST_F(WrapperTest, ASampleBatchThatCannotBeMadeLeavesNothingBehind) {
@@ -499,6 +506,72 @@ TEST_F(WrapperTest, ASharedDocumentClassReleasesOnlyThroughTheSetupOfTheBatchsOw
     EXPECT_EQ(count("release "), 2u) << journal;
     EXPECT_EQ(count("open"), keepOpen ? 1u : 2u) << journal;
   }
+}
+
+// A release says each step as it takes it; a batch kept after its release keeps
+// its cached form keys, one released away loses them.
+TEST_F(WrapperTest, AReleaseWritesItsStepsAndAKeptBatchStaysCached) {
+  auto w = wrapper();
+  w->ActiveBatchDef->put_KeepReleaseScriptOpen(true);
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  auto keys = w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  takeLog();
+  w->ReleaseBatch(true);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"BatchInfo:" + name, "Getting document", "Opening Script",
+                                                 "Document Def:Invoices", "Running Script (releasing a DOC)",
+                                                 "Closing Script", "Unlocking batch"}));
+  EXPECT_TRUE(w->IsCached(name));
+  EXPECT_EQ(w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef).get(), keys.get());
+
+  w->ReleaseBatch(false);
+  EXPECT_EQ(takeLastLine(), "Deleting batch");
+  EXPECT_FALSE(w->IsCached(name));
+  EXPECT_EQ(placeOf(name).first, 0);
+}
+
+// A delete drops the batch's cached form keys before it takes the lock: a batch
+// held elsewhere is refused and read afresh at the next tree build.
+TEST_F(WrapperTest, ADeleteRefusedByTheLockStillDropsTheCachedKeys) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  ASSERT_TRUE(w->IsCached(name));
+  LockHolder other(files_.path, name);
+  ASSERT_TRUE(other.locked());
+  takeLog();
+  EXPECT_EQ(raisedError([&] { w->DeleteBatch(); }),
+            (Raised{-1, "DeleteBatch", "Could not lock batch '" + name + "': it is held by " + other.described()}));
+  EXPECT_FALSE(w->IsCached(name));
+  EXPECT_EQ(takeLog(), std::vector<std::string>{});
+  EXPECT_EQ(placeOf(name).first, kProcessRelease);
+}
+
+// A document class without release setups releases nothing: the batch is deleted,
+// or unlocked and kept when asked; a batch without documents is cached empty.
+TEST_F(WrapperTest, ABatchOfAClassWithoutSetupsIsReleasedWithoutAScript) {
+  database().run("DELETE FROM release_setups WHERE name='Letters out'");
+  auto w = wrapper();
+  w->SetActiveDocDef("Letters");
+  w->SetActiveFormDef("Letter");
+  const std::string kept = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(kept);
+  takeLog();
+  w->ReleaseBatch(true);
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"BatchInfo:" + kept, "Getting document", "Opening Script",
+                                                 "Unlocking batch"}));
+  EXPECT_EQ(placeOf(kept).second, kBatchSuspended);
+  EXPECT_FALSE(lockedByAnyone(kept));
+  w->ReleaseBatch(false);
+  EXPECT_EQ(takeLastLine(), "Deleting batch");
+  EXPECT_EQ(placeOf(kept).first, 0);
+  EXPECT_EQ(scriptJournal(), "");
+
+  const std::string empty = w->CreateNewScanBatch(0, 0);
+  w->SetActiveBatchInfo(empty);
+  EXPECT_EQ(w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef)->Count(), 0);
+  EXPECT_TRUE(w->IsCached(empty));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // form-key cache on a seeded capture database.
 #include "Tools/ZudRunner-OC5/clsOrvaneWrapper.h"
 
+#include <functional>
+
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/System/Faults.h"
 #include "Platform/System/Settings.h"
 #include "Tools/ZudRunner-OC5/WrapperLogin.h"
 #include "Tools/ZudRunner-OC5/tests/WrapperFixture.h"
@@ -22,6 +25,19 @@ TEST_F(WrapperTest, CreationLogsInAndSelectsTheFirstOfEverything) {
   EXPECT_FALSE(w->ActiveBatchInfo);
   ASSERT_TRUE(w->ActiveReleaseSetup);
   EXPECT_EQ(w->ActiveReleaseSetup->get_DocDef()->get_Name(), "Invoices");
+}
+
+TEST_F(WrapperTest, ADatabaseWithoutBatchClassesLeavesEveryActiveObjectNothing) {
+  database().run("DELETE FROM batch_classes");
+  forms::ScriptedUser user;  // no box is expected: one would fail the test
+  auto w = wrapper();
+  EXPECT_FALSE(w->ActiveBatchDef);
+  EXPECT_FALSE(w->ActiveDocDef);
+  EXPECT_FALSE(w->ActiveBatchInfo);
+  EXPECT_FALSE(w->ActiveFormDef);
+  EXPECT_FALSE(w->ActiveReleaseSetup);
+  EXPECT_EQ(w->BatchDefCol()->Count(), 0);
+  user.expectDone();
 }
 
 TEST_F(WrapperTest, AFailedLoginGivesNoWrapper) {
@@ -189,7 +205,9 @@ TEST_F(WrapperTest, UpgradeReleaseRunsTheUpgradeActionAndRaisesItsFailure) {
   auto w = wrapper();
   w->UpgradeRelease("Accounts", "Invoices");
   EXPECT_EQ(scriptJournal(), "action 10\n");
-  EXPECT_EQ(takeLastLine(), "Closing Script");
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Determining batch def from batch name...",
+                                                 "Determining doc def from doc name...", "Opening Script",
+                                                 "Executing ActionEvent() for script upgrade.", "Closing Script"}));
   EXPECT_EQ(raisedError([&] { w->UpgradeRelease("accounts", "Invoices"); }), (Raised{-1, "", "Could not find batch def."}));
 
   database().run("INSERT INTO setup_properties(setup_id, name, value) SELECT setup_id, 'ActionStatus', '7' "
@@ -222,6 +240,11 @@ TEST_F(WrapperTest, SetupDataAndScriptChanges) {
   EXPECT_EQ(w->ReleaseScript()->get_Name(), "PDF Release");
   EXPECT_EQ(w->CreateSetupDataObject()->CustomProperties()->Count(), 2);  // the old data stays
 
+  // A script without the mode flag: release mode 3.
+  w->ChangeReleaseScriptKeepOldData(
+      itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Text Release")));
+  EXPECT_EQ(w->ActiveBatchDef->get_ReleaseMode(), 3);
+
   w->ActiveReleaseSetup = w->ReleaseSetup();
   w->ChangeReleaseScript(itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Recording")));
   EXPECT_EQ(w->ReleaseScript()->get_Name(), "Recording");
@@ -233,6 +256,108 @@ TEST_F(WrapperTest, SetupDataAndScriptChanges) {
             (Raised{-1, "clsOrvaneWrapper.CreateSetupDataObject", "Bad DocumentDef name"}));
   w->ActiveBatchDef = nullptr;
   EXPECT_EQ(raisedError([&] { w->PublishBatchDef(); }), (Raised{-1, "PublishBatchDef", "No active batch def selected!"}));
+}
+
+// Every refusal of the wrapper reaches the person (the tree's or the editor's error
+// box) with its own source and reason.
+TEST_F(WrapperTest, EachRefusalNamesItsSourceAndReason) {
+  using Step = std::function<void(clsOrvaneWrapper&)>;
+  const Step asCreated = [](clsOrvaneWrapper&) {};
+  const Step noBatchClass = [](clsOrvaneWrapper& w) { w.ActiveBatchDef = nullptr; };
+  struct Case {
+    const char* what;
+    Step prepare, call;
+    Raised expected;
+  };
+  const Case cases[] = {
+      {"setup data without a batch class", noBatchClass, [](clsOrvaneWrapper& w) { w.CreateSetupDataObject(); },
+       {-1, "clsOrvaneWrapper.CreateSetupDataObject", "No ActiveBatchDef"}},
+      {"setup data of a class without a setup", [](clsOrvaneWrapper& w) { w.SetActiveBatchDef("Drafts"); },
+       [](clsOrvaneWrapper& w) { w.CreateSetupDataObject(); },
+       {-1, "clsOrvaneWrapper.CreateSetupDataObject", "No release script for this document."}},
+      {"upgrade without a document class", [](clsOrvaneWrapper& w) { w.ActiveDocDef = nullptr; },
+       [](clsOrvaneWrapper& w) { w.UpgradeRelease("Accounts", "Invoices"); }, {-1, "", "Could not find document."}},
+      {"setup without a batch class", noBatchClass, [](clsOrvaneWrapper& w) { w.SetupRelease(); },
+       {-1, "SetupRelease", "No BatchDef selected!"}},
+      {"sample batch without a batch class", noBatchClass, [](clsOrvaneWrapper& w) { w.CreateNewScanBatch(1, 1); },
+       {-1, "CreateNewScanBatch", "No active batch def"}},
+      {"state change without a batch", asCreated, [](clsOrvaneWrapper& w) { w.ChangeBatchState(8); },
+       {-1, "ChangeBatchState", "No active batch info"}},
+      {"release without a batch", asCreated, [](clsOrvaneWrapper& w) { w.ReleaseBatch(false); },
+       {-1, "ReleaseBatch", "No batch selected"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = wrapper();
+    c.prepare(*w);
+    EXPECT_EQ(raisedError([&] { c.call(*w); }), c.expected);
+  }
+  // The upgrade says how far it came before it found no document class.
+  auto w = wrapper();
+  w->ActiveDocDef = nullptr;
+  takeLog();
+  raisedError([&] { w->UpgradeRelease("Accounts", "Invoices"); });
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Determining batch def from batch name...",
+                                                 "Determining doc def from doc name..."}));
+  EXPECT_EQ(scriptJournal(), "");
+}
+
+// A document class without a setup in its batch class gets one with the chosen
+// script; the log says there was none to replace, then the class is published.
+TEST_F(WrapperTest, ChangingTheScriptOfAClassWithoutASetupAddsOne) {
+  auto w = wrapper();
+  w->SetActiveBatchDef("Drafts");
+  ASSERT_FALSE(w->ActiveReleaseSetup);
+  takeLog();
+  w->ChangeReleaseScript(itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("Recording")));
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Could not find releasesetup matching document and batch to delete!",
+                                                 "Publish BATCHDEF: Drafts", "BatchDef published."}));
+  ASSERT_TRUE(w->ReleaseScript());
+  EXPECT_EQ(w->ReleaseScript()->get_Name(), "Recording");
+}
+
+// A publish the database refuses reaches the caller as the wrapper's own text,
+// and the form-key cache stays as it was.
+TEST_F(WrapperTest, AFailedPublishIsReportedAndKeepsTheCache) {
+  auto w = wrapper();
+  const std::string name = w->CreateNewScanBatch(1, 1);
+  w->SetActiveBatchInfo(name);
+  w->GetCachedFormKeys(w->ActiveBatchInfo, w->ActiveBatchDef);
+  takeLog();
+  {
+    sys::ScopedFault full(sys::Fault::DiskFull, files_.folder);
+    EXPECT_EQ(raisedError([&] { w->PublishBatchDef(); }),
+              (Raised{-1, "clsOrvaneWrapper.PublishBatchDef", "Could not publish (try publishing in Orvane Admin)"}));
+  }
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"Publish BATCHDEF: Accounts"}));
+  EXPECT_TRUE(w->IsCached(name));
+}
+
+// A document class that two batch classes share has a setup in each: each batch
+// class finds its own, and a change of the script in one leaves the other's alone.
+TEST_F(WrapperTest, ASharedDocumentClassHasItsReleaseSetupFoundByTheBatchClass) {
+  {
+    CaptureDbSeed seed(files_.path);
+    seed.database().run(
+        "INSERT INTO batch_class_docs(batch_class_id, doc_class_id) SELECT b.id, d.id FROM batch_classes b, "
+        "doc_classes d WHERE b.name='Transfers' AND d.name='Invoices'");
+    seed.addReleaseSetup({"Transfers", "Invoices", "Recording", "Transfer out", "", {{"OutputFolder", out_}}, {}});
+  }
+  auto w = wrapper();
+  w->SetActiveBatchDef("Transfers");
+  w->SetActiveDocDef("Invoices");
+  EXPECT_EQ(w->ReleaseSetup()->get_SetupText(), "Transfer out");
+  EXPECT_EQ(w->ReleaseSetup()->get_BatchDef()->get_Name(), "Transfers");
+  w->ChangeReleaseScriptKeepOldData(
+      itemAs<orvane::ReleaseScript>(w->adminDatabase()->ReleaseScripts(), rt::Variant("PDF Release")));
+  EXPECT_EQ(w->ReleaseScript()->get_Name(), "PDF Release");
+
+  w->SetActiveBatchDef("Accounts");
+  ASSERT_TRUE(w->ActiveReleaseSetup);
+  EXPECT_EQ(w->ActiveReleaseSetup->get_BatchDef()->get_Name(), "Accounts");
+  EXPECT_EQ(w->ReleaseSetup()->get_SetupText(), "");
+  EXPECT_EQ(w->ReleaseScript()->get_Name(), "Recording");
+  EXPECT_EQ(w->CreateSetupDataObject()->CustomProperties()->Count(), 2);
 }
 
 }  // namespace

@@ -179,5 +179,36 @@ TEST_F(MainWindowTest, RefreshRebuildsAndTheHiddenFileListServesTheSamples) {
   EXPECT_TRUE(boxes().empty()) << boxes().front();
 }
 
+TEST_F(MainWindowTest, EveryWindowTextComesFromTheStringTable) {
+  frmMain& m = start();
+  EXPECT_EQ(m.mnuHelp.Caption(), "&Help");
+  const std::pair<forms::Label*, const char*> labels[] = {
+      {&m.splash().lblProductName, "ZUDRunner"},
+      {&m.splash().lblPlatform, "Windows 95/98/NT"},
+      {&m.splash().lblCompanyProduct, "Qor Systems"},
+      {&m.splash().lblCopyright, "Copyright (c) 2026 Qor Systems. All rights reserved."},
+  };
+  for (const auto& [label, caption] : labels) EXPECT_EQ(label->Caption(), caption) << label->Name();
+}
+
+// The settings of an earlier run are loaded before the tree is shown: the import
+// dialog offers them and the two menu items carry their check marks.
+TEST_F(MainWindowTest, SettingsStoredBeforeTheStartReachTheImportDialogAndTheCheckMarks) {
+  sys::SaveSetting(kApp, "Import", "ImagesPath", "/stored samples");
+  sys::SaveSetting(kApp, "Import", "DocumentCount", "3");
+  sys::SaveSetting(kApp, "Import", "PageCount", "5");
+  sys::SaveSetting(kApp, "Import", "AutoMove", "False");
+  sys::SaveSetting(kApp, "Document", "KeepReleasedBatch", "False");
+  sys::SaveSetting(kApp, "Script", "AutoPublish", "False");
+  frmMain& m = start();
+  frmImport& d = frmImport::instance();
+  EXPECT_EQ(d.ImagePath, "/stored samples");
+  EXPECT_EQ(d.DocumentCount, 3);
+  EXPECT_EQ(d.ImageCount, 5);
+  EXPECT_FALSE(d.AutoMove);
+  EXPECT_FALSE(m.PelundraTest.mnuDocumentKeepAfterRelease.Checked());
+  EXPECT_FALSE(m.PelundraTest.mnuScriptAutoPublish.Checked());
+}
+
 }  // namespace
 }  // namespace zud::testing
