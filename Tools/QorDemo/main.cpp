@@ -4,7 +4,9 @@
 // and once through a workgroup hub served by a qorhubserver process. It prints a
 // progress line per document, then each PDF's path, page count, page size and
 // file size, and a summary. The PDFs are copied into "qordemo-output" in the
-// current folder; everything else goes with the working folder.
+// current folder; everything else goes with the working folder. A PDF that the PDF
+// library reads only with warnings, or a page without a size, ends the demo with an
+// error instead of a summary.
 //
 // The demo keeps its registry and trace in its working folder, so that it
 // changes nothing of the machine's or the user's settings.
