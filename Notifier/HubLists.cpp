@@ -1,10 +1,10 @@
 #include "Notifier/HubLists.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 #include "Notifier/HubTree.h"
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
@@ -47,8 +47,7 @@ bool endsWithNoCase(std::string_view name, std::string_view ending) {
   if (std::all_of(tail.begin(), tail.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
       std::all_of(ending.begin(), ending.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::equal(tail.begin(), tail.end(), ending.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
+                      [](char a, char b) { return rt::asciiLower(a) == rt::asciiLower(b); });
   }
   return rt::lcase(tail) == rt::lcase(ending);
 }

@@ -1,7 +1,6 @@
 #include "Notifier/NewLog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "Notifier/HubTree.h"
 #include "Notifier/ResultCodes.h"
 #include "Notifier/SearchKey.h"
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Text.h"
 
 namespace notifier {
@@ -66,11 +66,11 @@ void fillEvent(StationRecordData& r, const LogTable& log) {
 // number no table reaches.
 int64_t leadingRecordNumber(std::string_view item) {
   size_t i = 0;
-  while (i < item.size() && std::isspace(static_cast<unsigned char>(item[i]))) ++i;
+  while (i < item.size() && rt::isAsciiSpace(item[i])) ++i;
   bool negative = false;
   if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
   int64_t n = 0;
-  for (; i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])); ++i) {
+  for (; i < item.size() && rt::isAsciiDigit(item[i]); ++i) {
     n = n * 10 + (item[i] - '0');
     if (n > std::numeric_limits<uint32_t>::max()) break;
   }

@@ -1,13 +1,13 @@
 #include "Common/QORPDFLib/clsQORPdfRelease.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "Common/QORPDFLib/QORPdfServ4Classes.h"
 #include "Common/QORPDFLib/QORPdfServ4Strings.h"
 #include "Common/QORPDFLib/ReleaseSettings.h"
 #include "Common/QORPDFLib/clsQORPdfBack.h"
 #include "Common/QORPDFLib/clsQORPdfFront.h"
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Dispatch.h"
 #include "Platform/Runtime/Error.h"
@@ -115,7 +115,7 @@ void removeFolderTree(const std::string& folder) {
 
 // A copy's name as a number: the export names copies by hexadecimal number.
 int64_t hexValue(const std::string& name) {
-  if (name.empty() || name.size() > 8 || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+  if (name.empty() || name.size() > 8 || !std::all_of(name.begin(), name.end(), rt::isAsciiHexDigit))
     rt::raise(rt::err::TypeMismatch);
   return std::stoll(name, nullptr, 16);
 }

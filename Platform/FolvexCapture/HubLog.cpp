@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/Runtime/Text.h"
 #include "Platform/System/Clock.h"
 #include "Platform/XBase/XBaseError.h"
 
@@ -210,24 +211,23 @@ std::string printable(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   char hex[8];
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c == '\n') {
+  for (const char32_t cp : rt::codePoints(text)) {
+    if (cp == '\n') {
       shown += "\\n";
-    } else if (c == '\r') {
+    } else if (cp == '\r') {
       shown += "\\r";
-    } else if (c == '\t') {
+    } else if (cp == '\t') {
       shown += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    } else if (cp < 0x20 || cp == 0x7F || rt::isRawByte(cp)) {
+      // A control character, or a byte that is no UTF-8 (a terminal may read a lone
+      // 0x9B as the start of a command).
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(rt::utf8Of(cp)[0]));
       shown += hex;
-    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F in UTF-8
-      std::snprintf(hex, sizeof hex, "\\u00%02X", next);
+    } else if (cp >= 0x80 && cp <= 0x9F) {
+      std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(cp));
       shown += hex;
-      ++i;
     } else {
-      shown += static_cast<char>(c);
+      shown += rt::utf8Of(cp);
     }
   }
   return shown;

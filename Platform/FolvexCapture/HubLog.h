@@ -66,9 +66,9 @@ class SystemLog {
 };
 
 // `text` as the server shows it in a line of its output or a message of its logs:
-// names come from outside, so control characters (C0, DEL, C1) are shown escaped
-// ("\n", "\x1B", "\u009B"): no name can begin a line of its own or send a
-// terminal a command.
+// names come from outside, so control characters (C0, DEL, C1) and bytes that are
+// no UTF-8 are shown escaped ("\n", "\x1B", "\u009B", "\x9B"): no name can begin a
+// line of its own or send a terminal a command.
 std::string printable(std::string_view text);
 // Writes one line on the server's output, printable.
 void say(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/Clock.h"
@@ -21,9 +22,7 @@ constexpr int kFirstPage = 4;
 int imageCount(const PageImage& page) { return page.strips.empty() ? 1 : static_cast<int>(page.strips.size()); }
 
 std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s = buf;
+  std::string s = rt::fixedText(v, 2);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s;
@@ -91,6 +90,8 @@ std::string pdfTextString(const std::string& utf8) {
     for (int shift = 12; shift >= 0; shift -= 4) s += hex[(u >> shift) & 0xF];
   };
   for (char32_t cp : rt::codePoints(utf8)) {
+    // A byte that is no UTF-8 has no character: readers show the replacement character.
+    if (rt::isRawByte(cp)) cp = 0xFFFD;
     if (cp >= 0x10000) {
       uint32_t v = static_cast<uint32_t>(cp) - 0x10000;
       unit(0xD800 + (v >> 10));

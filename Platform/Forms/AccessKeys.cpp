@@ -1,7 +1,6 @@
 #include "Platform/Forms/AccessKeys.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "Platform/Forms/CheckBox.h"
@@ -11,6 +10,7 @@
 #include "Platform/Forms/Label.h"
 #include "Platform/Forms/OptionButton.h"
 #include "Platform/Forms/TabbedDialog.h"
+#include "Platform/Runtime/Ascii.h"
 
 namespace forms {
 namespace {
@@ -55,8 +55,8 @@ int16_t accessKeyOf(const std::string& caption) {
       ++i;
       continue;
     }
-    auto ch = static_cast<unsigned char>(caption[i + 1]);
-    return std::isalnum(ch) ? static_cast<int16_t>(std::toupper(ch)) : int16_t{0};
+    const char ch = caption[i + 1];
+    return rt::isAsciiAlnum(ch) ? static_cast<int16_t>(rt::asciiUpper(ch)) : int16_t{0};
   }
   return 0;
 }

@@ -1,10 +1,10 @@
 #include "Platform/Forms/MessageBoxForm.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "Platform/Forms/AccessKeys.h"
 #include "Platform/Forms/Picture.h"
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Text.h"
 
 namespace forms {
@@ -168,7 +168,7 @@ MessageBoxForm::MessageBoxForm(const std::string& text, int32_t style, const std
   setKeyPreview(true);
   KeyPress = [this, &buttons](int16_t& keyAscii) {
     if (keyAscii <= 0 || keyAscii >= 128) return;
-    const auto letter = static_cast<int16_t>(std::toupper(keyAscii));
+    const auto letter = static_cast<int16_t>(rt::asciiUpper(static_cast<char>(keyAscii)));
     for (size_t i = 0; i < answers_.size(); ++i) {
       CommandButton& b = buttons[static_cast<int16_t>(i)];
       if (accessKeyOf(b.Caption()) != letter) continue;

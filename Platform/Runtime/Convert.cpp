@@ -411,6 +411,14 @@ double Val(std::string_view text) {
   return v == 0 ? 0.0 : v;  // no negative zero
 }
 
+std::string fixedText(double value, int decimals) {
+  if (decimals < 0 || decimals > 30) raise(err::InvalidCall);
+  // The largest double has 309 digits before the point.
+  char buf[320 + 30];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
 std::string Str(const Variant& in) {
   const Variant& v = in.deref();
   switch (v.type()) {

@@ -58,6 +58,12 @@ double Val(std::string_view text);
 // 15 digits and a point) as Val reads it; none for any other text.
 std::optional<double> plainDecimal(std::string_view text);
 
+// `value` with exactly `decimals` decimals (0..30, else raises 5), rounded to the
+// nearest and written in the C locale's form whatever the process locale: "-" sign,
+// "." as decimal point, no thousands separator ("1.50", "-0.25", "1234567.0"). The
+// form of numbers in files, tables and PDFs.
+std::string fixedText(double value, int decimals);
+
 // A number as text with a leading blank when not negative (" 12", "-3", " 0.5").
 std::string Str(const Variant& number);
 

@@ -1,16 +1,11 @@
 #include "Platform/Runtime/Dispatch.h"
 
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Convert.h"
 
 namespace rt {
 
-std::string memberKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
+std::string memberKey(const std::string& name) { return asciiLower(name); }
 
 Object* objectArg(const std::vector<Variant>& args, size_t i) {
   const Variant& v = arg(args, i);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/ConvertDetail.h"
 #include "Platform/Runtime/Error.h"
@@ -77,7 +78,7 @@ std::vector<DateToken> dateTokens(std::string_view p) {
   for (size_t i = 0; i < p.size();) {
     const std::string_view rest = p.substr(i);
     const char c = p[i];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    const char lower = asciiLower(c);
     if (rest.starts_with("AM/PM") || rest.starts_with("am/pm") || rest.starts_with("A/P") ||
         rest.starts_with("a/p") || rest.starts_with("AMPM") || rest.starts_with("ampm")) {
       const size_t n = (rest[1] == '/') ? 3 : (rest.substr(0, 4) == "AMPM" || rest.substr(0, 4) == "ampm") ? 4 : 5;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Text.h"
 
 namespace rt {
@@ -14,21 +14,18 @@ bool contains(std::string_view text, std::string_view part) {
   return inStr(text, part, 1, CompareMode::Text) > 0;
 }
 
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
-bool isLower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }
 
 // Words are runs of letters; a small letter followed by a capital also starts a
 // new word, so that names written in mixed case ("ApiKey") split as people read them.
 bool hasWord(std::string_view name, std::string_view word) {
   size_t i = 0;
   while (i < name.size()) {
-    if (!isLetter(name[i])) {
+    if (!isAsciiAlpha(name[i])) {
       ++i;
       continue;
     }
     size_t start = i++;
-    while (i < name.size() && isLetter(name[i]) && !(isLower(name[i - 1]) && isUpper(name[i]))) ++i;
+    while (i < name.size() && isAsciiAlpha(name[i]) && !(isAsciiLower(name[i - 1]) && isAsciiUpper(name[i]))) ++i;
     if (i - start == word.size() && lcase(name.substr(start, i - start)) == word) return true;
   }
   return false;

@@ -163,6 +163,8 @@ std::u32string codePoints(std::string_view s) {
   return out;
 }
 
+bool isRawByte(char32_t cp) { return cp >= kRawByteBase; }
+
 int32_t len(std::string_view s) {
   int32_t n = 0;
   char32_t cp;

@@ -89,5 +89,9 @@ int32_t asc(std::string_view s);
 // UTF-8 of one code point, and the code points of a text (the building blocks of the above).
 std::string utf8Of(char32_t cp);
 std::u32string codePoints(std::string_view s);
+// Whether a code point of codePoints() stands for a byte that is not valid UTF-8 (a
+// stray continuation byte, a sequence cut short, an overlong form, a surrogate);
+// utf8Of gives that byte back.
+bool isRawByte(char32_t cp);
 
 }  // namespace rt

@@ -11,7 +11,6 @@
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Path.h"
 
@@ -149,7 +149,7 @@ bool endsAtMarker(PartSource& part) {
   int64_t end = part.size();
   while (end > 0) {
     const char c = part.byteAt(end - 1);
-    if (c != '\0' && !std::isspace(static_cast<unsigned char>(c))) break;
+    if (c != '\0' && !rt::isAsciiSpace(c)) break;
     --end;
   }
   return end >= 5 && part.bytes(end - 5, 5) == "%%EOF";
@@ -205,10 +205,10 @@ std::optional<size_t> lastXrefTable(PartSource& part) {
   const size_t at = tail.rfind("startxref");
   if (at == std::string::npos) return std::nullopt;
   size_t pos = at + 9;
-  while (pos < tail.size() && std::isspace(static_cast<unsigned char>(tail[pos]))) ++pos;
+  while (pos < tail.size() && rt::isAsciiSpace(tail[pos])) ++pos;
   size_t offset = 0;
   size_t digits = 0;
-  for (; pos < tail.size() && std::isdigit(static_cast<unsigned char>(tail[pos])) && digits < 12; ++pos, ++digits)
+  for (; pos < tail.size() && rt::isAsciiDigit(tail[pos]) && digits < 12; ++pos, ++digits)
     offset = offset * 10 + static_cast<size_t>(tail[pos] - '0');
   if (digits == 0 || offset >= static_cast<size_t>(tailAt) + at) return std::nullopt;
   if (part.bytes(static_cast<int64_t>(offset), 4) != "xref") return std::nullopt;

@@ -1,10 +1,10 @@
 #include "Platform/XBase/DbfFormat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <utility>
 
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/XBase/ByteOrder.h"
 #include "Platform/XBase/XBaseError.h"
 
@@ -29,16 +29,9 @@ bool isBinaryType(const FieldDef& f) {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool validName(const std::string& name) {
-  if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  if (name.empty() || name.size() > 10 || !rt::isAsciiAlpha(name[0])) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return rt::isAsciiAlnum(c) || c == '_'; });
 }
 
 // Assigns each V or Q field its length bit and each nullable field its null bit,
@@ -59,10 +52,10 @@ uint16_t layoutFields(std::vector<FieldDef>& fields, bool visualFoxPro, FieldDef
   std::set<std::string> names;
   size_t offset = 1;  // after the deletion flag
   for (FieldDef& f : fields) {
-    f.name = upper(f.name);
+    f.name = rt::asciiUpper(f.name);
     if (!validName(f.name)) fail(err::BadDefinition, "Invalid field name \"" + f.name + "\"");
     if (!names.insert(f.name).second) fail(err::BadDefinition, "Duplicate field name \"" + f.name + "\"");
-    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+    f.type = rt::asciiUpper(f.type);
     switch (f.type) {
       case 'C':
         if (f.length < 1 || f.length > 254) fail(err::BadDefinition, "Field " + f.name + ": width 1 to 254");
@@ -163,7 +156,7 @@ TableHeader parseHeader(std::string_view b, uint64_t fileSize) {
     FieldDef f;
     std::string_view raw = b.substr(pos, 11);
     f.name = std::string(raw.substr(0, std::min(raw.find('\0'), size_t{10})));
-    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(b[pos + 11])));
+    f.type = rt::asciiUpper(b[pos + 11]);
     f.length = static_cast<uint8_t>(b[pos + 16]);
     f.decimals = static_cast<uint8_t>(b[pos + 17]);
     const auto flags = static_cast<uint8_t>(b[pos + 18]);

@@ -1,27 +1,23 @@
 #include "Platform/XBase/ExprLexer.h"
 
-#include <cctype>
-
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/XBase/XBaseError.h"
 
 namespace xb {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using rt::asciiUpper;
+using rt::isAsciiDigit;
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameChar(char c) { return rt::isAsciiAlnum(c) || c == '_'; }
+bool isNameStart(char c) { return rt::isAsciiAlpha(c) || c == '_'; }
 
 // Whether s[i] ('.') starts a dotted word (.AND., .T. ...) rather than a field after an alias.
 bool dottedWordAt(std::string_view s, size_t i) {
   const size_t end = s.find('.', i + 1);
   if (end == std::string_view::npos) return false;
-  const std::string word = upper(s.substr(i + 1, end - i - 1));
+  const std::string word = asciiUpper(s.substr(i + 1, end - i - 1));
   return word == "AND" || word == "OR" || word == "NOT" || word == "T" || word == "F" || word == "Y" || word == "N";
 }
 
@@ -49,16 +45,15 @@ std::vector<Token> tokenize(std::string_view s) {
       t.kind = Token::Kind::Text;
       t.text = std::string(s.substr(i + 1, end - i - 1));
       i = end + 1;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    } else if (isAsciiDigit(c) || (c == '.' && i + 1 < s.size() && isAsciiDigit(s[i + 1]))) {
       const size_t start = i;
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      while (i < s.size() && (isAsciiDigit(s[i]) || s[i] == '.')) ++i;
       t.kind = Token::Kind::Number;
       t.text = std::string(s.substr(start, i - start));
     } else if (c == '.') {
       const size_t end = s.find('.', i + 1);
       if (end == std::string_view::npos) syntax(i, "stray '.'");
-      const std::string word = upper(s.substr(i + 1, end - i - 1));
+      const std::string word = asciiUpper(s.substr(i + 1, end - i - 1));
       if (word == "AND") t.kind = Token::Kind::And;
       else if (word == "OR") t.kind = Token::Kind::Or;
       else if (word == "NOT") t.kind = Token::Kind::Not;
@@ -73,13 +68,13 @@ std::vector<Token> tokenize(std::string_view s) {
       const bool arrow = i + 1 < s.size() && s[i] == '-' && s[i + 1] == '>';
       const bool dot = i + 1 < s.size() && s[i] == '.' && isNameStart(s[i + 1]) && !dottedWordAt(s, i);
       if (arrow || dot) {
-        t.alias = upper(s.substr(start, i - start));
+        t.alias = asciiUpper(s.substr(start, i - start));
         i += arrow ? 2 : 1;
         const size_t field = i;
         while (i < s.size() && isNameChar(s[i])) ++i;
-        t.text = upper(s.substr(field, i - field));
+        t.text = asciiUpper(s.substr(field, i - field));
       } else {
-        t.text = upper(s.substr(start, i - start));
+        t.text = asciiUpper(s.substr(start, i - start));
       }
       if (t.text.empty()) syntax(start, "name expected");
       t.kind = Token::Kind::Name;

@@ -17,11 +17,9 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
   const double scale = std::pow(10.0, decimals);
   double rounded = std::fabs(value) * scale < 0x1p52 ? std::round(value * scale) / scale : value;
   if (rounded == 0) rounded = 0;  // no "-0"
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, rounded);
-  std::string s(buf);
+  std::string s = rt::fixedText(rounded, decimals);
   if (static_cast<int>(s.size()) > width) return std::nullopt;
-  return s;
+  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
 }
 
 double parseNumber(std::string_view text) {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/System/Faults.h"
@@ -232,7 +232,7 @@ std::string companionPath(const std::string& path, const std::string& ext) {
   std::string wanted = ext;
   // Keep the letter case of the table's extension: "a.dbf" goes with "a.cdx".
   const std::string own = path.substr(dot);
-  const bool lower = own.size() > 1 && std::islower(static_cast<unsigned char>(own[1]));
+  const bool lower = own.size() > 1 && rt::isAsciiLower(own[1]);
   if (lower) wanted = rt::lcase(ext);
   return resolveCase(path.substr(0, dot) + wanted);
 }

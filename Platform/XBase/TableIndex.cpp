@@ -7,8 +7,8 @@
 // index is computed before the record is written, so that a key expression
 // that fails leaves both files as they were.
 #include <algorithm>
-#include <cctype>
 
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/Text.h"
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/IndexKey.h"
@@ -40,10 +40,10 @@ std::string trimmed(std::string_view s) {
 }
 
 std::string tagName(const std::string& name) {
-  if (name.empty() || name.size() > cdx::kTagNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
+  if (name.empty() || name.size() > cdx::kTagNameLength || !rt::isAsciiAlpha(name[0]))
     fail(err::BadDefinition, "Invalid tag name \"" + name + "\"");
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+    if (!rt::isAsciiAlnum(c) && c != '_')
       fail(err::BadDefinition, "Invalid tag name \"" + name + "\"");
   return rt::ucase(name);
 }

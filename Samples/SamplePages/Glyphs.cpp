@@ -1,6 +1,6 @@
 #include "Samples/SamplePages/Glyphs.h"
 
-#include <cctype>
+#include "Platform/Runtime/Ascii.h"
 
 namespace samples {
 namespace {
@@ -39,7 +39,7 @@ constexpr Glyph kGlyphs[] = {
 }  // namespace
 
 const char* glyphOf(char c) {
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char upper = rt::asciiUpper(c);
   for (const Glyph& g : kGlyphs)
     if (g.c == upper) return g.dots;
   return nullptr;

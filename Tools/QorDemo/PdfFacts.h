@@ -11,7 +11,8 @@ struct PdfFacts {
   double heightInches = 0;
 };
 
-// Reads the file with the PDF library; a file it cannot read raises 5.
+// Reads the file with the PDF library; a file it cannot read, that it reads only
+// with warnings, or a page without a size raises 5.
 PdfFacts pdfFacts(const std::string& path);
 
 }  // namespace demo

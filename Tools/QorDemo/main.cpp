@@ -4,7 +4,9 @@
 // and once through a workgroup hub served by a qorhubserver process. It prints a
 // progress line per document, then each PDF's path, page count, page size and
 // file size, and a summary. The PDFs are copied into "qordemo-output" in the
-// current folder; everything else goes with the working folder.
+// current folder; everything else goes with the working folder. A PDF that the PDF
+// library reads only with warnings, or a page without a size, ends the demo with an
+// error instead of a summary.
 //
 // The demo keeps its registry and trace in its working folder, so that it
 // changes nothing of the machine's or the user's settings.
@@ -15,6 +17,7 @@
 #include <iostream>
 
 #include "Platform/FormsQt/View.h"
+#include "Platform/Runtime/Convert.h"
 #include "Platform/Runtime/Error.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
@@ -25,10 +28,11 @@
 
 namespace {
 
+// The demo's lines read alike on every machine, whatever its locale.
 std::string seconds(std::chrono::steady_clock::duration d) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%5.1f s", std::chrono::duration<double>(d).count());
-  return text;
+  std::string text = rt::fixedText(std::chrono::duration<double>(d).count(), 1);
+  if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
+  return text + " s";
 }
 
 }  // namespace
@@ -66,8 +70,9 @@ int main(int argc, char** argv) {
       const demo::PdfFacts facts = demo::pdfFacts(target.string());
       pages[pdf.engine] += facts.pages;
       ++count[pdf.engine];
-      std::printf("  engine %d  %-60s %2d pages  %.1f x %.1f in  %8lld bytes\n", pdf.engine, target.c_str(), facts.pages,
-                  facts.widthInches, facts.heightInches, static_cast<long long>(sys::fileSize(target.string())));
+      std::printf("  engine %d  %-60s %2d pages  %s x %s in  %8lld bytes\n", pdf.engine, target.c_str(), facts.pages,
+                  rt::fixedText(facts.widthInches, 1).c_str(), rt::fixedText(facts.heightInches, 1).c_str(),
+                  static_cast<long long>(sys::fileSize(target.string())));
     }
     std::printf("\nBatch \"%s\": %d PDFs (%d pages) by the local engine, %d PDFs (%d pages) through the hub, in %s.\n",
                 road.batchName.c_str(), count[2], pages[2], count[3], pages[3],

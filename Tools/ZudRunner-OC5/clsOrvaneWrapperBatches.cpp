@@ -2,13 +2,13 @@
 // release queue, release through the release scripts, deletion. Every operation
 // holds a batch's lock only while it runs and gives it back on every path.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
 
 #include "Platform/Imaging/ImageCodecs.h"
+#include "Platform/Runtime/Ascii.h"
 #include "Platform/Runtime/ClassRegistry.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -31,8 +31,8 @@ namespace {
 // elsewhere or hide its type.
 bool isPlainExtension(const std::string& ext) {
   if (ext.empty() || ext.front() == '.' || ext.back() == '.' || ext.find("..") != std::string::npos) return false;
-  for (unsigned char c : ext) {
-    if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+  for (char c : ext) {
+    if (!rt::isAsciiAlnum(c) && c != '.' && c != '_' && c != '-') return false;
   }
   return true;
 }

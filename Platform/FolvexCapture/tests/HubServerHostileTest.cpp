@@ -660,6 +660,25 @@ TEST_F(HubServerHostileTest, NamesWithControlCharactersAreShownEscapedAndEveryRe
   EXPECT_TRUE(sys::fileExists(in("...jpg.job")));
 }
 
+// Bytes that are no UTF-8 in a drop's name (a lone 0x9B reads to a terminal as the
+// start of a command; a lead byte cut short) show as their escaped value, and the
+// characters around them as they are.
+TEST_F(HubServerHostileTest, NameBytesThatAreNoUtf8AreShownEscaped) {
+  drop("OC3\x9b[2J");
+  drop("OC4\xc2");
+  drop("\xc3\xa9t\xc3\xa9\xe2\x82");
+  const std::string said = outputOf([&] { server_->runOnce(); });
+  for (const std::string line : {
+           "Job OC3\\x9B[2J.jpg.end of WF1 refused: The name does not fit the hub's tables: OC3\\x9B[2J.jpg.end\n",
+           "Job OC4\\xC2.jpg.end of WF1 refused: The name does not fit the hub's tables: OC4\\xC2.jpg.end\n",
+           "Job \xc3\xa9t\xc3\xa9\\xE2\\x82.jpg.end of WF1 refused: The name does not fit the hub's tables: "
+           "\xc3\xa9t\xc3\xa9\\xE2\\x82.jpg.end\n"}) {
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
+  }
+  EXPECT_EQ(occurrences(said, "\n"), 3) << said;
+  EXPECT_EQ(said.find_first_of("\x9b\xc2\x82"), std::string::npos) << said;
+}
+
 // Two servers on one hub with one station would step each other's documents:
 // the second is refused at its start, while the first lives, naming the station.
 TEST_F(HubServerHostileTest, ASecondServerOfTheSameStationIsRefused) {

@@ -7,6 +7,7 @@
 #include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/tests/ProcessLocale.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
@@ -65,6 +66,13 @@ TEST(PdfWriterTest, TextStringsEscapeOrTurnToUtf16) {
       {"Caf\xC3\xA9", "<FEFF00430061006600E9>"},
       {"\xF0\x9F\x98\x80", "<FEFFD83DDE00>"},  // one character outside the basic plane
       {"a\nb", "<FEFF0061000A0062>"},          // a control character is not left in a literal
+      // Bytes that are no UTF-8 are the replacement character, one each: a stray
+      // continuation byte, a lead byte cut short, an encoded surrogate, an overlong form.
+      {"a\x9B", "<FEFF0061FFFD>"},
+      {"\xC2", "<FEFFFFFD>"},
+      {"\xE2\x82z", "<FEFFFFFDFFFD007A>"},
+      {"\xED\xA0\x80", "<FEFFFFFDFFFDFFFD>"},
+      {"\xC0\xAF\xC3\xA9", "<FEFFFFFDFFFD00E9>"},
   };
   for (const Case& c : cases) EXPECT_EQ(pdfTextString(c.utf8), c.pdf) << c.utf8;
 }
@@ -80,6 +88,38 @@ TEST(PdfWriterTest, NonAsciiInformationReadsBackAsWritten) {
   EXPECT_EQ(info["Author"], "J\xC3\xBCrgen");
   EXPECT_EQ(info["Title"], "\xE2\x82\xAC 5");
   EXPECT_EQ(info.count("Subject"), 0u);  // empty entries are left out
+}
+
+TEST(PdfWriterTest, InformationThatIsNoUtf8ReadsBackWithReplacementCharacters) {
+  FOLVEX_REQUIRE_TOOL("pdfinfo");
+  PdfWriter doc;
+  doc.addPage(grayPage(10, 10, 72));
+  doc.setInfo({"M\xFCller", "", "OC\x9B" "1", ""});
+  std::string path = outputPath("latin1.pdf");
+  doc.write(path);
+  EXPECT_TRUE(test::qpdfAccepts(path));
+  auto info = test::pdfInfo(path);
+  EXPECT_EQ(info["Author"], "M\xEF\xBF\xBDller");
+  EXPECT_EQ(info["Title"], "OC\xEF\xBF\xBD" "1");
+}
+
+// Under a decimal-comma locale (the window layer sets the locale from the environment)
+// the page sizes and placements keep their points.
+TEST(PdfWriterTest, PageNumbersAreTheSameUnderEveryLocale) {
+  sys::ScopedClock clock(std::make_shared<sys::VirtualClock>());
+  PdfWriter doc;
+  doc.addPage(grayPage(200, 100, 100));  // 144 x 72
+  doc.addPage(grayPage(101, 50, 300));   // 24.24 x 12
+  std::string c = doc.build();
+  for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+    SCOPED_TRACE(name);
+    rt::test::ProcessLocale locale(name);
+    ASSERT_TRUE(locale.active());
+    const std::string bytes = doc.build();
+    EXPECT_NE(bytes.find("/MediaBox [0 0 24.24 12]"), std::string::npos);
+    EXPECT_NE(bytes.find("24.24 0 0 12 0 0 cm"), std::string::npos);
+    EXPECT_EQ(bytes, c);
+  }
 }
 
 TEST(PdfWriterTest, PagesAddedAfterAWriteAreAppendedToTheSameDocument) {

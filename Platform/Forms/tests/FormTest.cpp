@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Platform/Forms/AccessKeys.h"
+#include "Platform/Runtime/tests/ProcessLocale.h"
 #include "Platform/Forms/CheckBox.h"
 #include "Platform/Forms/CommandButton.h"
 #include "Platform/Forms/Frame.h"
@@ -234,6 +235,23 @@ TEST_F(FormTest, AccessKeysFromCaptionsAndTheirEdgeCases) {
   user.pressKey(*f, 'L', shift::Alt);
   EXPECT_EQ(tabs.Tab(), 1);
   EXPECT_EQ(clicks, 1);
+}
+
+// The window layer runs the process under the person's locale; under a Turkish one
+// the C library's upper case of 'i' is no 'I', yet "&images" still answers Alt+I.
+TEST_F(FormTest, AnAccessKeyOnTheLetterIWorksUnderATurkishLocale) {
+  rt::test::ProcessLocale locale("tr_TR.UTF-8");
+  ASSERT_TRUE(locale.active());
+  EXPECT_EQ(accessKeyOf("# of &images"), 'I');
+  EXPECT_EQ(accessKeyOf("&\xC4\xB1"), 0);  // a dotless i is no key of the keyboard's letters
+  auto f = rt::make<Form>();
+  auto& other = f->add<TextBox>("txtOther");
+  auto& images = f->add<CheckBox>("chkImages");
+  images.setCaption("# of &images");
+  f->Show();
+  other.SetFocus();
+  user.pressKey(*f, 'I', shift::Alt);
+  EXPECT_TRUE(images.hasFocus());
 }
 
 // A person's click reaches the control as a real mouse gives it: MouseDown while the

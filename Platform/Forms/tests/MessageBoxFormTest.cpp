@@ -6,6 +6,7 @@
 
 #include "Platform/Forms/Keys.h"
 #include "Platform/Forms/ScriptedUser.h"
+#include "Platform/Runtime/tests/ProcessLocale.h"
 
 namespace forms {
 namespace {
@@ -76,6 +77,15 @@ TEST_F(MessageBoxFormTest, AButtonsLetterAloneChoosesIt) {
   // "R" names no button of a Yes/No box: the box stays until a button is chosen.
   user.pressKeyInModal('R').clickOn("cmdButton(0)");
   EXPECT_EQ(dialogs.messageBox("?", sys::mb::YesNo, ""), sys::mb::Yes);
+}
+
+// Under a Turkish locale the C library's upper case of 'i' is no 'I': the I of
+// Ignore answers all the same.
+TEST_F(MessageBoxFormTest, TheIOfIgnoreAnswersUnderATurkishLocale) {
+  rt::test::ProcessLocale locale("tr_TR.UTF-8");
+  ASSERT_TRUE(locale.active());
+  user.pressKeyInModal('I');
+  EXPECT_EQ(dialogs.messageBox("?", sys::mb::AbortRetryIgnore, ""), sys::mb::Ignore);
 }
 
 TEST_F(MessageBoxFormTest, TheInputBoxGivesTheTextOnOKAndNothingOnCancel) {

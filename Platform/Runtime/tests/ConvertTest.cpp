@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/tests/ProcessLocale.h"
 #include "Platform/Runtime/tests/RaisedError.h"
 
 namespace rt {
@@ -220,6 +221,25 @@ TEST(ConvertTest, StrKeepsASignPosition) {
   EXPECT_EQ(Str(Variant()), " 0");
   EXPECT_EQ(Str("7"), " 7");
   EXPECT_EQ(raisedError([] { Str(Variant::null()); }), err::InvalidUseOfNull);
+}
+
+// Numbers of files and PDFs: the same text under every locale, decimal comma or not.
+TEST(ConvertTest, FixedTextWritesThePointFormUnderEveryLocale) {
+  struct Case { double v; int decimals; const char* expected; };
+  const Case cases[] = {
+      {1.5, 2, "1.50"},        {612, 2, "612.00"},     {-0.25, 2, "-0.25"},  {0.125, 2, "0.12"},
+      {2.675, 2, "2.67"},      {0.005, 2, "0.01"},     {1234567.0, 1, "1234567.0"},
+      {1.5, 0, "2"},           {2.5, 0, "2"},          {45000.125, 3, "45000.125"},
+      {1e20, 2, "100000000000000000000.00"},           {-1.5, 8, "-1.50000000"},
+  };
+  for (const char* locale : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    test::ProcessLocale scope(locale);
+    ASSERT_TRUE(scope.active());
+    for (const Case& c : cases) EXPECT_EQ(fixedText(c.v, c.decimals), c.expected) << c.v << " to " << c.decimals;
+  }
+  EXPECT_EQ(raisedError([] { fixedText(1, -1); }), 5);
+  EXPECT_EQ(raisedError([] { fixedText(1, 31); }), 5);
 }
 
 TEST(ConvertTest, IsNumeric) {

@@ -1,18 +1,23 @@
 // The demo's road on a small batch: both engines, the PDFs read back by qpdf and
-// pdfinfo; and a hub job that ends with errors reaching the batch runner's log.
+// pdfinfo, with the window layer started and the process under the C locale and the
+// locales people run it in (a decimal comma, a Turkish 'i'); and a hub job that ends
+// with errors reaching the batch runner's log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
+#include "Platform/FormsQt/View.h"
 #include "Platform/Imaging/TiffMemory.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/tests/ProcessLocale.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/Path.h"
 #include "Tools/QorDemo/DemoRoad.h"
+#include "Tools/QorDemo/PdfFacts.h"
 
 namespace demo {
 namespace {
@@ -53,9 +58,16 @@ class DemoRoadTest : public ::testing::Test {
   std::vector<std::string> runnerLog;
 };
 
-TEST_F(DemoRoadTest, BothEnginesWriteLetterPagesWithTheScannedDataUnchangedAndTheLinkedInfoFields) {
+class DemoRoadLocaleTest : public DemoRoadTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  formsqt::View view;
+};
+
+TEST_P(DemoRoadLocaleTest, BothEnginesWriteLetterPagesWithTheScannedDataUnchangedAndTheLinkedInfoFields) {
   FOLVEX_REQUIRE_TOOL("qpdf");
   FOLVEX_REQUIRE_TOOL("pdfinfo");
+  rt::test::ProcessLocale locale(GetParam());
+  ASSERT_TRUE(locale.active());
   const RoadResult road = runDemoRoad(options);
   // The document's pages are the samples 01 to 05: two invoices, the photo (made
   // bilevel by the export to Group 4 TIFF), the delivery note and the statement's
@@ -81,8 +93,18 @@ TEST_F(DemoRoadTest, BothEnginesWriteLetterPagesWithTheScannedDataUnchangedAndTh
     EXPECT_EQ(info["Keywords"], "1");
     const std::string bytes = sys::readFile(pdf.path, 1 << 26);
     for (const std::string& s : scanned) EXPECT_NE(bytes.find(s), std::string::npos) << "Group 4 data";
+    // What the demo prints of it.
+    const PdfFacts facts = pdfFacts(pdf.path);
+    EXPECT_EQ(facts.pages, 7);
+    EXPECT_EQ(facts.widthInches, 8.5);
+    EXPECT_EQ(facts.heightInches, 11.0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, DemoRoadLocaleTest, ::testing::Values("C", "de_DE.UTF-8", "tr_TR.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(0, 5);
+                         });
 
 TEST_F(DemoRoadTest, AHubJobEndingWithErrorsReportsTheHubsErrorTextToTheRunnersLog) {
   options.documents = 1;

@@ -21,6 +21,7 @@
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/FolvexCapture/tests/PdfCheck.h"
 #include "Platform/OrvaneCapture/CaptureDbSeed.h"
+#include "Platform/Runtime/tests/ProcessLocale.h"
 #include "Platform/Stitch/StitchLocation.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileSystem.h"
@@ -95,9 +96,15 @@ class SampleRoad : public ::testing::Test {
   std::vector<std::string> errors;
 };
 
-TEST_F(SampleRoad, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOnePdfOfEveryPage) {
+// Under the C locale and the locales people run the runner in (its window layer sets
+// the process's locale from the environment): a decimal comma, a Turkish 'i'.
+class SampleRoadUnderLocale : public SampleRoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SampleRoadUnderLocale, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOnePdfOfEveryPage) {
   FOLVEX_REQUIRE_TOOL("qpdf");
   FOLVEX_REQUIRE_TOOL("pdfinfo");
+  rt::test::ProcessLocale locale(GetParam());
+  ASSERT_TRUE(locale.active());
   showViewer();
   const std::string documentKey = importOneDocument();
 
@@ -112,6 +119,7 @@ TEST_F(SampleRoad, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOneP
   EXPECT_EQ(folvex::test::runTool({"qpdf", "--check", pdf}).exitCode, 0);
   // 01, 02 and 04 are one page each, 05 three, the photos 03 and 06 one each.
   EXPECT_EQ(folvex::test::pdfInfo(pdf)["Pages"], "8");
+  EXPECT_EQ(folvex::test::pdfInfo(pdf)["Page size"], "612 x 792 pts (letter)");
 
   // The released batch deleted, the next batch's document takes a new id: its PDF
   // lies beside the first one instead of replacing it.
@@ -127,6 +135,11 @@ TEST_F(SampleRoad, AnImportedSampleBatchReleasesThroughThePdfReleaseScriptToOneP
   EXPECT_EQ(sys::listFolder(sampleReleaseFolder(db), "*.pdf").size(), 2u);
   EXPECT_EQ(sys::readFile(pdf), firstPdf);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, SampleRoadUnderLocale, ::testing::Values("C", "de_DE.UTF-8", "tr_TR.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(0, 5);
+                         });
 
 // The same road with PDF release switched off in the setup and released batches not
 // kept: the release is refused with the script's reason, no PDF is written and the
