@@ -134,6 +134,8 @@ std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys
   return drops;
 }
 
+bool isEndMarker(const std::string& name) { return endsWithNoCase(name, kMarkerExtension); }
+
 bool holdsTicket(const Drop& drop) {
   return std::any_of(drop.files.begin(), drop.files.end(),
                      [&](const std::string& file) { return rt::equalsNoCase(file, drop.ticket); });

@@ -71,34 +71,66 @@ bool isLink(const std::string& path) {
   }
 }
 
+// The file a start leaves in the folder of a document it finds in progress (its
+// server was killed midway): the document is converted again, and a start that
+// finds the file there again marks it hung, so a drop that brings its server
+// down every time is not tried for ever.
+constexpr const char* kRestartMark = ".restarted";
+
+// The files of a folder (none when it is missing), end markers first or last.
+std::vector<std::string> filesOf(const std::string& folder, bool markersFirst) {
+  std::vector<std::string> files;
+  if (isLink(folder) || !sys::folderExists(folder)) return files;
+  for (const sys::DirEntry& entry : sys::listFolder(folder)) {
+    if (!entry.isFolder()) files.push_back(entry.name);
+  }
+  std::stable_partition(files.begin(), files.end(),
+                        [&](const std::string& name) { return isEndMarker(name) == markersFirst; });
+  return files;
+}
+
+// True when the folder holds an end marker: a claim moved it in, and the drop's
+// folder is never left with one once the document has ended.
+bool holdsEndMarker(const std::string& folder) {
+  const std::vector<std::string> files = filesOf(folder, true);
+  return !files.empty() && isEndMarker(files.front());
+}
+
 // Removes the files of a folder and the folder; what cannot be removed stays.
-// A link in the folder's place is never followed (the caller refuses it).
+// A link in the folder's place is never followed (the caller refuses it). The
+// end marker goes first: a removal cut short leaves no complete drop behind.
 void removeFolderOfFiles(const std::string& folder) {
-  if (isLink(folder) || !sys::folderExists(folder)) return;
   try {
-    for (const sys::DirEntry& entry : sys::listFolder(folder)) {
-      if (!entry.isFolder()) sys::deleteFile(sys::joinPath(folder, entry.name));
-    }
-    sys::removeFolder(folder);
+    for (const std::string& name : filesOf(folder, true)) sys::deleteFile(sys::joinPath(folder, name));
+    if (!isLink(folder) && sys::folderExists(folder)) sys::removeFolder(folder);
   } catch (const rt::Error&) {
     // A reader holds a file: the folder stays until the document is deleted at the hub.
   }
 }
 
-// Moves the claimed drop's files back into the folder they came from, the end
-// marker last so that the drop is complete again only when whole.
-void putBack(const Drop& drop, const std::string& docFolder) {
-  std::vector<std::string> files = dropFiles(drop);
-  std::stable_partition(files.begin(), files.end(), [&](const std::string& f) { return f != drop.marker; });
-  for (const std::string& file : files) {
-    const std::string taken = sys::joinPath(docFolder, sys::fileNameOf(file));
-    try {
-      sys::moveFile(taken, file);
-    } catch (const rt::Error& e) {
-      say(std::string("The file ") + taken + " cannot go back to " + drop.folder + ": " + describe(e));
+// Moves the files of a claimed drop from its document's folder back into the
+// watched folder, the end marker last so that the drop is complete again only
+// when whole, and removes the folder. A file that cannot go back is said and
+// keeps the folder, so nothing of the drop is lost; false then.
+bool putBack(const std::string& docFolder, const std::string& watchedFolder) {
+  bool whole = true;
+  try {
+    for (const std::string& name : filesOf(docFolder, false)) {
+      if (name == kRestartMark) continue;
+      const std::string taken = sys::joinPath(docFolder, name);
+      try {
+        sys::moveFile(taken, sys::joinPath(watchedFolder, name));
+      } catch (const rt::Error& e) {
+        say(std::string("The file ") + taken + " cannot go back to " + watchedFolder + ": " + describe(e));
+        whole = false;
+      }
     }
+  } catch (const rt::Error& e) {
+    say(std::string("The folder ") + docFolder + " cannot be read: " + describe(e));
+    whole = false;
   }
-  removeFolderOfFiles(docFolder);
+  if (whole) removeFolderOfFiles(docFolder);
+  return whole;
 }
 
 // The drop as it lies in the document's folder since it was taken; an empty one
@@ -280,15 +312,85 @@ HubServer::HubServer(std::string hub, ServerOptions options)
       // A missing or unreadable output folder: each job says so when it is written.
     }
   }
+  recoverInterrupted(workflows);
+}
+
+void HubServer::recoverInterrupted(const std::vector<Workflow>& workflows) {
+  const std::vector<SystemLog::Row> rows = log_.rows();
+  for (const Workflow& workflow : workflows) {
+    try {
+      // A claim cut short: a document folder that no queue row names. A live
+      // server claims only under the Submission lock, so none is in the middle of one.
+      {
+        HeldLockFile submissions(paths_.submissionLock(workflow.name), kSubmissionWaitMs);
+        const std::string docs = sys::joinPath(paths_.workflowFolder(workflow.name), kDocsFolder);
+        if (!isLink(docs) && sys::folderExists(docs)) {
+          for (const sys::DirEntry& entry : sys::listFolder(docs)) {
+            if (entry.isFolder() && !(entry.attributes & sys::attr::Link) &&
+                !queueHolds(paths_, workflow.name, entry.name)) {
+              recoverClaim(workflow.name, entry.name);
+            }
+          }
+        }
+      }
+      // A queue row of this station that no active row names: taken but never
+      // logged (its drop whole in its folder, converted now), or finished but
+      // not yet taken off the queue (its folder emptied, marker first).
+      std::set<std::string> logged;
+      for (const SystemLog::Row& row : rows) {
+        if (row.workflow == workflow.name) logged.insert(row.document);
+      }
+      for (const std::string& document : documentsOfStation(paths_, workflow.name, options_.station)) {
+        if (logged.count(document)) continue;
+        if (linkOnTheWay(workflow.name, document).empty() &&
+            holdsEndMarker(paths_.docFolder(workflow.name, document))) {
+          log_.submit(document, workflow.name, options_.creator);
+        } else {
+          removeDocFolder(workflow.name, document);
+          dequeue(workflow.name, document);
+        }
+      }
+    } catch (...) {
+      say(std::string("Workflow ") + workflow.name + ": what a stopped server left cannot be taken up now: " +
+          describeCurrentFailure());
+    }
+  }
   if (options_.stepwise) return;  // its documents are in progress by design
 
   // Documents this machine took on and never ended: their server stopped midway.
+  // Each is converted again; one that was in progress at the start before too
+  // (it stopped its server again) is hung.
   for (const SystemLog::Row& doc : ownRows()) {
-    if (doc.status != docstatus::Pending && doc.status != docstatus::Active) continue;
+    if (doc.ended || (doc.status != docstatus::Pending && doc.status != docstatus::Active)) continue;
+    const std::string mark = sys::joinPath(paths_.docFolder(doc.workflow, doc.document), kRestartMark);
+    if (linkOnTheWay(doc.workflow, doc.document).empty() && !sys::pathExists(mark)) {
+      try {
+        sys::writeFile(mark, "");
+      } catch (const rt::Error&) {
+        // Its folder is gone: converting it says so.
+      }
+      say("Document " + doc.document + " of " + doc.workflow +
+          " was in progress when the server stopped: it is converted again.");
+      continue;
+    }
     const uint32_t error = log_.event(doc.document, doc.workflow, eventtype::Error,
                                       "The server stopped before the document was converted.");
     log_.markHung(doc.row, doc.document, joinErrorList({error}));
   }
+}
+
+bool HubServer::recoverClaim(const std::string& workflow, const std::string& document) {
+  const std::string folder = paths_.docFolder(workflow, document);
+  if (!linkOnTheWay(workflow, document).empty()) return false;
+  if (!holdsEndMarker(folder)) {
+    removeFolderOfFiles(folder);
+    return false;
+  }
+  const std::string watched = workflowFolders(paths_, workflow).watchedFolder;
+  if (putBack(folder, watched)) {
+    say("Job " + document + " of " + workflow + ", claimed by a server that stopped, goes back to " + watched + ".");
+  }
+  return true;
 }
 
 HubServer::~HubServer() {
@@ -403,7 +505,11 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
     if (stopping()) return ended;
     if (!isInProgress(row.status, outcomeOf(row.document))) continue;
     Document doc{row.row, row.document, row.workflow, row.status, row.errors};
-    if (step(doc) && !doc.deferred) ++ended;
+    // Unless stepwise, a document goes through every step in one pass (one a
+    // stopped server left, converted again).
+    bool left = step(doc);
+    while (!left && !options_.stepwise) left = step(doc);
+    if (left && !doc.deferred) ++ended;
   }
 
   std::vector<Workflow> workflows;
@@ -518,7 +624,11 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
     }
 
     docFolder = paths_.docFolder(filedUnder, name);
-    removeFolderOfFiles(docFolder);  // left by an earlier job of the same name
+    // Left by an earlier job of the same name: emptied, or a claim cut short put
+    // back whole (the drop listed here is then taken in a later pass).
+    if (sys::folderExists(docFolder)) {
+      if (recoverClaim(filedUnder, name) || sys::folderExists(docFolder)) return std::nullopt;
+    }
     sys::createFolders(docFolder);
     // The claim: the marker moves first, so that a drop gone meanwhile is not taken.
     try {
@@ -541,7 +651,7 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
         throw;
       }
     } catch (...) {
-      putBack(drop, docFolder);
+      putBack(docFolder, drop.folder);
       throw;
     }
   } catch (...) {
@@ -561,8 +671,8 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
   } catch (...) {
     // Not logged, so no pass would find it: the job goes back to be taken again.
     say(std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() + "; it goes back to " + drop.folder);
+    putBack(docFolder, drop.folder);
     dequeue(filedUnder, name);
-    putBack(drop, docFolder);
     return std::nullopt;
   }
 }
@@ -622,9 +732,11 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
       log_.markHung(doc.row, doc.name, joinErrorList(errors));
       return true;
     case Ending::Vanishes:
+      // The folder first, the queue row last: a restart takes a queued document
+      // whose folder holds no drop for one that has left.
+      removeDocFolder(doc.workflow, doc.name);
       log_.remove(doc.row, doc.name);
       dequeue(doc.workflow, doc.name);
-      removeDocFolder(doc.workflow, doc.name);
       return true;
     case Ending::Stays:
       log_.setStatus(doc.row, doc.name, outcome.status);
@@ -686,6 +798,11 @@ bool HubServer::leaveForLaterPass(Document& doc) {
     // Its state lives in the tables: the next pass, or a stepwise server started
     // again, converts it from the start.
     say("Document " + doc.name + " of " + doc.workflow + " is converted again in a later pass: the server stops.");
+    // Stopped on request, not killed: its next start does not count this one.
+    try {
+      sys::deleteFile(sys::joinPath(paths_.docFolder(doc.workflow, doc.name), kRestartMark));
+    } catch (const rt::Error&) {
+    }
     doc.deferred = true;
     return true;
   }
@@ -695,8 +812,8 @@ bool HubServer::leaveForLaterPass(Document& doc) {
   say("Document " + doc.name + " of " + doc.workflow + " goes back to " + doc.origin->folder +
       " for a later pass: the server stops.");
   log_.remove(doc.row, doc.name);
+  putBack(paths_.docFolder(doc.workflow, doc.name), doc.origin->folder);
   dequeue(doc.workflow, doc.name);
-  putBack(*doc.origin, paths_.docFolder(doc.workflow, doc.name));
   doc.deferred = true;
   return true;
 }
@@ -722,9 +839,12 @@ bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
 bool HubServer::moveToFinishedLog(const Document& doc, const Outcome& outcome) {
   const int32_t status =
       doc.status == docstatus::Finished && outcome.ending == Ending::FinishedWithStatus ? outcome.status : doc.status;
-  const bool held = log_.finish(doc.row, doc.name, status, doc.errors);
+  // The folder goes while the active row still names the document, the queue row
+  // last: a server killed on the way finds by them what is left to do.
+  const bool held = log_.finish(doc.row, doc.name, status, doc.errors,
+                                [&] { removeDocFolder(doc.workflow, doc.name); });
+  if (!held) removeDocFolder(doc.workflow, doc.name);
   dequeue(doc.workflow, doc.name);
-  removeDocFolder(doc.workflow, doc.name);
   return held;
 }
 

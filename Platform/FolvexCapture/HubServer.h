@@ -20,9 +20,17 @@
 // (run, or the program without --once), one step per poll interval on the clock.
 //
 // An unexpected failure of the server itself leaves the document hung in
-// ActiveDoc.DBF with an error row. A restart of a server that is not stepwise
-// marks this station's pending and active documents hung (their server stopped
-// midway); a stepwise server goes on with them.
+// ActiveDoc.DBF with an error row. A server killed at any step loses no drop and
+// ends none twice: every step leaves what is done findable (the claim under the
+// Submission lock, the active row taking the ending before the finished row is
+// written, the folder emptied, end marker first, before the active row is blanked
+// and the queue row last), and a start takes up what its station left: a claim
+// cut short goes back whole to the watched folder, a queued document without an
+// active row is converted (or, its folder emptied, taken off the queue), an ended
+// one is finished. A start of a server that is not stepwise converts this
+// station's pending and active documents again, and marks hung only one it found
+// in progress at the start before too (a drop that stops its server every time);
+// a stepwise server goes on with them.
 //
 // Threads: one server object is used by one thread at a time. Several servers
 // (or server processes) may share a hub, each with its own station name: a
@@ -65,8 +73,8 @@ class HubServer {
   // marks the station active (CONFIGS/<station>.ID, held locked while the server
   // lives: a second server of the same station on the hub is refused with 70),
   // removes the temporary files that a write of this station left in the output
-  // folders (a server killed while writing a PDF), and, unless stepwise, marks
-  // documents that a server of this machine left pending or active as hung.
+  // folders (a server killed while writing a PDF), and takes up what a server of
+  // this station left midway (see above).
   explicit HubServer(std::string hub, ServerOptions options = {});
   ~HubServer();  // removes the station's mark; never throws
   HubServer(const HubServer&) = delete;
@@ -119,6 +127,13 @@ class HubServer {
   struct Document;
   // Takes one drop; none when the job could not be taken (it stays for the next pass).
   std::optional<Document> take(const Workflow& workflow, Drop drop);
+  // At the start: takes up what a server of this station left when it was killed
+  // (see the constructor).
+  void recoverInterrupted(const std::vector<Workflow>& workflows);
+  // For a document folder that no queue row names, under the workflow's
+  // Submission lock: a claim cut short goes back whole to the watched folder,
+  // anything else left there is removed. True when it held a claim.
+  bool recoverClaim(const std::string& workflow, const std::string& document);
   // Ends a job that cannot be taken as it stands (see runOnce).
   void refuse(const std::string& workflow, const Drop& drop, const std::string& reason);
   // Why the document's folder cannot be used: the text naming a link on its way, or empty.

@@ -188,7 +188,7 @@ TEST_F(HubServerTest, AHungDocumentCanBeDeletedThroughTheNotifier) {
 }
 
 // Two stations of one machine share the hub: a restart marks hung only what its
-// own station left midway.
+// own station left midway and found in progress at its start before too.
 TEST_F(HubServerTest, DocumentsLeftByAStoppedServerOfThisStationAreHung) {
   server_->setStepwise(true);
   drop("OC9", {{"OC9_00001.tif", samples::jpeg()}});
@@ -200,8 +200,10 @@ TEST_F(HubServerTest, DocumentsLeftByAStoppedServerOfThisStationAreHung) {
   drop("OC8", {{"OC8_00001.tif", samples::jpeg()}});
   EXPECT_EQ(otherServer.runOnce(), 0);  // takes OC8 only; OC9 is not its document
   EXPECT_EQ(otherServer.inProgress(), 1);
-  server_.reset();
-  server_ = std::make_unique<HubServer>(hub_);
+  for (int start = 0; start < 2; ++start) {
+    server_.reset();
+    server_ = std::make_unique<HubServer>(hub_);
+  }
 
   NotifierView hub(hub_);
   ASSERT_EQ(hub.count("NumActiveLogEntries"), 2);

@@ -1,0 +1,160 @@
+// The hub server never loses a drop to the machine: killed at any step of a pass,
+// on a full output disk, or without permission where it writes, it keeps the drop
+// and converts it once the cause has gone, each document exactly once.
+#include "Platform/FolvexCapture/HubServer.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/FolvexCapture/HubQueue.h"
+#include "Platform/FolvexCapture/SampleImages.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/Faults.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/Folders.h"
+#include "Platform/System/Path.h"
+#include "Platform/XBase/Table.h"
+
+namespace folvex::hub {
+namespace {
+
+constexpr int kPassEnded = 3;  // a child's exit code when its work ran to the end
+
+// Runs `work` in a forked child and returns its exit code (0: ended by the fault
+// layer on the way); -1 when it died otherwise or did not end within a minute.
+int inChild(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      work();
+    } catch (...) {
+      ::_exit(4);
+    }
+    ::_exit(kPassEnded);
+  }
+  if (child < 0) return -1;
+  int status = 0;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > bound) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The rows of a document log that hold a document: (name, status), in table order.
+std::vector<std::pair<std::string, int32_t>> rowsOf(const std::string& log) {
+  std::vector<std::pair<std::string, int32_t>> rows;
+  auto table = xb::Table::open(log);
+  for (bool on = table->top(); on; on = table->skip()) {
+    if (!table->getText("DOCNAME").empty()) {
+      rows.emplace_back(table->getText("DOCNAME"), wholeNumber(*table, table->fieldIndex("STATUS")));
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!sys::folderExists(folder)) return names;
+  for (const sys::DirEntry& entry : sys::listFolder(folder)) names.push_back(entry.name);
+  return names;
+}
+
+class HubServerRecoveryTest : public ::testing::Test {
+ protected:
+  HubServerRecoveryTest() { clock_->setAutoAdvance(true); }
+
+  // A fresh hub with the workflow WF1 and the drop D1 in its watched folder.
+  void freshHub() {
+    hub_ = sys::createWorkingFolder("hub");
+    HubServer setup(hub_);
+    createWorkflow(setup.paths(), {"WF1"}, "test");
+    wf_ = workflowFolders(setup.paths(), "WF1");
+    drop("D1");
+  }
+  void drop(const std::string& doc) {
+    sys::writeFile(in(doc + ".jpg.job"), "[Metadata]\r\nTitle=\"T\"\r\n");
+    sys::writeFile(in(doc + "_00001.jpg"), samples::jpeg());
+    sys::writeFile(in(doc + ".jpg.end"), "END FILE\r\n");
+  }
+  std::string in(const std::string& name) const { return sys::joinPath(wf_.watchedFolder, name); }
+  HubPaths paths() const { return HubPaths(hub_); }
+  std::string docs() const { return sys::joinPath(paths().workflowFolder("WF1"), "DOCS"); }
+
+  std::shared_ptr<sys::VirtualClock> clock_ = std::make_shared<sys::VirtualClock>();
+  sys::ScopedClock scoped_{clock_};
+  std::string hub_;
+  Workflow wf_;
+};
+
+// A server killed before any one write, creation, rename or removal of a pass over
+// one drop; the next start and its passes convert the document exactly once, and
+// a second drop of the same name after it as well: nothing lost, nothing twice,
+// no name blocked, nothing left behind.
+TEST_F(HubServerRecoveryTest, AServerKilledAtAnyStepOfAPassLosesNoDocumentAndConvertsNoneTwice) {
+  int at = 0;
+  for (;; ++at) {
+    SCOPED_TRACE("killed at fault check " + std::to_string(at));
+    freshHub();
+    const int code = inChild([&] {
+      HubServer server(hub_);
+      sys::exitAtFaultCheck(at);
+      server.runOnce();
+    });
+    if (code == kPassEnded) break;
+    ASSERT_EQ(code, 0);
+    {
+      HubServer restarted(hub_);
+      restarted.runOnce();
+      restarted.runOnce();
+      EXPECT_EQ(rowsOf(paths().finishedDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 252}}));
+      drop("D1");
+      restarted.runOnce();
+    }
+    EXPECT_EQ(rowsOf(paths().finishedDoc()),
+              (std::vector<std::pair<std::string, int32_t>>{{"D1", 252}, {"D1", 252}}));
+    EXPECT_TRUE(rowsOf(paths().activeDoc()).empty());
+    EXPECT_FALSE(queueHolds(paths(), "WF1", "D1"));
+    EXPECT_EQ(namesIn(docs()), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(wf_.watchedFolder), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(wf_.outputFolder), std::vector<std::string>{"D1.pdf"});
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(at, 40);  // the pass was cut at every step it takes
+}
+
+// A drop that brings its server down every time is converted again after the
+// first stop, and marked hung at the start after the second.
+TEST_F(HubServerRecoveryTest, ADocumentInProgressAtTwoStartsInARowIsHung) {
+  freshHub();
+  ServerOptions fatal;
+  fatal.onPage = [](const std::string&) { ::_exit(0); };
+  ASSERT_EQ(inChild([&] { HubServer(hub_, fatal).runOnce(); }), 0);
+  EXPECT_EQ(rowsOf(paths().activeDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 255}}));
+  ASSERT_EQ(inChild([&] { HubServer(hub_, fatal).runOnce(); }), 0);
+  EXPECT_EQ(rowsOf(paths().activeDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 255}}));
+
+  HubServer restarted(hub_);
+  EXPECT_EQ(rowsOf(paths().activeDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 251}}));
+  EXPECT_EQ(restarted.runOnce(), 0);
+  EXPECT_TRUE(rowsOf(paths().finishedDoc()).empty());
+}
+
+}  // namespace
+}  // namespace folvex::hub
