@@ -26,6 +26,10 @@ namespace folvex::hub {
 namespace {
 
 constexpr int64_t kWaitSliceMs = 200;
+// The pauses before an output folder that the machine kept from taking a PDF is
+// tried again: doubled after each failure, up to the longest.
+constexpr int64_t kFirstRetryMs = 1000;
+constexpr int64_t kLongestRetryMs = 60000;
 constexpr const char* kPdfExtension = ".pdf";
 constexpr const char* kHungMessage = "The document is hung.";
 constexpr const char* kErrorsMessage = "The document finished with errors.";
@@ -237,6 +241,8 @@ std::optional<sys::FileIdentity> convert(SystemLog& log, const std::string& work
   try {
     if (!output.folder) rt::raise(rt::err::PathFileAccess, "", output.unusable);
     written = output.folder->write(sys::fileNameOf(output.path), pdf.build(), station);
+  } catch (const OutputBlocked&) {
+    throw;  // not the job's fault: it waits (HubServer::waitForOutput)
   } catch (...) {
     fail("The PDF " + output.path + " cannot be written: " + describeCurrentFailure());
     return std::nullopt;
@@ -749,11 +755,20 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   const std::string pdfName = doc.name + kPdfExtension;
   // The output folder is pinned for the whole job: swapped for a link meanwhile,
   // it cannot send the PDF elsewhere.
+  // A folder the machine keeps from taking PDFs is not tried again before its pause has passed.
+  if (const auto blocked = blockedOutputs_.find(outputFolder);
+      blocked != blockedOutputs_.end() && sys::clock().tickMs() < blocked->second.atMs) {
+    toldNow_.insert("output:" + outputFolder);
+    doc.deferred = true;
+    return true;
+  }
   std::optional<OutputFolder> out;
   std::string unusable;
   try {
     out.emplace(outputFolder, acceptedLinks_.count(outputFolder) ? std::optional(acceptedLinks_.at(outputFolder))
                                                                   : std::nullopt);
+  } catch (const OutputBlocked& e) {
+    return waitForOutput(doc, outputFolder, describe(e));
   } catch (...) {
     unusable = describeCurrentFailure();
   }
@@ -769,7 +784,10 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
                         options_.onPage, [this] { return stopping(); }, error);
     } catch (const StopRequested&) {
       return leaveForLaterPass(doc);
+    } catch (const OutputBlocked& e) {
+      return waitForOutput(doc, outputFolder, describe(e));
     }
+    if (written) blockedOutputs_.erase(outputFolder);
   }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
@@ -814,6 +832,17 @@ bool HubServer::leaveForLaterPass(Document& doc) {
   log_.remove(doc.row, doc.name);
   putBack(paths_.docFolder(doc.workflow, doc.name), doc.origin->folder);
   dequeue(doc.workflow, doc.name);
+  doc.deferred = true;
+  return true;
+}
+
+bool HubServer::waitForOutput(Document& doc, const std::string& folder, const std::string& cause) {
+  const int64_t now = sys::clock().tickMs();
+  Retry& retry = blockedOutputs_.try_emplace(folder, Retry{now, kFirstRetryMs / 2}).first->second;
+  retry.pauseMs = std::min(retry.pauseMs * 2, kLongestRetryMs);
+  retry.atMs = now + retry.pauseMs;
+  tell("output:" + folder, "The output folder " + folder + " cannot take a PDF now: " + cause +
+                               "; its documents wait, nothing of them lost, and are tried again.");
   doc.deferred = true;
   return true;
 }

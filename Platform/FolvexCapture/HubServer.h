@@ -152,6 +152,11 @@ class HubServer {
   // A stop was requested while the document was converted: it is left for a later
   // pass, nothing of it lost (doc.deferred: it has not ended). True.
   bool leaveForLaterPass(Document& doc);
+  // The machine keeps the document's output folder from taking its PDF (a full
+  // disk, a denied permission): the document stays active, with its drop, and the
+  // folder is tried again after a pause that grows with each failure; said once
+  // while it lasts. True (doc.deferred).
+  bool waitForOutput(Document& doc, const std::string& folder, const std::string& cause);
   // True when the stop request of the pass in hand holds.
   bool stopping() const;
   // Blanks the document's queue rows, or after a failure of the queue clears them
@@ -176,7 +181,12 @@ class HubServer {
   std::set<std::string> toldNow_;   // keys still in sight in this pass
   std::set<std::pair<std::string, std::string>> pendingDequeues_;  // (workflow, document)
   std::map<std::string, sys::FileIdentity> acceptedLinks_;  // output folders that were links at the start
-  const std::function<bool()>* stop_ = nullptr;  // the stop request of runOnce, while it runs
+  const std::function<bool()>* stop_ = nullptr;
+  struct Retry {
+    int64_t atMs;     // on the clock's ticks: not tried before
+    int64_t pauseMs;  // the last pause
+  };
+  std::map<std::string, Retry> blockedOutputs_;  // by output folder  // the stop request of runOnce, while it runs
 };
 
 }  // namespace folvex::hub

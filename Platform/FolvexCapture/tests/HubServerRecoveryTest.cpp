@@ -69,6 +69,19 @@ std::vector<std::pair<std::string, int32_t>> rowsOf(const std::string& log) {
   return rows;
 }
 
+// What the server writes on its output during `work`.
+std::string outputOf(const std::function<void()>& work) {
+  ::testing::internal::CaptureStderr();
+  work();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
   if (!sys::folderExists(folder)) return names;
@@ -154,6 +167,52 @@ TEST_F(HubServerRecoveryTest, ADocumentInProgressAtTwoStartsInARowIsHung) {
   EXPECT_EQ(rowsOf(paths().activeDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 251}}));
   EXPECT_EQ(restarted.runOnce(), 0);
   EXPECT_TRUE(rowsOf(paths().finishedDoc()).empty());
+}
+
+// An output folder whose disk is full, then one that denies the write: every drop
+// stays active with its files, the cause is said once, the folder is tried again
+// after pauses that grow, and once the cause has gone every document converts.
+TEST_F(HubServerRecoveryTest, AFullOrDeniedOutputFolderKeepsEveryDropUntilItTakesThePdf) {
+  freshHub();
+  int reads = 0;  // of the page of the round's first document: one a try
+  std::string counted;
+  ServerOptions counting;
+  counting.onPage = [&](const std::string& page) { reads += sys::fileNameOf(page) == counted + "_00001.jpg"; };
+  HubServer server(hub_, counting);
+  struct Case {
+    sys::Fault fault;
+    std::string cause;
+  };
+  for (const Case& round : {Case{sys::Fault::DiskFull, "Disk full"}, Case{sys::Fault::ReadOnlyFolder, "Permission denied"}}) {
+    SCOPED_TRACE(round.cause);
+    const std::string first = rowsOf(paths().finishedDoc()).empty() ? "D1" : "D4";
+    if (first == "D4") drop("D4");
+    drop(first == "D1" ? "D2" : "D5");
+    reads = 0;
+    counted = first;
+    std::string said;
+    {
+      sys::ScopedFault fault(round.fault, wf_.outputFolder);
+      said = outputOf([&] {
+        for (int second = 0; second < 20; ++second) {
+          EXPECT_EQ(server.runOnce(), 0);
+          clock_->advance(1000);
+        }
+      });
+      EXPECT_EQ(rowsOf(paths().activeDoc()).size(), 2u);
+      for (const auto& [doc, status] : rowsOf(paths().activeDoc())) EXPECT_EQ(status, 255) << doc;
+    }
+    EXPECT_EQ(occurrences(said, "cannot take a PDF now: " + round.cause), 1) << said;
+    EXPECT_EQ(reads, 5);  // after 0, 1, 3, 7 and 15 seconds
+    EXPECT_EQ(namesIn(wf_.outputFolder).size(), first == "D1" ? 0u : 2u);
+    EXPECT_EQ(namesIn(docs()).size(), 2u);
+    clock_->advance(60000);
+    EXPECT_EQ(server.runOnce(), 2);
+  }
+  EXPECT_EQ(rowsOf(paths().finishedDoc()), (std::vector<std::pair<std::string, int32_t>>{
+                                               {"D1", 252}, {"D2", 252}, {"D4", 252}, {"D5", 252}}));
+  EXPECT_EQ(namesIn(wf_.outputFolder), (std::vector<std::string>{"D1.pdf", "D2.pdf", "D4.pdf", "D5.pdf"}));
+  EXPECT_EQ(namesIn(docs()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -145,12 +145,12 @@ TEST_F(HubServerTest, ADropWithoutItsTicketIsLeftForItsClientAndSaidOnce) {
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
 }
 
-TEST_F(HubServerTest, AnOutputFolderThatCannotBeWrittenEndsTheDocumentWithAnError) {
+// A folder in the PDF's place is the job's to mend, not the machine's: the
+// document ends with an error naming the PDF.
+TEST_F(HubServerTest, APdfThatCannotBeWrittenEndsTheDocumentWithAnError) {
   drop("OC12", {{"OC12_00001.tif", samples::jpeg()}});
-  {
-    sys::ScopedFault full(sys::Fault::DiskFull, wf_.outputFolder);
-    EXPECT_EQ(server_->runOnce(), 1);
-  }
+  sys::createFolders(output("OC12"));
+  EXPECT_EQ(server_->runOnce(), 1);
   NotifierView hub(hub_);
   const rt::Ref<rt::Object> entry = hub.entry("GetFinishedLogEntry", 1);
   EXPECT_EQ(number(entry, "Status"), kDsFinishedHadErrors);
