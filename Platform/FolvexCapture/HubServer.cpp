@@ -67,6 +67,29 @@ bool isLockRefusal() {
   }
 }
 
+// True while the failure being handled is one the machine causes and that goes
+// when its cause does: a lock another writer holds, a full disk, a denied
+// permission, a failing disk. What it kept from being done is done later; it is
+// never the document's fault.
+bool isPassingFailure() {
+  try {
+    throw;
+  } catch (const rt::Error& e) {
+    switch (e.number()) {
+      case xb::err::LockRefused:
+      case rt::err::PermissionDenied:
+      case rt::err::PathFileAccess:
+      case rt::err::DiskFull:
+      case rt::err::DeviceIO:
+        return true;
+      default:
+        return false;
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
 bool isLink(const std::string& path) {
   try {
     return (sys::attributes(path) & sys::attr::Link) != 0;
@@ -580,6 +603,10 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
   const Outcome& outcome = outcomeOf(name);
   const std::string filedUnder = outcome.workflow.empty() ? workflow.name : outcome.workflow;
   std::string docFolder;
+  // A job the machine kept from being taken waits for its pause (a claim put back
+  // would otherwise wake the watch and be tried again at once, for ever).
+  const std::string key = "take:" + workflow.name + "/" + name;
+  if (pausing(key)) return std::nullopt;
   try {
     if (filedUnder != workflow.name && !sys::fileExists(paths_.queueTable(filedUnder))) {
       createWorkflow(paths_, {filedUnder, "", workflow.outputFolder}, options_.creator);
@@ -639,8 +666,12 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
     // The claim: the marker moves first, so that a drop gone meanwhile is not taken.
     try {
       sys::moveFile(drop.marker, sys::joinPath(docFolder, sys::fileNameOf(drop.marker)));
-    } catch (const rt::Error&) {
+    } catch (const rt::Error& e) {
       removeFolderOfFiles(docFolder);
+      if (!sys::pathExists(drop.marker)) return std::nullopt;  // taken by another meanwhile
+      pauseAfterFailure(key);
+      tell(key, "Job " + name + " of " + workflow.name + " is not taken: its end marker " + drop.marker +
+                    " cannot be moved into " + docFolder + ": " + describe(e) + "; it is tried again.");
       return std::nullopt;
     }
     try {
@@ -667,16 +698,22 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
       tell("held:" + workflow.name + "/" + name, "Information: job " + name + " of " + workflow.name +
                                                      " is not taken now (" + failure + "); it is tried again.");
     } else {
-      say(std::string("Job ") + name + " of " + workflow.name + " cannot be taken: " + failure);
+      pauseAfterFailure(key);
+      tell(key, std::string("Job ") + name + " of " + workflow.name + " cannot be taken: " + failure +
+                    "; it is tried again.");
     }
     return std::nullopt;
   }
   try {
-    return Document{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, "", false,
-                    drop};
+    Document doc{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, "", false,
+                 drop};
+    resume(key);
+    return doc;
   } catch (...) {
     // Not logged, so no pass would find it: the job goes back to be taken again.
-    say(std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() + "; it goes back to " + drop.folder);
+    pauseAfterFailure(key);
+    tell(key, std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() +
+                  "; it goes back to " + drop.folder + " and is tried again.");
     putBack(docFolder, drop.folder);
     dequeue(filedUnder, name);
     return std::nullopt;
@@ -698,9 +735,10 @@ bool HubServer::step(Document& doc) {
     return true;
   } catch (...) {
     const std::string failure = describeCurrentFailure();
-    if (isLockRefusal()) {
-      // Another writer held a log beyond the lock bound: the document stays as its
-      // rows say, and a later pass moves it on.
+    if (isPassingFailure()) {
+      // Another writer held a log beyond the lock bound, or the machine kept it
+      // from being written: the document stays as its rows say, and a later pass
+      // moves it on.
       tell("step:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
                                                       " is not moved on now: " + failure +
                                                       "; it is moved on in a later pass.");
@@ -756,9 +794,7 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   // The output folder is pinned for the whole job: swapped for a link meanwhile,
   // it cannot send the PDF elsewhere.
   // A folder the machine keeps from taking PDFs is not tried again before its pause has passed.
-  if (const auto blocked = blockedOutputs_.find(outputFolder);
-      blocked != blockedOutputs_.end() && sys::clock().tickMs() < blocked->second.atMs) {
-    toldNow_.insert("output:" + outputFolder);
+  if (pausing("output:" + outputFolder)) {
     doc.deferred = true;
     return true;
   }
@@ -787,7 +823,7 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
     } catch (const OutputBlocked& e) {
       return waitForOutput(doc, outputFolder, describe(e));
     }
-    if (written) blockedOutputs_.erase(outputFolder);
+    if (written) resume("output:" + outputFolder);
   }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
@@ -836,11 +872,22 @@ bool HubServer::leaveForLaterPass(Document& doc) {
   return true;
 }
 
-bool HubServer::waitForOutput(Document& doc, const std::string& folder, const std::string& cause) {
+bool HubServer::pausing(const std::string& key) {
+  const auto found = pauses_.find(key);
+  if (found == pauses_.end() || sys::clock().tickMs() >= found->second.atMs) return false;
+  toldNow_.insert(key);  // what was said of it stays said while it waits
+  return true;
+}
+
+void HubServer::pauseAfterFailure(const std::string& key) {
   const int64_t now = sys::clock().tickMs();
-  Retry& retry = blockedOutputs_.try_emplace(folder, Retry{now, kFirstRetryMs / 2}).first->second;
+  Retry& retry = pauses_.try_emplace(key, Retry{now, kFirstRetryMs / 2}).first->second;
   retry.pauseMs = std::min(retry.pauseMs * 2, kLongestRetryMs);
   retry.atMs = now + retry.pauseMs;
+}
+
+bool HubServer::waitForOutput(Document& doc, const std::string& folder, const std::string& cause) {
+  pauseAfterFailure("output:" + folder);
   tell("output:" + folder, "The output folder " + folder + " cannot take a PDF now: " + cause +
                                "; its documents wait, nothing of them lost, and are tried again.");
   doc.deferred = true;
@@ -853,9 +900,10 @@ bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
   try {
     return moveToFinishedLog(doc, outcome);
   } catch (...) {
-    if (!isLockRefusal()) throw;
-    // A reader holds a log beyond the lock bound: the document stays ended in the
-    // active log, with its status and errors, and a later pass finishes it.
+    if (!isPassingFailure()) throw;
+    // A reader holds a log beyond the lock bound, or the machine keeps it from
+    // being written: the document stays ended in the active log, with its status
+    // and errors, and a later pass finishes it.
     tell("finish:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
                                                       " is not finished yet: " + describeCurrentFailure() +
                                                       "; it is finished in a later pass.");

@@ -157,6 +157,13 @@ class HubServer {
   // folder is tried again after a pause that grows with each failure; said once
   // while it lasts. True (doc.deferred).
   bool waitForOutput(Document& doc, const std::string& folder, const std::string& cause);
+  // Work the machine kept from being done (a job not taken, an output folder that
+  // took no PDF), by its key, which is also the key of what was told of it: true
+  // while its pause runs. Each failure doubles the pause (1 s up to 60 s); resume
+  // forgets it once the work is done.
+  bool pausing(const std::string& key);
+  void pauseAfterFailure(const std::string& key);
+  void resume(const std::string& key) { pauses_.erase(key); }
   // True when the stop request of the pass in hand holds.
   bool stopping() const;
   // Blanks the document's queue rows, or after a failure of the queue clears them
@@ -186,7 +193,7 @@ class HubServer {
     int64_t atMs;     // on the clock's ticks: not tried before
     int64_t pauseMs;  // the last pause
   };
-  std::map<std::string, Retry> blockedOutputs_;  // by output folder  // the stop request of runOnce, while it runs
+  std::map<std::string, Retry> pauses_;  // by the key of what waits (see pausing)  // the stop request of runOnce, while it runs
 };
 
 }  // namespace folvex::hub

@@ -232,6 +232,7 @@ TEST_F(HubServerHostileTest, AJobThatCannotBeLoggedGoesBackAndIsTakenLater) {
   EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 3u);
   EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
   EXPECT_FALSE(sys::pathExists(server_->paths().docFolder("WF1", "OC1")));
+  clock_->advance(1000);  // the pause before the job is tried again
   EXPECT_EQ(server_->runOnce(), 1);
   EXPECT_EQ(finished()["OC1"], docstatus::Finished);
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
@@ -288,8 +289,9 @@ TEST_F(HubServerHostileTest, AQueueRowThatNoIndexHoldsIsNeverWaitedOn) {
     sys::ScopedFault full(sys::Fault::DiskFull, queueIndex());
     const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 0); });
     EXPECT_NE(said.find("The table " + queue()), std::string::npos) << said;
-    EXPECT_TRUE(sys::fileExists(in("OC1.jpg.end")));  // back for the next pass
+    EXPECT_TRUE(sys::fileExists(in("OC1.jpg.end")));  // back for a later pass
   }
+  clock_->advance(1000);  // the pause before the job is tried again
   const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
   EXPECT_EQ(said.find("waits"), std::string::npos) << said;
   EXPECT_EQ(finished()["OC1"], docstatus::Finished);

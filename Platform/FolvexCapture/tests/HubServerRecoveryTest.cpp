@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Platform/FolvexCapture/HubFormat.h"
+#include "Platform/FolvexCapture/HubPaths.h"
 #include "Platform/FolvexCapture/HubQueue.h"
 #include "Platform/FolvexCapture/SampleImages.h"
 #include "Platform/System/Clock.h"
@@ -213,6 +214,57 @@ TEST_F(HubServerRecoveryTest, AFullOrDeniedOutputFolderKeepsEveryDropUntilItTake
                                                {"D1", 252}, {"D2", 252}, {"D4", 252}, {"D5", 252}}));
   EXPECT_EQ(namesIn(wf_.outputFolder), (std::vector<std::string>{"D1.pdf", "D2.pdf", "D4.pdf", "D5.pdf"}));
   EXPECT_EQ(namesIn(docs()), std::vector<std::string>{});
+}
+
+// A table, a folder or a lock the server cannot use for a while: the drop is kept
+// (never refused, never hung), the cause said once with what it names, and the
+// document converted once the cause has gone.
+TEST_F(HubServerRecoveryTest, WhatTheServerCannotUseForAWhileIsSaidOnceAndUsesUpNoDrop) {
+  freshHub();
+  sys::deleteFile(in("D1.jpg.end"));  // D1 is not one of the cases
+  HubServer server(hub_);
+  struct Case {
+    std::string doc;
+    std::function<std::shared_ptr<void>()> cause;  // held for the passes
+    std::string said;
+    std::vector<std::pair<std::string, int32_t>> active;  // the active rows meanwhile
+  };
+  auto fault = [](sys::Fault kind, std::string path) { return std::make_shared<sys::ScopedFault>(kind, path); };
+  const std::vector<Case> cases = {
+      {"D2", [&] { return fault(sys::Fault::ReadOnlyFolder, paths().activeDoc()); },
+       "Document D2 of WF1 cannot be logged: ", {}},
+      {"D3", [&] { return fault(sys::Fault::RefuseDelete, wf_.watchedFolder); },
+       "Job D3 of WF1 is not taken: its end marker " + in("D3.jpg.end") + " cannot be moved into " +
+           paths().docFolder("WF1", "D3") + ": ", {}},
+      {"D4", [&] { return fault(sys::Fault::ReadOnlyFolder, paths().finishedDoc()); },
+       "Document D4 of WF1 is not finished yet: ", {{"D4", 252}}},
+      {"D5", [&] { return std::make_shared<HeldLockFile>(paths().submissionLock("WF1")); },
+       "Information: job D5 of WF1 is not taken now (" + paths().submissionLock("WF1") +
+           " is held by another server or client of the hub); it is tried again.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    drop(c.doc);
+    std::string said;
+    {
+      const std::shared_ptr<void> cause = c.cause();
+      said = outputOf([&] {
+        for (int second = 0; second < 8; ++second) {
+          EXPECT_EQ(server.runOnce(), 0);
+          clock_->advance(1000);
+        }
+      });
+      EXPECT_EQ(rowsOf(paths().activeDoc()), c.active);
+    }
+    EXPECT_EQ(occurrences(said, c.said), 1) << said;
+    EXPECT_EQ(said.find("Permission denied"), std::string::npos) << said;
+    EXPECT_TRUE(rowsOf(paths().finishedDoc()).empty() || rowsOf(paths().finishedDoc()).back().first != c.doc);
+    clock_->advance(60000);
+    EXPECT_EQ(server.runOnce(), 1);
+    EXPECT_EQ(rowsOf(paths().finishedDoc()).back(), (std::pair<std::string, int32_t>{c.doc, 252}));
+    EXPECT_EQ(namesIn(docs()), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(wf_.watchedFolder).size(), 2u);  // D1's ticket and page only
+  }
 }
 
 }  // namespace

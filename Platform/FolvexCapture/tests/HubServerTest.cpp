@@ -163,10 +163,9 @@ TEST_F(HubServerTest, APdfThatCannotBeWrittenEndsTheDocumentWithAnError) {
 // for the next document.
 TEST_F(HubServerTest, AHungDocumentCanBeDeletedThroughTheNotifier) {
   drop("OC13", {{"OC13_00001.tif", samples::jpeg()}});
-  {
-    sys::ScopedFault full(sys::Fault::DiskFull, server_->paths().finishedDoc());
-    EXPECT_EQ(server_->runOnce(), 1);
-  }
+  server_->setOutcome(Outcome{Ending::Hung});
+  EXPECT_EQ(server_->runOnce(), 1);
+  server_->setOutcome(Outcome{});
   {
     NotifierView hub(hub_);
     ASSERT_EQ(hub.count("NumActiveLogEntries"), 1);
