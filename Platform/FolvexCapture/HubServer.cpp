@@ -622,6 +622,16 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
                             !fitsTextField(sys::fileNameOf(drop.ticket), queueFields()[Q_FileName].length))) {
       refusal = "The name does not fit the hub's tables: " + sys::fileNameOf(drop.marker);
     }
+    if (refusal.empty()) {
+      // Its PDF's name must fit the output folder (its temporary file's is cut to fit).
+      const std::string output =
+          filedUnder == workflow.name ? workflow.outputFolder : workflowFolders(paths_, filedUnder).outputFolder;
+      const size_t limit = sys::nameLimit(output);
+      if (name.size() + std::string_view(kPdfExtension).size() > limit) {
+        refusal = "The name does not fit the output folder: " + name + kPdfExtension + " is longer than the " +
+                  std::to_string(limit) + " bytes a name there may hold.";
+      }
+    }
     if (refusal.empty()) refusal = linkOnTheWay(filedUnder, name);
     if (!refusal.empty()) {
       refuse(filedUnder, drop, refusal);

@@ -248,7 +248,9 @@ int createReplacement(int folderFd, const std::string& target, std::string_view 
   // The target's name as far as it fits beside the mark and the suffix, cut
   // before a character, never inside one.
   std::string name = fileNameOf(target);
-  const size_t room = kMaxNameBytes > 1 + tail.size() + 8 ? kMaxNameBytes - 1 - tail.size() - 8 : 0;
+  const long asked = folderFd == AT_FDCWD ? -1 : ::fpathconf(folderFd, _PC_NAME_MAX);
+  const size_t limit = asked > 0 ? static_cast<size_t>(asked) : nameLimit(parentFolder(target));
+  const size_t room = limit > 1 + tail.size() + 8 ? limit - 1 - tail.size() - 8 : 0;
   if (name.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -261,6 +263,11 @@ int createReplacement(int folderFd, const std::string& target, std::string_view 
     const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST || attempt > 20) return fd;
   }
+}
+
+size_t nameLimit(const std::string& folder) {
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : kMaxNameBytes;
 }
 
 std::string resolvePath(const std::string& path) {
