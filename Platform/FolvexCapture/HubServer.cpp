@@ -345,7 +345,14 @@ HubServer::HubServer(std::string hub, ServerOptions options)
 }
 
 void HubServer::recoverInterrupted(const std::vector<Workflow>& workflows) {
-  const std::vector<SystemLog::Row> rows = log_.rows();
+  std::vector<SystemLog::Row> rows;
+  try {
+    rows = log_.rows();
+  } catch (...) {
+    say(std::string("The active log cannot be read: ") + describeCurrentFailure() +
+        "; what a stopped server left is taken up at the next start.");
+    return;
+  }
   for (const Workflow& workflow : workflows) {
     try {
       // A claim cut short: a document folder that no queue row names. A live
@@ -354,9 +361,9 @@ void HubServer::recoverInterrupted(const std::vector<Workflow>& workflows) {
         HeldLockFile submissions(paths_.submissionLock(workflow.name), kSubmissionWaitMs);
         const std::string docs = sys::joinPath(paths_.workflowFolder(workflow.name), kDocsFolder);
         if (!isLink(docs) && sys::folderExists(docs)) {
+          const std::set<std::string> queued = queuedDocuments(paths_, workflow.name);
           for (const sys::DirEntry& entry : sys::listFolder(docs)) {
-            if (entry.isFolder() && !(entry.attributes & sys::attr::Link) &&
-                !queueHolds(paths_, workflow.name, entry.name)) {
+            if (entry.isFolder() && !(entry.attributes & sys::attr::Link) && !queued.count(entry.name)) {
               recoverClaim(workflow.name, entry.name);
             }
           }
@@ -720,8 +727,9 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
     resume(key);
     return doc;
   } catch (...) {
-    // Not logged, so no pass would find it: the job goes back to be taken again.
-    pauseAfterFailure(key);
+    // Not logged, so no pass would find it: the job goes back to be taken again
+    // (after a pause, unless another writer held the log for a moment).
+    if (!isLockRefusal()) pauseAfterFailure(key);
     tell(key, std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() +
                   "; it goes back to " + drop.folder + " and is tried again.");
     putBack(docFolder, drop.folder);
@@ -752,6 +760,7 @@ bool HubServer::step(Document& doc) {
       tell("step:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
                                                       " is not moved on now: " + failure +
                                                       "; it is moved on in a later pass.");
+      clearRestartMark(doc);  // it did not stop the server
       doc.deferred = true;
       return true;
     }
@@ -862,11 +871,7 @@ bool HubServer::leaveForLaterPass(Document& doc) {
     // Its state lives in the tables: the next pass, or a stepwise server started
     // again, converts it from the start.
     say("Document " + doc.name + " of " + doc.workflow + " is converted again in a later pass: the server stops.");
-    // Stopped on request, not killed: its next start does not count this one.
-    try {
-      sys::deleteFile(sys::joinPath(paths_.docFolder(doc.workflow, doc.name), kRestartMark));
-    } catch (const rt::Error&) {
-    }
+    clearRestartMark(doc);  // stopped on request, not killed: its next start does not count this one
     doc.deferred = true;
     return true;
   }
@@ -896,7 +901,17 @@ void HubServer::pauseAfterFailure(const std::string& key) {
   retry.atMs = now + retry.pauseMs;
 }
 
+void HubServer::clearRestartMark(const Document& doc) const {
+  const std::string mark = sys::joinPath(paths_.docFolder(doc.workflow, doc.name), kRestartMark);
+  try {
+    if (sys::pathExists(mark)) sys::deleteFile(mark);
+  } catch (const rt::Error&) {
+    // Stays: at worst a later start marks the document hung.
+  }
+}
+
 bool HubServer::waitForOutput(Document& doc, const std::string& folder, const std::string& cause) {
+  clearRestartMark(doc);
   pauseAfterFailure("output:" + folder);
   tell("output:" + folder, "The output folder " + folder + " cannot take a PDF now: " + cause +
                                "; its documents wait, nothing of them lost, and are tried again.");

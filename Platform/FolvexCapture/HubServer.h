@@ -100,6 +100,11 @@ class HubServer {
   // whose document folder (or a folder above it) is a link is refused: an error
   // row (and, when its name fits, a document finished with errors), and its
   // marker removed. A job that cannot be logged goes back to the watched folder.
+  // What the machine causes (a full disk, a denied permission, a lock held by
+  // another writer) never ends a job: it is said once, the job or document is kept
+  // as it stands and tried again after a pause, and converted once the cause has
+  // gone; only the job's own content (a damaged image, a name that cannot fit)
+  // ends it with errors.
   // Any failure while a document is converted ends that document (with errors,
   // or hung when its tables cannot be kept) and the server goes on; a log that
   // another holds locked beyond the lock bound when the document has ended leaves
@@ -157,6 +162,9 @@ class HubServer {
   // folder is tried again after a pause that grows with each failure; said once
   // while it lasts. True (doc.deferred).
   bool waitForOutput(Document& doc, const std::string& folder, const std::string& cause);
+  // The document was handled without its server stopping (it waits, or a stop was
+  // requested): a start that finds it in progress converts it again, not hung.
+  void clearRestartMark(const Document& doc) const;
   // Work the machine kept from being done (a job not taken, an output folder that
   // took no PDF), by its key, which is also the key of what was told of it: true
   // while its pause runs. Each failure doubles the pause (1 s up to 60 s); resume
