@@ -814,6 +814,7 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   // it cannot send the PDF elsewhere.
   // A folder the machine keeps from taking PDFs is not tried again before its pause has passed.
   if (pausing("output:" + outputFolder)) {
+    clearRestartMark(doc);
     doc.deferred = true;
     return true;
   }

@@ -179,7 +179,7 @@ TEST_F(HubServerRecoveryTest, AFullOrDeniedOutputFolderKeepsEveryDropUntilItTake
   std::string counted;
   ServerOptions counting;
   counting.onPage = [&](const std::string& page) { reads += sys::fileNameOf(page) == counted + "_00001.jpg"; };
-  HubServer server(hub_, counting);
+  auto server = std::make_unique<HubServer>(hub_, counting);
   struct Case {
     sys::Fault fault;
     std::string cause;
@@ -196,19 +196,26 @@ TEST_F(HubServerRecoveryTest, AFullOrDeniedOutputFolderKeepsEveryDropUntilItTake
       sys::ScopedFault fault(round.fault, wf_.outputFolder);
       said = outputOf([&] {
         for (int second = 0; second < 20; ++second) {
-          EXPECT_EQ(server.runOnce(), 0);
+          EXPECT_EQ(server->runOnce(), 0);
           clock_->advance(1000);
         }
       });
+      EXPECT_EQ(reads, 5);  // after 0, 1, 3, 7 and 15 seconds
+      // Waiting is not stopping the server: started again twice meanwhile, it still
+      // keeps the documents in progress, never hung.
+      for (int start = 0; start < 2; ++start) {
+        server.reset();
+        server = std::make_unique<HubServer>(hub_, counting);
+        EXPECT_EQ(server->runOnce(), 0);
+      }
       EXPECT_EQ(rowsOf(paths().activeDoc()).size(), 2u);
       for (const auto& [doc, status] : rowsOf(paths().activeDoc())) EXPECT_EQ(status, 255) << doc;
     }
     EXPECT_EQ(occurrences(said, "cannot take a PDF now: " + round.cause), 1) << said;
-    EXPECT_EQ(reads, 5);  // after 0, 1, 3, 7 and 15 seconds
     EXPECT_EQ(namesIn(wf_.outputFolder).size(), first == "D1" ? 0u : 2u);
     EXPECT_EQ(namesIn(docs()).size(), 2u);
     clock_->advance(60000);
-    EXPECT_EQ(server.runOnce(), 2);
+    EXPECT_EQ(server->runOnce(), 2);
   }
   EXPECT_EQ(rowsOf(paths().finishedDoc()), (std::vector<std::pair<std::string, int32_t>>{
                                                {"D1", 252}, {"D2", 252}, {"D4", 252}, {"D5", 252}}));
