@@ -26,8 +26,8 @@ namespace folvex::hub {
 namespace {
 
 constexpr int64_t kWaitSliceMs = 200;
-// The pauses before an output folder that the machine kept from taking a PDF is
-// tried again: doubled after each failure, up to the longest.
+// The pauses before work that the machine kept from being done (a job not taken,
+// a PDF not written) is tried again: doubled after each failure, up to the longest.
 constexpr int64_t kFirstRetryMs = 1000;
 constexpr int64_t kLongestRetryMs = 60000;
 constexpr const char* kPdfExtension = ".pdf";
@@ -370,21 +370,18 @@ void HubServer::recoverInterrupted(const std::vector<Workflow>& workflows) {
         }
       }
       // A queue row of this station that no active row names: taken but never
-      // logged (its drop whole in its folder, converted now), or finished but
-      // not yet taken off the queue (its folder emptied, marker first).
+      // logged, or put back midway (its drop goes back whole to the watched
+      // folder, and is taken again), or finished but not yet taken off the queue
+      // (its folder emptied, marker first). The queue row goes last.
       std::set<std::string> logged;
       for (const SystemLog::Row& row : rows) {
         if (row.workflow == workflow.name) logged.insert(row.document);
       }
       for (const std::string& document : documentsOfStation(paths_, workflow.name, options_.station)) {
         if (logged.count(document)) continue;
-        if (linkOnTheWay(workflow.name, document).empty() &&
-            holdsEndMarker(paths_.docFolder(workflow.name, document))) {
-          log_.submit(document, workflow.name, options_.creator);
-        } else {
-          removeDocFolder(workflow.name, document);
-          dequeue(workflow.name, document);
-        }
+        const std::string folder = paths_.docFolder(workflow.name, document);
+        const bool claim = recoverClaim(workflow.name, document);
+        if (!claim || !sys::folderExists(folder)) dequeue(workflow.name, document);
       }
     } catch (...) {
       say(std::string("Workflow ") + workflow.name + ": what a stopped server left cannot be taken up now: " +

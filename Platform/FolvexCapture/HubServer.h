@@ -25,9 +25,9 @@
 // Submission lock, the active row taking the ending before the finished row is
 // written, the folder emptied, end marker first, before the active row is blanked
 // and the queue row last), and a start takes up what its station left: a claim
-// cut short goes back whole to the watched folder, a queued document without an
-// active row is converted (or, its folder emptied, taken off the queue), an ended
-// one is finished. A start of a server that is not stepwise converts this
+// cut short goes back whole to the watched folder, and so does the drop of a
+// queued document without an active row (one whose folder holds no drop any more
+// is taken off the queue), an ended one is finished. A start of a server that is not stepwise converts this
 // station's pending and active documents again, and marks hung only one it found
 // in progress at the start before too (a drop that stops its server every time);
 // a stepwise server goes on with them.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -118,39 +119,49 @@ class HubServerRecoveryTest : public ::testing::Test {
 };
 
 // A server killed before any one write, creation, rename or removal of a pass over
-// one drop; the next start and its passes convert the document exactly once, and
-// a second drop of the same name after it as well: nothing lost, nothing twice,
-// no name blocked, nothing left behind.
+// one drop (an ordinary pass, and one whose log refuses the document's row, so that
+// the drop goes back to the watched folder); the next start and its passes convert
+// the document exactly once, and a second drop of the same name after it as well:
+// nothing lost, nothing twice, no name blocked, nothing left behind.
 TEST_F(HubServerRecoveryTest, AServerKilledAtAnyStepOfAPassLosesNoDocumentAndConvertsNoneTwice) {
-  int at = 0;
-  for (;; ++at) {
-    SCOPED_TRACE("killed at fault check " + std::to_string(at));
-    freshHub();
-    const int code = inChild([&] {
-      HubServer server(hub_);
-      sys::exitAtFaultCheck(at);
-      server.runOnce();
-    });
-    if (code == kPassEnded) break;
-    ASSERT_EQ(code, 0);
-    {
-      HubServer restarted(hub_);
-      restarted.runOnce();
-      restarted.runOnce();
-      EXPECT_EQ(rowsOf(paths().finishedDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 252}}));
-      drop("D1");
-      restarted.runOnce();
+  struct Case {
+    std::string pass;
+    bool logRefused;
+    int leastSteps;  // the pass cut at every step it takes
+  };
+  for (const Case& c : {Case{"an ordinary pass", false, 40}, Case{"a pass whose log refuses the row", true, 15}}) {
+    int at = 0;
+    for (;; ++at) {
+      SCOPED_TRACE(c.pass + " killed at fault check " + std::to_string(at));
+      freshHub();
+      const int code = inChild([&] {
+        HubServer server(hub_);
+        std::optional<sys::ScopedFault> refused;
+        if (c.logRefused) refused.emplace(sys::Fault::ReadOnlyFolder, paths().activeDoc());
+        sys::exitAtFaultCheck(at);
+        server.runOnce();
+      });
+      if (code == kPassEnded) break;
+      ASSERT_EQ(code, 0);
+      {
+        HubServer restarted(hub_);
+        restarted.runOnce();
+        restarted.runOnce();
+        EXPECT_EQ(rowsOf(paths().finishedDoc()), (std::vector<std::pair<std::string, int32_t>>{{"D1", 252}}));
+        drop("D1");
+        restarted.runOnce();
+      }
+      EXPECT_EQ(rowsOf(paths().finishedDoc()),
+                (std::vector<std::pair<std::string, int32_t>>{{"D1", 252}, {"D1", 252}}));
+      EXPECT_TRUE(rowsOf(paths().activeDoc()).empty());
+      EXPECT_FALSE(queueHolds(paths(), "WF1", "D1"));
+      EXPECT_EQ(namesIn(docs()), std::vector<std::string>{});
+      EXPECT_EQ(namesIn(wf_.watchedFolder), std::vector<std::string>{});
+      EXPECT_EQ(namesIn(wf_.outputFolder), std::vector<std::string>{"D1.pdf"});
+      if (HasFailure()) return;
     }
-    EXPECT_EQ(rowsOf(paths().finishedDoc()),
-              (std::vector<std::pair<std::string, int32_t>>{{"D1", 252}, {"D1", 252}}));
-    EXPECT_TRUE(rowsOf(paths().activeDoc()).empty());
-    EXPECT_FALSE(queueHolds(paths(), "WF1", "D1"));
-    EXPECT_EQ(namesIn(docs()), std::vector<std::string>{});
-    EXPECT_EQ(namesIn(wf_.watchedFolder), std::vector<std::string>{});
-    EXPECT_EQ(namesIn(wf_.outputFolder), std::vector<std::string>{"D1.pdf"});
-    if (HasFailure()) break;
+    EXPECT_GT(at, c.leastSteps) << c.pass;
   }
-  EXPECT_GT(at, 40);  // the pass was cut at every step it takes
 }
 
 // A drop that brings its server down every time is converted again after the
