@@ -537,12 +537,16 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
   for (const SystemLog::Row& row : rows) {
     if (stopping()) return ended;
     if (!isInProgress(row.status, outcomeOf(row.document))) continue;
+    // One the machine kept from moving on waits for its pause, not converted again every pass.
+    const std::string key = "step:" + row.workflow + "/" + row.document;
+    if (pausing(key)) continue;
     Document doc{row.row, row.document, row.workflow, row.status, row.errors};
     // Unless stepwise, a document goes through every step in one pass (one a
     // stopped server left, converted again).
     bool left = step(doc);
     while (!left && !options_.stepwise) left = step(doc);
     if (left && !doc.deferred) ++ended;
+    if (!doc.deferred) resume(key);
   }
 
   std::vector<Workflow> workflows;
@@ -754,9 +758,10 @@ bool HubServer::step(Document& doc) {
       // Another writer held a log beyond the lock bound, or the machine kept it
       // from being written: the document stays as its rows say, and a later pass
       // moves it on.
-      tell("step:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
-                                                      " is not moved on now: " + failure +
-                                                      "; it is moved on in a later pass.");
+      const std::string key = "step:" + doc.workflow + "/" + doc.name;
+      tell(key, "Document " + doc.name + " of " + doc.workflow + " is not moved on now: " + failure +
+                    "; it is moved on in a later pass.");
+      if (!isLockRefusal()) pauseAfterFailure(key);  // a lock goes in a moment
       clearRestartMark(doc);  // it did not stop the server
       doc.deferred = true;
       return true;
