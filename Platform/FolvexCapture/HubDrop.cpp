@@ -27,10 +27,12 @@ bool endsWithNoCase(std::string_view text, std::string_view end) {
   return rt::equalsNoCase(text.substr(text.size() - end.size()), end);
 }
 
-// The page number of a file named D_n X, or 0 when the name is not one.
+// The page number of a file named D_n X (letter case ignored, as for the ticket
+// and the marker), or 0 when the name is not one.
 long pageNumberOf(const Drop& drop, const std::string& name) {
   const std::string prefix = drop.document + "_";
-  if (name.size() <= prefix.size() + drop.extension.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+  if (name.size() <= prefix.size() + drop.extension.size() ||
+      !rt::equalsNoCase(std::string_view(name).substr(0, prefix.size()), prefix) ||
       !endsWithNoCase(name, drop.extension)) {
     return 0;
   }
@@ -44,7 +46,16 @@ long pageNumberOf(const Drop& drop, const std::string& name) {
 
 // The key that groups a drop's files: its document and its extension (letter case ignored).
 std::string dropKey(std::string_view document, std::string_view extension) {
-  return std::string(document) + '\0' + rt::lcase(extension);
+  return rt::lcase(document) + '\0' + rt::lcase(extension);
+}
+
+// Of the drops a file's key names, the one whose name the file spells exactly
+// (two drops whose names differ only in letter case keep their own files), else the first.
+size_t dropOfFile(const std::vector<Drop>& drops, const std::vector<size_t>& candidates, const std::string& name) {
+  for (const size_t index : candidates) {
+    if (name.compare(0, drops[index].document.size(), drops[index].document) == 0) return index;
+  }
+  return candidates.front();
 }
 
 // The key of the drop a file may belong to (ticket, marker or page), or none.
@@ -109,12 +120,12 @@ std::vector<Drop> completeDrops(const std::string& folder) { return completeDrop
 
 std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys::DirEntry>& listing) {
   std::vector<Drop> drops;
-  std::map<std::string, size_t> byKey;
+  std::map<std::string, std::vector<size_t>> byKey;
   for (const sys::DirEntry& entry : listing) {
     if (entry.isFolder() || !endsWithNoCase(entry.name, kMarkerExtension)) continue;
     std::optional<Drop> drop = dropOfMarker(folder, entry);
     if (!drop) continue;
-    byKey.emplace(dropKey(drop->document, drop->extension), drops.size());
+    byKey[dropKey(drop->document, drop->extension)].push_back(drops.size());
     drops.push_back(std::move(*drop));
   }
   if (drops.empty()) return drops;
@@ -125,7 +136,7 @@ std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys
     if (entry.isFolder()) continue;
     const auto found = byKey.find(keyOfFile(entry.name));
     if (found == byKey.end()) continue;
-    Drop& drop = drops[found->second];
+    Drop& drop = drops[dropOfFile(drops, found->second, entry.name)];
     const std::string path = sys::joinPath(folder, entry.name);
     if (rt::equalsNoCase(path, drop.ticket) || path == drop.marker || pageNumberOf(drop, entry.name) > 0) {
       drop.files.push_back(path);
@@ -133,6 +144,8 @@ std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys
   }
   return drops;
 }
+
+bool isEndMarker(const std::string& name) { return endsWithNoCase(name, kMarkerExtension); }
 
 bool holdsTicket(const Drop& drop) {
   return std::any_of(drop.files.begin(), drop.files.end(),

@@ -42,6 +42,8 @@ std::vector<Drop> completeDrops(const std::string& folder);
 // The same with the markers taken from `listing`, a listing of the folder taken
 // earlier (perhaps while a client wrote): the files are never taken from it.
 std::vector<Drop> completeDrops(const std::string& folder, const std::vector<sys::DirEntry>& listing);
+// True when `name` is the name of an end marker ("D X.end", letter case ignored).
+bool isEndMarker(const std::string& name);
 // True when the drop's files hold its ticket.
 bool holdsTicket(const Drop& drop);
 

@@ -132,7 +132,8 @@ bool SystemLog::remove(uint32_t row, const std::string& document) {
   return true;
 }
 
-bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors) {
+bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors,
+                       const std::function<void()>& beforeBlank) {
   std::unique_ptr<xb::Table> active = xb::Table::open(hub_.activeDoc());
   const std::vector<int> f = bindFields(*active, docLogFields());
   RecordLock lock(*active, row);
@@ -149,7 +150,11 @@ bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status
   if (finishedAt == 0 || !holdsFinishedRow(*finished, g, *active, f, finishedAt)) {
     const double at = finishedAt != 0 ? finishedAt : nowDate();
     if (finishedAt == 0) {
+      // The ending goes with the time: a raw status a client asked for is the
+      // finished row's only, the active row shows how the document ended.
       active->setNumber(f[D_FINISH], at);
+      active->setNumber(f[D_STATUS], status == docstatus::FinishedWithErrors ? status : docstatus::Finished);
+      active->setText(f[D_ERRORS], errors);
       active->flush();
     }
     finished->append();
@@ -165,6 +170,7 @@ bool SystemLog::finish(uint32_t row, const std::string& document, int32_t status
   }
   finished->close();
 
+  if (beforeBlank) beforeBlank();
   active->blank();
   active->flush();
   return true;
@@ -202,7 +208,8 @@ std::vector<SystemLog::Row> SystemLog::rows() const {
   for (bool on = table->top(); on; on = table->skip()) {
     if (table->getText(f[D_MACHINE]) != machine_) continue;
     rows.push_back({table->recNo(), table->getText(f[D_DOCNAME]), table->getText(f[D_WORKFLOW]),
-                    wholeNumber(*table, f[D_STATUS]), table->getText(f[D_ERRORS])});
+                    wholeNumber(*table, f[D_STATUS]), table->getText(f[D_ERRORS]),
+                    table->getNumber(f[D_FINISH]) != 0});
   }
   return rows;
 }

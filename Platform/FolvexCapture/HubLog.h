@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,14 @@ class SystemLog {
   // holds the document: a reader deleted it.
   bool setStatus(uint32_t row, const std::string& document, int32_t status,
                  const std::optional<std::string>& errors = std::nullopt);
-  // Ends the document: its row goes to FinishedDoc.DBF with the status, the finish
-  // time and the error list, then the ActiveDoc.DBF row is blanked. False (and
-  // nothing written) when the row no longer holds the document.
-  bool finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors);
+  // Ends the document: its row first takes the finish time, its ending (finished,
+  // or finished with errors) and the error list, so that a server killed from here
+  // on finds the document ended; then its row goes to FinishedDoc.DBF with the
+  // status, `beforeBlank` runs (the document's folder is removed while the row
+  // still names it), and the ActiveDoc.DBF row is blanked. False (and nothing
+  // written) when the row no longer holds the document.
+  bool finish(uint32_t row, const std::string& document, int32_t status, const std::string& errors,
+              const std::function<void()>& beforeBlank = {});
   // Marks the row hung with the error list; false when it no longer holds the document.
   bool markHung(uint32_t row, const std::string& document, const std::string& errors);
   // Blanks the document's row, which frees it (a document that vanishes); false
@@ -53,6 +58,7 @@ class SystemLog {
     std::string workflow;
     int32_t status = 0;
     std::string errors;
+    bool ended = false;  // the finish time is set: the document has ended, only its finish is left
   };
   // The ActiveDoc.DBF rows of this machine (its name in MACHINE), in record order:
   // the documents a server of this machine took on and has not ended.

@@ -24,6 +24,30 @@ sys::FileIdentity identityOf(const struct stat& st) {
   rt::raise(rt::err::PathFileAccess, "", "The output folder " + path + " is a link" + why + ".");
 }
 
+// Raises the error of a failed call on the folder: OutputBlocked, naming the
+// folder, when the machine is the cause.
+[[noreturn]] void raiseOutputError(int error, sys::FileTarget target, const std::string& folder) {
+  int32_t number = 0;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      number = rt::err::DiskFull;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      number = rt::err::PermissionDenied;
+      break;
+    case EIO:
+    case ENOENT:
+      number = sys::fileErrorNumber(error, sys::FileTarget::Folder);
+      break;
+    default:
+      sys::raiseFileError(error, target);
+  }
+  throw OutputBlocked(number, "", rt::runtimeErrorText(number) + " (" + folder + ")");
+}
+
 }  // namespace
 
 std::optional<sys::FileIdentity> linkedFolder(const std::string& path) {
@@ -42,7 +66,7 @@ OutputFolder::OutputFolder(std::string path, std::optional<sys::FileIdentity> ac
   const int error = errno;
   struct stat st {};
   if ((error != ELOOP && error != ENOTDIR) || ::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-    sys::raiseFileError(error, sys::FileTarget::Folder);
+    raiseOutputError(error, sys::FileTarget::Folder, path_);
   }
   if (!acceptedLink) refuseLink(path_, "");
   fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -59,14 +83,15 @@ OutputFolder::~OutputFolder() {
 sys::FileIdentity OutputFolder::write(const std::string& name, const std::string& data, std::string_view owner) const {
   if (!sys::isPlainName(name) || !sys::isPlainName(owner)) rt::raise(rt::err::InvalidCall);
   const std::string target = sys::joinPath(path_, name);
-  sys::checkFault(sys::Fault::ReadOnlyFolder, path_);
-  sys::checkFault(sys::Fault::DiskFull, target);
+  if (sys::faultActive(sys::Fault::ReadOnlyFolder, path_)) raiseOutputError(EACCES, sys::FileTarget::File, path_);
+  if (sys::faultActive(sys::Fault::DiskFull, target)) raiseOutputError(ENOSPC, sys::FileTarget::File, path_);
   struct stat st {};
   if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
     rt::raise(rt::err::PathFileAccess);
   }
   std::string temp;
   const int fd = sys::createReplacement(fd_, name, owner, temp);
+  if (fd < 0) raiseOutputError(errno, sys::FileTarget::Folder, path_);
   int error = 0;
   for (size_t done = 0; done < data.size() && error == 0;) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -78,7 +103,7 @@ sys::FileIdentity OutputFolder::write(const std::string& name, const std::string
   if (error == 0 && ::renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlinkat(fd_, temp.c_str(), 0);
-    sys::raiseFileError(error, sys::FileTarget::File);
+    raiseOutputError(error, sys::FileTarget::File, path_);
   }
   return identityOf(st);
 }

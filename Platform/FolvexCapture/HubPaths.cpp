@@ -62,7 +62,9 @@ HeldLockFile::HeldLockFile(const std::string& path, int64_t waitMs) {
       file_ = std::make_unique<sys::LockedFile>(path);
       return;
     } catch (const rt::Error& e) {
-      if (e.number() != rt::err::PermissionDenied || waited >= waitMs) throw;
+      if (e.number() != rt::err::PermissionDenied) throw;
+      // Said as what it is: no permission is missing, another writer holds the lock.
+      if (waited >= waitMs) rt::raise(e.number(), "", path + " is held by another server or client of the hub");
     }
     sys::clock().pause(kSliceMs);
   }

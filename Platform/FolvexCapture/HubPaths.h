@@ -45,7 +45,8 @@ class HubPaths {
 
 // A lock file held while the server writes a group of tables: readers that meet
 // it know the tables are being written (they can delete a stale one, not a held
-// one). Created and locked on construction (70 when another writer holds it:
+// one). Created and locked on construction (70, saying the path is held by
+// another server or client of the hub, when another writer holds it:
 // at once, or after waiting at most `waitMs` on the clock for the writer to let
 // it go), released and removed at the end of the scope.
 class HeldLockFile {

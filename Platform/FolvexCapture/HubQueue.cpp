@@ -1,6 +1,7 @@
 #include "Platform/FolvexCapture/HubQueue.h"
 
 #include <memory>
+#include <optional>
 
 #include "Platform/FolvexCapture/HubFormat.h"
 #include "Platform/Runtime/Error.h"
@@ -176,14 +177,31 @@ std::string recoverQueue(const HubPaths& hub, const std::string& workflow, const
   return "the rows of " + document + " were cleared and " + rebuilt;
 }
 
-std::set<std::string> documentsOfStation(const HubPaths& hub, const std::string& workflow, const std::string& station) {
+namespace {
+
+// The documents of the queue table's rows, of one station or (none given) of all.
+std::set<std::string> queueDocuments(const HubPaths& hub, const std::string& workflow,
+                                     const std::optional<std::string>& station) {
   std::unique_ptr<xb::Table> table = xb::Table::open(hub.queueTable(workflow));
   const std::vector<int> q = bindFields(*table, queueFields());
   std::set<std::string> documents;
   for (bool on = table->top(); on; on = table->skip()) {
-    if (table->getText(q[Q_AgentName]) == station) documents.insert(table->getText(q[Q_DocName]));
+    std::string document = table->getText(q[Q_DocName]);
+    if (!document.empty() && (!station || table->getText(q[Q_AgentName]) == *station)) {
+      documents.insert(std::move(document));
+    }
   }
   return documents;
+}
+
+}  // namespace
+
+std::set<std::string> documentsOfStation(const HubPaths& hub, const std::string& workflow, const std::string& station) {
+  return queueDocuments(hub, workflow, station);
+}
+
+std::set<std::string> queuedDocuments(const HubPaths& hub, const std::string& workflow) {
+  return queueDocuments(hub, workflow, std::nullopt);
 }
 
 }  // namespace folvex::hub

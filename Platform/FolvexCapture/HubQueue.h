@@ -46,5 +46,7 @@ bool queueHolds(const HubPaths& hub, const std::string& workflow, const std::str
 std::string recoverQueue(const HubPaths& hub, const std::string& workflow, const std::string& document);
 // The documents of the workflow's queue that the station took on.
 std::set<std::string> documentsOfStation(const HubPaths& hub, const std::string& workflow, const std::string& station);
+// Every document of the workflow's queue table, whether or not an index holds its row.
+std::set<std::string> queuedDocuments(const HubPaths& hub, const std::string& workflow);
 
 }  // namespace folvex::hub

@@ -18,6 +18,8 @@ if(QOR_TESTS)
   # as its clients do (no link to it: the platform depends on no component).
   qor_add_test(NAME folvex_hubserver_tests SOURCES tests/HubServerTest.cpp LIBS folvexhub folvex_pdfcheck qorimaging)
   qor_add_test(NAME folvex_hubserver_hostile_tests SOURCES tests/HubServerHostileTest.cpp LIBS folvexhub qorimaging)
+  qor_add_test(NAME folvex_hubserver_recovery_tests SOURCES tests/HubServerRecoveryTest.cpp LIBS folvexhub)
+  set_tests_properties(folvex_hubserver_recovery_tests PROPERTIES TIMEOUT 900)
   qor_add_test(NAME folvex_hubserver_outcome_tests SOURCES tests/HubServerOutcomeTest.cpp LIBS folvexhub)
   qor_add_test(NAME folvex_hubqueue_longrun_tests SOURCES tests/HubQueueLongRunTest.cpp LIBS folvexhub)
   set_tests_properties(folvex_hubqueue_longrun_tests PROPERTIES TIMEOUT 900)

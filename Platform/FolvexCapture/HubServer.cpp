@@ -26,6 +26,10 @@ namespace folvex::hub {
 namespace {
 
 constexpr int64_t kWaitSliceMs = 200;
+// The pauses before work that the machine kept from being done (a job not taken,
+// a PDF not written) is tried again: doubled after each failure, up to the longest.
+constexpr int64_t kFirstRetryMs = 1000;
+constexpr int64_t kLongestRetryMs = 60000;
 constexpr const char* kPdfExtension = ".pdf";
 constexpr const char* kHungMessage = "The document is hung.";
 constexpr const char* kErrorsMessage = "The document finished with errors.";
@@ -63,6 +67,29 @@ bool isLockRefusal() {
   }
 }
 
+// True while the failure being handled is one the machine causes and that goes
+// when its cause does: a lock another writer holds, a full disk, a denied
+// permission, a failing disk. What it kept from being done is done later; it is
+// never the document's fault.
+bool isPassingFailure() {
+  try {
+    throw;
+  } catch (const rt::Error& e) {
+    switch (e.number()) {
+      case xb::err::LockRefused:
+      case rt::err::PermissionDenied:
+      case rt::err::PathFileAccess:
+      case rt::err::DiskFull:
+      case rt::err::DeviceIO:
+        return true;
+      default:
+        return false;
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
 bool isLink(const std::string& path) {
   try {
     return (sys::attributes(path) & sys::attr::Link) != 0;
@@ -71,34 +98,66 @@ bool isLink(const std::string& path) {
   }
 }
 
+// The file a start leaves in the folder of a document it finds in progress (its
+// server was killed midway): the document is converted again, and a start that
+// finds the file there again marks it hung, so a drop that brings its server
+// down every time is not tried for ever.
+constexpr const char* kRestartMark = ".restarted";
+
+// The files of a folder (none when it is missing), end markers first or last.
+std::vector<std::string> filesOf(const std::string& folder, bool markersFirst) {
+  std::vector<std::string> files;
+  if (isLink(folder) || !sys::folderExists(folder)) return files;
+  for (const sys::DirEntry& entry : sys::listFolder(folder)) {
+    if (!entry.isFolder()) files.push_back(entry.name);
+  }
+  std::stable_partition(files.begin(), files.end(),
+                        [&](const std::string& name) { return isEndMarker(name) == markersFirst; });
+  return files;
+}
+
+// True when the folder holds an end marker: a claim moved it in, and the drop's
+// folder is never left with one once the document has ended.
+bool holdsEndMarker(const std::string& folder) {
+  const std::vector<std::string> files = filesOf(folder, true);
+  return !files.empty() && isEndMarker(files.front());
+}
+
 // Removes the files of a folder and the folder; what cannot be removed stays.
-// A link in the folder's place is never followed (the caller refuses it).
+// A link in the folder's place is never followed (the caller refuses it). The
+// end marker goes first: a removal cut short leaves no complete drop behind.
 void removeFolderOfFiles(const std::string& folder) {
-  if (isLink(folder) || !sys::folderExists(folder)) return;
   try {
-    for (const sys::DirEntry& entry : sys::listFolder(folder)) {
-      if (!entry.isFolder()) sys::deleteFile(sys::joinPath(folder, entry.name));
-    }
-    sys::removeFolder(folder);
+    for (const std::string& name : filesOf(folder, true)) sys::deleteFile(sys::joinPath(folder, name));
+    if (!isLink(folder) && sys::folderExists(folder)) sys::removeFolder(folder);
   } catch (const rt::Error&) {
     // A reader holds a file: the folder stays until the document is deleted at the hub.
   }
 }
 
-// Moves the claimed drop's files back into the folder they came from, the end
-// marker last so that the drop is complete again only when whole.
-void putBack(const Drop& drop, const std::string& docFolder) {
-  std::vector<std::string> files = dropFiles(drop);
-  std::stable_partition(files.begin(), files.end(), [&](const std::string& f) { return f != drop.marker; });
-  for (const std::string& file : files) {
-    const std::string taken = sys::joinPath(docFolder, sys::fileNameOf(file));
-    try {
-      sys::moveFile(taken, file);
-    } catch (const rt::Error& e) {
-      say(std::string("The file ") + taken + " cannot go back to " + drop.folder + ": " + describe(e));
+// Moves the files of a claimed drop from its document's folder back into the
+// watched folder, the end marker last so that the drop is complete again only
+// when whole, and removes the folder. A file that cannot go back is said and
+// keeps the folder, so nothing of the drop is lost; false then.
+bool putBack(const std::string& docFolder, const std::string& watchedFolder) {
+  bool whole = true;
+  try {
+    for (const std::string& name : filesOf(docFolder, false)) {
+      if (name == kRestartMark) continue;
+      const std::string taken = sys::joinPath(docFolder, name);
+      try {
+        sys::moveFile(taken, sys::joinPath(watchedFolder, name));
+      } catch (const rt::Error& e) {
+        say(std::string("The file ") + taken + " cannot go back to " + watchedFolder + ": " + describe(e));
+        whole = false;
+      }
     }
+  } catch (const rt::Error& e) {
+    say(std::string("The folder ") + docFolder + " cannot be read: " + describe(e));
+    whole = false;
   }
-  removeFolderOfFiles(docFolder);
+  if (whole) removeFolderOfFiles(docFolder);
+  return whole;
 }
 
 // The drop as it lies in the document's folder since it was taken; an empty one
@@ -205,6 +264,8 @@ std::optional<sys::FileIdentity> convert(SystemLog& log, const std::string& work
   try {
     if (!output.folder) rt::raise(rt::err::PathFileAccess, "", output.unusable);
     written = output.folder->write(sys::fileNameOf(output.path), pdf.build(), station);
+  } catch (const OutputBlocked&) {
+    throw;  // not the job's fault: it waits (HubServer::waitForOutput)
   } catch (...) {
     fail("The PDF " + output.path + " cannot be written: " + describeCurrentFailure());
     return std::nullopt;
@@ -280,15 +341,89 @@ HubServer::HubServer(std::string hub, ServerOptions options)
       // A missing or unreadable output folder: each job says so when it is written.
     }
   }
+  recoverInterrupted(workflows);
+}
+
+void HubServer::recoverInterrupted(const std::vector<Workflow>& workflows) {
+  std::vector<SystemLog::Row> rows;
+  try {
+    rows = log_.rows();
+  } catch (...) {
+    say(std::string("The active log cannot be read: ") + describeCurrentFailure() +
+        "; what a stopped server left is taken up at the next start.");
+    return;
+  }
+  for (const Workflow& workflow : workflows) {
+    try {
+      // A claim cut short: a document folder that no queue row names. A live
+      // server claims only under the Submission lock, so none is in the middle of one.
+      {
+        HeldLockFile submissions(paths_.submissionLock(workflow.name), kSubmissionWaitMs);
+        const std::string docs = sys::joinPath(paths_.workflowFolder(workflow.name), kDocsFolder);
+        if (!isLink(docs) && sys::folderExists(docs)) {
+          const std::set<std::string> queued = queuedDocuments(paths_, workflow.name);
+          for (const sys::DirEntry& entry : sys::listFolder(docs)) {
+            if (entry.isFolder() && !(entry.attributes & sys::attr::Link) && !queued.count(entry.name)) {
+              recoverClaim(workflow.name, entry.name);
+            }
+          }
+        }
+      }
+      // A queue row of this station that no active row names: taken but never
+      // logged, or put back midway (its drop goes back whole to the watched
+      // folder, and is taken again), or finished but not yet taken off the queue
+      // (its folder emptied, marker first). The queue row goes last.
+      std::set<std::string> logged;
+      for (const SystemLog::Row& row : rows) {
+        if (row.workflow == workflow.name) logged.insert(row.document);
+      }
+      for (const std::string& document : documentsOfStation(paths_, workflow.name, options_.station)) {
+        if (logged.count(document)) continue;
+        const std::string folder = paths_.docFolder(workflow.name, document);
+        const bool claim = recoverClaim(workflow.name, document);
+        if (!claim || !sys::folderExists(folder)) dequeue(workflow.name, document);
+      }
+    } catch (...) {
+      say(std::string("Workflow ") + workflow.name + ": what a stopped server left cannot be taken up now: " +
+          describeCurrentFailure());
+    }
+  }
   if (options_.stepwise) return;  // its documents are in progress by design
 
   // Documents this machine took on and never ended: their server stopped midway.
+  // Each is converted again; one that was in progress at the start before too
+  // (it stopped its server again) is hung.
   for (const SystemLog::Row& doc : ownRows()) {
-    if (doc.status != docstatus::Pending && doc.status != docstatus::Active) continue;
+    if (doc.ended || (doc.status != docstatus::Pending && doc.status != docstatus::Active)) continue;
+    const std::string mark = sys::joinPath(paths_.docFolder(doc.workflow, doc.document), kRestartMark);
+    if (linkOnTheWay(doc.workflow, doc.document).empty() && !sys::pathExists(mark)) {
+      try {
+        sys::writeFile(mark, "");
+      } catch (const rt::Error&) {
+        // Its folder is gone: converting it says so.
+      }
+      say("Document " + doc.document + " of " + doc.workflow +
+          " was in progress when the server stopped: it is converted again.");
+      continue;
+    }
     const uint32_t error = log_.event(doc.document, doc.workflow, eventtype::Error,
                                       "The server stopped before the document was converted.");
     log_.markHung(doc.row, doc.document, joinErrorList({error}));
   }
+}
+
+bool HubServer::recoverClaim(const std::string& workflow, const std::string& document) {
+  const std::string folder = paths_.docFolder(workflow, document);
+  if (!linkOnTheWay(workflow, document).empty()) return false;
+  if (!holdsEndMarker(folder)) {
+    removeFolderOfFiles(folder);
+    return false;
+  }
+  const std::string watched = workflowFolders(paths_, workflow).watchedFolder;
+  if (putBack(folder, watched)) {
+    say("Job " + document + " of " + workflow + ", claimed by a server that stopped, goes back to " + watched + ".");
+  }
+  return true;
 }
 
 HubServer::~HubServer() {
@@ -402,8 +537,16 @@ int HubServer::runOnce(const std::function<bool()>& stop) {
   for (const SystemLog::Row& row : rows) {
     if (stopping()) return ended;
     if (!isInProgress(row.status, outcomeOf(row.document))) continue;
+    // One the machine kept from moving on waits for its pause, not converted again every pass.
+    const std::string key = "step:" + row.workflow + "/" + row.document;
+    if (pausing(key)) continue;
     Document doc{row.row, row.document, row.workflow, row.status, row.errors};
-    if (step(doc) && !doc.deferred) ++ended;
+    // Unless stepwise, a document goes through every step in one pass (one a
+    // stopped server left, converted again).
+    bool left = step(doc);
+    while (!left && !options_.stepwise) left = step(doc);
+    if (left && !doc.deferred) ++ended;
+    if (!doc.deferred) resume(key);
   }
 
   std::vector<Workflow> workflows;
@@ -468,6 +611,10 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
   const Outcome& outcome = outcomeOf(name);
   const std::string filedUnder = outcome.workflow.empty() ? workflow.name : outcome.workflow;
   std::string docFolder;
+  // A job the machine kept from being taken waits for its pause (a claim put back
+  // would otherwise wake the watch and be tried again at once, for ever).
+  const std::string key = "take:" + workflow.name + "/" + name;
+  if (pausing(key)) return std::nullopt;
   try {
     if (filedUnder != workflow.name && !sys::fileExists(paths_.queueTable(filedUnder))) {
       createWorkflow(paths_, {filedUnder, "", workflow.outputFolder}, options_.creator);
@@ -482,6 +629,16 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
     if (refusal.empty() && (!fitsTextField(name, docLogFields()[D_DOCNAME].length) ||
                             !fitsTextField(sys::fileNameOf(drop.ticket), queueFields()[Q_FileName].length))) {
       refusal = "The name does not fit the hub's tables: " + sys::fileNameOf(drop.marker);
+    }
+    if (refusal.empty()) {
+      // Its PDF's name must fit the output folder (its temporary file's is cut to fit).
+      const std::string output =
+          filedUnder == workflow.name ? workflow.outputFolder : workflowFolders(paths_, filedUnder).outputFolder;
+      const size_t limit = sys::nameLimit(output);
+      if (name.size() + std::string_view(kPdfExtension).size() > limit) {
+        refusal = "The name does not fit the output folder: " + name + kPdfExtension + " is longer than the " +
+                  std::to_string(limit) + " bytes a name there may hold.";
+      }
     }
     if (refusal.empty()) refusal = linkOnTheWay(filedUnder, name);
     if (!refusal.empty()) {
@@ -518,13 +675,21 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
     }
 
     docFolder = paths_.docFolder(filedUnder, name);
-    removeFolderOfFiles(docFolder);  // left by an earlier job of the same name
+    // Left by an earlier job of the same name: emptied, or a claim cut short put
+    // back whole (the drop listed here is then taken in a later pass).
+    if (sys::folderExists(docFolder)) {
+      if (recoverClaim(filedUnder, name) || sys::folderExists(docFolder)) return std::nullopt;
+    }
     sys::createFolders(docFolder);
     // The claim: the marker moves first, so that a drop gone meanwhile is not taken.
     try {
       sys::moveFile(drop.marker, sys::joinPath(docFolder, sys::fileNameOf(drop.marker)));
-    } catch (const rt::Error&) {
+    } catch (const rt::Error& e) {
       removeFolderOfFiles(docFolder);
+      if (!sys::pathExists(drop.marker)) return std::nullopt;  // taken by another meanwhile
+      pauseAfterFailure(key);
+      tell(key, "Job " + name + " of " + workflow.name + " is not taken: its end marker " + drop.marker +
+                    " cannot be moved into " + docFolder + ": " + describe(e) + "; it is tried again.");
       return std::nullopt;
     }
     try {
@@ -541,7 +706,7 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
         throw;
       }
     } catch (...) {
-      putBack(drop, docFolder);
+      putBack(docFolder, drop.folder);
       throw;
     }
   } catch (...) {
@@ -551,18 +716,25 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
       tell("held:" + workflow.name + "/" + name, "Information: job " + name + " of " + workflow.name +
                                                      " is not taken now (" + failure + "); it is tried again.");
     } else {
-      say(std::string("Job ") + name + " of " + workflow.name + " cannot be taken: " + failure);
+      pauseAfterFailure(key);
+      tell(key, std::string("Job ") + name + " of " + workflow.name + " cannot be taken: " + failure +
+                    "; it is tried again.");
     }
     return std::nullopt;
   }
   try {
-    return Document{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, "", false,
-                    drop};
+    Document doc{log_.submit(name, filedUnder, options_.creator), name, filedUnder, docstatus::Pending, "", false,
+                 drop};
+    resume(key);
+    return doc;
   } catch (...) {
-    // Not logged, so no pass would find it: the job goes back to be taken again.
-    say(std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() + "; it goes back to " + drop.folder);
+    // Not logged, so no pass would find it: the job goes back to be taken again
+    // (after a pause, unless another writer held the log for a moment).
+    if (!isLockRefusal()) pauseAfterFailure(key);
+    tell(key, std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() +
+                  "; it goes back to " + drop.folder + " and is tried again.");
+    putBack(docFolder, drop.folder);
     dequeue(filedUnder, name);
-    putBack(drop, docFolder);
     return std::nullopt;
   }
 }
@@ -582,12 +754,15 @@ bool HubServer::step(Document& doc) {
     return true;
   } catch (...) {
     const std::string failure = describeCurrentFailure();
-    if (isLockRefusal()) {
-      // Another writer held a log beyond the lock bound: the document stays as its
-      // rows say, and a later pass moves it on.
-      tell("step:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
-                                                      " is not moved on now: " + failure +
-                                                      "; it is moved on in a later pass.");
+    if (isPassingFailure()) {
+      // Another writer held a log beyond the lock bound, or the machine kept it
+      // from being written: the document stays as its rows say, and a later pass
+      // moves it on.
+      const std::string key = "step:" + doc.workflow + "/" + doc.name;
+      tell(key, "Document " + doc.name + " of " + doc.workflow + " is not moved on now: " + failure +
+                    "; it is moved on in a later pass.");
+      if (!isLockRefusal()) pauseAfterFailure(key);  // a lock goes in a moment
+      clearRestartMark(doc);  // it did not stop the server
       doc.deferred = true;
       return true;
     }
@@ -622,9 +797,11 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
       log_.markHung(doc.row, doc.name, joinErrorList(errors));
       return true;
     case Ending::Vanishes:
+      // The folder first, the queue row last: a restart takes a queued document
+      // whose folder holds no drop for one that has left.
+      removeDocFolder(doc.workflow, doc.name);
       log_.remove(doc.row, doc.name);
       dequeue(doc.workflow, doc.name);
-      removeDocFolder(doc.workflow, doc.name);
       return true;
     case Ending::Stays:
       log_.setStatus(doc.row, doc.name, outcome.status);
@@ -637,11 +814,19 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
   const std::string pdfName = doc.name + kPdfExtension;
   // The output folder is pinned for the whole job: swapped for a link meanwhile,
   // it cannot send the PDF elsewhere.
+  // A folder the machine keeps from taking PDFs is not tried again before its pause has passed.
+  if (pausing("output:" + outputFolder)) {
+    clearRestartMark(doc);
+    doc.deferred = true;
+    return true;
+  }
   std::optional<OutputFolder> out;
   std::string unusable;
   try {
     out.emplace(outputFolder, acceptedLinks_.count(outputFolder) ? std::optional(acceptedLinks_.at(outputFolder))
                                                                   : std::nullopt);
+  } catch (const OutputBlocked& e) {
+    return waitForOutput(doc, outputFolder, describe(e));
   } catch (...) {
     unusable = describeCurrentFailure();
   }
@@ -657,7 +842,10 @@ bool HubServer::end(Document& doc, const Outcome& outcome) {
                         options_.onPage, [this] { return stopping(); }, error);
     } catch (const StopRequested&) {
       return leaveForLaterPass(doc);
+    } catch (const OutputBlocked& e) {
+      return waitForOutput(doc, outputFolder, describe(e));
     }
+    if (written) resume("output:" + outputFolder);
   }
   if (outcome.ending == Ending::FinishedWithErrors) givenErrors(kErrorsMessage);
 
@@ -686,6 +874,7 @@ bool HubServer::leaveForLaterPass(Document& doc) {
     // Its state lives in the tables: the next pass, or a stepwise server started
     // again, converts it from the start.
     say("Document " + doc.name + " of " + doc.workflow + " is converted again in a later pass: the server stops.");
+    clearRestartMark(doc);  // stopped on request, not killed: its next start does not count this one
     doc.deferred = true;
     return true;
   }
@@ -695,8 +884,40 @@ bool HubServer::leaveForLaterPass(Document& doc) {
   say("Document " + doc.name + " of " + doc.workflow + " goes back to " + doc.origin->folder +
       " for a later pass: the server stops.");
   log_.remove(doc.row, doc.name);
+  putBack(paths_.docFolder(doc.workflow, doc.name), doc.origin->folder);
   dequeue(doc.workflow, doc.name);
-  putBack(*doc.origin, paths_.docFolder(doc.workflow, doc.name));
+  doc.deferred = true;
+  return true;
+}
+
+bool HubServer::pausing(const std::string& key) {
+  const auto found = pauses_.find(key);
+  if (found == pauses_.end() || sys::clock().tickMs() >= found->second.atMs) return false;
+  toldNow_.insert(key);  // what was said of it stays said while it waits
+  return true;
+}
+
+void HubServer::pauseAfterFailure(const std::string& key) {
+  const int64_t now = sys::clock().tickMs();
+  Retry& retry = pauses_.try_emplace(key, Retry{now, kFirstRetryMs / 2}).first->second;
+  retry.pauseMs = std::min(retry.pauseMs * 2, kLongestRetryMs);
+  retry.atMs = now + retry.pauseMs;
+}
+
+void HubServer::clearRestartMark(const Document& doc) const {
+  const std::string mark = sys::joinPath(paths_.docFolder(doc.workflow, doc.name), kRestartMark);
+  try {
+    if (sys::pathExists(mark)) sys::deleteFile(mark);
+  } catch (const rt::Error&) {
+    // Stays: at worst a later start marks the document hung.
+  }
+}
+
+bool HubServer::waitForOutput(Document& doc, const std::string& folder, const std::string& cause) {
+  clearRestartMark(doc);
+  pauseAfterFailure("output:" + folder);
+  tell("output:" + folder, "The output folder " + folder + " cannot take a PDF now: " + cause +
+                               "; its documents wait, nothing of them lost, and are tried again.");
   doc.deferred = true;
   return true;
 }
@@ -707,9 +928,10 @@ bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
   try {
     return moveToFinishedLog(doc, outcome);
   } catch (...) {
-    if (!isLockRefusal()) throw;
-    // A reader holds a log beyond the lock bound: the document stays ended in the
-    // active log, with its status and errors, and a later pass finishes it.
+    if (!isPassingFailure()) throw;
+    // A reader holds a log beyond the lock bound, or the machine keeps it from
+    // being written: the document stays ended in the active log, with its status
+    // and errors, and a later pass finishes it.
     tell("finish:" + doc.workflow + "/" + doc.name, "Document " + doc.name + " of " + doc.workflow +
                                                       " is not finished yet: " + describeCurrentFailure() +
                                                       "; it is finished in a later pass.");
@@ -722,9 +944,12 @@ bool HubServer::finishOrDefer(Document& doc, const Outcome& outcome) {
 bool HubServer::moveToFinishedLog(const Document& doc, const Outcome& outcome) {
   const int32_t status =
       doc.status == docstatus::Finished && outcome.ending == Ending::FinishedWithStatus ? outcome.status : doc.status;
-  const bool held = log_.finish(doc.row, doc.name, status, doc.errors);
+  // The folder goes while the active row still names the document, the queue row
+  // last: a server killed on the way finds by them what is left to do.
+  const bool held = log_.finish(doc.row, doc.name, status, doc.errors,
+                                [&] { removeDocFolder(doc.workflow, doc.name); });
+  if (!held) removeDocFolder(doc.workflow, doc.name);
   dequeue(doc.workflow, doc.name);
-  removeDocFolder(doc.workflow, doc.name);
   return held;
 }
 

@@ -20,9 +20,17 @@
 // (run, or the program without --once), one step per poll interval on the clock.
 //
 // An unexpected failure of the server itself leaves the document hung in
-// ActiveDoc.DBF with an error row. A restart of a server that is not stepwise
-// marks this station's pending and active documents hung (their server stopped
-// midway); a stepwise server goes on with them.
+// ActiveDoc.DBF with an error row. A server killed at any step loses no drop and
+// ends none twice: every step leaves what is done findable (the claim under the
+// Submission lock, the active row taking the ending before the finished row is
+// written, the folder emptied, end marker first, before the active row is blanked
+// and the queue row last), and a start takes up what its station left: a claim
+// cut short goes back whole to the watched folder, and so does the drop of a
+// queued document without an active row (one whose folder holds no drop any more
+// is taken off the queue), an ended one is finished. A start of a server that is not stepwise converts this
+// station's pending and active documents again, and marks hung only one it found
+// in progress at the start before too (a drop that stops its server every time);
+// a stepwise server goes on with them.
 //
 // Threads: one server object is used by one thread at a time. Several servers
 // (or server processes) may share a hub, each with its own station name: a
@@ -65,8 +73,8 @@ class HubServer {
   // marks the station active (CONFIGS/<station>.ID, held locked while the server
   // lives: a second server of the same station on the hub is refused with 70),
   // removes the temporary files that a write of this station left in the output
-  // folders (a server killed while writing a PDF), and, unless stepwise, marks
-  // documents that a server of this machine left pending or active as hung.
+  // folders (a server killed while writing a PDF), and takes up what a server of
+  // this station left midway (see above).
   explicit HubServer(std::string hub, ServerOptions options = {});
   ~HubServer();  // removes the station's mark; never throws
   HubServer(const HubServer&) = delete;
@@ -92,6 +100,11 @@ class HubServer {
   // whose document folder (or a folder above it) is a link is refused: an error
   // row (and, when its name fits, a document finished with errors), and its
   // marker removed. A job that cannot be logged goes back to the watched folder.
+  // What the machine causes (a full disk, a denied permission, a lock held by
+  // another writer) never ends a job: it is said once, the job or document is kept
+  // as it stands and tried again after a pause, and converted once the cause has
+  // gone; only the job's own content (a damaged image, a name that cannot fit)
+  // ends it with errors.
   // Any failure while a document is converted ends that document (with errors,
   // or hung when its tables cannot be kept) and the server goes on; a log that
   // another holds locked beyond the lock bound when the document has ended leaves
@@ -119,6 +132,13 @@ class HubServer {
   struct Document;
   // Takes one drop; none when the job could not be taken (it stays for the next pass).
   std::optional<Document> take(const Workflow& workflow, Drop drop);
+  // At the start: takes up what a server of this station left when it was killed
+  // (see the constructor).
+  void recoverInterrupted(const std::vector<Workflow>& workflows);
+  // For a document folder that no queue row names, under the workflow's
+  // Submission lock: a claim cut short goes back whole to the watched folder,
+  // anything else left there is removed. True when it held a claim.
+  bool recoverClaim(const std::string& workflow, const std::string& document);
   // Ends a job that cannot be taken as it stands (see runOnce).
   void refuse(const std::string& workflow, const Drop& drop, const std::string& reason);
   // Why the document's folder cannot be used: the text naming a link on its way, or empty.
@@ -137,6 +157,21 @@ class HubServer {
   // A stop was requested while the document was converted: it is left for a later
   // pass, nothing of it lost (doc.deferred: it has not ended). True.
   bool leaveForLaterPass(Document& doc);
+  // The machine keeps the document's output folder from taking its PDF (a full
+  // disk, a denied permission): the document stays active, with its drop, and the
+  // folder is tried again after a pause that grows with each failure; said once
+  // while it lasts. True (doc.deferred).
+  bool waitForOutput(Document& doc, const std::string& folder, const std::string& cause);
+  // The document was handled without its server stopping (it waits, or a stop was
+  // requested): a start that finds it in progress converts it again, not hung.
+  void clearRestartMark(const Document& doc) const;
+  // Work the machine kept from being done (a job not taken, an output folder that
+  // took no PDF), by its key, which is also the key of what was told of it: true
+  // while its pause runs. Each failure doubles the pause (1 s up to 60 s); resume
+  // forgets it once the work is done.
+  bool pausing(const std::string& key);
+  void pauseAfterFailure(const std::string& key);
+  void resume(const std::string& key) { pauses_.erase(key); }
   // True when the stop request of the pass in hand holds.
   bool stopping() const;
   // Blanks the document's queue rows, or after a failure of the queue clears them
@@ -161,7 +196,12 @@ class HubServer {
   std::set<std::string> toldNow_;   // keys still in sight in this pass
   std::set<std::pair<std::string, std::string>> pendingDequeues_;  // (workflow, document)
   std::map<std::string, sys::FileIdentity> acceptedLinks_;  // output folders that were links at the start
-  const std::function<bool()>* stop_ = nullptr;  // the stop request of runOnce, while it runs
+  const std::function<bool()>* stop_ = nullptr;
+  struct Retry {
+    int64_t atMs;     // on the clock's ticks: not tried before
+    int64_t pauseMs;  // the last pause
+  };
+  std::map<std::string, Retry> pauses_;  // by the key of what waits (see pausing)  // the stop request of runOnce, while it runs
 };
 
 }  // namespace folvex::hub

@@ -1,5 +1,8 @@
 #include "Platform/System/Faults.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -12,6 +15,7 @@ namespace sys {
 namespace {
 std::mutex faultMutex;
 std::set<std::pair<Fault, std::string>> faults;
+std::atomic<int> checksBeforeExit{-1};
 
 bool isAtOrBelow(const std::string& path, const std::string& top) {
   if (path == top) return true;
@@ -44,7 +48,13 @@ bool faultActive(Fault fault, const std::string& path) {
   return false;
 }
 
+void exitAtFaultCheck(int checks) { checksBeforeExit = checks; }
+
 void checkFault(Fault fault, const std::string& path) {
+  if (fault == Fault::ReadOnlyFolder && checksBeforeExit.load(std::memory_order_relaxed) >= 0 &&
+      checksBeforeExit.fetch_sub(1) == 0) {
+    ::_exit(0);
+  }
   if (!faultActive(fault, path)) return;
   switch (fault) {
     case Fault::DiskFull:

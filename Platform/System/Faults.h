@@ -38,6 +38,13 @@ bool faultActive(Fault fault, const std::string& path);
 // Raises the error of `fault` when it is active for `path`.
 void checkFault(Fault fault, const std::string& path);
 
+// For tests of a program killed at any moment: the process ends at once
+// (_exit(0): nothing flushed, unwound or unlocked) at the `checks`-th check of
+// ReadOnlyFolder from now on, which every write, creation, rename and removal of
+// the file layer and every write of the xBase engine makes before it acts.
+// Negative: never (the default).
+void exitAtFaultCheck(int checks);
+
 // A fault for the life of a test scope.
 class ScopedFault {
  public:

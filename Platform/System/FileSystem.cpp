@@ -213,7 +213,9 @@ void replaceFile(const std::string& p, const std::function<void(int fd)>& fill,
   checkReplaceable(p, old, exists);
 
   std::string temp;
-  Fd out(createReplacement(AT_FDCWD, p, owner, temp));
+  const int fd = createReplacement(AT_FDCWD, p, owner, temp);
+  if (fd < 0) raiseFileError(errno, FileTarget::Folder);
+  Fd out(fd);
   try {
     fill(out.fd);
     if (mode) {
@@ -242,15 +244,30 @@ int createReplacement(int folderFd, const std::string& target, std::string_view 
   // One source a thread: making one probes the processor, which on a virtual
   // machine is a trap to its host, dearer than the write it names.
   thread_local std::random_device rd;
+  const std::string tail = std::string(kTemporaryMark) + (owner.empty() ? std::string() : std::string(owner) + "-");
+  // The target's name as far as it fits beside the mark and the suffix, cut
+  // before a character, never inside one.
+  std::string name = fileNameOf(target);
+  const long asked = folderFd == AT_FDCWD ? -1 : ::fpathconf(folderFd, _PC_NAME_MAX);
+  const size_t limit = asked > 0 ? static_cast<size_t>(asked) : nameLimit(parentFolder(target));
+  const size_t room = limit > 1 + tail.size() + 8 ? limit - 1 - tail.size() - 8 : 0;
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   for (int attempt = 0;; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", rd());
-    temp = joinPath(parentFolder(target), "." + fileNameOf(target) + kTemporaryMark +
-                                              (owner.empty() ? std::string() : std::string(owner) + "-") + suffix);
+    temp = joinPath(parentFolder(target), "." + name + tail + suffix);
     const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST || attempt > 20) raiseFileError(errno, FileTarget::Folder);
+    if (fd >= 0 || errno != EEXIST || attempt > 20) return fd;
   }
+}
+
+size_t nameLimit(const std::string& folder) {
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : kMaxNameBytes;
 }
 
 std::string resolvePath(const std::string& path) {
@@ -545,14 +562,21 @@ int removeTemporaryFiles(const std::string& folder, std::string_view owner) {
   // ".<name>.qortmp-<owner>-<8 hex digits>": the owner is what lies between the
   // mark and the last "-", so "S1" never takes the files of "S1-B".
   const std::string mark = std::string(kTemporaryMark) + std::string(owner) + "-";
+  const std::string p = resolvePath(folder);
+  struct stat st {};
+  if (::stat(p.empty() ? "." : p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) rt::raise(rt::err::PathNotFound);
   int removed = 0;
-  for (const DirEntry& entry : listFolder(folder)) {
-    const size_t at = entry.name.rfind(mark);
-    if (entry.attributes & (attr::Directory | attr::Link) || at == std::string::npos || at == 0) continue;
-    const std::string suffix = entry.name.substr(at + mark.size());
+  // By the names alone: a folder of many files (an output folder of years) costs
+  // no look at each file; only a name of this owner's new files is looked at.
+  for (const std::string& name : namesIn(p)) {
+    const size_t at = name.rfind(mark);
+    if (at == std::string::npos || at == 0) continue;
+    const std::string suffix = name.substr(at + mark.size());
     if (suffix.size() != 8 || suffix.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+    const std::string full = joinPath(p, name);
+    if (!lstatOf(full, st) || !S_ISREG(st.st_mode)) continue;
     try {
-      deleteFile(joinPath(folder, entry.name));
+      deleteFile(full);
       ++removed;
     } catch (const rt::Error&) {
       // Held by a reader or read-only: left for the next time.

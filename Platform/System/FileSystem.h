@@ -128,9 +128,15 @@ void writeFileParts(const std::string& path, const std::vector<std::string_view>
 int removeTemporaryFiles(const std::string& folder, std::string_view owner);
 // The new file of such a write, created empty and open for writing: beside `target`
 // in the folder `target` is relative to (`folderFd`, or AT_FDCWD for a path), named
-// so that removeTemporaryFiles finds it, never through a link. Returns the
-// descriptor and puts the new file's name (relative as `target` is) in `temp`.
+// so that removeTemporaryFiles finds it, never through a link, and never longer
+// than a name may be (the part taken from the target's name is cut to fit).
+// Returns the descriptor and puts the new file's name (relative as `target` is)
+// in `temp`; -1 with errno set when the file cannot be created.
 int createReplacement(int folderFd, const std::string& target, std::string_view owner, std::string& temp);
+// The most bytes one name in a folder may hold on the usual file systems, and in
+// `folder` as its file system says (kMaxNameBytes when it cannot be asked).
+inline constexpr size_t kMaxNameBytes = 255;
+size_t nameLimit(const std::string& folder);
 // writeFile that writes through to the disk and checks the flush and the close,
 // so that an error reported only when the data is written back (a full share, a
 // quota) fails the call too.

@@ -182,10 +182,9 @@ TEST_F(HubLogTest, FinishedRecordsUpToTheDropCountAreNotLookedAt) {
 
 TEST_F(HubLogTest, AHungDocumentGivesItsErrorsAndCanBeRemoved) {
   drop("OC13", {{"OC13_00001.tif", folvex::samples::jpeg()}});
-  {
-    sys::ScopedFault full(sys::Fault::DiskFull, server_->paths().finishedDoc());
-    ASSERT_EQ(server_->runOnce(), 1);
-  }
+  server_->setOutcome(hub::Outcome{hub::Ending::Hung});
+  ASSERT_EQ(server_->runOnce(), 1);
+  server_->setOutcome(hub::Outcome{});
   ASSERT_TRUE(back_->InActiveLog("OC13", "WF1"));
   rt::Ref<notifier::ICaptureDocRecord> hung;
   int32_t status = 0;

@@ -3,7 +3,9 @@
 // pass must stay a small multiple of the listing (it lists the folder once and
 // groups the files of every drop in that listing), never grow with the square
 // of the backlog. Two measures: finding the drops with their files, and a whole
-// pass asked to stop after its first job (what a stop request costs).
+// pass asked to stop after its first job (what a stop request costs). And a start
+// beside an output folder of 20,000 PDFs, against one plain listing of that folder:
+// a start looks for its own temporary files by their names, never at every file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -48,6 +50,37 @@ Backlog& backlog() {
   return b;
 }
 
+constexpr int kPdfs = 20000;
+
+// A hub whose workflow's output folder holds what years of conversion left.
+struct Finished {
+  Finished() {
+    folvex::hub::HubServer server(hub);
+    folvex::hub::createWorkflow(server.paths(), {"Scans", "", output}, "bench");
+    for (int i = 0; i < kPdfs; ++i) sys::writeFile(sys::joinPath(output, "OC" + std::to_string(i) + ".pdf"), "%PDF");
+  }
+  ~Finished() {
+    for (const std::string& f : {hub, output}) std::filesystem::remove_all(f);
+  }
+  std::string hub = sys::createWorkingFolder("hub");
+  std::string output = sys::createWorkingFolder("out");
+};
+
+Finished& finished() {
+  static Finished f;
+  return f;
+}
+
+void BM_ListOutputFolder(benchmark::State& state) {
+  const std::string& folder = finished().output;
+  for (auto _ : state) benchmark::DoNotOptimize(sys::listFolder(folder));
+}
+
+void BM_StartBesideManyPdfs(benchmark::State& state) {
+  const std::string& hub = finished().hub;
+  for (auto _ : state) folvex::hub::HubServer server(hub);
+}
+
 void BM_ListBacklogFolder(benchmark::State& state) {
   const std::string& folder = backlog().watched;
   for (auto _ : state) benchmark::DoNotOptimize(sys::listFolder(folder));
@@ -78,6 +111,8 @@ void BM_BacklogPassStoppedAfterOneJob(benchmark::State& state) {
 BENCHMARK(BM_ListBacklogFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DropsOfABacklog)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BacklogPassStoppedAfterOneJob)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListOutputFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartBesideManyPdfs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -89,5 +124,6 @@ int main(int argc, char** argv) {
                      "a hub server's pass over that folder asked to stop after its first job, in-process");
   return qorbench::runWithRatios(argc, argv,
                                  {{"BM_DropsOfABacklog", "BM_ListBacklogFolder"},
-                                  {"BM_BacklogPassStoppedAfterOneJob", "BM_ListBacklogFolder"}});
+                                  {"BM_BacklogPassStoppedAfterOneJob", "BM_ListBacklogFolder"},
+                                  {"BM_StartBesideManyPdfs", "BM_ListOutputFolder"}});
 }

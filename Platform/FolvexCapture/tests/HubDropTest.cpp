@@ -110,6 +110,26 @@ TEST_F(HubDropTest, PagesInNumberOrderAndOtherDocumentsLeftOut) {
                                              "OC75_00010.tif"}));
 }
 
+// A page belongs to its drop whatever the letter case of its name, as the ticket
+// and the extension do; two drops whose names differ only in case keep their own.
+TEST_F(HubDropTest, PagesMatchTheirMarkerWithoutRegardToLetterCase) {
+  put("DocI.tif.job");
+  put("DocI.tif.end", "END FILE\r\n");
+  put("doci_00001.tif");
+  put("DOCI_00002.TIF");
+  // Written as a client may write them (the file layer's own writes find a name
+  // of another letter case and write that file).
+  for (const char* name : {"Pair.tif.end", "PAIR.tif.end"}) std::ofstream(sys::joinPath(dir_, name)) << "END FILE\r\n";
+  for (const char* name : {"Pair_00001.tif", "PAIR_00001.tif"}) std::ofstream(sys::joinPath(dir_, name)) << "x";
+  std::map<std::string, std::vector<std::string>> pages;
+  for (const Drop& drop : completeDrops(dir_)) {
+    for (const std::string& file : dropPages(drop).files) pages[drop.document].push_back(sys::fileNameOf(file));
+  }
+  EXPECT_EQ(pages, (std::map<std::string, std::vector<std::string>>{{"DocI", {"doci_00001.tif", "DOCI_00002.TIF"}},
+                                                                    {"PAIR", {"PAIR_00001.tif"}},
+                                                                    {"Pair", {"Pair_00001.tif"}}}));
+}
+
 TEST_F(HubDropTest, PageProblems) {
   put("OC9.tif.end", "END FILE\r\n");
   auto problems = [&] { return dropPages(completeDrops(dir_).at(0)).problems; };

@@ -48,8 +48,7 @@ class HubServerHostileTest : public ::testing::Test {
   }
 
   std::string in(const std::string& name) const { return sys::joinPath(wf_.watchedFolder, name); }
-  // Written as any client may write it (the file layer's own writes add a
-  // temporary name beside the file, which a name near the limit would not allow).
+  // Written as any client may write it, not through the file layer.
   void put(const std::string& name, const std::string& data) {
     std::ofstream(in(name), std::ios::binary) << data;
     ASSERT_TRUE(sys::fileExists(in(name))) << name;
@@ -220,6 +219,22 @@ TEST_F(HubServerHostileTest, NamesTheTablesCannotHoldAreRefusedAtTheDrop) {
   EXPECT_EQ(xb::Table::open(server_->paths().docEvent())->recCount(), rows);
 }
 
+// The longest names the tables hold fit the output folder too: the PDF is written
+// (through a temporary file whose name is cut to fit beside it) and nothing is left.
+TEST_F(HubServerHostileTest, TheLongestNamesTheTablesHoldConvert) {
+  std::string accented;
+  for (int i = 0; i < 120; ++i) accented += "\xC3\xA9";  // U+00E9
+  // 232 characters: its ticket's name fills the queue's 240.
+  const std::vector<std::string> names = {std::string(232, 'A'), accented};
+  for (const std::string& doc : names) drop(doc);
+  EXPECT_EQ(server_->runOnce(), 2);
+  EXPECT_EQ(finished(), (std::map<std::string, int32_t>{{names[0], 252}, {names[1], 252}}));
+  std::vector<std::string> written;
+  for (const sys::DirEntry& entry : sys::listFolder(wf_.outputFolder)) written.push_back(entry.name);
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{names[0] + ".pdf", names[1] + ".pdf"}));
+}
+
 // A job whose ActiveDoc.DBF row cannot be written goes back to the watched folder,
 // whole, and the next pass takes it.
 TEST_F(HubServerHostileTest, AJobThatCannotBeLoggedGoesBackAndIsTakenLater) {
@@ -233,6 +248,7 @@ TEST_F(HubServerHostileTest, AJobThatCannotBeLoggedGoesBackAndIsTakenLater) {
   EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 3u);
   EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
   EXPECT_FALSE(sys::pathExists(server_->paths().docFolder("WF1", "OC1")));
+  clock_->advance(1000);  // the pause before the job is tried again
   EXPECT_EQ(server_->runOnce(), 1);
   EXPECT_EQ(finished()["OC1"], docstatus::Finished);
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
@@ -289,8 +305,9 @@ TEST_F(HubServerHostileTest, AQueueRowThatNoIndexHoldsIsNeverWaitedOn) {
     sys::ScopedFault full(sys::Fault::DiskFull, queueIndex());
     const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 0); });
     EXPECT_NE(said.find("The table " + queue()), std::string::npos) << said;
-    EXPECT_TRUE(sys::fileExists(in("OC1.jpg.end")));  // back for the next pass
+    EXPECT_TRUE(sys::fileExists(in("OC1.jpg.end")));  // back for a later pass
   }
+  clock_->advance(1000);  // the pause before the job is tried again
   const std::string said = outputOf([&] { EXPECT_EQ(server_->runOnce(), 1); });
   EXPECT_EQ(said.find("waits"), std::string::npos) << said;
   EXPECT_EQ(finished()["OC1"], docstatus::Finished);

@@ -88,7 +88,8 @@ TEST_F(HubServerOutcomeTest, AStepwiseServerShowsEveryStateInTheLogs) {
 }
 
 // A stepwise server started again (as the program runs pass by pass) goes on
-// where the last one stopped; one that is not stepwise marks the document hung.
+// where the last one stopped; one that is not stepwise converts the document again,
+// unless it found it in progress at its start before too: then it marks it hung.
 TEST_F(HubServerOutcomeTest, AStepwiseServerGoesOnAfterARestart) {
   server_->setStepwise(true);
   drop("OC43");
@@ -104,8 +105,10 @@ TEST_F(HubServerOutcomeTest, AStepwiseServerGoesOnAfterARestart) {
 
   drop("OC44");
   server_->runOnce();
-  server_.reset();
-  server_ = std::make_unique<HubServer>(hub_);
+  for (int start = 0; start < 2; ++start) {
+    server_.reset();
+    server_ = std::make_unique<HubServer>(hub_);
+  }
   EXPECT_EQ(rawActiveStatus("OC44"), docstatus::Hung);
 }
 

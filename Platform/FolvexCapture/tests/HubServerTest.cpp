@@ -145,12 +145,12 @@ TEST_F(HubServerTest, ADropWithoutItsTicketIsLeftForItsClientAndSaidOnce) {
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
 }
 
-TEST_F(HubServerTest, AnOutputFolderThatCannotBeWrittenEndsTheDocumentWithAnError) {
+// A folder in the PDF's place is the job's to mend, not the machine's: the
+// document ends with an error naming the PDF.
+TEST_F(HubServerTest, APdfThatCannotBeWrittenEndsTheDocumentWithAnError) {
   drop("OC12", {{"OC12_00001.tif", samples::jpeg()}});
-  {
-    sys::ScopedFault full(sys::Fault::DiskFull, wf_.outputFolder);
-    EXPECT_EQ(server_->runOnce(), 1);
-  }
+  sys::createFolders(output("OC12"));
+  EXPECT_EQ(server_->runOnce(), 1);
   NotifierView hub(hub_);
   const rt::Ref<rt::Object> entry = hub.entry("GetFinishedLogEntry", 1);
   EXPECT_EQ(number(entry, "Status"), kDsFinishedHadErrors);
@@ -163,10 +163,9 @@ TEST_F(HubServerTest, AnOutputFolderThatCannotBeWrittenEndsTheDocumentWithAnErro
 // for the next document.
 TEST_F(HubServerTest, AHungDocumentCanBeDeletedThroughTheNotifier) {
   drop("OC13", {{"OC13_00001.tif", samples::jpeg()}});
-  {
-    sys::ScopedFault full(sys::Fault::DiskFull, server_->paths().finishedDoc());
-    EXPECT_EQ(server_->runOnce(), 1);
-  }
+  server_->setOutcome(Outcome{Ending::Hung});
+  EXPECT_EQ(server_->runOnce(), 1);
+  server_->setOutcome(Outcome{});
   {
     NotifierView hub(hub_);
     ASSERT_EQ(hub.count("NumActiveLogEntries"), 1);
@@ -188,7 +187,7 @@ TEST_F(HubServerTest, AHungDocumentCanBeDeletedThroughTheNotifier) {
 }
 
 // Two stations of one machine share the hub: a restart marks hung only what its
-// own station left midway.
+// own station left midway and found in progress at its start before too.
 TEST_F(HubServerTest, DocumentsLeftByAStoppedServerOfThisStationAreHung) {
   server_->setStepwise(true);
   drop("OC9", {{"OC9_00001.tif", samples::jpeg()}});
@@ -200,8 +199,10 @@ TEST_F(HubServerTest, DocumentsLeftByAStoppedServerOfThisStationAreHung) {
   drop("OC8", {{"OC8_00001.tif", samples::jpeg()}});
   EXPECT_EQ(otherServer.runOnce(), 0);  // takes OC8 only; OC9 is not its document
   EXPECT_EQ(otherServer.inProgress(), 1);
-  server_.reset();
-  server_ = std::make_unique<HubServer>(hub_);
+  for (int start = 0; start < 2; ++start) {
+    server_.reset();
+    server_ = std::make_unique<HubServer>(hub_);
+  }
 
   NotifierView hub(hub_);
   ASSERT_EQ(hub.count("NumActiveLogEntries"), 2);

@@ -353,6 +353,26 @@ TEST_F(FileSystemTest, AWritersLeftoversAreFoundByItsName) {
   EXPECT_EQ(readFile(at("out.pdf")), "whole");
 }
 
+// A name as long as a name may be is written through a new file beside it whose
+// name is cut to fit, never inside a character, and still found by its owner's mark.
+TEST_F(FileSystemTest, TheLongestNamesAreWrittenThroughANewFileThatFits) {
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";  // U+00E9, 250 bytes
+  for (const std::string& name : {std::string(255, 'A'), accented + ".pdf"}) {
+    writeFileAs(at(name), "whole", "S1");
+    EXPECT_EQ(readFile(at(name)), "whole");
+  }
+  EXPECT_EQ(listFolder(dir).size(), 2u);
+  std::string temp;
+  const int fd = createReplacement(AT_FDCWD, at(accented + ".pdf"), "S1", temp);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::string name = fileNameOf(temp);
+  EXPECT_EQ(name.size(), 254u);  // the cut falls before a character, not inside one
+  EXPECT_EQ(name.substr(0, 1 + 234), "." + accented.substr(0, 234));
+  EXPECT_EQ(removeTemporaryFiles(dir, "S1"), 1);
+}
+
 // A file's identity changes when another file takes its name.
 TEST_F(FileSystemTest, AFileReplacedUnderItsNameIsAnotherFile) {
   writeFile(at("out.pdf"), "mine");
