@@ -34,10 +34,11 @@ class FormWindow : public QWidget {
   void syncControl(forms::Control& control);
   bool syncing() const { return syncing_ > 0; }
 
-  // The window of an unloaded form: hidden now, deleted once Qt's loop is back
-  // (Qt may still hold a queued activation of it; deleting the active window at
-  // once crashed Qt's change of the active window). It reports nothing more.
+  // The window of an unloaded form: hidden now; it reports nothing more, and the
+  // session drops every input that still reaches it and deletes it later
+  // (ViewSession::syncAll).
   void retire();
+  bool retired() const { return retired_; }
 
   // A key a person pressed in this window, as the model's key.
   void userKey(int keyCode, int shiftState, int keyAscii);
@@ -74,6 +75,7 @@ class FormWindow : public QWidget {
   bool sizable() const;
 
   rt::Ref<forms::Form> form_;
+  bool retired_ = false;
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
   std::string menuSignature_;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/ViewNotify.h"
@@ -35,6 +36,9 @@ class ViewSession : public forms::ModelObserver {
   void syncAll();
   // The form's window (made when `create` and there is none yet).
   FormWindow* windowOf(forms::Form& form, bool create);
+  // Whether `object` (a widget or a Qt window) belongs to the window of a form that
+  // was unloaded: the input a person gave it while the program was busy is dropped.
+  bool goneWindow(QObject* object) const;
 
   // Runs a person's action on the model, then brings the windows in line. A failure
   // raised by the model's handlers is shown to the person in a message box.
@@ -74,6 +78,9 @@ class ViewSession : public forms::ModelObserver {
   void pump();
 
   std::map<const forms::Form*, std::unique_ptr<FormWindow>> windows_;
+  // Windows of unloaded forms, hidden, kept until no mouse button is held: Qt sends
+  // the release of a press to the window that took the press, deleted or not.
+  std::vector<std::unique_ptr<FormWindow>> retired_;
   std::unique_ptr<ViewServices> services_;
   std::unique_ptr<QObject> input_;
   std::unique_ptr<QAbstractNativeEventFilter> grabbedFocus_;
