@@ -73,7 +73,6 @@ FormWindow::~FormWindow() {
 
 void FormWindow::retire() {
   ++syncing_;  // for good: its events no longer reach the model
-  retired_ = true;
   hide();
 }
 

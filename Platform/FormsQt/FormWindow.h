@@ -34,11 +34,9 @@ class FormWindow : public QWidget {
   void syncControl(forms::Control& control);
   bool syncing() const { return syncing_ > 0; }
 
-  // The window of an unloaded form: hidden now; it reports nothing more, and the
-  // session drops every input that still reaches it and deletes it later
-  // (ViewSession::syncAll).
+  // The window of an unloaded form: hidden now, with its widgets kept; it reports
+  // nothing more. The session deletes it later (ViewSession::syncAll).
   void retire();
-  bool retired() const { return retired_; }
 
   // A key a person pressed in this window, as the model's key.
   void userKey(int keyCode, int shiftState, int keyAscii);
@@ -75,7 +73,6 @@ class FormWindow : public QWidget {
   bool sizable() const;
 
   rt::Ref<forms::Form> form_;
-  bool retired_ = false;
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
   std::string menuSignature_;

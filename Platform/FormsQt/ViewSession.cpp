@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QWindow>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -24,8 +23,6 @@ namespace formsqt {
 namespace {
 
 ViewSession* session = nullptr;
-// Marks the Qt window of a form window that was retired.
-constexpr const char* kGoneWindow = "qorGoneWindow";
 std::thread::id viewThread;
 
 // The form's window whose keys go to the model; the menu bar's own keys (the arrows
@@ -46,36 +43,6 @@ int16_t modelShift(Qt::KeyboardModifiers m) {
                               (m & Qt::AltModifier ? forms::shift::Alt : 0));
 }
 
-bool isInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Enter:  // the pointer coming or going, handed on to the widget under it
-    case QEvent::Leave:
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::HoverMove:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove: return true;
-    default: return false;
-  }
-}
-
 // Keys, presses and the focus from Qt to the model. Every key pressed in a form's
 // window goes to the model, which moves the focus, edits text and clicks buttons
 // itself; the widgets only show the result. A press on a control reaches the model
@@ -84,9 +51,6 @@ bool isInput(QEvent::Type type) {
 class InputRouter : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
-    // Input queued while the program was busy may arrive after its window's form
-    // was unloaded: it is dropped, never handed to the window or its widgets.
-    if (isInput(event->type()) && session && session->goneWindow(object)) return true;
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:  // the second press of a double click
@@ -216,16 +180,6 @@ ViewSession::~ViewSession() {
 
 ViewSession* ViewSession::current() { return session; }
 
-bool ViewSession::goneWindow(QObject* object) const {
-  // Qt's own window of a retired form window, until it is deleted with it.
-  if (object->isWindowType()) return object->property(kGoneWindow).toBool();
-  // A pop-up menu of a window's menu bar is a window of its own: its parents lead there.
-  for (auto* w = qobject_cast<QWidget*>(object); w; w = w->parentWidget()) {
-    if (auto* form = dynamic_cast<FormWindow*>(w)) return form->retired();
-  }
-  return false;
-}
-
 void ViewSession::pump() {
   // While the model takes a press, a wait or DoEvents of its handlers (a focus entry
   // that lets pending messages through) runs everything but a person's next input:
@@ -275,7 +229,6 @@ void ViewSession::syncAll() {
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (std::find(loaded.begin(), loaded.end(), it->first) == loaded.end()) {
       it->second->retire();
-      if (QWindow* handle = it->second->windowHandle()) handle->setProperty(kGoneWindow, true);
       retired_.push_back(std::move(it->second));
       it = windows_.erase(it);
     } else {

@@ -36,9 +36,6 @@ class ViewSession : public forms::ModelObserver {
   void syncAll();
   // The form's window (made when `create` and there is none yet).
   FormWindow* windowOf(forms::Form& form, bool create);
-  // Whether `object` (a widget or a Qt window) belongs to the window of a form that
-  // was unloaded: the input a person gave it while the program was busy is dropped.
-  bool goneWindow(QObject* object) const;
 
   // Runs a person's action on the model, then brings the windows in line. A failure
   // raised by the model's handlers is shown to the person in a message box.
