@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -69,6 +71,10 @@ class InputRouter : public QObject {
         if (w && key->key() == Qt::Key_Alt && !key->isAutoRepeat()) w->altReleased();
         return w != nullptr;
       }
+      case QEvent::Enter:
+      case QEvent::Leave:
+        if (object->isWindowType() && session) session->pointerOver(object, event->type() == QEvent::Enter);
+        return false;
       case QEvent::ShortcutOverride: {
         // Qt's own mnemonics and shortcuts stay out of the forms' windows: the key comes
         // as a key press, so the model handles access keys (FormWindow opens menu titles).
@@ -180,6 +186,11 @@ ViewSession::~ViewSession() {
 
 ViewSession* ViewSession::current() { return session; }
 
+void ViewSession::pointerOver(QObject* window, bool entered) {
+  if (entered) pointerIn_ = window;
+  else if (pointerIn_ == window) pointerIn_ = nullptr;
+}
+
 void ViewSession::pump() {
   // While the model takes a press, a wait or DoEvents of its handlers (a focus entry
   // that lets pending messages through) runs everything but a person's next input:
@@ -236,11 +247,14 @@ void ViewSession::syncAll() {
     }
   }
   // Deleted once Qt's loop is back (deleting the active window at once crashed Qt's
-  // change of the active window under X11), and only when no press awaits its release.
-  if (QGuiApplication::mouseButtons() == Qt::NoButton) {
-    for (auto& w : retired_) w.release()->deleteLater();
-    retired_.clear();
-  }
+  // change of the active window under X11), and only once the pointer has left it:
+  // Qt hands the pointer's next move, and the leaving, to the window it was in,
+  // deleted or not.
+  std::erase_if(retired_, [this](std::unique_ptr<FormWindow>& w) {
+    if (w->windowHandle() && w->windowHandle() == pointerIn_) return false;
+    w.release()->deleteLater();
+    return true;
+  });
   for (forms::Form* f : loaded) {
     if (FormWindow* w = windowOf(*f, f->isShown())) w->sync();
   }

@@ -118,7 +118,7 @@ TEST_F(RealBusyQuitTest, ExitClickedDuringAReleaseAndAnsweredYesEndsTheProgram) 
   watchdog.start(30000);
   QTreeWidgetItem* document = tree->findItems(QString::fromStdString(batch_ + " #1"), Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
   ASSERT_NE(document, nullptr);
-  RealInput::click(*tree->viewport(), tree->visualItemRect(document).center(), 3);
+  RealInput::quickClick(*tree->viewport(), tree->visualItemRect(document).center(), 3);
   // The program runs on until its window is closed, as the runner's main does.
   ASSERT_TRUE(RealInput::waitUntil([&] { return !main_->loaded(); }, 30000));
   formsqt::runUntilClosed();
