@@ -73,9 +73,7 @@ FormWindow::~FormWindow() {
 
 void FormWindow::retire() {
   ++syncing_;  // for good: its events no longer reach the model
-  views_.clear();
   hide();
-  deleteLater();
 }
 
 ControlView* FormWindow::viewOf(const forms::Control& control) const {

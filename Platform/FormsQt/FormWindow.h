@@ -34,9 +34,8 @@ class FormWindow : public QWidget {
   void syncControl(forms::Control& control);
   bool syncing() const { return syncing_ > 0; }
 
-  // The window of an unloaded form: hidden now, deleted once Qt's loop is back
-  // (Qt may still hold a queued activation of it; deleting the active window at
-  // once crashed Qt's change of the active window). It reports nothing more.
+  // The window of an unloaded form: hidden now, with its widgets kept; it reports
+  // nothing more. The session deletes it later (ViewSession::syncAll).
   void retire();
 
   // A key a person pressed in this window, as the model's key.

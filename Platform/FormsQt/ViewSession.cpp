@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -69,6 +71,10 @@ class InputRouter : public QObject {
         if (w && key->key() == Qt::Key_Alt && !key->isAutoRepeat()) w->altReleased();
         return w != nullptr;
       }
+      case QEvent::Enter:
+      case QEvent::Leave:
+        if (object->isWindowType() && session) session->pointerOver(object, event->type() == QEvent::Enter);
+        return false;
       case QEvent::ShortcutOverride: {
         // Qt's own mnemonics and shortcuts stay out of the forms' windows: the key comes
         // as a key press, so the model handles access keys (FormWindow opens menu titles).
@@ -172,12 +178,18 @@ ViewSession::~ViewSession() {
   if (qApp) qApp->removeEventFilter(input_.get());
   if (qApp) qApp->removeNativeEventFilter(grabbedFocus_.get());
   windows_.clear();
+  retired_.clear();
   input_.reset();
   services_.reset();
   session = nullptr;
 }
 
 ViewSession* ViewSession::current() { return session; }
+
+void ViewSession::pointerOver(QObject* window, bool entered) {
+  if (entered) pointerIn_ = window;
+  else if (pointerIn_ == window) pointerIn_ = nullptr;
+}
 
 void ViewSession::pump() {
   // While the model takes a press, a wait or DoEvents of its handlers (a focus entry
@@ -227,12 +239,22 @@ void ViewSession::syncAll() {
   std::vector<forms::Form*> loaded = forms::loadedForms();
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (std::find(loaded.begin(), loaded.end(), it->first) == loaded.end()) {
-      it->second.release()->retire();
+      it->second->retire();
+      retired_.push_back(std::move(it->second));
       it = windows_.erase(it);
     } else {
       ++it;
     }
   }
+  // Deleted once Qt's loop is back (deleting the active window at once crashed Qt's
+  // change of the active window under X11), and only once the pointer has left it:
+  // Qt hands the pointer's next move, and the leaving, to the window it was in,
+  // deleted or not.
+  std::erase_if(retired_, [this](std::unique_ptr<FormWindow>& w) {
+    if (w->windowHandle() && w->windowHandle() == pointerIn_) return false;
+    w.release()->deleteLater();
+    return true;
+  });
   for (forms::Form* f : loaded) {
     if (FormWindow* w = windowOf(*f, f->isShown())) w->sync();
   }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QAbstractNativeEventFilter>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Forms/Form.h"
 #include "Platform/Forms/ViewNotify.h"
@@ -35,6 +37,8 @@ class ViewSession : public forms::ModelObserver {
   void syncAll();
   // The form's window (made when `create` and there is none yet).
   FormWindow* windowOf(forms::Form& form, bool create);
+  // The pointer entered or left one of Qt's windows.
+  void pointerOver(QObject* window, bool entered);
 
   // Runs a person's action on the model, then brings the windows in line. A failure
   // raised by the model's handlers is shown to the person in a message box.
@@ -74,6 +78,10 @@ class ViewSession : public forms::ModelObserver {
   void pump();
 
   std::map<const forms::Form*, std::unique_ptr<FormWindow>> windows_;
+  // Windows of unloaded forms, hidden, with their widgets, kept while the pointer is
+  // in them (ViewSession::syncAll).
+  std::vector<std::unique_ptr<FormWindow>> retired_;
+  QPointer<QObject> pointerIn_;  // the Qt window the pointer entered last and has not left
   std::unique_ptr<ViewServices> services_;
   std::unique_ptr<QObject> input_;
   std::unique_ptr<QAbstractNativeEventFilter> grabbedFocus_;

@@ -201,6 +201,8 @@ bool CaptureDb::exists(const std::string& path) {
   return true;
 }
 
+void CaptureDb::removeLeftovers(const std::string& path) { removeLeftoversOfEndedStarts(path); }
+
 void CaptureDb::connect(const std::string& name, int flags) {
   if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, faultAwareVfs()) != SQLITE_OK) {
     std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -59,6 +59,10 @@ class CaptureDb {
   // True when a file is at `path`, false when nothing is; a folder there raises
   // ORV_E_DATABASE naming it (a capture database is a file).
   static bool exists(const std::string& path);
+  // Removes what a first start on `path` that ended halfway left beside it (its new
+  // file "<path>.new-<pid>-<n>" and that file's journal) once its process no longer
+  // runs; opening and creating a database do this first too.
+  static void removeLeftovers(const std::string& path);
 
   // Makes a new database at `path` whole or not at all: the schema and what
   // `fill` writes go into a private file beside it, which is renamed into place

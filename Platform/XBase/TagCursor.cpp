@@ -24,6 +24,17 @@ int compareEntry(const Node& leaf, size_t i, size_t keyLength, const KeyEntry& e
   return leaf.recNos[i] < e.recNo ? -1 : leaf.recNos[i] > e.recNo ? 1 : 0;
 }
 
+// A leaf's entries must rise strictly (key, then record number): the walk relies
+// on it to give each entry once and to end, and the search within a leaf on it.
+// One comparison per entry, against the decoding that made them.
+void checkRising(const Node& leaf, size_t keyLength) {
+  const std::string_view keys(leaf.flatKeys);
+  for (size_t i = 1; i < leaf.recNos.size(); ++i) {
+    const int c = keys.substr((i - 1) * keyLength, keyLength).compare(keys.substr(i * keyLength, keyLength));
+    if (c > 0 || (c == 0 && leaf.recNos[i - 1] >= leaf.recNos[i])) bad("leaf keys out of order");
+  }
+}
+
 // The first entry of a flat leaf that is above `e` (`after`), or not below it.
 size_t boundOf(const Node& leaf, size_t keyLength, const KeyEntry& e, bool after) {
   size_t low = 0, high = leaf.recNos.size();
@@ -93,6 +104,7 @@ void TagCursor::descend(const std::function<uint32_t(const Node&)>& child) {
     seen.push_back(page);
     Node node = readNode(page, false);
     if (node.isLeaf()) {
+      checkRising(node, keyLength_);
       page_ = page;
       leaf_ = std::move(node);
       return;
@@ -117,6 +129,7 @@ std::optional<KeyEntry> TagCursor::first() {
   lastInLeaf_ = false;
   sought_.reset();
   replaced_ = 0;
+  emptyLeaves_ = 0;
   descend([this](const Node& node) {
     if (node.children.empty()) bad("empty interior node");
     return descending_ ? node.children.back() : node.children.front();
@@ -130,6 +143,7 @@ std::optional<KeyEntry> TagCursor::seek(const KeyEntry& e) {
   lastInLeaf_ = false;
   sought_ = e;
   replaced_ = 0;
+  emptyLeaves_ = 0;
   place(e, false);
   return copied(give());
 }
@@ -231,6 +245,10 @@ bool TagCursor::nextLeaf() {
     follows = descending_ ? compareEntry(node, node.recNos.size() - 1, keyLength_, *last_) < 0
                           : compareEntry(node, 0, keyLength_, *last_) > 0;
   if (follows) {
+    checkRising(node, keyLength_);
+    // Empty leaves one after another, more than the file has pages: their links loop.
+    if (!node.recNos.empty()) emptyLeaves_ = 0;
+    else if (++emptyLeaves_ > file_.size() / cdx::kPageSize) bad("leaves link in a loop");
     page_ = neighbour;
     leaf_ = std::move(node);
     at_ = 0;

@@ -90,6 +90,7 @@ class TagCursor {
   size_t lastAt_ = 0;
   std::optional<KeyEntry> sought_;  // the entry sought, while none was given since
   int replaced_ = 0;                // times this step found its place again
+  uint64_t emptyLeaves_ = 0;        // empty leaves stepped through since the last entry
   std::string block_;  // the leaves read in one go, from blockStart_
   uint64_t blockStart_ = 0;
   uint64_t reads_ = 0;

@@ -63,6 +63,8 @@ std::string sampleReleaseFolder(const std::string& databasePath) {
 bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCredentials>& administrator) {
   // A folder at the path is said at once: no question, nothing made beside it.
   if (orvane::CaptureDb::exists(databasePath)) return true;
+  // What a start killed while making the database left goes now, whatever the answer.
+  orvane::CaptureDb::removeLeftovers(databasePath);
   const std::string question = "The capture database " + databasePath +
                                " does not exist yet.\r\n\r\nCreate it with sample batch classes and release "
                                "scripts? You then choose the administrator's user name and password.";

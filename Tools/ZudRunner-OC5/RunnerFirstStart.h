@@ -29,6 +29,8 @@ std::string sampleReleaseFolder(const std::string& databasePath);
 // (the start logs in with it rather than asking again). Returns false when the
 // person declined or cancelled (nothing is created); true when the database is there.
 // A folder at `databasePath` raises ORV_E_DATABASE naming it, before any question.
+// Before the question, the files a first start that ended halfway left beside the
+// path are removed (CaptureDb::removeLeftovers), so that a No leaves none behind.
 bool offerNewDatabase(const std::string& databasePath, std::optional<LoginCredentials>& administrator);
 
 }  // namespace zud

@@ -11,6 +11,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
@@ -332,6 +333,18 @@ void RealInput::quickClick(QWidget& widget, QPoint at, int button) {
   XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
   flush();
   settle();
+}
+
+void RealInput::queueClick(QPoint global, int button) {
+  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* own = x11->connection();
+    free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));  // a round trip: all done
+  }
+  XTestFakeMotionEvent(server().x, -1, global.x(), global.y(), CurrentTime);
+  server().buttonsSent += 2;
+  XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(server().x, static_cast<unsigned>(button), False, CurrentTime);
+  flush();
 }
 
 void RealInput::keyDown(unsigned long keysym) {

@@ -45,6 +45,12 @@ class RealInput {
   // has processed either.
   static void quickClick(QWidget& widget, QPoint at = kCentre, int button = 1);
 
+  // A click at a point of the screen while the application is busy (in a handler that
+  // has not returned): what the application asked of the server so far (a menu it
+  // closed) is done first, then the pointer moves there and clicks; the application
+  // reads none of it until it next takes events.
+  static void queueClick(QPoint global, int button = 1);
+
   // A key by its X key symbol (XK_Tab, XK_Return, XK_a...): pressed, released.
   static void keyDown(unsigned long keysym);
   static void keyUp(unsigned long keysym);

@@ -191,5 +191,31 @@ TEST_F(RealInputTest, AClickIntoASecretBoxThenTypingReplacesTheSecret) {
   }
 }
 
+// A press whose handler unloads its form and shows another window where it was:
+// the release, and the pointer leaving, still come for the window and the button
+// that took the press. They are dropped, and the program goes on.
+TEST_F(RealInputTest, ThePressThatUnloadsItsFormLeavesTheReleaseNothingToReach) {
+  auto* ok = widget<QPushButton>(form->cmdOK);
+  ASSERT_NE(ok, nullptr);
+  int clicks = 0, dialogClicks = 0;
+  form->cmdOK.MouseDown = [&](int16_t, int16_t, float, float) {
+    dialog->Show();
+    Unload(*form);
+  };
+  form->cmdOK.Click = [&] { ++clicks; };
+  dialog->cmdOK.Click = [&] { ++dialogClicks; };
+  RealInput::moveTo(*ok);
+  RealInput::press();
+  RealInput::settle();
+  EXPECT_FALSE(form->loaded());
+  RealInput::release();
+  RealInput::settle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(dialogClicks, 0);
+  ASSERT_TRUE(RealInput::waitShown(*formsqt::windowOf(*dialog)));
+  RealInput::click(*widget<QPushButton>(dialog->cmdOK));
+  EXPECT_EQ(dialogClicks, 1);
+}
+
 }  // namespace
 }  // namespace formsqt::test

@@ -4,6 +4,9 @@
 // behind that a later start would take, and says which path was in the way.
 #include "Tools/ZudRunner-OC5/RunnerStart.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "Platform/Forms/Label.h"
@@ -85,6 +88,27 @@ TEST_F(RunnerStartTest, AFirstStartThatCannotMakeTheSampleContentLeavesNoDatabas
   user_.answerMessageBox(sys::mb::No);
   EXPECT_EQ(start().number, 0);
   user_.expectDone();
+}
+
+// A first start killed while it made the database left its new file and journal;
+// the next start answered No removes them (their process has ended) and keeps
+// those of a start still running.
+TEST_F(RunnerStartTest, AFirstStartAnsweredNoRemovesWhatAKilledOneLeft) {
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string killed = files_.path + ".new-" + std::to_string(ended) + "-2718281828";
+  const std::string running = files_.path + ".new-" + std::to_string(::getpid()) + "-31415";
+  for (const std::string& f : {killed, killed + "-journal", running, running + "-journal"}) sys::writeFile(f, "half made");
+  user_.answerMessageBox(sys::mb::No);
+  EXPECT_EQ(start().number, 0);
+  user_.expectDone();
+  EXPECT_FALSE(sys::fileExists(killed));
+  EXPECT_FALSE(sys::fileExists(killed + "-journal"));
+  EXPECT_EQ(sys::readFile(running), "half made");
+  EXPECT_EQ(sys::readFile(running + "-journal"), "half made");
+  EXPECT_FALSE(sys::fileExists(files_.path));
 }
 
 // QOR_CAPTURE_DB naming a folder: said at once, before any question, and nothing

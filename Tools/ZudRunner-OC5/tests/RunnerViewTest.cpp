@@ -27,10 +27,7 @@ class RunnerViewTest : public WrapperTest {
   void SetUp() override {
     WrapperTest::SetUp();
     w_ = wrapper();
-    w_->SetActiveBatchDef("Accounts");
-    w_->SetActiveDocDef("Invoices");
-    w_->SetActiveFormDef("Invoice Form");
-    batch_ = w_->CreateNewScanBatch(1, 1);
+    batch_ = sampleBatch(*w_, 1);
     main_ = rt::make<frmMain>("ZudRunnerViewTest", [this] { return w_; });
     main_->endProgram = [] {};
     main_->Show();

@@ -27,10 +27,7 @@ class ViewerTest : public WrapperTest {
   // A sample batch of the form type in the release queue of Accounts.
   std::string sampleBatch(int16_t documents, const std::string& form = "Invoice Form",
                           const std::string& doc = "Invoices") {
-    w_->SetActiveBatchDef("Accounts");
-    w_->SetActiveDocDef(doc);
-    w_->SetActiveFormDef(form);
-    return w_->CreateNewScanBatch(documents, 1);
+    return WrapperTest::sampleBatch(*w_, documents, form, doc);
   }
 
   QORBatchViewer& show() {

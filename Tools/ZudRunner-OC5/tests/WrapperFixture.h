@@ -135,6 +135,14 @@ class WrapperTest : public ::testing::Test {
     w->ImagesPath = samples_;
     return w;
   }
+  // A new batch of `documents` documents of the form type in the release queue of Accounts.
+  static std::string sampleBatch(clsOrvaneWrapper& w, int16_t documents, const std::string& form = "Invoice Form",
+                                 const std::string& doc = "Invoices") {
+    w.SetActiveBatchDef("Accounts");
+    w.SetActiveDocDef(doc);
+    w.SetActiveFormDef(form);
+    return w.CreateNewScanBatch(documents, 1);
+  }
   // Another connection to the database, as another user's tool would have.
   rt::Ref<BatchDatabase> otherConnection() { return loggedIn(files_.path)->OpenBatchDatabase(); }
   CaptureDb& database() {
