@@ -228,6 +228,7 @@ bool Table::go(uint32_t n) {
     // has no next one). The record's key leads down one path of the tree.
     openCursor();
     const std::optional<std::string> key = keyOf(tags_[static_cast<size_t>(selected_)], record_, n);
+    startWalkCount(false);
     const std::optional<KeyEntry> at = key ? cursor_->seek(KeyEntry{*key, n}) : std::nullopt;
     ahead_.ended = !at || at->recNo != n || at->key != *key;
   }
@@ -275,6 +276,7 @@ bool Table::top() {
   readParts_ = 0;
   if (selected_ < 0) return load(1, true);
   openCursor();
+  startWalkCount(true);  // before the first read, so that a change after it is seen
   const std::optional<KeyEntry> first = cursor_->first();
   if (first) ahead_.head = *first;
   else ahead_.ended = true;

@@ -280,6 +280,12 @@ class Table {
   // A cursor on the selected tag, at no place yet.
   void openCursor();
   bool settle();
+  // A tag holds one key a record at most: a walk that shows more rows than the
+  // table has records while the index and the tag stayed as they were is damage.
+  // (While they change, a record whose key moves may be shown twice: the count
+  // starts again from the change.)
+  void startWalkCount(bool now);
+  void checkWalkCount();
   void commitAppend();
   void commitChange();
   std::unique_ptr<ScopedLock> lockIndex() const;
@@ -435,6 +441,15 @@ class Table {
     std::vector<int> numberColumn;  // each field's column in it; -1: none
     std::unique_ptr<NumbersAhead> numbers;
   };
+  struct WalkCount {
+    std::optional<FileStamp> index;  // the index file when the count began; none: not begun
+    std::string tag;                 // the walked tag's header mark then
+    uint64_t shown = 0;              // rows shown since the walk began
+    uint64_t from = 0;               // `shown` when the count began
+    uint64_t bound = 0;              // rows shown beyond which the count is checked
+    uint64_t slack = 0;              // entries read before the count began, which may show
+  };
+  WalkCount walkCount_;
   static constexpr uint32_t kNotRead = ~uint32_t{0};
   mutable Ahead ahead_;  // mutable: the record shown is built when first read whole
   // A share of a round's reads, kept on a thread of its own: its place in the

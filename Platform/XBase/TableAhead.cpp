@@ -18,6 +18,7 @@
 #include "Platform/XBase/FieldCodec.h"
 #include "Platform/XBase/FreshMemory.h"
 #include "Platform/XBase/ShortCopy.h"
+#include "Platform/XBase/XBaseError.h"
 
 namespace xb {
 
@@ -101,8 +102,40 @@ bool Table::settle() {
     view_ = a.record;
     held_ = ahead_.mask;
     recNo_ = ahead_.records[i];
+    if (++walkCount_.shown > walkCount_.bound) checkWalkCount();
     return true;
   }
+}
+
+void Table::startWalkCount(bool now) {
+  WalkCount& w = walkCount_;
+  w.index.reset();
+  w.shown = w.from = w.slack = 0;
+  w.bound = header_.recordCount;  // as last read: the count is taken afresh when passed
+  if (now && cdx_) {
+    w.index = cdx_->stamp();
+    w.tag = cursor_->headerMark();
+  }
+}
+
+void Table::checkWalkCount() {
+  WalkCount& w = walkCount_;
+  const uint64_t records = recCount();
+  const FileStamp index = cdx_->stamp();
+  std::string tag = cursor_->headerMark();
+  if (!w.index || !(*w.index == index) || w.tag != tag) {
+    // Begun now, or the index changed: count from here, on leaves read afresh,
+    // with room for the entries read before.
+    w.index = index;
+    w.tag = std::move(tag);
+    w.from = w.shown;
+    cursor_->forget();
+    w.slack = (ahead_.shown - std::min(ahead_.pos, ahead_.shown)) + cursor_->heldEntries();
+    w.bound = w.from + records + w.slack;
+    return;
+  }
+  w.bound = w.from + records + w.slack;
+  if (w.shown > w.bound) fail(err::BadIndex, "Damaged index: the tag holds more keys than the table has records");
 }
 
 void Table::buildShown() const {
@@ -137,6 +170,7 @@ void Table::resetAhead() {
 
 void Table::staleAhead() {
   if (!cursor_) return;
+  walkCount_.index.reset();  // this open's own write: the count starts again
   Ahead& a = ahead_;
   if (a.pos > 0 && a.pos <= a.shown) {
     // On an entry read ahead: the walk goes on after it.

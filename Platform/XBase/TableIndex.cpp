@@ -236,6 +236,7 @@ void Table::openCursor() {
   }
   if (offset == 0) fail(err::UnusableTag, "Tag " + state.def.name + " is no longer in the index");
   cursor_ = std::make_unique<TagCursor>(*cdx_, offset, keyLength, trailByteFor(state.kind), state.descending, options_.lockRetry);
+  startWalkCount(false);
 }
 
 std::optional<std::string> Table::keyOf(const TagState& tag, const std::string& record, uint32_t n) const {

@@ -52,6 +52,11 @@ class TagCursor {
   // Drops the leaves held in memory: the next leaf is read afresh.
   void forget();
   size_t keyLength() const { return keyLength_; }
+  // The tag header's root, free pointer and counter as the file holds them now
+  // (every writer moves them when it changes the tag).
+  std::string headerMark() const { return file_.readAt(headerOffset_, 12); }
+  // Entries of the leaf held, which a step may still give without reading.
+  size_t heldEntries() const { return leaf_.recNos.size(); }
 
   // Pieces of the index file read so far (a tag header's root, a page or a block
   // of leaves each).

@@ -74,5 +74,42 @@ TEST(DamagedIndexTest, EmptyLeavesThatLinkInALoopEndInTheDamagedIndexError) {
   EXPECT_EQ(walkOutcome(dir.file("T.DBF")), 0);
 }
 
+// A leaf whose keys rise but whose entries name the table's three records over and
+// over: the walk would end by itself, showing more rows than the table has records.
+TEST(DamagedIndexTest, MoreKeysThanTheTableHasRecordsEndInTheDamagedIndexError) {
+  test::TempDir dir;
+  TableFixture fixture({{"NAME", 'C', 12}});
+  for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) fixture.row({name});
+  fixture.tag("NAME", "NAME").write(dir.file("T.DBF"))->close();
+  EXPECT_EQ(walkOutcome(dir.file("T.DBF")), 1);  // sound as written
+  const auto readAll = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto writeAll = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  std::string bytes = readAll(dir.file("T.CDX"));
+  int renumbered = 0;
+  for (size_t page = 512; page + 512 <= bytes.size(); page += 512) {
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[page + i]); };
+    if ((at(0) & 2) == 0 || at(2) != 10 || at(3) != 0) continue;  // the leaf of the ten keys
+    // Each entry's lowest byte is the low byte of its record number: 1, 2, 3, 1, 2, ...
+    for (size_t i = 0; i < 10; ++i) bytes[page + 24 + i * at(23)] = static_cast<char>(1 + i % 3);
+    ++renumbered;
+  }
+  ASSERT_EQ(renumbered, 1);
+  writeAll(dir.file("T.CDX"), bytes);
+  // The table keeps its first three records.
+  bytes = readAll(dir.file("T.DBF"));
+  const size_t header = static_cast<uint8_t>(bytes[8]) | static_cast<size_t>(static_cast<uint8_t>(bytes[9])) << 8;
+  const size_t record = static_cast<uint8_t>(bytes[10]) | static_cast<size_t>(static_cast<uint8_t>(bytes[11])) << 8;
+  bytes[4] = 3;
+  bytes.resize(header + 3 * record);
+  bytes.push_back('\x1a');
+  writeAll(dir.file("T.DBF"), bytes);
+  EXPECT_EQ(walkOutcome(dir.file("T.DBF")), 0);
+}
+
 }  // namespace
 }  // namespace xb
