@@ -40,9 +40,10 @@ constexpr int32_t kHubJobFailed = static_cast<int32_t>(0x8004021Du);
 constexpr const char* kSource = "clsQORPdfBack.WaitForStatus";
 
 // Runs this thread's queue (the Notifier's events among it) until `done` holds;
-// a real-time bound keeps a broken wait from hanging the test.
+// a real-time bound keeps a broken wait from hanging the test (generous: the
+// server is a separate process, and a loaded machine under the sanitizers is slow).
 bool pumpUntil(const std::function<bool()>& done) {
-  return rt::waitPumping(done, std::chrono::steady_clock::now() + 30s);
+  return rt::waitPumping(done, std::chrono::steady_clock::now() + 120s);
 }
 
 class HubWaitTest : public ::testing::Test {
