@@ -54,21 +54,24 @@ bool Table::settle() {
       return false;
     }
     const size_t i = ahead_.pos++;
-    if (ahead_.at[i] == kNotRead) continue;
     Ahead& a = ahead_;
+    const uint32_t slot = a.slotOf(i);
+    if (slot == kNotRead) continue;
     if (a.record.size() != header_.recordLength) {
       a.record = blankRecord_;
       a.filled.assign(a.runs.size(), 0);
     }
     // The entries lie in file order: ask early for those a few steps on.
-    if (i + kPrefetch < a.shown && a.at[i + kPrefetch] != kNotRead) {
-      const char* later = a.bytes.get() + a.at[i + kPrefetch];
-      __builtin_prefetch(later);
-      __builtin_prefetch(later + 64);
+    if (i + kPrefetch < a.shown) {
+      const uint32_t later = a.slotOf(i + kPrefetch);
+      if (later != kNotRead) {
+        __builtin_prefetch(a.bytes.get() + later);
+        __builtin_prefetch(a.bytes.get() + later + 64);
+      }
     }
     // The record is built when something reads it whole; the fields a walk reads
     // most are read from the runs as they were kept.
-    const char* kept = a.bytes.get() + a.at[i];
+    const char* kept = a.bytes.get() + slot;
     a.pending = kept;
     for (size_t r = 0; r < a.runs.size(); ++r) {
       const size_t n = le16(kept);
@@ -235,39 +238,51 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
   const size_t room = kAheadBytes - entries;
   if (room < records * (expected + expected / 4) || room < slot) return false;
 
-  // Each record's kept runs in the round's memory; kNotRead: not kept.
-  FreshVector<uint32_t> slotOf(records, kNotRead);
+  // Where each record's kept runs lie, by record number: first marked for the
+  // records the round's entries name, so that only those are kept.
+  constexpr uint32_t kWanted = kNotRead - 1;
+  a.at.assign(records, kNotRead);
+  a.byRecordNo = true;
+  for (const uint32_t no : a.records)
+    if (no >= 1 && no <= records) a.at[no - 1] = kWanted;
   reserveAhead(room);
   const size_t perChunk = std::max<size_t>(1, kWholeChunk / length);
   char* const buffer = aheadBuffer_.hold(perChunk * length);
   std::fill(keptSum.begin(), keptSum.end(), 0);
-  size_t used = 0;
+  size_t used = 0, first = 0;  // records from 0
   kept = 0;
-  for (size_t first = 0; first < records;) {  // records from 0
+  for (bool full = false; first < records && !full;) {
     const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer,
                                      std::min(perChunk, records - first) * length);
     const size_t whole = got / length;  // records a process that cut the file short left
-    for (size_t i = 0; i < whole && used + slot <= room; ++i, ++kept) {
-      slotOf[first + i] = static_cast<uint32_t>(used);
+    if (whole == 0) break;
+    size_t i = 0;
+    for (; i < whole; ++i) {
+      uint32_t& at = a.at[first + i];
+      if (at != kWanted) continue;
+      if (used + slot > room) {
+        full = true;
+        break;
+      }
+      at = static_cast<uint32_t>(used);
       used += keepRecord(a.bytes.get() + used, buffer + i * length, keptSum.data());
+      ++kept;
     }
-    // Cut short, or full: the records not kept end the round where the walk meets them.
-    if (kept < first + whole || whole == 0) break;
-    first += whole;
+    first += i;
   }
-  // Each entry's record, up to the first one not kept: past the records there were
-  // when the round began, or not read for want of room or because the file was cut
-  // short. That one and those after it lead the next round.
-  a.at.assign(count, kNotRead);
+  // Records not read (for want of room, or because the file was cut short) are
+  // not kept.
+  std::replace(a.at.begin() + static_cast<std::ptrdiff_t>(first), a.at.end(), kWanted, kNotRead);
+  // The round shows its entries up to the first whose record was not kept: past
+  // the records there were when the round began, or not read. That one and those
+  // after it lead the next round.
   size_t cut = count;
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t no = a.records[i];
-    if (no < 1) continue;  // names no record
-    if (no > records || slotOf[no - 1] == kNotRead) {
+    if (a.records[i] < 1) continue;  // names no record
+    if (a.slotOf(i) == kNotRead) {
       cut = i;
       break;
     }
-    a.at[i] = slotOf[no - 1];
   }
   if (cut == 0) return false;
   a.shown = cut;
@@ -366,6 +381,7 @@ bool Table::readAhead() {
   for (;;) {
     const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
     a.at.assign(count, kNotRead);
+    a.byRecordNo = false;
     // The entries by record number: each as its record number over its place.
     a.byRecord.resize(count);
     for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
