@@ -393,15 +393,7 @@ class Table {
     FreshVector<uint32_t> records;  // in walk order
     FreshString keys;               // their keys, keyLength bytes each
     size_t shown = 0;               // entries of this round to show; the rest lead the next
-    // Where each entry's runs lie in bytes, by entry, or by record number (from 1)
-    // when `byRecordNo` (a round over the whole table); kNotRead: not in the file.
-    FreshVector<uint32_t> at;
-    bool byRecordNo = false;
-    uint32_t slotOf(size_t entry) const {
-      if (!byRecordNo) return at[entry];
-      const size_t r = size_t{records[entry]} - 1;  // record 0 names none
-      return r < at.size() ? at[r] : kNotRead;
-    }
+    FreshVector<uint32_t> at;       // where each entry's runs lie in bytes; kNotRead: not in the file
     FreshArray<char> bytes;         // each entry's runs, each as its kept length (2 bytes) and bytes
     size_t capacity = 0;            // of bytes
     // The parts held as runs of a record: a field each, or the deletion mark;

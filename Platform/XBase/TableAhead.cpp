@@ -55,7 +55,7 @@ bool Table::settle() {
     }
     const size_t i = ahead_.pos++;
     Ahead& a = ahead_;
-    const uint32_t slot = a.slotOf(i);
+    const uint32_t slot = a.at[i];
     if (slot == kNotRead) continue;
     if (a.record.size() != header_.recordLength) {
       a.record = blankRecord_;
@@ -63,7 +63,7 @@ bool Table::settle() {
     }
     // The entries lie in file order: ask early for those a few steps on.
     if (i + kPrefetch < a.shown) {
-      const uint32_t later = a.slotOf(i + kPrefetch);
+      const uint32_t later = a.at[i + kPrefetch];
       if (later != kNotRead) {
         __builtin_prefetch(a.bytes.get() + later);
         __builtin_prefetch(a.bytes.get() + later + 64);
@@ -238,13 +238,12 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
   const size_t room = kAheadBytes - entries;
   if (room < records * (expected + expected / 4) || room < slot) return false;
 
-  // Where each record's kept runs lie, by record number: first marked for the
+  // Where each record's kept runs lie in the round's memory: first marked for the
   // records the round's entries name, so that only those are kept.
   constexpr uint32_t kWanted = kNotRead - 1;
-  a.at.assign(records, kNotRead);
-  a.byRecordNo = true;
+  FreshVector<uint32_t> slotOf(records, kNotRead);
   for (const uint32_t no : a.records)
-    if (no >= 1 && no <= records) a.at[no - 1] = kWanted;
+    if (no >= 1 && no <= records) slotOf[no - 1] = kWanted;
   reserveAhead(room);
   const size_t perChunk = std::max<size_t>(1, kWholeChunk / length);
   char* const buffer = aheadBuffer_.hold(perChunk * length);
@@ -258,7 +257,7 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
     if (whole == 0) break;
     size_t i = 0;
     for (; i < whole; ++i) {
-      uint32_t& at = a.at[first + i];
+      uint32_t& at = slotOf[first + i];
       if (at != kWanted) continue;
       if (used + slot > room) {
         full = true;
@@ -272,17 +271,20 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
   }
   // Records not read (for want of room, or because the file was cut short) are
   // not kept.
-  std::replace(a.at.begin() + static_cast<std::ptrdiff_t>(first), a.at.end(), kWanted, kNotRead);
-  // The round shows its entries up to the first whose record was not kept: past
-  // the records there were when the round began, or not read. That one and those
-  // after it lead the next round.
+  std::replace(slotOf.begin() + static_cast<std::ptrdiff_t>(first), slotOf.end(), kWanted, kNotRead);
+  // Each entry's bytes, up to the first entry whose record was not kept: past the
+  // records there were when the round began, or not read. That one and those after
+  // it lead the next round.
+  a.at.assign(count, kNotRead);
   size_t cut = count;
   for (size_t i = 0; i < count; ++i) {
-    if (a.records[i] < 1) continue;  // names no record
-    if (a.slotOf(i) == kNotRead) {
+    const uint32_t no = a.records[i];
+    if (no < 1) continue;  // names no record
+    if (no > records || slotOf[no - 1] == kNotRead) {
       cut = i;
       break;
     }
+    a.at[i] = slotOf[no - 1];
   }
   if (cut == 0) return false;
   a.shown = cut;
@@ -381,7 +383,6 @@ bool Table::readAhead() {
   for (;;) {
     const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
     a.at.assign(count, kNotRead);
-    a.byRecordNo = false;
     // The entries by record number: each as its record number over its place.
     a.byRecord.resize(count);
     for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
