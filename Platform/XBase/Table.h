@@ -393,8 +393,11 @@ class Table {
     FreshVector<uint32_t> records;  // in walk order
     FreshString keys;               // their keys, keyLength bytes each
     size_t shown = 0;               // entries of this round to show; the rest lead the next
-    FreshVector<uint32_t> at;       // where each entry's runs lie in bytes; kNotRead: not in the file
-    FreshArray<char> bytes;         // each entry's runs, each as its kept length (2 bytes) and bytes
+    // The round's memory, fresh memory taken at once: where each entry's runs lie
+    // in it (`at`; kNotRead: not in the file), then each entry's runs, each as its
+    // kept length (2 bytes) and bytes.
+    uint32_t* at = nullptr;
+    FreshArray<char> bytes;
     size_t capacity = 0;            // of bytes
     // The parts held as runs of a record: a field each, or the deletion mark;
     // `field` names the field.

@@ -138,7 +138,7 @@ void Table::resetAhead() {
   shown();  // the record shown outlives the entries read ahead
   ahead_.records.clear();
   ahead_.keys.clear();
-  ahead_.at.clear();
+  ahead_.at = nullptr;
   ahead_.shown = 0;
   ahead_.pos = 0;
   ahead_.next = kFirstRound;
@@ -238,17 +238,21 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
   const size_t room = kAheadBytes - entries;
   if (room < records * (expected + expected / 4) || room < slot) return false;
 
-  // Where each record's kept runs lie in the round's memory: first marked for the
-  // records the round's entries name, so that only those are kept.
+  // The round's memory, taken at once: where each record's kept runs lie, where
+  // each entry's lie, then the runs. Where the records lie is first marked for
+  // those the round's entries name, so that only those are kept.
+  const size_t front = (records + count) * sizeof(uint32_t);
+  reserveAhead(front + room);
+  uint32_t* const slotOf = reinterpret_cast<uint32_t*>(a.bytes.get());
+  a.at = slotOf + records;
   constexpr uint32_t kWanted = kNotRead - 1;
-  FreshVector<uint32_t> slotOf(records, kNotRead);
+  std::fill_n(slotOf, records, kNotRead);
   for (const uint32_t no : a.records)
     if (no >= 1 && no <= records) slotOf[no - 1] = kWanted;
-  reserveAhead(room);
   const size_t perChunk = std::max<size_t>(1, kWholeChunk / length);
   char* const buffer = aheadBuffer_.hold(perChunk * length);
   std::fill(keptSum.begin(), keptSum.end(), 0);
-  size_t used = 0, first = 0;  // records from 0
+  size_t used = front, first = 0;  // records from 0
   kept = 0;
   for (bool full = false; first < records && !full;) {
     const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer,
@@ -259,7 +263,7 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
     for (; i < whole; ++i) {
       uint32_t& at = slotOf[first + i];
       if (at != kWanted) continue;
-      if (used + slot > room) {
+      if (used + slot > front + room) {
         full = true;
         break;
       }
@@ -271,11 +275,11 @@ bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t exp
   }
   // Records not read (for want of room, or because the file was cut short) are
   // not kept.
-  std::replace(slotOf.begin() + static_cast<std::ptrdiff_t>(first), slotOf.end(), kWanted, kNotRead);
+  std::replace(slotOf + first, slotOf + records, kWanted, kNotRead);
   // Each entry's bytes, up to the first entry whose record was not kept: past the
   // records there were when the round began, or not read. That one and those after
   // it lead the next round.
-  a.at.assign(count, kNotRead);
+  std::fill_n(a.at, count, kNotRead);
   size_t cut = count;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t no = a.records[i];
@@ -382,7 +386,6 @@ bool Table::readAhead() {
   header_.recordCount = recCount();
   for (;;) {
     const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
-    a.at.assign(count, kNotRead);
     // The entries by record number: each as its record number over its place.
     a.byRecord.resize(count);
     for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
@@ -420,13 +423,17 @@ bool Table::readAhead() {
     }
 
     // The entries are kept in file order while the memory left holds them; when it
-    // is full, the round ends before the first entry (in walk order) not kept.
+    // is full, the round ends before the first entry (in walk order) not kept. The
+    // round's memory holds where each entry's runs lie, then the runs.
     const size_t room = std::min(inReads * slot, std::max(slot, inReads > 0 ? limit / inReads * inReads : slot));
-    reserveAhead(room);
+    const size_t front = count * sizeof(uint32_t);
+    reserveAhead(front + room);
+    a.at = reinterpret_cast<uint32_t*>(a.bytes.get());
+    std::fill_n(a.at, count, kNotRead);
     size_t largest = 0;
     for (const Read& read : reads) largest = std::max(largest, read.length);
     char* const buffer = aheadBuffer_.hold(largest);
-    size_t used = 0, cut = count;  // entries from `cut` on in walk order wait for the next round
+    size_t used = front, cut = count;  // entries from `cut` on in walk order wait for the next round
     std::fill(keptSum.begin(), keptSum.end(), 0);
     for (size_t s = 0; s < reads.size() && cut == count; ++s) {
       const Read& read = reads[s];
@@ -434,7 +441,7 @@ bool Table::readAhead() {
       for (size_t k = read.first; k < read.end; ++k) {
         const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - read.start);
         if (at + length > got) continue;  // cut short by another process meanwhile
-        if (used + slot > room) {
+        if (used + slot > front + room) {
           for (size_t r = k; r < reads.back().end; ++r) cut = std::min<size_t>(cut, placeAt(r));
           break;
         }
@@ -449,7 +456,7 @@ bool Table::readAhead() {
     count = std::max<size_t>(1, count / 4);  // not even the first entry fitted: fewer at once
   }
 
-  read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
+  read = count - static_cast<size_t>(std::count(a.at, a.at + count, kNotRead));
   keepAverages(keptSum, read);
   return true;
 }
