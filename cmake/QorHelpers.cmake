@@ -7,6 +7,32 @@ function(qor_optional_subdirectory dir)
   endif()
 endfunction()
 
+# qor_static_copy(target): a static archive of a library's sources compiled again,
+# as target_static, for a program that must start in a few milliseconds (no
+# dynamic loader, no shared library to map and relocate at each start). Made once,
+# whichever folder asks first.
+function(qor_static_copy target)
+  if(TARGET ${target}_static)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  list(TRANSFORM sources PREPEND "${dir}/")
+  add_library(${target}_static STATIC EXCLUDE_FROM_ALL ${sources})
+endfunction()
+
+# qor_link_static(program): links the program fully static (the C and C++
+# runtimes too), dropping what it does not call. Under the sanitizers, whose
+# runtimes need the shared C library, only the C++ runtime is linked in.
+function(qor_link_static program)
+  set_target_properties(${program} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  if(QOR_SANITIZE OR QOR_TSAN)
+    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc -no-pie -Wl,--gc-sections)
+  else()
+    target_link_options(${program} PRIVATE -static -no-pie -Wl,--gc-sections -Wl,-O1)
+  endif()
+endfunction()
+
 # qor_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable per unit, registered with CTest. Every test runs with
 # the build's class registry and a private settings root, never the user's.

@@ -345,9 +345,9 @@ bool isNumeric(const Variant& in) {
 }
 
 // Its digits as an integer are exact in a double, and so is the power of ten that
-// divides them, so the one division rounds as reading the text does. None for
+// divides them, so the one division rounds as reading the text does. False for
 // any other text.
-std::optional<double> plainDecimal(std::string_view s) {
+bool readPlainDecimal(std::string_view s, double& value) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   size_t i = 0, end = s.size();
@@ -366,16 +366,26 @@ std::optional<double> plainDecimal(std::string_view s) {
   const size_t whole = digitsOn();
   const bool point = i < end && s[i] == '.';
   const size_t decimals = point ? (++i, digitsOn()) : 0;
-  if (i != end) return std::nullopt;  // anything else: a second point, a sign, a blank inside
-  if (whole + decimals == 0 || whole + decimals > 15) return std::nullopt;
-  if (mantissa == 0) return 0.0;  // no negative zero
+  if (i != end) return false;  // anything else: a second point, a sign, a blank inside
+  if (whole + decimals == 0 || whole + decimals > 15) return false;
+  if (mantissa == 0) {
+    value = 0.0;  // no negative zero
+    return true;
+  }
   double v = static_cast<double>(mantissa);
   if (decimals > 0) v /= kPow10[decimals];
-  return negative ? -v : v;
+  value = negative ? -v : v;
+  return true;
+}
+
+std::optional<double> plainDecimal(std::string_view s) {
+  double value;
+  if (readPlainDecimal(s, value)) return value;
+  return std::nullopt;
 }
 
 double Val(std::string_view text) {
-  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
+  if (double plain; readPlainDecimal(text, plain)) return plain;
   // Drop the characters Val skips wherever they stand, then read the leading number.
   std::string s;
   for (char c : text)

@@ -57,6 +57,9 @@ double Val(std::string_view text);
 // A text that is only a plain decimal between blanks ("  -12.5": a sign, at most
 // 15 digits and a point) as Val reads it; none for any other text.
 std::optional<double> plainDecimal(std::string_view text);
+// The same, the value put in `value`: false for any other text. For callers that
+// read many numbers: the value comes back in a register, not through memory.
+bool readPlainDecimal(std::string_view text, double& value);
 
 // `value` with exactly `decimals` decimals (0..30, else raises 5), rounded to the
 // nearest and written in the C locale's form whatever the process locale: "-" sign,

@@ -24,7 +24,7 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
 
 double parseNumber(std::string_view text) {
   // A field's number is mostly plain digits between blanks: read at once.
-  if (const std::optional<double> plain = rt::plainDecimal(text)) return *plain;
+  if (double plain; rt::readPlainDecimal(text, plain)) return plain;
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   // The leading number is one run of the text: read it in place.

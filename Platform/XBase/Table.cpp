@@ -403,10 +403,7 @@ double Table::getNumber(int field) const {
   // Past what the read-ahead kept, a number field holds the blank record's blanks.
   if (const std::optional<std::string_view> kept = keptField(field)) {
     const FieldDef& f = header_.fields[static_cast<size_t>(field)];
-    if (f.type == 'N' || f.type == 'F') {
-      if (const std::optional<double> ahead = numberAhead(field)) return *ahead;
-      return decodeNumber(f, *kept);
-    }
+    if (f.type == 'N' || f.type == 'F') return decodeNumber(f, *kept);
   }
   const std::string_view raw = rawField(field);
   const FieldDef& f = header_.fields[static_cast<size_t>(field)];

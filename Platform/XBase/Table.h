@@ -11,17 +11,16 @@
 // A Table is used by one thread at a time; each thread opens its own.
 #pragma once
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "Platform/Runtime/CodePage.h"
@@ -390,28 +389,15 @@ class Table {
   // one, read ahead in file order, as many as kAheadBytes hold of the spans read.
   std::unique_ptr<TagCursor> cursor_;
   uint64_t tagReads_ = 0;  // of cursors dropped
-  // The numbers of a round's entries, read from the bytes kept on a thread of its
-  // own while the walk shows the entries before them: a walk that shows a large
-  // round takes one processor, and reading numbers is much of what it does.
-  struct NumbersAhead {
-    size_t columns = 0, entries = 0;
-    FreshArray<double> values;  // entry by column; NaN: the walk reads it itself
-    // Entries from here on have their values written; on a line of its own, as the
-    // thread writes it often.
-    alignas(64) std::atomic<size_t> readyFrom{SIZE_MAX};
-    std::atomic<bool> stop{false};
-    std::thread thread;
-    ~NumbersAhead() {
-      stop = true;
-      if (thread.joinable()) thread.join();
-    }
-  };
   struct Ahead {
-    std::vector<uint32_t> records;  // in walk order
-    std::string keys;               // their keys, keyLength bytes each
+    FreshVector<uint32_t> records;  // in walk order
+    FreshString keys;               // their keys, keyLength bytes each
     size_t shown = 0;               // entries of this round to show; the rest lead the next
-    std::vector<uint32_t> at;       // where each entry's runs lie in bytes; kNotRead: not in the file
-    FreshArray<char> bytes;         // each entry's runs, each as its kept length (2 bytes) and bytes
+    // The round's memory, fresh memory taken at once: where each entry's runs lie
+    // in it (`at`; kNotRead: not in the file), then each entry's runs, each as its
+    // kept length (2 bytes) and bytes.
+    uint32_t* at = nullptr;
+    FreshArray<char> bytes;
     size_t capacity = 0;            // of bytes
     // The parts held as runs of a record: a field each, or the deletion mark;
     // `field` names the field.
@@ -424,7 +410,7 @@ class Table {
     std::vector<int> fieldRun;      // the run each field is read from as kept; -1: none, or null or length flags
     std::vector<std::string_view> runBytes;  // each run's kept bytes in the entry shown
     std::vector<double> fieldKept;  // bytes each field kept on average; -1: not known
-    std::vector<uint64_t> byRecord, scratch;  // a round's entries in file order
+    FreshVector<uint64_t> byRecord, scratch;  // a round's entries in file order
     uint64_t mask = 0;
     size_t pos = 0;       // the next entry to show
     size_t next = 0;      // entries to read from the tag in the next round
@@ -436,10 +422,6 @@ class Table {
     std::string record;
     std::vector<size_t> filled;
     const char* pending = nullptr;
-    // The numbers of a large round's entries, read on a thread of their own ahead
-    // of the walk; last, so that it stops before the rest goes.
-    std::vector<int> numberColumn;  // each field's column in it; -1: none
-    std::unique_ptr<NumbersAhead> numbers;
   };
   struct WalkCount {
     std::optional<FileStamp> index;  // the index file when the count began; none: not begun
@@ -452,36 +434,27 @@ class Table {
   WalkCount walkCount_;
   static constexpr uint32_t kNotRead = ~uint32_t{0};
   mutable Ahead ahead_;  // mutable: the record shown is built when first read whole
-  // A share of a round's reads, kept on a thread of its own: its place in the
-  // round's memory, and the first entry in walk order it had no room for.
-  struct KeepPart {
-    size_t firstRead = 0, endRead = 0;
-    size_t base = 0, room = 0, used = 0;
-    size_t cut = SIZE_MAX;
-    std::vector<uint64_t> keptSum;  // bytes kept of each run
-    std::exception_ptr error;
-  };
-  // A part's reads, reused by each round; grown without being cleared, as only
-  // what a read writes is looked at.
+  // The reads of a round, reused by each round; grown without being cleared, as
+  // only what a read writes is looked at.
   struct ReadBuffer {
-    std::unique_ptr<char[]> bytes;
+    FreshArray<char> bytes;
     size_t size = 0;
     char* hold(size_t n) {
       if (size < n) {
         bytes.reset();  // before the new one, so that the two are never held at once
-        bytes.reset(new char[n]);
+        bytes = freshArray<char>(n);
+        if (!bytes) throw std::bad_alloc();
         size = n;
       }
       return bytes.get();
     }
   };
-  std::vector<ReadBuffer> aheadBuffers_;
-  // A round that may take all of a table's records reads every record, in file
-  // order, on threads of their own while the walk reads the tag; see TableAhead.cpp.
-  struct WholeRead;
-  std::unique_ptr<WholeRead> startWholeRead(size_t take, size_t slot, size_t perEntry, size_t expected);
-  void keepWhole(WholeRead& w, size_t worker);
-  bool finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t& kept);
+  ReadBuffer aheadBuffer_;
+  // A round that takes all of a large table's records reads every record in file
+  // order, in chunks as cat reads a file, and keeps what the walk reads of each;
+  // see TableAhead.cpp. False when the round is read as any other.
+  bool keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t expected, std::vector<uint64_t>& keptSum,
+                      size_t& kept);
   void keepAverages(const std::vector<uint64_t>& keptSum, size_t records);
   // Writes the runs of `record` as a round keeps them at `to` (each as its kept
   // length and bytes), adds each run's kept length to `keptSum`; the bytes written.
@@ -505,21 +478,6 @@ class Table {
     if (a.pending) return a.runBytes[static_cast<size_t>(r)];
     return std::string_view(a.record).substr(a.runs[static_cast<size_t>(r)].offset, a.filled[static_cast<size_t>(r)]);
   }
-  // The number of `field` in the entry shown, as the thread reading numbers ahead
-  // read it from the kept bytes; none when it has not, or could not.
-  std::optional<double> numberAhead(int field) const {
-    const Ahead& a = ahead_;
-    if (!a.numbers || a.pos == 0) return std::nullopt;
-    const int column = a.numberColumn[static_cast<size_t>(field)];
-    const size_t entry = a.pos - 1;
-    if (column < 0 || entry < a.numbers->readyFrom.load(std::memory_order_acquire) || entry >= a.numbers->entries)
-      return std::nullopt;
-    const double v = a.numbers->values[entry * a.numbers->columns + static_cast<size_t>(column)];
-    if (std::isnan(v)) return std::nullopt;
-    return v;
-  }
-  // Starts reading the numbers of a large round ahead, with another processor to read on.
-  void startNumbersAhead();
   // Drops the entries read ahead: the walk goes on after the current entry in the
   // tree as it is now (after a write of this open, or a lock).
   void staleAhead();

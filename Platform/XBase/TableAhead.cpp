@@ -1,17 +1,13 @@
 // Walks in tag order: the records after the current one are read ahead in
-// rounds, in file order and on several threads for a large round, keeping only
-// the fields the caller reads, and shown one by one in the tag's order.
+// rounds, in file order, keeping only the fields the caller reads, and shown one
+// by one in the tag's order. A walk reads on the caller's thread alone: what it
+// costs is the processor time of reading the files once, which more threads only
+// add to (each copies the same bytes, faults in memory of its own and is made
+// and ended).
 #include "Platform/XBase/Table.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <limits>
-#include <new>
-#include <system_error>
-#include <thread>
 
 #include "Platform/XBase/BlankTail.h"
 #include "Platform/XBase/ByteOrder.h"
@@ -35,35 +31,15 @@ constexpr size_t kFirstRound = 64;
 constexpr size_t kRestartRound = 4;
 constexpr size_t kAheadRead = 512 * 1024;
 constexpr size_t kAheadGap = 32 * 1024;
-// A read of a whole table goes in chunks of this size, as cat reads a file: each
-// worker's buffers stay few pages, the fresh memory a chunk is read into costing
-// more than the system calls saved by larger reads.
+// A read of a whole table goes in chunks of this size, as cat reads a file: the
+// chunk read stays in the processor's cache while its records are kept.
 constexpr size_t kWholeChunk = 128 * 1024;
 // How many entries on a walk asks early for an entry's bytes read ahead.
 constexpr size_t kPrefetch = 8;
-// A round reads on as many threads as there are processors, up to kKeepThreads,
-// when it has at least kKeepThreadsFrom bytes to read: copying a file's bytes out
-// of the system's cache goes about twice as fast on two processors as on one.
-constexpr size_t kKeepThreads = 4;
-constexpr size_t kKeepThreadsFrom = 8 * 1024 * 1024;
-// A round of this many entries or more has its numbers read ahead on a thread of
-// its own, as many as kNumbersAheadBytes hold, asking for the bytes of an entry
-// kNumbersPrefetch entries early.
-constexpr size_t kNumbersAheadFrom = 4096;
-constexpr size_t kNumbersAheadBytes = 2 * 1024 * 1024;
-constexpr size_t kNumbersPrefetch = 32;
-
-size_t keepThreads(size_t bytes) {
-  if (bytes < kKeepThreadsFrom) return 1;
-  // The processors this process may run on (fewer than the machine has in a
-  // container or under an affinity mask).
-  static const size_t processors = [] {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
-    return static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
-  }();
-  return std::min(processors, kKeepThreads);
-}
+// A round reads the whole table when it takes all its records, the table holds at
+// least this many bytes and the tag holds at least half its records: reading the
+// table from end to end then costs less than finding the records one by one.
+constexpr size_t kWholeFrom = 8 * 1024 * 1024;
 
 }  // namespace
 
@@ -78,21 +54,24 @@ bool Table::settle() {
       return false;
     }
     const size_t i = ahead_.pos++;
-    if (ahead_.at[i] == kNotRead) continue;
     Ahead& a = ahead_;
+    const uint32_t slot = a.at[i];
+    if (slot == kNotRead) continue;
     if (a.record.size() != header_.recordLength) {
       a.record = blankRecord_;
       a.filled.assign(a.runs.size(), 0);
     }
     // The entries lie in file order: ask early for those a few steps on.
-    if (i + kPrefetch < a.shown && a.at[i + kPrefetch] != kNotRead) {
-      const char* later = a.bytes.get() + a.at[i + kPrefetch];
-      __builtin_prefetch(later);
-      __builtin_prefetch(later + 64);
+    if (i + kPrefetch < a.shown) {
+      const uint32_t later = a.at[i + kPrefetch];
+      if (later != kNotRead) {
+        __builtin_prefetch(a.bytes.get() + later);
+        __builtin_prefetch(a.bytes.get() + later + 64);
+      }
     }
     // The record is built when something reads it whole; the fields a walk reads
     // most are read from the runs as they were kept.
-    const char* kept = a.bytes.get() + a.at[i];
+    const char* kept = a.bytes.get() + slot;
     a.pending = kept;
     for (size_t r = 0; r < a.runs.size(); ++r) {
       const size_t n = le16(kept);
@@ -157,10 +136,9 @@ void Table::buildShown() const {
 
 void Table::resetAhead() {
   shown();  // the record shown outlives the entries read ahead
-  ahead_.numbers.reset();
   ahead_.records.clear();
   ahead_.keys.clear();
-  ahead_.at.clear();
+  ahead_.at = nullptr;
   ahead_.shown = 0;
   ahead_.pos = 0;
   ahead_.next = kFirstRound;
@@ -175,7 +153,7 @@ void Table::staleAhead() {
   if (a.pos > 0 && a.pos <= a.shown) {
     // On an entry read ahead: the walk goes on after it.
     const size_t length = cursor_->keyLength(), i = a.pos - 1;
-    cursor_->resumeAfter(KeyEntry{a.keys.substr(i * length, length), a.records[i]});
+    cursor_->resumeAfter(KeyEntry{std::string(std::string_view(a.keys).substr(i * length, length)), a.records[i]});
     resetAhead();
     a.next = kRestartRound;
   } else if (!a.head && a.records.empty()) {
@@ -201,7 +179,7 @@ size_t keptLength(const char* run, const char* blank, size_t length) {
 
 // Sorts `values` by their high 32 bits, keeping the order of equal ones: a radix
 // sort in as many 11-bit passes as the largest value needs, in linear time.
-void sortByHighHalf(std::vector<uint64_t>& values, std::vector<uint64_t>& scratch) {
+void sortByHighHalf(FreshVector<uint64_t>& values, FreshVector<uint64_t>& scratch) {
   uint64_t highest = 0;
   for (const uint64_t v : values) highest = std::max(highest, v >> 32);
   scratch.resize(values.size());
@@ -241,142 +219,85 @@ void Table::reserveAhead(size_t bytes) {
   a.capacity = bytes;
 }
 
-// Reading a whole table for a round that may take all its records: each record's
-// runs are kept in file order, on threads of their own, while the walk reads the
-// tag; the walk then helps with what is left. A round that takes all of a large
-// table reads every record anyway, and this way reading the tag costs no time of
-// its own. The records are read in chunks taken in turn; each chunk's kept bytes
-// are placed at once after those before them.
-struct Table::WholeRead {
-  size_t records = 0;     // the table's, when the round began
-  size_t perChunk = 0;    // records a chunk reads
-  size_t chunks = 0;
-  size_t room = 0;        // bytes the kept runs may take
-  size_t slot = 0;        // the most a record keeps
-  std::vector<uint32_t> slotOf;  // each record's kept runs in the round's memory; kNotRead: not kept
-  std::atomic<size_t> nextChunk{0};
-  std::atomic<size_t> used{0};
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> threads;
-  std::vector<std::exception_ptr> errors;     // a worker each
-  std::vector<std::vector<uint64_t>> sums;    // bytes kept of each run, a worker each
-
-  void join() {
-    stop = true;
-    for (std::thread& t : threads)
-      if (t.joinable()) t.join();
-  }
-  ~WholeRead() { join(); }
-};
-
-std::unique_ptr<Table::WholeRead> Table::startWholeRead(size_t take, size_t slot, size_t perEntry, size_t expected) {
+// Reading a whole table for a round that takes all its records: each record's
+// runs are kept in file order, from chunks read as cat reads the file, and each
+// entry of the round is then pointed at its record's runs.
+bool Table::keepWholeTable(size_t take, size_t slot, size_t perEntry, size_t expected, std::vector<uint64_t>& keptSum,
+                           size_t& kept) {
+  Ahead& a = ahead_;
   const size_t length = header_.recordLength;
   header_.recordCount = recCount();
   const size_t records = header_.recordCount;
-  const size_t workers = keepThreads(records * length);
-  // Only for a round that may take every record of a large table, with another
-  // processor to read on, and with room for every record at the size a record is
-  // expected to keep.
-  if (workers < 2 || take < records || records == 0 || length == 0) return nullptr;
-  const size_t entries = records * (perEntry + sizeof(uint32_t));
-  if (entries >= kAheadBytes) return nullptr;
-  const size_t room = kAheadBytes - entries;
-  if (room < records * (expected + expected / 4) || room < slot) return nullptr;
-
-  auto w = std::make_unique<WholeRead>();
-  w->records = records;
-  w->perChunk = std::max<size_t>(1, kWholeChunk / length);
-  w->chunks = (records + w->perChunk - 1) / w->perChunk;
-  w->room = room;
-  w->slot = slot;
-  w->slotOf.assign(records, kNotRead);
-  w->errors.resize(workers);
-  w->sums.assign(workers, std::vector<uint64_t>(ahead_.runs.size(), 0));
-  reserveAhead(room);
-  if (aheadBuffers_.size() < workers) aheadBuffers_.resize(workers);
-  // Worker 0 is the walk's own thread, once it has read the tag.
-  for (size_t k = 1; k < workers; ++k) {
-    try {
-      w->threads.emplace_back([this, &w = *w, k] { keepWhole(w, k); });
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the walk reads the rest itself
-    }
-  }
-  return w;
-}
-
-void Table::keepWhole(WholeRead& w, size_t worker) {
-  try {
-    const size_t length = header_.recordLength;
-    char* const buffer = aheadBuffers_[worker].hold(w.perChunk * length);
-    // A chunk's kept runs are gathered here first, then placed after those of the
-    // chunks before them in one copy. Not cleared: only what is written is read.
-    const std::unique_ptr<char[]> gathered(new char[w.perChunk * w.slot]);
-    while (!w.stop.load(std::memory_order_relaxed)) {
-      const size_t chunk = w.nextChunk.fetch_add(1, std::memory_order_relaxed);
-      if (chunk >= w.chunks) return;
-      const size_t first = chunk * w.perChunk;  // records from 0
-      const size_t count = std::min(w.perChunk, w.records - first);
-      const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer, count * length);
-      const size_t whole = got / length;  // records a process that cut the file short left
-      char* to = gathered.get();
-      for (size_t i = 0; i < whole; ++i) {
-        w.slotOf[first + i] = static_cast<uint32_t>(to - gathered.get());
-        to += keepRecord(to, buffer + i * length, w.sums[worker].data());
-      }
-      const size_t total = static_cast<size_t>(to - gathered.get());
-      const size_t base = w.used.fetch_add(total, std::memory_order_relaxed);
-      if (base + total > w.room) {
-        // Full: the records not kept end the round where the walk meets them.
-        std::fill_n(w.slotOf.begin() + static_cast<std::ptrdiff_t>(first), whole, kNotRead);
-        w.stop = true;
-        return;
-      }
-      std::memcpy(ahead_.bytes.get() + base, gathered.get(), total);
-      for (size_t i = 0; i < whole; ++i) w.slotOf[first + i] += static_cast<uint32_t>(base);
-    }
-  } catch (...) {
-    w.errors[worker] = std::current_exception();
-    w.stop = true;
-  }
-}
-
-bool Table::finishWholeRead(WholeRead& w, std::vector<uint64_t>& keptSum, size_t& kept) {
-  Ahead& a = ahead_;
   const size_t count = a.records.size();
-  // A tag that holds much fewer records than the table is read as any other.
-  if (count < w.records / 2) return false;
-  keepWhole(w, 0);
-  w.join();
-  for (const std::exception_ptr& e : w.errors)
-    if (e) std::rethrow_exception(e);
-  // Each entry's record, up to the first one not kept: past the records there were
-  // when the round began, or not read for want of room or because the file was cut
-  // short. That one and those after it lead the next round.
-  a.at.assign(count, kNotRead);
+  // Only for a round that may take every record of a large table, whose tag holds
+  // at least half of them (a tag that holds much fewer is read as any other), with
+  // room for every record at the size a record is expected to keep.
+  if (take < records || records == 0 || length == 0 || records * length < kWholeFrom || count < records / 2) return false;
+  const size_t entries = records * (perEntry + sizeof(uint32_t));
+  if (entries >= kAheadBytes) return false;
+  const size_t room = kAheadBytes - entries;
+  if (room < records * (expected + expected / 4) || room < slot) return false;
+
+  // The round's memory, taken at once: where each record's kept runs lie, where
+  // each entry's lie, then the runs. Where the records lie is first marked for
+  // those the round's entries name, so that only those are kept.
+  const size_t front = (records + count) * sizeof(uint32_t);
+  reserveAhead(front + room);
+  uint32_t* const slotOf = reinterpret_cast<uint32_t*>(a.bytes.get());
+  a.at = slotOf + records;
+  constexpr uint32_t kWanted = kNotRead - 1;
+  std::fill_n(slotOf, records, kNotRead);
+  for (const uint32_t no : a.records)
+    if (no >= 1 && no <= records) slotOf[no - 1] = kWanted;
+  const size_t perChunk = std::max<size_t>(1, kWholeChunk / length);
+  char* const buffer = aheadBuffer_.hold(perChunk * length);
+  std::fill(keptSum.begin(), keptSum.end(), 0);
+  size_t used = front, first = 0;  // records from 0
+  kept = 0;
+  for (bool full = false; first < records && !full;) {
+    const size_t got = dbf_.readInto(recordOffset(header_, static_cast<uint32_t>(first + 1)), buffer,
+                                     std::min(perChunk, records - first) * length);
+    const size_t whole = got / length;  // records a process that cut the file short left
+    if (whole == 0) break;
+    size_t i = 0;
+    for (; i < whole; ++i) {
+      uint32_t& at = slotOf[first + i];
+      if (at != kWanted) continue;
+      if (used + slot > front + room) {
+        full = true;
+        break;
+      }
+      at = static_cast<uint32_t>(used);
+      used += keepRecord(a.bytes.get() + used, buffer + i * length, keptSum.data());
+      ++kept;
+    }
+    first += i;
+  }
+  // Records not read (for want of room, or because the file was cut short) are
+  // not kept.
+  std::replace(slotOf + first, slotOf + records, kWanted, kNotRead);
+  // Each entry's bytes, up to the first entry whose record was not kept: past the
+  // records there were when the round began, or not read. That one and those after
+  // it lead the next round.
+  std::fill_n(a.at, count, kNotRead);
   size_t cut = count;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t no = a.records[i];
     if (no < 1) continue;  // names no record
-    if (no > w.records || w.slotOf[no - 1] == kNotRead) {
+    if (no > records || slotOf[no - 1] == kNotRead) {
       cut = i;
       break;
     }
-    a.at[i] = w.slotOf[no - 1];
+    a.at[i] = slotOf[no - 1];
   }
   if (cut == 0) return false;
   a.shown = cut;
-  std::fill(keptSum.begin(), keptSum.end(), 0);
-  for (const std::vector<uint64_t>& sums : w.sums)
-    for (size_t r = 0; r < keptSum.size(); ++r) keptSum[r] += sums[r];
-  kept = w.records - static_cast<size_t>(std::count(w.slotOf.begin(), w.slotOf.end(), kNotRead));
   return true;
 }
 
 bool Table::readAhead() {
   shown();  // the record shown outlives the entries read ahead
   Ahead& a = ahead_;
-  a.numbers.reset();  // it reads the round's bytes: stopped before they change
   const size_t keyLength = cursor_->keyLength();
   const size_t length = header_.recordLength;
 
@@ -432,7 +353,6 @@ bool Table::readAhead() {
   const size_t most = std::max<size_t>(1, kAheadBytes / (perEntry + expected + expected / 4));
   const size_t take = std::min(a.next, most);
   a.next = a.next >= kFirstRound ? SIZE_MAX : a.next * 8;
-  std::unique_ptr<WholeRead> whole = startWholeRead(take, slot, perEntry, expected);
   cursor_->forget();  // each round reads the leaves as they are now
   if (a.head) {
     a.records.push_back(a.head->recNo);
@@ -459,16 +379,13 @@ bool Table::readAhead() {
   size_t count = a.records.size();
   std::vector<uint64_t> keptSum(a.runs.size());
   size_t read = 0;  // records kept, for the averages below
-  if (whole && finishWholeRead(*whole, keptSum, read)) {
+  if (keepWholeTable(take, slot, perEntry, expected, keptSum, read)) {
     keepAverages(keptSum, read);
-    startNumbersAhead();
     return true;
   }
-  whole.reset();
   header_.recordCount = recCount();
   for (;;) {
     const size_t limit = std::max(kAheadBytes > count * perEntry ? kAheadBytes - count * perEntry : 0, slot);
-    a.at.assign(count, kNotRead);
     // The entries by record number: each as its record number over its place.
     a.byRecord.resize(count);
     for (size_t i = 0; i < count; ++i) a.byRecord[i] = uint64_t{a.records[i]} << 32 | i;
@@ -483,7 +400,7 @@ bool Table::readAhead() {
       size_t first, end;  // the entries it holds, by record number
     };
     std::vector<Read> reads;
-    size_t planned = 0, inReads = 0;  // bytes to read, entries in reads
+    size_t inReads = 0;  // entries in reads
     for (size_t i = 0; i < count;) {
       const uint32_t firstNo = recordAt(i);
       if (firstNo < 1 || firstNo > header_.recordCount) {
@@ -501,72 +418,36 @@ bool Table::readAhead() {
         end = std::max(end, at + length);
       }
       reads.push_back({start, static_cast<size_t>(end - start), i, j});
-      planned += static_cast<size_t>(end - start);
       inReads += j - i;
       i = j;
     }
 
-    // The reads are shared out in file order among parts with an equal share of the
-    // entries and of the memory; each part reads and keeps its own entries, the
-    // parts after the first on threads of their own when there is much to read.
-    std::vector<KeepPart> parts(std::max<size_t>(1, std::min({keepThreads(planned), reads.size(), limit / slot})));
-    for (size_t r = 0, p = 0, entries = 0; r < reads.size(); ++r) {
-      if (p + 1 < parts.size() && entries >= inReads * (p + 1) / parts.size() && parts[p].endRead > parts[p].firstRead)
-        parts[++p].firstRead = r;
-      parts[p].endRead = r + 1;
-      entries += reads[r].end - reads[r].first;
-    }
-    size_t most = 0;
-    for (KeepPart& part : parts) {
-      const size_t entries = part.endRead > part.firstRead ? reads[part.endRead - 1].end - reads[part.firstRead].first : 0;
-      part.base = most;
-      part.room = std::min(entries * slot, std::max(slot, inReads > 0 ? limit / inReads * entries : slot));
-      most += part.room;
-      part.keptSum.assign(a.runs.size(), 0);
-    }
-    reserveAhead(most);
-    if (aheadBuffers_.size() < parts.size()) aheadBuffers_.resize(parts.size());
-    const auto keep = [&](KeepPart& part, ReadBuffer& into) {
-      try {
-        size_t largest = 0;
-        for (size_t s = part.firstRead; s < part.endRead; ++s) largest = std::max(largest, reads[s].length);
-        char* const buffer = into.hold(largest);
-        for (size_t s = part.firstRead; s < part.endRead; ++s) {
-          const Read& read = reads[s];
-          const size_t got = dbf_.readInto(read.start, buffer, read.length);
-          for (size_t k = read.first; k < read.end; ++k) {
-            const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - read.start);
-            if (at + length > got) continue;  // cut short by another process meanwhile
-            if (part.used + slot > part.room) {
-              // Full: the round ends before the first entry of this part not read.
-              for (size_t r = k; r < reads[part.endRead - 1].end; ++r) part.cut = std::min<size_t>(part.cut, placeAt(r));
-              return;
-            }
-            a.at[placeAt(k)] = static_cast<uint32_t>(part.base + part.used);
-            part.used += keepRecord(a.bytes.get() + part.base + part.used, buffer + at, part.keptSum.data());
-          }
-        }
-      } catch (...) {
-        part.error = std::current_exception();
-      }
-    };
-    std::vector<std::thread> threads;
-    for (size_t p = 1; p < parts.size(); ++p) {
-      try {
-        threads.emplace_back(keep, std::ref(parts[p]), std::ref(aheadBuffers_[p]));
-      } catch (const std::system_error&) {
-        keep(parts[p], aheadBuffers_[p]);  // no thread to be had: read here
-      }
-    }
-    keep(parts[0], aheadBuffers_[0]);
-    for (std::thread& t : threads) t.join();
-
-    size_t cut = count;  // entries from here on in walk order wait for the next round
+    // The entries are kept in file order while the memory left holds them; when it
+    // is full, the round ends before the first entry (in walk order) not kept. The
+    // round's memory holds where each entry's runs lie, then the runs.
+    const size_t room = std::min(inReads * slot, std::max(slot, inReads > 0 ? limit / inReads * inReads : slot));
+    const size_t front = count * sizeof(uint32_t);
+    reserveAhead(front + room);
+    a.at = reinterpret_cast<uint32_t*>(a.bytes.get());
+    std::fill_n(a.at, count, kNotRead);
+    size_t largest = 0;
+    for (const Read& read : reads) largest = std::max(largest, read.length);
+    char* const buffer = aheadBuffer_.hold(largest);
+    size_t used = front, cut = count;  // entries from `cut` on in walk order wait for the next round
     std::fill(keptSum.begin(), keptSum.end(), 0);
-    for (const KeepPart& part : parts) {
-      if (part.error) std::rethrow_exception(part.error);
-      cut = std::min(cut, part.cut);
-      for (size_t r = 0; r < keptSum.size(); ++r) keptSum[r] += part.keptSum[r];
+    for (size_t s = 0; s < reads.size() && cut == count; ++s) {
+      const Read& read = reads[s];
+      const size_t got = dbf_.readInto(read.start, buffer, read.length);
+      for (size_t k = read.first; k < read.end; ++k) {
+        const size_t at = static_cast<size_t>(recordOffset(header_, recordAt(k)) - read.start);
+        if (at + length > got) continue;  // cut short by another process meanwhile
+        if (used + slot > front + room) {
+          for (size_t r = k; r < reads.back().end; ++r) cut = std::min<size_t>(cut, placeAt(r));
+          break;
+        }
+        a.at[placeAt(k)] = static_cast<uint32_t>(used);
+        used += keepRecord(a.bytes.get() + used, buffer + at, keptSum.data());
+      }
     }
     if (cut > 0) {
       a.shown = cut;
@@ -575,70 +456,9 @@ bool Table::readAhead() {
     count = std::max<size_t>(1, count / 4);  // not even the first entry fitted: fewer at once
   }
 
-  read = count - static_cast<size_t>(std::count(a.at.begin(), a.at.end(), kNotRead));
+  read = count - static_cast<size_t>(std::count(a.at, a.at + count, kNotRead));
   keepAverages(keptSum, read);
-  startNumbersAhead();
   return true;
-}
-
-void Table::startNumbersAhead() {
-  Ahead& a = ahead_;
-  a.numbers.reset();
-  if (a.shown < kNumbersAheadFrom || keepThreads(kKeepThreadsFrom) < 2) return;
-  // A column for each number field kept as it is, in the order of the runs.
-  std::vector<int> columnOfRun(a.runs.size(), -1);
-  a.numberColumn.assign(header_.fields.size(), -1);
-  size_t columns = 0;
-  for (size_t f = 0; f < header_.fields.size(); ++f) {
-    const char type = header_.fields[f].type;
-    if (a.fieldRun[f] >= 0 && (type == 'N' || type == 'F')) {
-      columnOfRun[static_cast<size_t>(a.fieldRun[f])] = static_cast<int>(columns);
-      a.numberColumn[f] = static_cast<int>(columns++);
-    }
-  }
-  if (columns == 0) return;
-  auto n = std::make_unique<NumbersAhead>();
-  n->columns = columns;
-  n->entries = std::min(a.shown, kNumbersAheadBytes / sizeof(double) / columns);
-  n->values = freshArray<double>(n->entries * columns);
-  if (!n->values) return;  // the walk reads each number itself
-  // The thread reads the round's bytes and places, which stay as they are until
-  // the next round or a reset, and both stop it first.
-  const char* bytes = a.bytes.get();
-  const uint32_t* at = a.at.data();
-  try {
-    n->thread = std::thread([&n = *n, bytes, at, columnOfRun = std::move(columnOfRun)] {
-      // From the last entry back: the walk, coming from the first, meets entries
-      // read long before, and the two never wait for each other.
-      for (size_t i = n.entries; i-- > 0;) {
-        if (i >= kNumbersPrefetch && at[i - kNumbersPrefetch] != kNotRead) __builtin_prefetch(bytes + at[i - kNumbersPrefetch]);
-        if (at[i] != kNotRead) {
-          const char* kept = bytes + at[i];
-          for (const int column : columnOfRun) {
-            const size_t length = le16(kept);
-            if (column >= 0) {
-              // What the walk would read. Nothing may leave the thread: NaN if
-              // reading raises, and the walk reads that one itself.
-              double v = std::numeric_limits<double>::quiet_NaN();
-              try {
-                v = parseNumber(std::string_view(kept + 2, length));
-              } catch (...) {
-              }
-              n.values[i * n.columns + static_cast<size_t>(column)] = v;
-            }
-            kept += 2 + length;
-          }
-        }
-        if (i % 64 == 0) {
-          n.readyFrom.store(i, std::memory_order_release);
-          if (n.stop.load(std::memory_order_relaxed)) return;
-        }
-      }
-    });
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: the walk reads each number itself
-  }
-  a.numbers = std::move(n);
 }
 
 void Table::keepAverages(const std::vector<uint64_t>& keptSum, size_t records) {

@@ -185,7 +185,7 @@ const KeyEntry* TagCursor::give() {
   }
 }
 
-size_t TagCursor::nextInto(size_t most, std::vector<uint32_t>& records, std::string& keys) {
+size_t TagCursor::nextInto(size_t most, FreshVector<uint32_t>& records, FreshString& keys) {
   size_t given = 0;
   replaced_ = 0;
   while (given < most) {

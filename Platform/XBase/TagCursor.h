@@ -21,6 +21,7 @@
 
 #include "Platform/XBase/CdxFormat.h"
 #include "Platform/XBase/FileIo.h"
+#include "Platform/XBase/FreshMemory.h"
 #include "Platform/XBase/Locks.h"
 
 namespace xb {
@@ -43,7 +44,7 @@ class TagCursor {
   // The entries after the last one given, up to `most`, appended to `records` and
   // `keys` (keyLength bytes each) as next() would give them one by one; how many
   // (fewer than `most` only at the end).
-  size_t nextInto(size_t most, std::vector<uint32_t>& records, std::string& keys);
+  size_t nextInto(size_t most, FreshVector<uint32_t>& records, FreshString& keys);
 
   // Drops the leaves held in memory and finds the place after `e` (none: after the
   // last entry given) again from the root, so that the next step reads the tree
