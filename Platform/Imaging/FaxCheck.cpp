@@ -1,0 +1,277 @@
+#include "Platform/Imaging/FaxCheck.h"
+
+#include <array>
+#include <vector>
+
+namespace img {
+namespace {
+
+// ---- The code tables of the run lengths (white and black terminating codes for
+// runs of 0 to 63, make-up codes for multiples of 64 up to 1728, the make-up codes
+// both colours share for 1792 to 2560) and of the two-dimensional modes.
+
+struct Code {
+  const char* bits;
+  uint16_t run;
+};
+
+constexpr Code kWhiteCodes[] = {
+    {"00110101", 0},    {"000111", 1},      {"0111", 2},        {"1000", 3},        {"1011", 4},
+    {"1100", 5},        {"1110", 6},        {"1111", 7},        {"10011", 8},       {"10100", 9},
+    {"00111", 10},      {"01000", 11},      {"001000", 12},     {"000011", 13},     {"110100", 14},
+    {"110101", 15},     {"101010", 16},     {"101011", 17},     {"0100111", 18},    {"0001100", 19},
+    {"0001000", 20},    {"0010111", 21},    {"0000011", 22},    {"0000100", 23},    {"0101000", 24},
+    {"0101011", 25},    {"0010011", 26},    {"0100100", 27},    {"0011000", 28},    {"00000010", 29},
+    {"00000011", 30},   {"00011010", 31},   {"00011011", 32},   {"00010010", 33},   {"00010011", 34},
+    {"00010100", 35},   {"00010101", 36},   {"00010110", 37},   {"00010111", 38},   {"00101000", 39},
+    {"00101001", 40},   {"00101010", 41},   {"00101011", 42},   {"00101100", 43},   {"00101101", 44},
+    {"00000100", 45},   {"00000101", 46},   {"00001010", 47},   {"00001011", 48},   {"01010010", 49},
+    {"01010011", 50},   {"01010100", 51},   {"01010101", 52},   {"00100100", 53},   {"00100101", 54},
+    {"01011000", 55},   {"01011001", 56},   {"01011010", 57},   {"01011011", 58},   {"01001010", 59},
+    {"01001011", 60},   {"00110010", 61},   {"00110011", 62},   {"00110100", 63},   {"11011", 64},
+    {"10010", 128},     {"010111", 192},    {"0110111", 256},   {"00110110", 320},  {"00110111", 384},
+    {"01100100", 448},  {"01100101", 512},  {"01101000", 576},  {"01100111", 640},  {"011001100", 704},
+    {"011001101", 768}, {"011010010", 832}, {"011010011", 896}, {"011010100", 960}, {"011010101", 1024},
+    {"011010110", 1088}, {"011010111", 1152}, {"011011000", 1216}, {"011011001", 1280}, {"011011010", 1344},
+    {"011011011", 1408}, {"010011000", 1472}, {"010011001", 1536}, {"010011010", 1600}, {"011000", 1664},
+    {"010011011", 1728},
+};
+
+constexpr Code kBlackCodes[] = {
+    {"0000110111", 0},     {"010", 1},            {"11", 2},             {"10", 3},
+    {"011", 4},            {"0011", 5},           {"0010", 6},           {"00011", 7},
+    {"000101", 8},         {"000100", 9},         {"0000100", 10},       {"0000101", 11},
+    {"0000111", 12},       {"00000100", 13},      {"00000111", 14},      {"000011000", 15},
+    {"0000010111", 16},    {"0000011000", 17},    {"0000001000", 18},    {"00001100111", 19},
+    {"00001101000", 20},   {"00001101100", 21},   {"00000110111", 22},   {"00000101000", 23},
+    {"00000010111", 24},   {"00000011000", 25},   {"000011001010", 26},  {"000011001011", 27},
+    {"000011001100", 28},  {"000011001101", 29},  {"000001101000", 30},  {"000001101001", 31},
+    {"000001101010", 32},  {"000001101011", 33},  {"000011010010", 34},  {"000011010011", 35},
+    {"000011010100", 36},  {"000011010101", 37},  {"000011010110", 38},  {"000011010111", 39},
+    {"000001101100", 40},  {"000001101101", 41},  {"000011011010", 42},  {"000011011011", 43},
+    {"000001010100", 44},  {"000001010101", 45},  {"000001010110", 46},  {"000001010111", 47},
+    {"000001100100", 48},  {"000001100101", 49},  {"000001010010", 50},  {"000001010011", 51},
+    {"000000100100", 52},  {"000000110111", 53},  {"000000111000", 54},  {"000000100111", 55},
+    {"000000101000", 56},  {"000001011000", 57},  {"000001011001", 58},  {"000000101011", 59},
+    {"000000101100", 60},  {"000001011010", 61},  {"000001100110", 62},  {"000001100111", 63},
+    {"0000001111", 64},    {"000011001000", 128}, {"000011001001", 192}, {"000001011011", 256},
+    {"000000110011", 320}, {"000000110100", 384}, {"000000110101", 448}, {"0000001101100", 512},
+    {"0000001101101", 576}, {"0000001001010", 640}, {"0000001001011", 704}, {"0000001001100", 768},
+    {"0000001001101", 832}, {"0000001110010", 896}, {"0000001110011", 960}, {"0000001110100", 1024},
+    {"0000001110101", 1088}, {"0000001110110", 1152}, {"0000001110111", 1216}, {"0000001010010", 1280},
+    {"0000001010011", 1344}, {"0000001010100", 1408}, {"0000001010101", 1472}, {"0000001011010", 1536},
+    {"0000001011011", 1600}, {"0000001100100", 1664}, {"0000001100101", 1728},
+};
+
+constexpr Code kSharedMakeUpCodes[] = {
+    {"00000001000", 1792},  {"00000001100", 1856},  {"00000001101", 1920},  {"000000010010", 1984},
+    {"000000010011", 2048}, {"000000010100", 2112}, {"000000010101", 2176}, {"000000010110", 2240},
+    {"000000010111", 2304}, {"000000011100", 2368}, {"000000011101", 2432}, {"000000011110", 2496},
+    {"000000011111", 2560},
+};
+
+// The longest run code has 13 bits: a run's code is looked up by the next 13.
+constexpr int kRunBits = 13;
+
+enum class Kind : uint8_t { None, Terminating, MakeUp };
+
+struct RunEntry {
+  uint16_t run = 0;
+  uint8_t length = 0;
+  Kind kind = Kind::None;
+};
+
+using RunTable = std::array<RunEntry, 1u << kRunBits>;
+
+// Every index whose first bits are a code's bits names that code.
+void addCode(RunTable& table, const Code& code) {
+  uint32_t bits = 0, length = 0;
+  for (const char* c = code.bits; *c; ++c, ++length) bits = (bits << 1) | (*c == '1' ? 1u : 0u);
+  const uint32_t spare = kRunBits - length;
+  for (uint32_t tail = 0; tail < (1u << spare); ++tail) {
+    table[(bits << spare) | tail] = {code.run, static_cast<uint8_t>(length),
+                                     code.run < 64 ? Kind::Terminating : Kind::MakeUp};
+  }
+}
+
+template <size_t N>
+RunTable runTable(const Code (&codes)[N]) {
+  RunTable table{};
+  for (const Code& code : codes) addCode(table, code);
+  for (const Code& code : kSharedMakeUpCodes) addCode(table, code);
+  return table;
+}
+
+const RunTable& runTableOf(int colour) {
+  static const RunTable white = runTable(kWhiteCodes);
+  static const RunTable black = runTable(kBlackCodes);
+  return colour == 0 ? white : black;
+}
+
+// The two-dimensional modes by the next 7 bits; what starts with seven zeros
+// (an end-of-line mark, uncompressed mode) is none of them.
+enum class Mode : uint8_t { None, Pass, Horizontal, Vertical };
+
+struct ModeEntry {
+  Mode mode = Mode::None;
+  uint8_t length = 0;
+  int8_t shift = 0;  // a vertical mode's a1 - b1
+};
+
+constexpr int kModeBits = 7;
+
+std::array<ModeEntry, 1u << kModeBits> modeTable() {
+  const struct {
+    const char* bits;
+    ModeEntry entry;
+  } codes[] = {
+      {"1", {Mode::Vertical, 1, 0}},        {"011", {Mode::Vertical, 3, 1}},     {"010", {Mode::Vertical, 3, -1}},
+      {"001", {Mode::Horizontal, 3, 0}},    {"0001", {Mode::Pass, 4, 0}},        {"000011", {Mode::Vertical, 6, 2}},
+      {"000010", {Mode::Vertical, 6, -2}},  {"0000011", {Mode::Vertical, 7, 3}}, {"0000010", {Mode::Vertical, 7, -3}},
+  };
+  std::array<ModeEntry, 1u << kModeBits> table{};
+  for (const auto& code : codes) {
+    uint32_t bits = 0, length = 0;
+    for (const char* c = code.bits; *c; ++c, ++length) bits = (bits << 1) | (*c == '1' ? 1u : 0u);
+    const uint32_t spare = kModeBits - length;
+    for (uint32_t tail = 0; tail < (1u << spare); ++tail) table[(bits << spare) | tail] = code.entry;
+  }
+  return table;
+}
+
+// ---- Reading the data bit by bit, most significant first. Past the end it reads
+// zeros, so that a code near the end is looked up like any other; `overrun` then
+// says whether what was taken reached beyond the data.
+
+class Bits {
+ public:
+  explicit Bits(std::string_view data) : data_(data), total_(static_cast<uint64_t>(data.size()) * 8) {}
+
+  // The next `n` (at most 16) bits, zeros beyond the end.
+  uint32_t peek(int n) const {
+    const size_t at = static_cast<size_t>(pos_ >> 3);
+    const uint32_t word = (byte(at) << 16) | (byte(at + 1) << 8) | byte(at + 2);
+    return (word >> (24 - n - static_cast<int>(pos_ & 7))) & ((1u << n) - 1);
+  }
+  void skip(uint32_t n) { pos_ += n; }
+  bool overrun() const { return pos_ > total_; }
+  bool atEnd() const { return pos_ >= total_; }
+
+ private:
+  uint32_t byte(size_t at) const { return at < data_.size() ? static_cast<unsigned char>(data_[at]) : 0u; }
+
+  std::string_view data_;
+  uint64_t total_;
+  uint64_t pos_ = 0;
+};
+
+// One run of `colour` (0 white, 1 black): make-up codes, then a terminating code.
+// False for a code that is no run code (an end-of-line mark included), one beyond
+// the data, or a run longer than `limit`.
+bool readRun(Bits& bits, int colour, uint32_t limit, uint32_t* run) {
+  const RunTable& table = runTableOf(colour);
+  uint32_t total = 0;
+  for (;;) {
+    const RunEntry& e = table[bits.peek(kRunBits)];
+    if (e.kind == Kind::None) return false;
+    bits.skip(e.length);
+    total += e.run;
+    if (bits.overrun() || total > limit) return false;
+    if (e.kind == Kind::Terminating) break;
+  }
+  *run = total;
+  return true;
+}
+
+// The changing elements of a row: where a run of the other colour starts, left
+// to right; the first is where black starts. Three marks at the width follow
+// them, so that b1 and b2 always exist.
+using Changes = std::vector<uint32_t>;
+
+void closeRow(Changes& changes, uint32_t width) { changes.insert(changes.end(), 3, width); }
+
+// One Group 4 row coded against `reference`, its changes into `coding`.
+bool checkTwoDimensionalRow(Bits& bits, const Changes& reference, uint32_t width, Changes& coding) {
+  static const std::array<ModeEntry, 1u << kModeBits> modes = modeTable();
+  coding.clear();
+  int64_t a0 = -1;  // before the row's first pixel, white
+  int colour = 0;
+  size_t above = 0;  // the first change of the reference row right of a0
+  const auto w = static_cast<int64_t>(width);
+  while (a0 < w) {
+    while (reference[above] <= a0) ++above;
+    // b1: the first change right of a0 to the colour a0 does not have.
+    const size_t b1at = above + ((above & 1) != static_cast<size_t>(colour) ? 1 : 0);
+    const int64_t b1 = reference[b1at];
+    const ModeEntry& m = modes[bits.peek(kModeBits)];
+    bits.skip(m.length);
+    if (m.mode == Mode::None || bits.overrun()) return false;
+    if (m.mode == Mode::Pass) {
+      const int64_t b2 = reference[b1at + 1];
+      if (b2 >= w) return false;  // a pass to the row's end: no sound coder's
+      a0 = b2;
+    } else if (m.mode == Mode::Vertical) {
+      const int64_t a1 = b1 + m.shift;
+      if (a1 <= a0 || a1 > w) return false;
+      if (a1 < w) coding.push_back(static_cast<uint32_t>(a1));
+      a0 = a1;
+      colour ^= 1;
+    } else {
+      const uint32_t from = a0 < 0 ? 0 : static_cast<uint32_t>(a0);
+      uint32_t first = 0, second = 0;
+      if (!readRun(bits, colour, width - from, &first) || !readRun(bits, colour ^ 1, width - from - first, &second))
+        return false;
+      const uint32_t a1 = from + first, a2 = a1 + second;
+      // Only the row's first run may be empty (a row starting black), and only the
+      // last (a row ending in a0's colour).
+      if ((first == 0 && a0 >= 0) || (second == 0 && a2 < width)) return false;
+      if (a1 < width) coding.push_back(a1);
+      if (a2 < width) coding.push_back(a2);
+      a0 = a2;
+    }
+  }
+  closeRow(coding, width);
+  return true;
+}
+
+// One Group 3 row: its end-of-line mark (eleven zeros or more, fill bits
+// included, then a one), then runs of white and black to the width.
+bool checkOneDimensionalRow(Bits& bits, uint32_t width) {
+  int zeros = 0;
+  while (!bits.atEnd() && bits.peek(1) == 0) {
+    bits.skip(1);
+    ++zeros;
+  }
+  if (zeros < 11 || bits.atEnd()) return false;
+  bits.skip(1);
+  uint32_t a0 = 0;
+  for (int colour = 0; a0 < width; colour ^= 1) {
+    uint32_t run = 0;
+    if (!readRun(bits, colour, width - a0, &run)) return false;
+    if (run == 0 && a0 > 0) return false;  // only a row starting black opens with an empty run
+    a0 += run;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool faxRowsAreWhole(std::string_view data, FaxCoding coding, uint32_t width, uint32_t rows) {
+  if (width == 0) return false;
+  Bits bits(data);
+  if (coding == FaxCoding::Group3OneD) {
+    for (uint32_t row = 0; row < rows; ++row) {
+      if (!checkOneDimensionalRow(bits, width)) return false;
+    }
+    return true;
+  }
+  Changes reference, current;
+  closeRow(reference, width);  // the white row above the strip's first
+  for (uint32_t row = 0; row < rows; ++row) {
+    if (!checkTwoDimensionalRow(bits, reference, width, current)) return false;
+    reference.swap(current);
+  }
+  return true;
+}
+
+}  // namespace img
