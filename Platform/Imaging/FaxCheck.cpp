@@ -1,6 +1,9 @@
 #include "Platform/Imaging/FaxCheck.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <vector>
 
 namespace img {
@@ -139,30 +142,59 @@ std::array<ModeEntry, 1u << kModeBits> modeTable() {
   return table;
 }
 
-// ---- Reading the data bit by bit, most significant first. Past the end it reads
-// zeros, so that a code near the end is looked up like any other; `overrun` then
-// says whether what was taken reached beyond the data.
+// ---- Reading the data most significant bit first, up to 64 bits ahead. Past the
+// end it reads zeros, so that a code near the end is looked up like any other;
+// `overrun` then says whether what was taken reached beyond the data.
 
 class Bits {
  public:
-  explicit Bits(std::string_view data) : data_(data), total_(static_cast<uint64_t>(data.size()) * 8) {}
+  explicit Bits(std::string_view data)
+      : data_(reinterpret_cast<const unsigned char*>(data.data())), size_(data.size()), total_(uint64_t{data.size()} * 8) {}
 
-  // The next `n` (at most 16) bits, zeros beyond the end.
-  uint32_t peek(int n) const {
-    const size_t at = static_cast<size_t>(pos_ >> 3);
-    const uint32_t word = (byte(at) << 16) | (byte(at + 1) << 8) | byte(at + 2);
-    return (word >> (24 - n - static_cast<int>(pos_ & 7))) & ((1u << n) - 1);
+  // The next `n` (1 to 32) bits, zeros beyond the end.
+  uint32_t peek(int n) {
+    fill();
+    return static_cast<uint32_t>(ahead_ >> (64 - n));
   }
-  void skip(uint32_t n) { pos_ += n; }
+  // How many ones come next, up to 32.
+  int ones() {
+    fill();
+    return std::min(std::countl_one(ahead_), 32);
+  }
+  void skip(int n) {
+    ahead_ <<= n;
+    held_ -= n;
+    pos_ += static_cast<uint64_t>(n);
+  }
   bool overrun() const { return pos_ > total_; }
   bool atEnd() const { return pos_ >= total_; }
 
  private:
-  uint32_t byte(size_t at) const { return at < data_.size() ? static_cast<unsigned char>(data_[at]) : 0u; }
+  // At least 32 bits ahead; those not yet taken from the data are zeros.
+  void fill() {
+    if (held_ >= 32) return;
+    if (next_ + 4 <= size_) {
+      const uint64_t word = (uint64_t{data_[next_]} << 24) | (uint64_t{data_[next_ + 1]} << 16) |
+                            (uint64_t{data_[next_ + 2]} << 8) | data_[next_ + 3];
+      ahead_ |= word << (32 - held_);
+      next_ += 4;
+      held_ += 32;
+      return;
+    }
+    while (held_ <= 56) {
+      ahead_ |= uint64_t{next_ < size_ ? data_[next_] : 0u} << (56 - held_);
+      ++next_;
+      held_ += 8;
+    }
+  }
 
-  std::string_view data_;
+  const unsigned char* data_;
+  size_t size_;
   uint64_t total_;
-  uint64_t pos_ = 0;
+  size_t next_ = 0;   // the next byte to put into `ahead_`
+  uint64_t ahead_ = 0;  // the bits ahead, the next one highest
+  int held_ = 0;        // how many of them there are
+  uint64_t pos_ = 0;    // bits taken
 };
 
 // One run of `colour` (0 white, 1 black): make-up codes, then a terminating code.
@@ -186,9 +218,20 @@ bool readRun(Bits& bits, int colour, uint32_t limit, uint32_t* run) {
 // The changing elements of a row: where a run of the other colour starts, left
 // to right; the first is where black starts. Three marks at the width follow
 // them, so that b1 and b2 always exist.
-using Changes = std::vector<uint32_t>;
+class Changes {
+ public:
+  explicit Changes(uint32_t width) : at_(width + size_t{4}), width_(width) { close(); }
+  uint32_t operator[](size_t i) const { return at_[i]; }
+  void clear() { count_ = 0; }
+  void push(uint32_t x) { at_[count_++] = x; }
+  void close() { std::fill_n(at_.begin() + static_cast<std::ptrdiff_t>(count_), 3, width_); }
+  bool blank() const { return at_[0] == width_; }
 
-void closeRow(Changes& changes, uint32_t width) { changes.insert(changes.end(), 3, width); }
+ private:
+  std::vector<uint32_t> at_;  // a row codes at most `width` changes
+  uint32_t width_;
+  size_t count_ = 0;
+};
 
 // One Group 4 row coded against `reference`, its changes into `coding`.
 bool checkTwoDimensionalRow(Bits& bits, const Changes& reference, uint32_t width, Changes& coding) {
@@ -201,7 +244,21 @@ bool checkTwoDimensionalRow(Bits& bits, const Changes& reference, uint32_t width
   while (a0 < w) {
     while (reference[above] <= a0) ++above;
     // b1: the first change right of a0 to the colour a0 does not have.
-    const size_t b1at = above + ((above & 1) != static_cast<size_t>(colour) ? 1 : 0);
+    size_t b1at = above + ((above & 1) != static_cast<size_t>(colour) ? 1 : 0);
+    // Vertical modes with no shift, most of a page: each puts a change where the
+    // row above has one, and the next b1 is the one after it.
+    if (const int same = bits.ones()) {
+      int taken = 0;
+      while (taken < same && a0 < w) {
+        a0 = reference[b1at++];
+        if (a0 < w) coding.push(static_cast<uint32_t>(a0));
+        ++taken;
+      }
+      colour ^= taken & 1;
+      bits.skip(taken);
+      above = b1at;
+      continue;
+    }
     const int64_t b1 = reference[b1at];
     const ModeEntry& m = modes[bits.peek(kModeBits)];
     bits.skip(m.length);
@@ -213,7 +270,7 @@ bool checkTwoDimensionalRow(Bits& bits, const Changes& reference, uint32_t width
     } else if (m.mode == Mode::Vertical) {
       const int64_t a1 = b1 + m.shift;
       if (a1 <= a0 || a1 > w) return false;
-      if (a1 < w) coding.push_back(static_cast<uint32_t>(a1));
+      if (a1 < w) coding.push(static_cast<uint32_t>(a1));
       a0 = a1;
       colour ^= 1;
     } else {
@@ -225,12 +282,12 @@ bool checkTwoDimensionalRow(Bits& bits, const Changes& reference, uint32_t width
       // Only the row's first run may be empty (a row starting black), and only the
       // last (a row ending in a0's colour).
       if ((first == 0 && a0 >= 0) || (second == 0 && a2 < width)) return false;
-      if (a1 < width) coding.push_back(a1);
-      if (a2 < width) coding.push_back(a2);
+      if (a1 < width) coding.push(a1);
+      if (a2 < width) coding.push(a2);
       a0 = a2;
     }
   }
-  closeRow(coding, width);
+  coding.close();
   return true;
 }
 
@@ -265,11 +322,20 @@ bool faxRowsAreWhole(std::string_view data, FaxCoding coding, uint32_t width, ui
     }
     return true;
   }
-  Changes reference, current;
-  closeRow(reference, width);  // the white row above the strip's first
-  for (uint32_t row = 0; row < rows; ++row) {
+  Changes reference(width), current(width);  // above the strip's first row, a white one
+  for (uint32_t row = 0; row < rows;) {
+    // Under a white row, a one codes another white row: blank rows go by the word.
+    if (reference.blank()) {
+      if (const auto blank = std::min<uint32_t>(static_cast<uint32_t>(bits.ones()), rows - row)) {
+        bits.skip(static_cast<int>(blank));
+        if (bits.overrun()) return false;
+        row += blank;
+        continue;
+      }
+    }
     if (!checkTwoDimensionalRow(bits, reference, width, current)) return false;
-    reference.swap(current);
+    std::swap(reference, current);
+    ++row;
   }
   return true;
 }
