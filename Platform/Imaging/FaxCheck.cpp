@@ -73,10 +73,13 @@ constexpr Code kSharedMakeUpCodes[] = {
     {"000000011111", 2560},
 };
 
-// The longest run code has 13 bits: a run's code is looked up by the next 13.
+// The longest run code has 13 bits: a run's code is looked up by the next 13,
+// first by the next 9 alone (the short codes of most runs, in a table small
+// enough to stay in the cache), then in the whole table for the longer ones.
 constexpr int kRunBits = 13;
+constexpr int kShortRunBits = 9;
 
-enum class Kind : uint8_t { None, Terminating, MakeUp };
+enum class Kind : uint8_t { None, Terminating, MakeUp, Longer };
 
 struct RunEntry {
   uint16_t run = 0;
@@ -84,10 +87,13 @@ struct RunEntry {
   Kind kind = Kind::None;
 };
 
-using RunTable = std::array<RunEntry, 1u << kRunBits>;
+struct RunTables {
+  std::array<RunEntry, 1u << kShortRunBits> first{};
+  std::array<RunEntry, 1u << kRunBits> whole{};
+};
 
 // Every index whose first bits are a code's bits names that code.
-void addCode(RunTable& table, const Code& code) {
+void addCode(std::array<RunEntry, 1u << kRunBits>& table, const Code& code) {
   uint32_t bits = 0, length = 0;
   for (const char* c = code.bits; *c; ++c, ++length) bits = (bits << 1) | (*c == '1' ? 1u : 0u);
   const uint32_t spare = kRunBits - length;
@@ -98,16 +104,21 @@ void addCode(RunTable& table, const Code& code) {
 }
 
 template <size_t N>
-RunTable runTable(const Code (&codes)[N]) {
-  RunTable table{};
-  for (const Code& code : codes) addCode(table, code);
-  for (const Code& code : kSharedMakeUpCodes) addCode(table, code);
-  return table;
+RunTables runTables(const Code (&codes)[N]) {
+  RunTables tables;
+  for (const Code& code : codes) addCode(tables.whole, code);
+  for (const Code& code : kSharedMakeUpCodes) addCode(tables.whole, code);
+  constexpr int kRest = kRunBits - kShortRunBits;
+  for (uint32_t i = 0; i < tables.first.size(); ++i) {
+    const RunEntry& e = tables.whole[i << kRest];
+    tables.first[i] = e.kind != Kind::None && e.length <= kShortRunBits ? e : RunEntry{0, 0, Kind::Longer};
+  }
+  return tables;
 }
 
-const RunTable& runTableOf(int colour) {
-  static const RunTable white = runTable(kWhiteCodes);
-  static const RunTable black = runTable(kBlackCodes);
+const RunTables& runTablesOf(int colour) {
+  static const RunTables white = runTables(kWhiteCodes);
+  static const RunTables black = runTables(kBlackCodes);
   return colour == 0 ? white : black;
 }
 
@@ -201,10 +212,13 @@ class Bits {
 // False for a code that is no run code (an end-of-line mark included), one beyond
 // the data, or a run longer than `limit`.
 bool readRun(Bits& bits, int colour, uint32_t limit, uint32_t* run) {
-  const RunTable& table = runTableOf(colour);
+  const RunTables& tables = runTablesOf(colour);
   uint32_t total = 0;
   for (;;) {
-    const RunEntry& e = table[bits.peek(kRunBits)];
+    const uint32_t next = bits.peek(kRunBits);
+    const RunEntry* found = &tables.first[next >> (kRunBits - kShortRunBits)];
+    if (found->kind == Kind::Longer) found = &tables.whole[next];
+    const RunEntry& e = *found;
     if (e.kind == Kind::None) return false;
     bits.skip(e.length);
     total += e.run;
