@@ -238,6 +238,12 @@ class Changes {
   uint32_t operator[](size_t i) const { return at_[i]; }
   void clear() { count_ = 0; }
   void push(uint32_t x) { at_[count_++] = x; }
+  void append(const uint32_t* from, size_t n) {
+    std::copy_n(from, n, at_.begin() + static_cast<std::ptrdiff_t>(count_));
+    count_ += n;
+  }
+  const uint32_t* from(size_t i) const { return at_.data() + i; }
+  size_t size() const { return count_; }
   void close() { std::fill_n(at_.begin() + static_cast<std::ptrdiff_t>(count_), 3, width_); }
   bool blank() const { return at_[0] == width_; }
 
@@ -261,15 +267,21 @@ bool checkTwoDimensionalRow(Bits& bits, const Changes& reference, uint32_t width
     size_t b1at = above + ((above & 1) != static_cast<size_t>(colour) ? 1 : 0);
     // Vertical modes with no shift, most of a page: each puts a change where the
     // row above has one, and the next b1 is the one after it.
-    if (const int same = bits.ones()) {
-      int taken = 0;
-      while (taken < same && a0 < w) {
-        a0 = reference[b1at++];
-        if (a0 < w) coding.push(static_cast<uint32_t>(a0));
+    if (const auto same = static_cast<size_t>(bits.ones())) {
+      // The row above's changes from b1 on are copied as they are; one more
+      // (onto the mark at the width) ends the row.
+      const size_t copied = std::min(same, b1at < reference.size() ? reference.size() - b1at : 0);
+      coding.append(reference.from(b1at), copied);
+      b1at += copied;
+      size_t taken = copied;
+      if (taken < same) {
+        a0 = w;
         ++taken;
+      } else {
+        a0 = reference[b1at - 1];
       }
-      colour ^= taken & 1;
-      bits.skip(taken);
+      colour ^= static_cast<int>(taken & 1);
+      bits.skip(static_cast<int>(taken));
       above = b1at;
       continue;
     }
