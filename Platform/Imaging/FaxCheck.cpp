@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace img {
 namespace {
@@ -234,21 +234,24 @@ bool readRun(Bits& bits, int colour, uint32_t limit, uint32_t* run) {
 // them, so that b1 and b2 always exist.
 class Changes {
  public:
-  explicit Changes(uint32_t width) : at_(width + size_t{4}), width_(width) { close(); }
+  // A row codes at most `most` changes.
+  Changes(uint32_t width, size_t most) : at_(std::make_unique_for_overwrite<uint32_t[]>(most + 3)), width_(width) {
+    close();
+  }
   uint32_t operator[](size_t i) const { return at_[i]; }
   void clear() { count_ = 0; }
   void push(uint32_t x) { at_[count_++] = x; }
   void append(const uint32_t* from, size_t n) {
-    std::copy_n(from, n, at_.begin() + static_cast<std::ptrdiff_t>(count_));
+    std::copy_n(from, n, at_.get() + count_);
     count_ += n;
   }
-  const uint32_t* from(size_t i) const { return at_.data() + i; }
+  const uint32_t* from(size_t i) const { return at_.get() + i; }
   size_t size() const { return count_; }
-  void close() { std::fill_n(at_.begin() + static_cast<std::ptrdiff_t>(count_), 3, width_); }
+  void close() { std::fill_n(at_.get() + count_, 3, width_); }
   bool blank() const { return at_[0] == width_; }
 
  private:
-  std::vector<uint32_t> at_;  // a row codes at most `width` changes
+  std::unique_ptr<uint32_t[]> at_;
   uint32_t width_;
   size_t count_ = 0;
 };
@@ -348,7 +351,10 @@ bool faxRowsAreWhole(std::string_view data, FaxCoding coding, uint32_t width, ui
     }
     return true;
   }
-  Changes reference(width), current(width);  // above the strip's first row, a white one
+  // Every change a row codes takes at least one bit of the data: a page declared
+  // far wider than its data takes no more memory than its data could fill.
+  const size_t most = std::min<size_t>(width, data.size() * 8);
+  Changes reference(width, most), current(width, most);  // above the strip's first row, a white one
   for (uint32_t row = 0; row < rows;) {
     // Under a white row, a one codes another white row: blank rows go by the word.
     if (reference.blank()) {
