@@ -128,7 +128,8 @@ Raster runsPage(int32_t width, int32_t height, uint32_t seed) {
   return page;
 }
 
-// A page's rows above another's: text rows under a rule, then runs.
+// The pages every coding is tried on: text, blank and black, random runs at two
+// widths, one pixel wide.
 const std::vector<std::pair<const char*, Raster>>& pages() {
   static const std::vector<std::pair<const char*, Raster>> all = {
       {"the sample invoice", samples::letterPage("INVOICE", {"INVOICE NO. 4243", "Net 30 days"}, 1, 1)},
