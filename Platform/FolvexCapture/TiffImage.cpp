@@ -1,14 +1,16 @@
 // TIFF pages, one per directory. A bilevel page of Group 4 or one-dimensional
 // Group 3 fax data keeps that data, strip by strip (CCITTFaxDecode); other
 // bilevel pages are decoded to packed bits, everything else to grey or RGB
-// samples, and compressed again for a Flate stream. Bilevel rows are decoded to
-// each strip's end, and a directory chain that breaks off before its last page
-// (a file cut short) is damage: the file is refused, not taken as its first pages.
+// samples, and compressed again for a Flate stream. Bilevel rows are checked or
+// decoded to each strip's end, and a directory chain that breaks off before its
+// last page (a file cut short) is damage: the file is refused, not taken as its
+// first pages.
 #include <algorithm>
 #include <cstring>
 
 #include "Platform/FolvexCapture/ImageReader.h"
 #include "Platform/FolvexCapture/ServerCodes.h"
+#include "Platform/Imaging/FaxCheck.h"
 #include "Platform/Imaging/TiffMemory.h"
 
 namespace folvex {
@@ -27,11 +29,51 @@ void refuseDamage(int number, const std::string& damage) {
   if (!damage.empty()) raiseImageError(code::FileCorrupt, img::tiffPageDamage(number, damage));
 }
 
+// How reading a page's strips as they stand went.
+enum class RawStrips { Read, Unusable, Short };
+
+// The strips of fax data as the file holds them: Unusable for a strip of no bytes
+// or bytes beyond the file (the decoder then reports the damage), Short where the
+// file gives fewer bytes than the strip's count.
+RawStrips readRawStrips(TIFF* tif, const uint64_t* counts, uint32_t rowsPerStrip, uint64_t fileSize,
+                        const PageImage& page, std::vector<PageImage::Strip>* data) {
+  const uint32_t strips = TIFFNumberOfStrips(tif);
+  uint64_t total = 0;
+  for (uint32_t s = 0; s < strips; ++s) {
+    total += counts[s];
+    if (counts[s] == 0 || total > fileSize) return RawStrips::Unusable;
+    std::string raw(static_cast<size_t>(counts[s]), '\0');
+    const tmsize_t got = TIFFReadRawStrip(tif, s, raw.data(), static_cast<tmsize_t>(raw.size()));
+    if (got != static_cast<tmsize_t>(raw.size())) return RawStrips::Short;
+    const auto rows = std::min<uint32_t>(rowsPerStrip, static_cast<uint32_t>(page.height) - s * rowsPerStrip);
+    data->push_back({static_cast<int32_t>(rows), std::move(raw)});
+  }
+  return RawStrips::Read;
+}
+
+// Whether the strips code the page's rows whole by a walk over their code words,
+// as libtiff would decode them: every row of the page in a strip, no strip's count
+// one that libtiff cuts down (above 1 MiB and ten times its rows unpacked).
+bool faxStripsAreWhole(const std::vector<PageImage::Strip>& data, uint16_t compression, const PageImage& page) {
+  const img::FaxCoding coding = compression == COMPRESSION_CCITTFAX4 ? img::FaxCoding::Group4 : img::FaxCoding::Group3OneD;
+  const auto width = static_cast<uint32_t>(page.width);
+  const uint64_t rowBytes = (static_cast<uint64_t>(width) + 7) / 8;
+  int64_t rows = 0;
+  for (const PageImage::Strip& strip : data) {
+    const uint64_t size = strip.data.size();
+    if (size > (uint64_t{1} << 20) && (size - 4096) / 10 > rowBytes * static_cast<uint64_t>(strip.rows)) return false;
+    if (!img::faxRowsAreWhole(strip.data, coding, width, static_cast<uint32_t>(strip.rows))) return false;
+    rows += strip.rows;
+  }
+  return rows == page.height;
+}
+
 // The fax data of a page that a PDF reader can decode as it stands, or false.
 // Each strip is coded on its own, so a page of several strips (as scanners write
-// them) keeps them as strips of its image. The rows are decoded once, to each
-// strip's end, only to find damage a PDF reader would show as a broken page: a
-// strip cut short, a code word that is no code.
+// them) keeps them as strips of its image. A page whose strips the walk over their
+// code words does not find whole is decoded row by row, each strip to its end, to
+// find damage a PDF reader would show as a broken page (a strip cut short, a code
+// word that is no code) and name it as libtiff does.
 bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, int number, PageImage* page) {
   if (compression != COMPRESSION_CCITTFAX4 && compression != COMPRESSION_CCITTFAX3) return false;
   if (TIFFIsTiled(tif)) return false;
@@ -45,20 +87,12 @@ bool readFaxData(TIFF* tif, uint16_t compression, uint64_t fileSize, int number,
     return false;
   uint64_t* counts = nullptr;
   if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 || !counts) return false;
-  refuseDamage(number, img::decodeTiffRows(tif, nullptr));
   std::vector<PageImage::Strip> data;
-  uint64_t total = 0;
-  for (uint32_t s = 0; s < strips; ++s) {
-    // A byte count beyond the file is damage; the decoder then reports it.
-    total += counts[s];
-    if (counts[s] == 0 || total > fileSize) return false;
-    std::string raw(static_cast<size_t>(counts[s]), '\0');
-    const tmsize_t got = TIFFReadRawStrip(tif, s, raw.data(), static_cast<tmsize_t>(raw.size()));
-    if (got != static_cast<tmsize_t>(raw.size())) raiseImageError(code::FileCorrupt, "TIFF strip");
-    raw.resize(static_cast<size_t>(got));
-    const auto rows = std::min<uint32_t>(rowsPerStrip, static_cast<uint32_t>(page->height) - s * rowsPerStrip);
-    data.push_back({static_cast<int32_t>(rows), std::move(raw)});
-  }
+  const RawStrips read = readRawStrips(tif, counts, rowsPerStrip, fileSize, *page, &data);
+  if (read != RawStrips::Read || !faxStripsAreWhole(data, compression, *page))
+    refuseDamage(number, img::decodeTiffRows(tif, nullptr));
+  if (read == RawStrips::Unusable) return false;
+  if (read == RawStrips::Short) raiseImageError(code::FileCorrupt, "TIFF strip");
   page->filter = ImageFilter::Ccitt;
   page->ccittK = compression == COMPRESSION_CCITTFAX4 ? -1 : 0;
   if (data.size() == 1) page->data = std::move(data.front().data);

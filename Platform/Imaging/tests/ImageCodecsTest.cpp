@@ -25,8 +25,11 @@ void* operator new(size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](size_t n) { return operator new(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace img {
 namespace {
@@ -249,6 +252,20 @@ TEST(ImageCodecsTest, TiffDeclaringMoreThanItsDataIsRefusedUpFront) {
     EXPECT_EQ(e.number(), rt::err::InvalidCall);
     EXPECT_NE(e.description().find("beyond its data"), std::string::npos) << e.description();
   }
+}
+
+// A blank fax row codes as one bit whatever its width: a page of one row 2^26
+// pixels wide is a byte of data. The conversion's reader checks it without a row's
+// buffer or a table of the width's size.
+TEST(ImageCodecsTest, AFaxPageFarWiderThanItsDataIsCheckedInTheMemoryItsDataNeeds) {
+  const std::string tiff = test::sharedStripTiff(1, uint32_t{1} << 26, 1, 4, std::string("\x80", 1));
+  watching = true;
+  largest = 0;
+  const std::vector<folvex::PageImage> pages = folvex::readPageImages(tiff);
+  watching = false;
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].filter, folvex::ImageFilter::Ccitt);
+  EXPECT_LT(largest, size_t{1} << 16);
 }
 
 // A few kilobytes declaring pages of gigabytes: the tally reads the directories
