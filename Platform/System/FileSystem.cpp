@@ -152,13 +152,20 @@ std::string readAll(int fd, int64_t maxBytes = kNoReadLimit, int64_t expected = 
 }
 
 
-// The checks shared by every operation that creates or replaces the file `p`.
-void checkWritable(const std::string& p) {
+// The checks shared by every operation that creates or replaces the file `p`;
+// whether `p` is there, with its lstat in `st`.
+bool checkWritable(const std::string& p, struct stat& st) {
   checkFault(Fault::ReadOnlyFolder, parentFolder(p));
   checkFault(Fault::ReadOnlyFolder, p);
   checkFault(Fault::DiskFull, p);
+  const bool exists = lstatOf(p, st);
+  if (exists && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) rt::raise(rt::err::PathFileAccess);
+  return exists;
+}
+
+void checkWritable(const std::string& p) {
   struct stat st {};
-  if (lstatOf(p, st) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) rt::raise(rt::err::PathFileAccess);
+  checkWritable(p, st);
 }
 
 // Opens a file that must be a regular file, never through a link at its last
@@ -196,8 +203,7 @@ bool lockedByOthers(const std::string& p) {
 // existing target must be a regular file (not a link, FIFO or device) that no
 // other open holds with a lock (replacing it would delete it under its holder).
 void checkReplaceable(const std::string& p, struct stat& st, bool& exists) {
-  checkWritable(p);
-  exists = lstatOf(p, st);
+  exists = checkWritable(p, st);
   if (exists && (!S_ISREG(st.st_mode) || lockedByOthers(p))) rt::raise(rt::err::PathFileAccess);
 }
 
@@ -270,10 +276,11 @@ size_t nameLimit(const std::string& folder) {
   return limit > 0 ? static_cast<size_t>(limit) : kMaxNameBytes;
 }
 
-std::string resolvePath(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || lstatOf(path, st)) return path;
+namespace {
 
+// The path as stored for a `path` not found as written.
+std::string resolveMissing(const std::string& path) {
+  struct stat st {};
   // Mostly the name not found as written is the last one (a file about to be
   // written, or one spelled otherwise): when the folder that holds it exists as
   // written, so does every folder above it, and only that name is looked for.
@@ -308,19 +315,72 @@ std::string resolvePath(const std::string& path) {
   return current;
 }
 
+// resolvePath, and whether the path was found as written (`found`), with its
+// lstat in `st`: most callers look at the file next, and need not look again.
+std::string resolveFound(const std::string& path, struct stat& st, bool& found) {
+  found = !path.empty() && lstatOf(path, st);
+  return found || path.empty() ? path : resolveMissing(path);
+}
+
+// stat of the resolved `path` (through a link); false with errno when it fails.
+bool statResolved(const std::string& path, struct stat& st) {
+  bool found = false;
+  const std::string p = resolveFound(path, st, found);
+  if (found && !S_ISLNK(st.st_mode)) return true;  // the lstat of anything else is its stat
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+// The resolved `path` in `p` and its lstat; raises 53 (file) or 76 (folder)
+// when it is not there.
+struct stat existingResolved(const std::string& path, FileTarget target, std::string& p) {
+  struct stat st {};
+  bool found = false;
+  p = resolveFound(path, st, found);
+  return found ? st : existing(p, target);
+}
+
+// A regular file opened for reading (openRegular's checks), after the fault a
+// test set for it; its resolved path in `p`. A path found as written is opened
+// at once, without a look at it first; any failure of that open takes the way
+// through resolvePath, so every failure is the one it always was.
+int openForReading(const std::string& path, struct stat& st, std::string& p) {
+  if (!path.empty()) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.fd >= 0) {
+      p = path;
+      checkFault(Fault::RefuseRead, p);
+      if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) rt::raise(rt::err::PathFileAccess);
+      const int opened = fd.fd;
+      fd.fd = -1;
+      return opened;
+    }
+  }
+  p = resolvePath(path);
+  checkFault(Fault::RefuseRead, p);
+  return openRegular(p, O_RDONLY, 0, &st);
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& path) {
+  struct stat st {};
+  bool found = false;
+  return resolveFound(path, st, found);
+}
+
 bool pathExists(const std::string& path) {
   struct stat st {};
-  return ::stat(resolvePath(path).c_str(), &st) == 0;
+  return statResolved(path, st);
 }
 
 bool fileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(resolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return statResolved(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool folderExists(const std::string& path) {
   struct stat st {};
-  return ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return statResolved(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool fileOpensForReading(const std::string& path) {
@@ -334,8 +394,9 @@ bool fileOpensForReading(const std::string& path) {
 }
 
 uint32_t attributes(const std::string& path) {
-  std::string p = resolvePath(path);
-  return attributesOf(p, existing(p, FileTarget::File));
+  std::string p;
+  const struct stat st = existingResolved(path, FileTarget::File, p);
+  return attributesOf(p, st);
 }
 
 void setAttributes(const std::string& path, uint32_t attributes) {
@@ -358,15 +419,13 @@ void setAttributes(const std::string& path, uint32_t attributes) {
 
 int64_t fileSize(const std::string& path) {
   struct stat st {};
-  std::string p = resolvePath(path);
-  failIf(::stat(p.c_str(), &st) != 0, FileTarget::File);
+  failIf(!statResolved(path, st), FileTarget::File);
   return static_cast<int64_t>(st.st_size);
 }
 
 WallTime lastWriteTime(const std::string& path) {
   struct stat st {};
-  std::string p = resolvePath(path);
-  failIf(::stat(p.c_str(), &st) != 0, FileTarget::File);
+  failIf(!statResolved(path, st), FileTarget::File);
   return wallTimeOf(st.st_mtim);
 }
 
@@ -410,8 +469,8 @@ std::vector<DirEntry> listFolder(const std::string& folder, const std::string& p
 bool isLockedByOthers(const std::string& path) { return lockedByOthers(resolvePath(path)); }
 
 void deleteFile(const std::string& path) {
-  std::string p = resolvePath(path);
-  struct stat st = existing(p, FileTarget::File);
+  std::string p;
+  const struct stat st = existingResolved(path, FileTarget::File, p);
   if (S_ISDIR(st.st_mode)) rt::raise(rt::err::PathFileAccess);
   checkFault(Fault::RefuseDelete, p);
   checkFault(Fault::ReadOnlyFolder, parentFolder(p));
@@ -507,19 +566,17 @@ void removeFolder(const std::string& path) {
 }
 
 std::string readFile(const std::string& path, int64_t maxBytes) {
-  const std::string p = resolvePath(path);
-  checkFault(Fault::RefuseRead, p);
   struct stat st {};
-  Fd fd(openRegular(p, O_RDONLY, 0, &st));
+  std::string p;
+  Fd fd(openForReading(path, st, p));
   if (st.st_size > maxBytes) raiseTooLarge(maxBytes);
   return readAll(fd.fd, maxBytes, st.st_size);
 }
 
 FileReader::FileReader(const std::string& path) {
-  const std::string p = resolvePath(path);
-  checkFault(Fault::RefuseRead, p);
   struct stat st {};
-  fd_ = openRegular(p, O_RDONLY, 0, &st);
+  std::string p;
+  fd_ = openForReading(path, st, p);
   size_ = st.st_size;
 }
 
@@ -542,8 +599,8 @@ void writeFile(const std::string& path, const std::string& data) {
 }
 
 FileIdentity fileIdentity(const std::string& path) {
-  std::string p = resolvePath(path);
-  const struct stat st = existing(p, FileTarget::File);
+  std::string p;
+  const struct stat st = existingResolved(path, FileTarget::File, p);
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 

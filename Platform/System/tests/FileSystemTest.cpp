@@ -265,6 +265,43 @@ TEST_F(FileSystemTest, CopyMoveAndFoldersFollowTheOriginalsErrors) {
 // A link, FIFO or device planted where a file is expected (a page, a ticket, an
 // output) is refused at once: nothing is read through it, written through it,
 // or blocked on.
+// What is asked of a name is answered by what it names: a link by its target,
+// whatever spelling reached it; a name spelled otherwise by the file it resolves to.
+TEST_F(FileSystemTest, ALinkIsAskedAboutThroughItsTarget) {
+  writeFile(at("Plain.txt"), "12345");
+  createFolder(at("Folder"));
+  std::filesystem::create_symlink(at("Plain.txt"), at("ToFile"));
+  std::filesystem::create_directory_symlink(at("Folder"), at("ToFolder"));
+  std::filesystem::create_symlink(at("gone.txt"), at("Dangling"));
+
+  struct Case {
+    const char* name;
+    bool path, file, folder;
+  };
+  const Case cases[] = {
+      {"ToFile", true, true, false},    {"tofile", true, true, false},   {"ToFolder", true, false, true},
+      {"TOFOLDER", true, false, true},  {"Dangling", false, false, false}, {"dangling", false, false, false},
+      {"plain.TXT", true, true, false}, {"folder", true, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pathExists(at(c.name)), c.path) << c.name;
+    EXPECT_EQ(fileExists(at(c.name)), c.file) << c.name;
+    EXPECT_EQ(folderExists(at(c.name)), c.folder) << c.name;
+  }
+  EXPECT_EQ(fileSize(at("ToFile")), 5);
+  EXPECT_EQ(fileSize(at("tofile")), 5);
+  EXPECT_EQ(lastWriteTime(at("ToFile")), lastWriteTime(at("Plain.txt")));
+  EXPECT_EQ(errorOf([&] { fileSize(at("Dangling")); }), 53);
+  EXPECT_EQ(attributes(at("ToFile")), attr::Link);
+  EXPECT_EQ(attributes(at("tofile")), attr::Link);
+
+  EXPECT_EQ(readFile(at("plain.TXT")), "12345");
+  EXPECT_EQ(FileReader(at("PLAIN.txt")).size(), 5);
+  deleteFile(at("DANGLING"));
+  EXPECT_FALSE(std::filesystem::is_symlink(at("Dangling")));
+  EXPECT_EQ(errorOf([&] { deleteFile(at("Dangling")); }), 53);
+}
+
 TEST_F(FileSystemTest, OnlyRegularFilesAreReadOrWrittenAndNeverThroughALink) {
   test::ScratchFolder outsideFolder("outside");
   const std::string target = joinPath(outsideFolder.path, "target.txt");
