@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -27,6 +28,9 @@ constexpr uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 
 std::atomic<uint64_t> listings{0};
+
+// Set in a child that fork() made, until its indexes are started over.
+std::atomic<bool> forkedChild{false};
 
 // File systems whose folders may change on other machines, which a watch here
 // never hears of: their folders are listed for each lookup.
@@ -95,6 +99,10 @@ struct FolderIndex {
 
 class CaseIndexes {
  public:
+  CaseIndexes() {
+    ::pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true, std::memory_order_relaxed); });
+  }
+
   std::optional<std::string> find(const std::string& folder, const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     ownByThisProcess();
@@ -126,7 +134,10 @@ class CaseIndexes {
  private:
   // A forked child shares the parent's watch with it: whoever reads a change
   // takes it from the other, so a child starts over with a watch of its own.
+  // fork() says so to the child, which spares every lookup asking the kernel
+  // for the process's id.
   void ownByThisProcess() {
+    if (owner_ != 0 && !forkedChild.exchange(false, std::memory_order_relaxed)) return;
     const pid_t pid = ::getpid();
     if (pid == owner_) return;
     if (inotify_ >= 0) ::close(inotify_);

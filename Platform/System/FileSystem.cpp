@@ -251,22 +251,30 @@ int createReplacement(int folderFd, const std::string& target, std::string_view 
   // machine is a trap to its host, dearer than the write it names.
   thread_local std::random_device rd;
   const std::string tail = std::string(kTemporaryMark) + (owner.empty() ? std::string() : std::string(owner) + "-");
-  // The target's name as far as it fits beside the mark and the suffix, cut
-  // before a character, never inside one.
   std::string name = fileNameOf(target);
-  const long asked = folderFd == AT_FDCWD ? -1 : ::fpathconf(folderFd, _PC_NAME_MAX);
-  const size_t limit = asked > 0 ? static_cast<size_t>(asked) : nameLimit(parentFolder(target));
-  const size_t room = limit > 1 + tail.size() + 8 ? limit - 1 - tail.size() - 8 : 0;
-  if (name.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
+  bool cut = false;
   for (int attempt = 0;; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", rd());
     temp = joinPath(parentFolder(target), "." + name + tail + suffix);
     const int fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENAMETOOLONG && !cut) {
+      // The target's name as far as it fits beside the mark and the suffix, cut
+      // before a character, never inside one. The folder's limit is asked only
+      // here: asking costs a look at its file system for every file written.
+      cut = true;
+      const long asked = folderFd == AT_FDCWD ? -1 : ::fpathconf(folderFd, _PC_NAME_MAX);
+      const size_t limit = asked > 0 ? static_cast<size_t>(asked) : nameLimit(parentFolder(target));
+      const size_t room = limit > 1 + tail.size() + 8 ? limit - 1 - tail.size() - 8 : 0;
+      if (name.size() > room) {
+        size_t at = room;
+        while (at > 0 && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) --at;
+        name.resize(at);
+        --attempt;
+        continue;
+      }
+      errno = ENAMETOOLONG;
+    }
     if (fd >= 0 || errno != EEXIST || attempt > 20) return fd;
   }
 }
