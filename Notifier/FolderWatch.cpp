@@ -28,6 +28,7 @@ void FolderWatch::stop() {
 }
 
 void FolderWatch::run(const std::string& folder, const Scan& scan) {
+  rt::preferPromptWakeups();  // a client waits for each turn's events
   std::unique_ptr<sys::DirectoryWatch> notification;
   try {
     notification = std::make_unique<sys::DirectoryWatch>(folder);

@@ -17,6 +17,7 @@
 
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileError.h"
@@ -77,6 +78,7 @@ class SharedInotify {
 
  private:
   void listen() {
+    rt::preferPromptWakeups();  // every change waits for this thread to pass it on
     alignas(inotify_event) char buffer[16 * 1024];
     std::vector<DirectoryWatch*> raised;
     for (;;) {
