@@ -289,10 +289,12 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
     sinks_.fire(events);
   }
 
+  // The watch threads end, and the events they handed over reach their sinks.
   void stopWatches() {
     std::lock_guard control(watchControl_);
     logWatch_.stop();
     workflowWatch_.stop();
+    sinks_.drain();
   }
 
   static const rt::DispatchMap<CaptureNotifier>& members();
