@@ -89,9 +89,10 @@ class SharedInotify {
       for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
         std::lock_guard hold(mutex_);
         raised.clear();
+        // A watch whose flag was already up has been woken for it: the thread
+        // that waits finds this change with the earlier one.
         auto note = [&](DirectoryWatch* watch, std::string_view name) {
-          watch->note(name);
-          if (std::find(raised.begin(), raised.end(), watch) == raised.end()) raised.push_back(watch);
+          if (watch->note(name)) raised.push_back(watch);
         };
         for (ssize_t at = 0; at < n;) {
           const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -217,7 +218,7 @@ FolderChanges DirectoryWatch::takeChanges() {
   return taken;
 }
 
-void DirectoryWatch::note(std::string_view name) {
+bool DirectoryWatch::note(std::string_view name) {
   {
     std::lock_guard hold(notedLock_);
     if (noted_.all) {
@@ -229,7 +230,7 @@ void DirectoryWatch::note(std::string_view name) {
     }
   }
   // After the name: a wait that sees the flag finds the name noted.
-  changed_ = true;
+  return !changed_.exchange(true);
 }
 
 void DirectoryWatch::wakeWaiter() {

@@ -68,9 +68,10 @@ class DirectoryWatch {
  private:
   friend class SharedInotify;
   // For the listener, under its lock: a change of the entry `name`, or of the
-  // folder itself or of what is unknown when `name` is empty. Then, once for
-  // all the changes it read at once, it wakes the thread of the latest wait.
-  void note(std::string_view name);
+  // folder itself or of what is unknown when `name` is empty; true when it raised
+  // the changed flag. Then, once for all the changes it read at once, the
+  // listener wakes the thread of the latest wait of each watch it raised.
+  bool note(std::string_view name);
   void wakeWaiter();
 
   std::shared_ptr<SharedInotify> inotify_;
