@@ -264,12 +264,14 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
   // start begins with none.
   void startWatches(const std::string& hub) {
     std::lock_guard control(watchControl_);
-    logWatch_.start(hub::systemLogFolder(hub), [this](const std::string& folder, StampList& stamps) {
-      turn([&](EventBatch& events) { scanLogs(folder, stamps, events); });
-    });
+    logWatch_.start(hub::systemLogFolder(hub),
+                    [this](const std::string& folder, StampList& stamps, const sys::FolderChanges&) {
+                      turn([&](EventBatch& events) { scanLogs(folder, stamps, events); });
+                    });
     auto tables = std::make_shared<WorkflowScan>(hub);
-    workflowWatch_.start(hub::workflowsFolder(hub), [this, tables](const std::string& folder, StampList& stamps) {
-      turn([&](EventBatch& events) { tables->scan(folder, stamps, events); });
+    workflowWatch_.start(hub::workflowsFolder(hub), [this, tables](const std::string& folder, StampList& stamps,
+                                                                   const sys::FolderChanges& changes) {
+      turn([&](EventBatch& events) { tables->scan(folder, stamps, changes, events); });
     });
   }
 
@@ -287,10 +289,12 @@ class CaptureNotifier : public ICaptureNotifier, public ICaptureNotifierEventSou
     sinks_.fire(events);
   }
 
+  // The watch threads end, and the events they handed over reach their sinks.
   void stopWatches() {
     std::lock_guard control(watchControl_);
     logWatch_.stop();
     workflowWatch_.stop();
+    sinks_.drain();
   }
 
   static const rt::DispatchMap<CaptureNotifier>& members();

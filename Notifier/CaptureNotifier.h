@@ -99,8 +99,9 @@ class ICaptureNotifier : public virtual rt::Object {
   // starts the log watch and the workflow watch on it.
   virtual void NotifierInitialize(const std::string& hubDir, int32_t& Status) = 0;
   // Stops the log watch, then the workflow watch, each returning once its thread
-  // has ended; the caller's queue runs meanwhile, so events still reach it. The
-  // hub path and the registered sinks stay. Always NE_SUCCESS. Like
+  // has ended, and returns once the events they raised have reached their sinks;
+  // the caller's queue runs meanwhile, so events still reach it. The hub path and
+  // the registered sinks stay. Always NE_SUCCESS. Like
   // NotifierInitialize and the release of the last reference, it must not be
   // called from inside a handler of this notifier's events: the watch thread
   // waits for that handler to return, so the stop would wait for itself.

@@ -1,10 +1,12 @@
 // The sinks a notifier's watch threads call. A sink is connected together with
 // the apartment of the thread that connected it (its SinkConnection); the
-// notifier registers the sinks connected when it is initialised, and a watch
-// thread calls each of them late-bound in that apartment, while the watch thread
-// waits for the call to return. So a handler runs on the thread that connected
-// it, whichever thread initialised the notifier and whether or not that thread
-// still runs.
+// notifier registers the sinks connected when it is initialised, and each event
+// is delivered late-bound in that apartment. So a handler runs on the thread that
+// connected it, whichever thread initialised the notifier and whether or not that
+// thread still runs. A watch thread hands a turn's events over and goes on to
+// its next turn, so that a client thread slow to take them holds up neither the
+// watch nor the changes after them; a stop waits until what was handed over has
+// been delivered.
 #pragma once
 
 #include <cstdint>
@@ -65,20 +67,36 @@ class EventSinks {
   size_t registeredCount() const;
 
   // A turn's events, for a watch thread: each event in order to each registered
-  // sink in order. The calls to the sinks of one apartment go over as one call
-  // into that apartment, which the watch thread waits for (so a turn costs one
-  // round trip per client thread, not one per event). A failed or refused call
-  // (a handler's error, an apartment whose thread has ended) is not retried and
-  // stops neither the other events nor the other sinks.
+  // sink in order. The events for the sinks of another apartment join that
+  // apartment's outbox, and one call queued to the apartment delivers all that
+  // its outbox holds by the time it runs (so a client thread costs one call per
+  // wake, not one per event or turn); those of the calling thread's own
+  // apartment are delivered at once. A watch thread waits only while an outbox
+  // holds kHeldEvents events (a client thread that stopped taking them), running
+  // its own queue. A failed or refused call (a handler's error, an apartment whose
+  // thread has ended) is not retried and stops neither the other events nor the
+  // other sinks.
   void fire(const EventBatch& batch);
+
+  // Waits, running the caller's queue, until every event fired so far has been
+  // delivered, or dropped with an apartment whose thread ended. Not from inside
+  // a handler: the delivery it is part of would wait for itself.
+  void drain();
+
+  // Events an outbox holds at most before the watch waits for its client.
+  static constexpr size_t kHeldEvents = 10000;
 
  private:
   using Registered = std::vector<rt::Marshaled<rt::Object>>;
+  struct Outbox;
 
-  mutable std::mutex lock_;  // guards registered_; never held during a call to a sink
-  // Shared with the firing watch thread, so that a revocation meanwhile does not
-  // release a sink under its call.
+  std::shared_ptr<Outbox> outboxOf(const std::shared_ptr<rt::Apartment>& apartment);
+
+  mutable std::mutex lock_;  // guards registered_ and outboxes_; never held during a call to a sink
+  // Shared with the firing watch thread and the events it handed over, so that a
+  // revocation meanwhile does not release a sink under its call.
   std::shared_ptr<const Registered> registered_;
+  std::vector<std::shared_ptr<Outbox>> outboxes_;  // one for each client apartment that had events
 };
 
 }  // namespace notifier

@@ -28,6 +28,7 @@ void FolderWatch::stop() {
 }
 
 void FolderWatch::run(const std::string& folder, const Scan& scan) {
+  rt::preferPromptWakeups();  // a client waits for each turn's events
   std::unique_ptr<sys::DirectoryWatch> notification;
   try {
     notification = std::make_unique<sys::DirectoryWatch>(folder);
@@ -38,12 +39,20 @@ void FolderWatch::run(const std::string& folder, const Scan& scan) {
     std::lock_guard hold(waitLock_);
     waiting_ = notification.get();
   }
+  bool failed = false;
   while (!stop_) {
     try {
-      if (notification->wait(kWatchWaitMs) == sys::WatchResult::Stopped || stop_) break;
-      scan(folder, stamps_);
+      const sys::WatchResult woken = notification->wait(kWatchWaitMs);
+      if (woken == sys::WatchResult::Stopped || stop_) break;
+      sys::FolderChanges changes = notification->takeChanges();
+      // A timed turn reads everything; so does the turn after a failed one, whose
+      // changes were taken and not all looked at.
+      if (woken == sys::WatchResult::TimedOut || failed) changes.all = true;
+      failed = true;
+      scan(folder, stamps_, changes);
+      failed = false;
     } catch (...) {
-      // The rest of this turn's scan is lost; the next turn scans again.
+      // The rest of this turn's scan is lost; the next turn scans everything again.
     }
   }
   std::lock_guard hold(waitLock_);

@@ -1,7 +1,10 @@
 // A watch thread on one hub folder: waits for a change notification on the folder
 // (at most kWatchWaitMs on the clock), then scans it, whether notified or not,
-// turn after turn until it is stopped. Each watch keeps its own stamps and stop
-// flag, so two notifiers never share them.
+// turn after turn until it is stopped. A notified turn is told which entries
+// changed; a turn that ends a whole wait, the turn after one that failed, and a
+// turn whose notification cannot name the entries are told that all may have.
+// Each watch keeps its own stamps and stop flag, so two notifiers never share
+// them.
 #pragma once
 
 #include <atomic>
@@ -23,7 +26,7 @@ inline constexpr int64_t kWatchWaitMs = 10000;
 class FolderWatch {
  public:
   // One scan of the folder with the watch's stamps, run on the watch thread.
-  using Scan = std::function<void(const std::string& folder, StampList& stamps)>;
+  using Scan = std::function<void(const std::string& folder, StampList& stamps, const sys::FolderChanges& changes)>;
 
   FolderWatch() = default;
   ~FolderWatch();  // stops

@@ -1,10 +1,10 @@
 #include "Notifier/WatchScan.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 
 #include "Notifier/EngineContext.h"
 #include "Notifier/HubLists.h"
@@ -53,17 +53,22 @@ constexpr size_t kKeptStateTables = 256;
 }  // namespace
 
 struct WorkflowScan::StateTable {
+  StateTable(std::string workflow, std::string fileName)
+      : workflow(std::move(workflow)),
+        fileName(std::move(fileName)),
+        lockName(rt::lcase(this->workflow + std::string(folvex::hub::kLockExtension))) {}
+
   std::string workflow;
   std::string fileName;  // as listed
+  std::string lockName;  // its lock file's name, in lower case
   sys::FileIdentity identity{};
   xb::Table* table = nullptr;  // open in context_, or none
+  bool unread = false;         // changed, and could not be read at the last look
 };
 
-// What a turn sees of the folder without looking at any entry: the state tables'
-// file names, sorted, and the lock files' names in lower case.
-struct WorkflowScan::Names {
-  std::vector<std::string> stateFiles;
-  std::unordered_set<std::string> locks;
+struct WorkflowScan::LockFile {
+  std::string name;   // as the folder holds it
+  std::string lower;  // in lower case
 };
 
 namespace {
@@ -71,8 +76,8 @@ namespace {
 // The names alone, as the directory gives them (sys::listFolder also reads each
 // entry's times and attributes and sorts by folded names, which a turn needs
 // only when the set of state tables changed).
-void readNames(const std::string& folder, std::vector<std::string>& stateFiles,
-               std::unordered_set<std::string>& locks) {
+template <class LockFile>
+void readNames(const std::string& folder, std::vector<std::string>& stateFiles, std::vector<LockFile>& locks) {
   constexpr std::string_view lockExtension = folvex::hub::kLockExtension;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(sys::resolvePath(folder).c_str()), ::closedir);
   if (!dir) rt::raise(rt::err::PathNotFound);
@@ -81,7 +86,7 @@ void readNames(const std::string& folder, std::vector<std::string>& stateFiles,
     if (workflowOfStateTable(name)) {
       stateFiles.emplace_back(name);
     } else if (name.size() > lockExtension.size() && endsWithNoCase(name, lockExtension)) {
-      locks.insert(rt::lcase(name));
+      locks.push_back(LockFile{std::string(name), rt::lcase(name)});
     }
   }
   std::sort(stateFiles.begin(), stateFiles.end());
@@ -93,12 +98,58 @@ WorkflowScan::WorkflowScan(std::string hub) : hub_(std::move(hub)), context_(std
 
 WorkflowScan::~WorkflowScan() = default;
 
-void WorkflowScan::scan(const std::string& folder, StampList& stamps, ScanEvents& events) {
-  Names names;
-  readNames(folder, names.stateFiles, names.locks);
+void WorkflowScan::scan(const std::string& folder, StampList& stamps, const sys::FolderChanges& changes,
+                        ScanEvents& events) {
+  std::vector<size_t> at;
+  std::vector<sys::WallTime> times;
+  if (changes.all || !listedOnce_ || !changedTables(folder, changes, at, times)) {
+    scanAll(folder, stamps, events);
+    return;
+  }
+  for (size_t i = 0; i < at.size(); ++i) report(*tables_[at[i]], times[i], folder, stamps, events);
+}
+
+bool WorkflowScan::changedTables(const std::string& folder, const sys::FolderChanges& changes, std::vector<size_t>& at,
+                                 std::vector<sys::WallTime>& times) {
+  constexpr std::string_view lockExtension = folvex::hub::kLockExtension;
+  std::vector<bool> marked(tables_.size());
+  for (size_t i = 0; i < tables_.size(); ++i) marked[i] = tables_[i]->unread;
+  for (const std::string& name : changes.names) {
+    if (workflowOfStateTable(name)) {
+      const auto known =
+          std::find_if(tables_.begin(), tables_.end(), [&](const auto& t) { return t->fileName == name; });
+      if (known == tables_.end()) return false;  // a state table came: the set of tables changed
+      marked[static_cast<size_t>(known - tables_.begin())] = true;
+    } else if (name.size() > lockExtension.size() && endsWithNoCase(name, lockExtension)) {
+      // A lock file taken or given back: the list of lock files follows it (the
+      // name is the folder's own, so one look tells whether it is there). A
+      // table its writer kept from being read is among the unread ones.
+      std::erase_if(locks_, [&](const LockFile& lock) { return lock.name == name; });
+      struct stat st {};
+      if (::lstat(sys::joinPath(sys::resolvePath(folder), name).c_str(), &st) == 0)
+        locks_.push_back(LockFile{name, rt::lcase(name)});
+    }
+  }
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    if (!marked[i]) continue;
+    try {
+      times.push_back(sys::lastWriteTime(sys::joinPath(folder, tables_[i]->fileName)));
+    } catch (const rt::Error&) {
+      return false;  // gone: the set of tables changed
+    }
+    at.push_back(i);
+  }
+  return true;
+}
+
+void WorkflowScan::scanAll(const std::string& folder, StampList& stamps, ScanEvents& events) {
+  std::vector<std::string> stateFiles;
+  locks_.clear();
+  readNames(folder, stateFiles, locks_);
   std::vector<sys::WallTime> listedTimes;
-  const bool relisted = names.stateFiles != listed_;
+  const bool relisted = !listedOnce_ || stateFiles != listed_;
   if (relisted) relist(folder, listedTimes);
+  listedOnce_ = true;
 
   for (size_t i = 0; i < tables_.size(); ++i) {
     StateTable& table = *tables_[i];
@@ -109,15 +160,24 @@ void WorkflowScan::scan(const std::string& folder, StampList& stamps, ScanEvents
       try {
         time = sys::lastWriteTime(sys::joinPath(folder, table.fileName));
       } catch (const rt::Error&) {
-        continue;  // removed since: the next turn lists the folder again
+        continue;  // removed since: the next full turn lists the folder again
       }
     }
-    if (!stamps.differs(table.workflow, time)) continue;
-    WorkflowInfo info;
-    if (read(table, folder, names, info) != result::Success) continue;  // read again next turn
-    stamps.record(table.workflow, time);
-    events.workflowStatusChanged(table.workflow, workflowStatusOf(info.PipeStatus));
+    report(table, time, folder, stamps, events);
   }
+}
+
+void WorkflowScan::report(StateTable& table, sys::WallTime time, const std::string& folder, StampList& stamps,
+                          ScanEvents& events) {
+  table.unread = false;
+  if (!stamps.differs(table.workflow, time)) return;
+  WorkflowInfo info;
+  if (read(table, folder, info) != result::Success) {
+    table.unread = true;  // read again next turn
+    return;
+  }
+  stamps.record(table.workflow, time);
+  events.workflowStatusChanged(table.workflow, workflowStatusOf(info.PipeStatus));
 }
 
 void WorkflowScan::relist(const std::string& folder, std::vector<sys::WallTime>& times) {
@@ -128,7 +188,7 @@ void WorkflowScan::relist(const std::string& folder, std::vector<sys::WallTime>&
     if (!workflow) continue;
     auto known = std::find_if(tables_.begin(), tables_.end(), [&](const auto& t) { return t && t->fileName == entry.name; });
     listed.push_back(known != tables_.end() ? std::move(*known)
-                                            : std::make_unique<StateTable>(StateTable{*workflow, entry.name}));
+                                            : std::make_unique<StateTable>(*workflow, entry.name));
     times.push_back(entry.lastWrite);
     listed_.push_back(entry.name);
   }
@@ -138,13 +198,14 @@ void WorkflowScan::relist(const std::string& folder, std::vector<sys::WallTime>&
   std::sort(listed_.begin(), listed_.end());
 }
 
-int32_t WorkflowScan::read(StateTable& table, const std::string& folder, const Names& names, WorkflowInfo& info) {
+int32_t WorkflowScan::read(StateTable& table, const std::string& folder, WorkflowInfo& info) {
   // A held lock file means the server is writing the state: read it next turn,
   // once the lock file's removal has woken the watch.
   const auto lockBase = hub::stateLockBase(hub_, table.workflow);
   if (!lockBase) return result::WorkflowTableFailed;
-  const std::string lockName = rt::lcase(table.workflow + std::string(folvex::hub::kLockExtension));
-  if (names.locks.count(lockName) && hub::IsLockFilePresent(*lockBase)) return result::WorkflowTableFailed;
+  const bool lockFile =
+      std::any_of(locks_.begin(), locks_.end(), [&](const LockFile& lock) { return lock.lower == table.lockName; });
+  if (lockFile && hub::IsLockFilePresent(*lockBase)) return result::WorkflowTableFailed;
   try {
     const std::string path = sys::joinPath(folder, table.fileName);
     // A file put in the table's place is opened afresh.

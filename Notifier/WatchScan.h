@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/System/Clock.h"
+#include "Platform/System/DirectoryWatch.h"
 
 namespace notifier {
 
@@ -60,9 +61,14 @@ class StampList {
 //
 // A watch turns several hundred times a second while writers are busy, so a
 // turn must cost little: the scan keeps the list of state tables and keeps them
-// open between turns. A turn reads the folder's names alone (a full listing only
-// when the set of state tables changed), takes the last-write time of each known
-// table and reads only those that changed, each from its open table (opened
+// open between turns. A turn that is told which entries changed looks at those
+// tables alone: each state table named, and each table that could not be read at
+// the turn before (its writer's lock file given back ends the next wait); the
+// lock files named update the list of lock files. Otherwise (told that all may have
+// changed, a state table named that the list does not hold, a listed one gone)
+// a turn reads the folder's names (a full listing only when the set of state
+// tables changed) and takes the last-write time of each known table. Either way
+// it reads only the tables whose time changed, each from its open table (opened
 // again when another file was put in its place). Used by the watch's thread
 // alone; its end closes the tables.
 class WorkflowScan {
@@ -73,19 +79,28 @@ class WorkflowScan {
   WorkflowScan(const WorkflowScan&) = delete;
   WorkflowScan& operator=(const WorkflowScan&) = delete;
 
-  void scan(const std::string& folder, StampList& stamps, ScanEvents& events);
+  void scan(const std::string& folder, StampList& stamps, const sys::FolderChanges& changes, ScanEvents& events);
 
  private:
   struct StateTable;
-  struct Names;
+  struct LockFile;
 
+  // The tables a turn told `changes` looks at, with their times; false when the
+  // turn must look at every table instead.
+  bool changedTables(const std::string& folder, const sys::FolderChanges& changes, std::vector<size_t>& at,
+                     std::vector<sys::WallTime>& times);
+  void scanAll(const std::string& folder, StampList& stamps, ScanEvents& events);
+  // Reads `table` when its time differs from its stamp and reports its state.
+  void report(StateTable& table, sys::WallTime time, const std::string& folder, StampList& stamps, ScanEvents& events);
   void relist(const std::string& folder, std::vector<sys::WallTime>& times);
-  int32_t read(StateTable& table, const std::string& folder, const Names& names, WorkflowInfo& info);
+  int32_t read(StateTable& table, const std::string& folder, WorkflowInfo& info);
   void close(StateTable& table);
 
   std::string hub_;
   std::vector<std::unique_ptr<StateTable>> tables_;  // in listing order
   std::vector<std::string> listed_;                   // their file names, sorted as std::sort does
+  std::vector<LockFile> locks_;                       // the folder's lock files, as last seen
+  bool listedOnce_ = false;                           // tables_ holds the folder's state tables
   std::unique_ptr<EngineContext> context_;            // holds the open tables
   size_t open_ = 0;                                   // how many
 };

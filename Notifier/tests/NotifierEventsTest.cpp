@@ -341,6 +341,34 @@ TEST_F(NotifierEventsTest, MissingSystemLogEndsOnlyTheLogWatch) {
   uninitialize(*n);
 }
 
+// A watch hands its events over and goes on to its next turn: a client thread
+// that does not take them for a while holds up neither the watch nor the events
+// of later changes, which then arrive in order.
+TEST_F(NotifierEventsTest, WatchTurnsOnWhileTheClientThreadHasNotTakenItsEvents) {
+  fullHub();
+  auto sink = rt::make<RecordingSink>();
+  auto n = newNotifier(sink);
+  initializeForFirstScan(*n, *sink);
+  sink->seen.clear();
+  ASSERT_TRUE(pumpUntil([&] { return clock_->waiting() >= 2; }));
+
+  // This thread does not pump from here on until the watch waits again.
+  auto here = rt::Apartment::current();
+  auto moveOn = [&](const std::string& table) {
+    const std::string path = hub_.at(table);
+    sys::setLastWriteTime(path, sys::lastWriteTime(path) + 1s);
+  };
+  moveOn("WORKFLOWS/WF1_STATE.DBF");
+  ASSERT_TRUE(test::holdsWithin([&] { return here->pendingCount() > 0; })) << "no delivery queued";
+  ASSERT_TRUE(test::holdsWithin([&] { return clock_->waiting() >= 2; })) << "the watch waits for the client";
+  moveOn("WORKFLOWS/WF7_STATE.DBF");
+  EXPECT_TRUE(sink->seen.empty());
+
+  ASSERT_TRUE(pumpUntil([&] { return sink->seen.size() >= 2; }));
+  EXPECT_EQ(sink->seen, (Seen{"WF1=1", "WF7=0"}));
+  uninitialize(*n);
+}
+
 TEST_F(NotifierEventsTest, HandlerRunsOnItsThreadWhileThatThreadWaitsInUninitialize) {
   hub_.activeDocs({});
   auto sink = rt::make<RecordingSink>();

@@ -42,7 +42,11 @@ class WatchScanTest : public ::testing::Test {
     sys::setLastWriteTime(path, sys::lastWriteTime(path) + std::chrono::seconds(seconds));
   }
 
-  void scanWorkflows() { workflows_.scan(hub_.at("WORKFLOWS"), stamps_, events_); }
+  // A turn told that anything may have changed, or which entries did.
+  void scanWorkflows() { workflows_.scan(hub_.at("WORKFLOWS"), stamps_, sys::FolderChanges{}, events_); }
+  void scanWorkflows(std::vector<std::string> changed) {
+    workflows_.scan(hub_.at("WORKFLOWS"), stamps_, sys::FolderChanges{false, std::move(changed)}, events_);
+  }
   void scanLogs() { notifier::scanLogs(hub_.at("SYSTEMLOG"), stamps_, events_); }
 
   std::shared_ptr<sys::VirtualClock> clock_;
@@ -129,6 +133,58 @@ TEST_F(WatchScanTest, KeptTablesFollowRewritesReplacementsAndWorkflowsComingAndG
   touch("WORKFLOWS/WF1_STATE.DBF");
   scanWorkflows();
   EXPECT_EQ(events_.take(), Seen{"WF1=2"});
+}
+
+// A turn told which entries changed looks at their tables alone: a state table
+// named, a table that could not be read before (its lock file named).
+// A name it cannot place (a state table it does not list) or a listed table gone
+// makes it look at every table, as does a turn told that all may have changed.
+TEST_F(WatchScanTest, TurnToldTheChangedEntriesLooksAtTheirTablesAlone) {
+  hub_.workflow({.name = "WF1", .pipeStatus = 3}).workflow({.name = "WF2", .pipeStatus = 3});
+  hub_.workflow({.name = "WF3", .pipeStatus = 3});
+  scanWorkflows();
+  EXPECT_EQ(events_.take(), (Seen{"WF1=3", "WF2=3", "WF3=3"}));
+
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  touch("WORKFLOWS/WF2_STATE.DBF");
+  scanWorkflows({"WF2_STATE.DBF", "notes.txt", "WF2"});
+  EXPECT_EQ(events_.take(), Seen{"WF2=3"});
+  scanWorkflows();  // WF1's change was not named: a full turn finds it
+  EXPECT_EQ(events_.take(), Seen{"WF1=3"});
+
+  // Written under its lock file: named, but not read until the lock file is
+  // given back, whose name alone then brings it.
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  {
+    auto held = hub_.holdLockFile("WORKFLOWS/WF1.LCK");
+    scanWorkflows({"WF1.LCK", "WF1_STATE.DBF"});
+    EXPECT_EQ(events_.take(), Seen{});
+    scanWorkflows({"WF2_STATE.DBF"});  // still held: still nothing
+    EXPECT_EQ(events_.take(), Seen{});
+  }
+  scanWorkflows({"wf1.lck"});
+  EXPECT_EQ(events_.take(), Seen{"WF1=3"});
+
+  // Left unread at one turn, read at the next whatever that turn is told.
+  touch("WORKFLOWS/WF3_STATE.DBF");
+  {
+    auto held = hub_.holdLockFile("WORKFLOWS/WF3.LCK");
+    scanWorkflows({"WF3.LCK", "WF3_STATE.DBF"});
+    EXPECT_EQ(events_.take(), Seen{});
+  }
+  sys::deleteFile(hub_.at("WORKFLOWS/WF3.LCK"));
+  scanWorkflows({"WF2_STATE.DBF"});
+  EXPECT_EQ(events_.take(), Seen{"WF3=3"});
+
+  // A state table not listed yet, and a listed one gone: every table is looked at.
+  hub_.workflow({.name = "WF4", .pipeStatus = 2});
+  touch("WORKFLOWS/WF1_STATE.DBF");
+  scanWorkflows({"WF4_STATE.DBF"});
+  EXPECT_EQ(events_.take(), (Seen{"WF1=3", "WF4=1"}));
+  sys::deleteFile(hub_.at("WORKFLOWS/WF2_STATE.DBF"));
+  touch("WORKFLOWS/WF3_STATE.DBF");
+  scanWorkflows({"WF2_STATE.DBF"});
+  EXPECT_EQ(events_.take(), Seen{"WF3=3"});
 }
 
 TEST_F(WatchScanTest, LogTablesAreReportedByName) {

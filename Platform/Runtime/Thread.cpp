@@ -1,5 +1,12 @@
 #include "Platform/Runtime/Thread.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <future>
 #include <utility>
 
@@ -49,6 +56,36 @@ bool Event::tryTake() {
 
 void Event::wait() {
   waitPumping([this] { return tryTake(); });
+}
+
+
+void preferPromptWakeups() {
+#ifdef SYS_sched_setattr
+  // The kernel's own layout of the request (its first version), which the C
+  // library does not declare everywhere.
+  struct SchedAttr {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;  // for the normal policy: the slice asked for, in nanoseconds
+    uint64_t deadline;
+    uint64_t period;
+  };
+  constexpr uint64_t kShortSliceNs = 100000;  // the shortest a kernel grants
+  SchedAttr attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, 0);  // of this thread; kept as it is
+  if (nice == -1 && errno != 0) return;
+  attr.nice = nice;
+  attr.runtime = kShortSliceNs;
+  if (::syscall(SYS_sched_setattr, 0, &attr, 0) != 0) {
+    // An older kernel, or one that refuses: the thread keeps the usual slice.
+  }
+#endif
 }
 
 }  // namespace rt

@@ -37,6 +37,14 @@ class Thread {
   std::thread thread_;
 };
 
+// Asks the kernel for short turns on the processor for the calling thread: a
+// thread that mostly waits and must answer at once (a change notification, a
+// client's event) then runs soon after it is woken on a loaded machine, instead
+// of after the time slice of whatever else runs there. Its share of processor
+// time stays as it was. A kernel that does not know the request, or refuses it,
+// leaves the thread as it was.
+void preferPromptWakeups();
+
 // A signal between threads. A manual-reset event stays set until reset; an
 // auto-reset event is taken by the one waiter it releases. Timed waits go
 // through the clock: sys::clock().waitFor([&] { return e.tryTake(); }, ms).

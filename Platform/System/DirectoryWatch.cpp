@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/Runtime/Apartment.h"
 #include "Platform/Runtime/Error.h"
+#include "Platform/Runtime/Thread.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Faults.h"
 #include "Platform/System/FileError.h"
@@ -46,66 +49,75 @@ class SharedInotify {
   SharedInotify(const SharedInotify&) = delete;
   SharedInotify& operator=(const SharedInotify&) = delete;
 
-  // Raises `flag` on each change in the folder from now on; the watch
+  // Notes each change in the folder for `watch` from now on; the watch
   // descriptor, or -1 with `error` set. Two watches of one folder share its
   // descriptor.
-  int add(const std::string& folder, std::atomic<bool>* flag, int& error) {
-    constexpr uint32_t kEvents =
-        IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+  int add(const std::string& folder, DirectoryWatch* watch, int& error) {
+    // The folder's own removal or rename comes without a name: all may have changed.
+    constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                 IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     std::lock_guard hold(mutex_);
     const int wd = ::inotify_add_watch(fd_, folder.c_str(), kEvents);
     if (wd < 0) {
       error = errno;
       return -1;
     }
-    flags_[wd].push_back(flag);
+    watches_[wd].push_back(watch);
     return wd;
   }
 
-  void remove(int wd, std::atomic<bool>* flag) {
+  void remove(int wd, DirectoryWatch* watch) {
     std::lock_guard hold(mutex_);
-    auto it = flags_.find(wd);
-    if (it == flags_.end()) return;
-    std::erase(it->second, flag);
+    auto it = watches_.find(wd);
+    if (it == watches_.end()) return;
+    std::erase(it->second, watch);
     if (!it->second.empty()) return;
     ::inotify_rm_watch(fd_, wd);  // fails harmlessly for a folder already gone
-    flags_.erase(it);
+    watches_.erase(it);
   }
 
  private:
   void listen() {
+    rt::preferPromptWakeups();  // every change waits for this thread to pass it on
     alignas(inotify_event) char buffer[16 * 1024];
+    std::vector<DirectoryWatch*> raised;
     for (;;) {
       pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
       if (fds[1].revents) return;
       if (!(fds[0].revents & POLLIN)) continue;
-      bool changed = false;
       for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
         std::lock_guard hold(mutex_);
+        raised.clear();
+        // A watch whose flag was already up has been woken for it: the thread
+        // that waits finds this change with the earlier one.
+        auto note = [&](DirectoryWatch* watch, std::string_view name) {
+          if (watch->note(name)) raised.push_back(watch);
+        };
         for (ssize_t at = 0; at < n;) {
           const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
           at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-          auto raise = [&](const std::vector<std::atomic<bool>*>& flags) {
-            for (std::atomic<bool>* flag : flags) *flag = true;
-            changed = true;
-          };
           if (e->mask & IN_Q_OVERFLOW) {
-            // Changes of folders unknown were lost: every watch looks again.
-            for (const auto& [wd, flags] : flags_) raise(flags);
-          } else if (auto it = flags_.find(e->wd); it != flags_.end()) {
-            raise(it->second);
+            // Changes of folders unknown were lost: every watch looks at everything again.
+            for (const auto& [wd, watches] : watches_)
+              for (DirectoryWatch* watch : watches) note(watch, {});
+          } else if (auto it = watches_.find(e->wd); it != watches_.end()) {
+            // A name for an entry of the folder; none for the folder itself.
+            const std::string_view name = e->len ? std::string_view(e->name, ::strnlen(e->name, e->len)) : "";
+            for (DirectoryWatch* watch : it->second) note(watch, name);
           }
         }
+        // Only the threads waiting on these folders: a process has many threads
+        // that wait, and a change of one folder concerns none of the others.
+        for (DirectoryWatch* watch : raised) watch->wakeWaiter();
       }
-      if (changed) rt::wakeWaiters();
     }
   }
 
   const int fd_;
   const int wake_;
-  std::mutex mutex_;                                             // guards flags_
-  std::unordered_map<int, std::vector<std::atomic<bool>*>> flags_;  // by watch descriptor
+  std::mutex mutex_;                                                // guards watches_
+  std::unordered_map<int, std::vector<DirectoryWatch*>> watches_;  // by watch descriptor
   std::thread listener_;
 };
 
@@ -174,7 +186,7 @@ DirectoryWatch::DirectoryWatch(const std::string& folder) {
   int error = EMFILE;  // what an injected refusal stands for
   if (!faultActive(Fault::RefuseWatch, path)) {
     inotify_ = SharedInotify::ofProcess(error);
-    if (inotify_) wd_ = inotify_->add(path, &changed_, error);
+    if (inotify_) wd_ = inotify_->add(path, this, error);
     if (wd_ < 0) inotify_.reset();
   }
   if (inotify_) return;
@@ -184,14 +196,50 @@ DirectoryWatch::DirectoryWatch(const std::string& folder) {
 }
 
 DirectoryWatch::~DirectoryWatch() {
-  if (inotify_) inotify_->remove(wd_, &changed_);
+  if (inotify_) inotify_->remove(wd_, this);
 }
 
 WatchResult DirectoryWatch::wait(int64_t timeoutMs) {
   if (!inotify_ && timeoutMs < 0) timeoutMs = kRefusedWatchWaitMs;
+  {
+    // Before the flag is looked at: a change from now on wakes this thread.
+    std::lock_guard hold(notedLock_);
+    waiter_ = rt::Apartment::current();
+  }
   clock().waitFor([this] { return changed_.load() || stop_.load(); }, timeoutMs);
   if (stop_) return WatchResult::Stopped;
   return changed_.exchange(false) ? WatchResult::Changed : WatchResult::TimedOut;
+}
+
+FolderChanges DirectoryWatch::takeChanges() {
+  std::lock_guard hold(notedLock_);
+  FolderChanges taken = std::exchange(noted_, FolderChanges{false, {}});
+  if (!inotify_) taken.all = true;  // a refused watch hears nothing
+  return taken;
+}
+
+bool DirectoryWatch::note(std::string_view name) {
+  {
+    std::lock_guard hold(notedLock_);
+    if (noted_.all) {
+      // Already everything.
+    } else if (name.empty() || noted_.names.size() >= kKeptChangedNames) {
+      noted_ = FolderChanges{};
+    } else if (std::find(noted_.names.begin(), noted_.names.end(), name) == noted_.names.end()) {
+      noted_.names.emplace_back(name);
+    }
+  }
+  // After the name: a wait that sees the flag finds the name noted.
+  return !changed_.exchange(true);
+}
+
+void DirectoryWatch::wakeWaiter() {
+  std::shared_ptr<rt::Apartment> waiter;
+  {
+    std::lock_guard hold(notedLock_);
+    waiter = waiter_.lock();
+  }
+  if (waiter) waiter->wake();
 }
 
 void DirectoryWatch::requestStop() {

@@ -1,5 +1,7 @@
 // Change notification on one folder (not its subfolders): entries created,
-// written, touched, removed or renamed.
+// written, touched, removed or renamed. Besides ending a wait, a watch keeps the
+// names of the entries that changed, so that its caller can look at those alone
+// rather than read the whole folder again.
 //
 // Every watch of a process shares one inotify instance, held while any watch
 // lives: a user's instances are few (often 128 for all of that user's programs)
@@ -12,7 +14,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+class Apartment;
+}
 
 namespace sys {
 
@@ -20,6 +29,18 @@ enum class WatchResult { Changed, TimedOut, Stopped };
 
 // The longest wait of a watch the kernel refused, when its caller gives no timeout.
 inline constexpr int64_t kRefusedWatchWaitMs = 10000;
+
+// What changed in a watched folder since its changes were last taken: the names
+// of the entries the notifications named, each once, or `all` when they cannot
+// say which (the folder itself changed, the kernel's queue overflowed, more
+// names than a watch keeps, a watch the kernel refused, the first take).
+struct FolderChanges {
+  bool all = true;
+  std::vector<std::string> names;  // when not `all`
+};
+
+// Names a watch keeps between two takes; beyond, it notes that all changed.
+inline constexpr size_t kKeptChangedNames = 512;
 
 class SharedInotify;
 
@@ -39,11 +60,27 @@ class DirectoryWatch {
   void requestStop();
   bool stopRequested() const { return stop_.load(); }
 
+  // The changes noted since the last take (all at the first), noting afresh from
+  // now on. Taken after a wait and before the folder is read, so that a change
+  // while it is read ends the next wait and is named again.
+  FolderChanges takeChanges();
+
  private:
+  friend class SharedInotify;
+  // For the listener, under its lock: a change of the entry `name`, or of the
+  // folder itself or of what is unknown when `name` is empty; true when it raised
+  // the changed flag. Then, once for all the changes it read at once, the
+  // listener wakes the thread of the latest wait of each watch it raised.
+  bool note(std::string_view name);
+  void wakeWaiter();
+
   std::shared_ptr<SharedInotify> inotify_;
   int wd_ = -1;  // with inotify_; a watch the kernel refused has neither
   std::atomic<bool> changed_{false};
   std::atomic<bool> stop_{false};
+  std::mutex notedLock_;                  // guards the three below
+  FolderChanges noted_;                   // since the last take
+  std::weak_ptr<rt::Apartment> waiter_;   // the thread of the latest wait, woken by a change
 };
 
 }  // namespace sys

@@ -1,9 +1,12 @@
 #include "Platform/System/DirectoryWatch.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -100,6 +103,50 @@ TEST_F(DirectoryWatchTest, AllWatchesShareOneInotifyInstanceAndEachHearsItsOwnFo
   EXPECT_EQ(test::inotifyInstances(), before);
 }
 
+// Besides ending a wait, a watch names the entries that changed, so that its
+// caller can look at those alone; where the notifications cannot say (the first
+// take, the folder itself changed, more names than it keeps) it says that all
+// may have changed.
+TEST_F(DirectoryWatchTest, AWatchNamesTheChangedEntriesOrSaysThatAllMayHaveChanged) {
+  DirectoryWatch watch(dir);
+  EXPECT_TRUE(watch.takeChanges().all);
+  auto settle = [&] {
+    for (int i = 0; i < 100 && watch.wait(50) == WatchResult::Changed; ++i) {
+    }
+  };
+
+  writeFile(joinPath(dir, "A_STATE.DBF"), "x");
+  writeFile(joinPath(dir, "B.LCK"), "x");
+  ASSERT_EQ(watch.wait(20000), WatchResult::Changed);
+  settle();
+  FolderChanges changes = watch.takeChanges();
+  EXPECT_FALSE(changes.all);
+  for (const char* name : {"A_STATE.DBF", "B.LCK"})
+    EXPECT_EQ(std::count(changes.names.begin(), changes.names.end(), name), 1) << name;
+  changes = watch.takeChanges();
+  EXPECT_FALSE(changes.all);
+  EXPECT_TRUE(changes.names.empty());
+
+  // The folder itself: its own attributes changed.
+  ASSERT_EQ(::chmod(dir.c_str(), 0750), 0);
+  ASSERT_EQ(watch.wait(20000), WatchResult::Changed);
+  settle();
+  EXPECT_TRUE(watch.takeChanges().all);
+  EXPECT_FALSE(watch.takeChanges().all);
+
+  // More names than a watch keeps.
+  for (size_t i = 0; i <= kKeptChangedNames; ++i) {
+    const int fd = ::open(joinPath(dir, "F" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ASSERT_EQ(watch.wait(20000), WatchResult::Changed);
+  settle();
+  changes = watch.takeChanges();
+  EXPECT_TRUE(changes.all);
+  EXPECT_TRUE(changes.names.empty());
+}
+
 // A watch the kernel refuses still serves its caller: each wait runs out on the
 // clock, a wait without limit after 10 seconds, so that the caller reads the
 // folder at its interval; a stop still ends a wait at once.
@@ -114,6 +161,8 @@ TEST_F(DirectoryWatchTest, ARefusedWatchRunsOutEachWaitOnTheClock) {
   writeFile(joinPath(dir, "A_STATE.DBF"), "x");
   EXPECT_EQ(watch.wait(2500), WatchResult::TimedOut);
   EXPECT_EQ(virt->tickMs(), 2500);
+  EXPECT_TRUE(watch.takeChanges().all);  // it cannot name anything
+  EXPECT_TRUE(watch.takeChanges().all);
   EXPECT_EQ(watch.wait(-1), WatchResult::TimedOut);
   EXPECT_EQ(virt->tickMs(), 12500);
   watch.requestStop();
