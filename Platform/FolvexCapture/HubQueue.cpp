@@ -32,16 +32,25 @@ auto onTable(const std::string& path, Work&& work) -> decltype(work()) {
   }
 }
 
-void blankRowsOf(const std::string& path, std::string_view field, const std::string& document) {
+// Blanks the rows of `document` (of those whose `ownerField` holds `owner`, when
+// one is given); how many a reader's lock kept as they were.
+size_t blankRowsOf(const std::string& path, std::string_view field, const std::string& document,
+                   std::string_view ownerField = {}, const std::string& owner = {}) {
   std::unique_ptr<xb::Table> table = xb::Table::open(path);
   xb::Query query = xb::Query::equals(*table, field, document);
   std::vector<uint32_t> rows;
   for (bool on = query.top(); on; on = query.skip()) {
     // "Exact off" also admits longer names that begin with this one.
-    if (table->getText(field) == document) rows.push_back(table->recNo());
+    if (table->getText(field) != document) continue;
+    if (!ownerField.empty() && table->getText(ownerField) != owner) continue;
+    rows.push_back(table->recNo());
   }
+  size_t held = 0;
   for (uint32_t row : rows) {
-    if (!table->lockRecord(row)) continue;  // a reader holds it; the row stays, as readers expect
+    if (!table->lockRecord(row)) {
+      ++held;  // a reader holds it; the row stays, as readers expect
+      continue;
+    }
     if (table->go(row)) {
       table->blank();
       table->flush();
@@ -49,6 +58,7 @@ void blankRowsOf(const std::string& path, std::string_view field, const std::str
     table->unlock();
   }
   table->close();
+  return held;
 }
 
 // Makes a free row of the table the current one, locked: a blanked row (its
@@ -120,12 +130,20 @@ void enqueueDocument(const HubPaths& hub, const QueueEntry& e) {
   });
 }
 
-void dequeueDocument(const HubPaths& hub, const std::string& workflow, const std::string& document) {
+void dequeueDocument(const HubPaths& hub, const std::string& workflow, const std::string& document,
+                     const std::string& station) {
   HeldLockFile submissions(hub.submissionLock(workflow), kSubmissionWaitMs);
   const std::string queuePath = hub.queueTable(workflow);
-  onTable(queuePath, [&] { blankRowsOf(queuePath, queueFields()[Q_DocName].name, document); });
+  onTable(queuePath, [&] {
+    // A queue row left would hold the name for ever: the dequeue is refused, to be
+    // tried again once the reader has let go.
+    if (blankRowsOf(queuePath, queueFields()[Q_DocName].name, document, queueFields()[Q_AgentName].name, station) > 0)
+      xb::fail(xb::err::LockRefused, "a row of " + document + " is locked by another user");
+  });
   const std::string infoPath = hub.docInfoTable(workflow);
-  onTable(infoPath, [&] { blankRowsOf(infoPath, docInfoFields()[I_DocName].name, document); });
+  onTable(infoPath, [&] {
+    blankRowsOf(infoPath, docInfoFields()[I_DocName].name, document, docInfoFields()[I_Station].name, station);
+  });
 }
 
 bool queueHolds(const HubPaths& hub, const std::string& workflow, const std::string& document) {

@@ -31,9 +31,12 @@ inline constexpr int64_t kSubmissionWaitMs = 5000;
 // lock (a HeldLockFile of submissionLock). A failure raises an error whose text
 // names the table; rows it may have left are the caller's to clear (recoverQueue).
 void enqueueDocument(const HubPaths& hub, const QueueEntry& entry);
-// Blanks every queue and DocInfo.DBF row of the document, under the Submission lock.
-// A failure raises an error whose text names the table.
-void dequeueDocument(const HubPaths& hub, const std::string& workflow, const std::string& document);
+// Blanks the queue and DocInfo.DBF rows of the document that `station` wrote, under
+// the Submission lock: a later claim of the name by another server keeps its own.
+// A failure raises an error whose text names the table; a queue row a reader holds
+// locked is refused as a lock (the name would stay held for ever).
+void dequeueDocument(const HubPaths& hub, const std::string& workflow, const std::string& document,
+                     const std::string& station);
 // True when the workflow's queue index holds a row of the document (in progress,
 // or hung until a client deletes it). A row that no index holds is never waited
 // on. Raises, naming the table, when the queue or its DocTag cannot be read.

@@ -455,7 +455,7 @@ void HubServer::recover(const std::string& workflow, const std::string& document
 
 void HubServer::dequeue(const std::string& workflow, const std::string& document) {
   try {
-    dequeueDocument(paths_, workflow, document);
+    dequeueDocument(paths_, workflow, document, options_.station);
     pendingDequeues_.erase({workflow, document});
   } catch (...) {
     if (isLockRefusal()) {
@@ -615,6 +615,9 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
   // would otherwise wake the watch and be tried again at once, for ever).
   const std::string key = "take:" + workflow.name + "/" + name;
   if (pausing(key)) return std::nullopt;
+  // Rows of that name a lock kept from going are blanked first: a job taken now
+  // would have its own rows blanked with them.
+  if (pendingDequeues_.count({filedUnder, name})) return std::nullopt;
   try {
     if (filedUnder != workflow.name && !sys::fileExists(paths_.queueTable(filedUnder))) {
       createWorkflow(paths_, {filedUnder, "", workflow.outputFolder}, options_.creator);
@@ -702,7 +705,11 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
       } catch (...) {
         // Rows a failed write left (in the table, perhaps in no index) would hold
         // the job's name in the queue: they go, and the index is built again.
-        if (!isLockRefusal()) recover(filedUnder, name, describeCurrentFailure(), true);
+        // Where another writer's lock stopped the write (perhaps after the queue
+        // row was written), the rows go at the start of a later pass; no other
+        // row holds the name, as the queue said under the Submission lock.
+        if (isLockRefusal()) pendingDequeues_.insert({filedUnder, name});
+        else recover(filedUnder, name, describeCurrentFailure(), true);
         throw;
       }
     } catch (...) {

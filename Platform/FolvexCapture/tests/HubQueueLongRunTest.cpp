@@ -40,7 +40,7 @@ TEST(HubQueueLongRunTest, ThousandsOfDocumentsPassThroughOneWorkflowsQueue) {
                             sys::computerName(), sys::computerName()});
       ASSERT_TRUE(queueHolds(hub, "WF1", doc));
     }
-    dequeueDocument(hub, "WF1", doc);
+    dequeueDocument(hub, "WF1", doc, sys::computerName());
   }
   EXPECT_EQ(xb::Table::open(hub.queueTable("WF1"))->recCount(), 1u);
   EXPECT_EQ(xb::Table::open(hub.docInfoTable("WF1"))->recCount(), 1u);

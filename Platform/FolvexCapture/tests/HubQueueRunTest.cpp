@@ -48,7 +48,7 @@ TEST(HubQueueRun, ThousandsOfDocumentsThroughOneWorkflow) {
     }
     queued.push_back(e.document);
     if (queued.size() > kInQueue) {
-      ASSERT_NO_THROW(dequeueDocument(hub, "WF1", queued.front())) << "document " << i;
+      ASSERT_NO_THROW(dequeueDocument(hub, "WF1", queued.front(), "STATION1")) << "document " << i;
       queued.pop_front();
     }
   }

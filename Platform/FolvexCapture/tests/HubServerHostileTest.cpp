@@ -254,6 +254,44 @@ TEST_F(HubServerHostileTest, AJobThatCannotBeLoggedGoesBackAndIsTakenLater) {
   EXPECT_TRUE(sys::listFolder(wf_.watchedFolder).empty());
 }
 
+// Rows of a job's name that another writer's lock kept from being written or
+// blanked never hold that name for ever: a job whose DocInfo row could not be
+// written after its queue row was, and a queue row a reader held locked as its
+// document ended, go at a later pass, and the next job of that name is taken.
+TEST_F(HubServerHostileTest, ANameHeldByALockedRowIsFreedOnceTheLockGoes) {
+  clock_->setAutoAdvance(true);  // the tables' lock retries pause on the clock
+  drop("OC1");
+  {
+    std::unique_ptr<xb::Table> held = xb::Table::open(server_->paths().docInfoTable("WF1"));
+    ASSERT_TRUE(held->lockAll());
+    EXPECT_EQ(server_->runOnce(), 0);
+  }
+  EXPECT_EQ(sys::listFolder(wf_.watchedFolder).size(), 3u) << "the drop is back whole";
+  for (int pass = 0; pass < 3 && finished().count("OC1") == 0; ++pass) server_->runOnce();
+  EXPECT_EQ(finished()["OC1"], docstatus::Finished);
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC1"));
+
+  server_->setStepwise(true);
+  drop("OC2");
+  server_->runOnce();  // taken
+  {
+    std::unique_ptr<xb::Table> held = xb::Table::open(server_->paths().queueTable("WF1"));
+    uint32_t row = 0;
+    for (bool on = held->top(); on; on = held->skip()) {
+      if (held->getText("DOCNAME") == "OC2") row = held->recNo();
+    }
+    ASSERT_NE(row, 0u);
+    ASSERT_TRUE(held->lockRecord(row));
+    for (int pass = 0; pass < 5 && finished().count("OC2") == 0; ++pass) server_->runOnce();
+  }
+  EXPECT_EQ(finished()["OC2"], docstatus::Finished);
+  server_->runOnce();
+  EXPECT_FALSE(queueHolds(server_->paths(), "WF1", "OC2"));
+  drop("OC2");
+  for (int pass = 0; pass < 3 && sys::fileExists(in("OC2.jpg.end")); ++pass) server_->runOnce();
+  EXPECT_FALSE(sys::fileExists(in("OC2.jpg.end"))) << "the next job of that name is taken";
+}
+
 ServerOptions failingPages() {
   ServerOptions options;
   options.onPage = [](const std::string& page) {
