@@ -214,6 +214,14 @@ std::vector<SystemLog::Row> SystemLog::rows() const {
   return rows;
 }
 
+std::optional<uint32_t> SystemLog::pendingRowOf(const std::string& document, const std::string& workflow) const {
+  for (const Row& row : rows()) {
+    if (row.document == document && row.workflow == workflow && row.status == docstatus::Pending && !row.ended)
+      return row.row;
+  }
+  return std::nullopt;
+}
+
 std::string printable(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());

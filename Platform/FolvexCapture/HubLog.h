@@ -63,6 +63,9 @@ class SystemLog {
   // The ActiveDoc.DBF rows of this machine (its name in MACHINE), in record order:
   // the documents a server of this machine took on and has not ended.
   std::vector<Row> rows() const;
+  // The pending row of `document` in `workflow` that this machine wrote, if any: a
+  // write reported refused may yet be in the table.
+  std::optional<uint32_t> pendingRowOf(const std::string& document, const std::string& workflow) const;
 
  private:
   HubPaths hub_;

@@ -735,10 +735,25 @@ std::optional<HubServer::Document> HubServer::take(const Workflow& workflow, Dro
     resume(key);
     return doc;
   } catch (...) {
+    // A write reported refused may yet be in the log; its row holds the name
+    // (the queue row keeps any other server from it), so a pending row of this
+    // machine is this job's, and it goes on as logged.
+    const std::string failure = describeCurrentFailure();
+    const bool refused = isLockRefusal();
+    std::optional<uint32_t> written;
+    try {
+      written = log_.pendingRowOf(name, filedUnder);
+    } catch (...) {
+      // The log cannot be read now either: taken as not written.
+    }
+    if (written) {
+      resume(key);
+      return Document{*written, name, filedUnder, docstatus::Pending, "", false, drop};
+    }
     // Not logged, so no pass would find it: the job goes back to be taken again
     // (after a pause, unless another writer held the log for a moment).
-    if (!isLockRefusal()) pauseAfterFailure(key);
-    tell(key, std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + describeCurrentFailure() +
+    if (!refused) pauseAfterFailure(key);
+    tell(key, std::string("Document ") + name + " of " + filedUnder + " cannot be logged: " + failure +
                   "; it goes back to " + drop.folder + " and is tried again.");
     putBack(docFolder, drop.folder);
     dequeue(filedUnder, name);
