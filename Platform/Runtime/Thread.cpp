@@ -58,7 +58,6 @@ void Event::wait() {
   waitPumping([this] { return tryTake(); });
 }
 
-
 void preferPromptWakeups() {
 #ifdef SYS_sched_setattr
   // The kernel's own layout of the request (its first version), which the C
@@ -82,9 +81,8 @@ void preferPromptWakeups() {
   if (nice == -1 && errno != 0) return;
   attr.nice = nice;
   attr.runtime = kShortSliceNs;
-  if (::syscall(SYS_sched_setattr, 0, &attr, 0) != 0) {
-    // An older kernel, or one that refuses: the thread keeps the usual slice.
-  }
+  // An older kernel, or one that refuses: the thread keeps the usual slice.
+  (void)::syscall(SYS_sched_setattr, 0, &attr, 0);
 #endif
 }
 
